@@ -1,0 +1,32 @@
+# Helpers shared by every folder of the project.
+
+# Warnings for the project's own code (not for third-party code).
+function(mrv_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# mrv_library(NAME mrv_core DEPS mrv_platform ...): a static library from every
+# source file in the calling folder (and the SUBDIRS given).
+function(mrv_library)
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;SUBDIRS;PRIVATE_DEPS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub ${ARG_SUBDIRS})
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+  add_library(${ARG_NAME} STATIC ${sources})
+  target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  mrv_warnings(${ARG_NAME})
+endfunction()
+
+# mrv_test_program(NAME core_tests DEPS mrv_core ...): one GoogleTest program
+# from every test file in the calling folder, registered with ctest.
+function(mrv_test_program)
+  cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${ARG_NAME} ${sources})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} mrv_test_support GTest::gtest GTest::gmock)
+  mrv_warnings(${ARG_NAME})
+  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/RecursiveLock.h"
+
+// A critical section: recursive for its owner, no time limit, no try-lock.
+class CLock {
+ public:
+  CLock() = default;
+  virtual ~CLock() = default;
+  CLock(const CLock&) = delete;
+  CLock& operator=(const CLock&) = delete;
+
+  void Lock() { section_.Lock(); }
+  void Unlock() { section_.Unlock(); }
+
+ private:
+  platform::RecursiveLock section_;
+};

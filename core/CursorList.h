@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/CursorWalk.h"
+#include "core/ListException.h"
+#include "platform/RecursiveLock.h"
+
+// The client's list with its own lock. The list never locks itself: callers
+// that share it bracket whole walks with Lock and Unlock.
+template <class T>
+class CursorList : public CursorWalk<T> {
+ public:
+  bool Next() { return this->StepForward(true); }
+  void Lock() { lock_.Lock(); }
+  void Unlock() { lock_.Unlock(); }
+
+ private:
+  platform::RecursiveLock lock_;
+};

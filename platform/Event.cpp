@@ -1,0 +1,86 @@
+#include "platform/Event.h"
+
+#include <chrono>
+#include <optional>
+
+#include "platform/Clock.h"
+
+namespace platform {
+
+Event::Event(Reset mode, bool initiallySet) : mode_(mode), set_(initiallySet) {}
+
+Event::~Event() = default;
+
+void Event::Set() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  set_ = true;
+  if (mode_ == Reset::Auto)
+    cv_.notify_one();
+  else
+    cv_.notify_all();
+}
+
+void Event::ResetEvent() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  set_ = false;
+}
+
+void Event::Pulse() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (waiters_ > 0) {
+    ++pulses_;
+    pulseTickets_ = mode_ == Reset::Auto ? 1 : waiters_;
+    cv_.notify_all();
+  }
+  set_ = false;
+}
+
+bool Event::IsSet() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return set_;
+}
+
+void Event::OnClockMoved() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  cv_.notify_all();
+}
+
+bool Event::Wait(uint32_t timeoutMs) {
+  Clock& clock = TheClock();
+  const bool manual = clock.IsManual() && timeoutMs != kInfinite;
+  // Registered before the own mutex is taken (see ClockWaiterScope).
+  std::optional<detail::ClockWaiterScope> clockScope;
+  if (manual) clockScope.emplace(static_cast<detail::ClockWaiter*>(this));
+
+  const uint32_t start = clock.NowMs();
+  std::unique_lock<std::mutex> lock(mutex_);
+  const uint64_t myPulse = pulses_;
+  ++waiters_;
+  bool signalled = false;
+  for (;;) {
+    if (set_) {
+      if (mode_ == Reset::Auto) set_ = false;
+      signalled = true;
+      break;
+    }
+    if (pulses_ != myPulse && pulseTickets_ > 0) {
+      --pulseTickets_;
+      signalled = true;
+      break;
+    }
+    if (timeoutMs == kInfinite) {
+      cv_.wait(lock);
+      continue;
+    }
+    const uint32_t elapsed = clock.NowMs() - start;
+    if (elapsed >= timeoutMs) break;
+    if (manual)
+      cv_.wait(lock);
+    else
+      cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs - elapsed));
+  }
+  --waiters_;
+  return signalled;
+}
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+// Every test program runs headless and keeps its settings in a private
+// folder, never in the user's own configuration.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  std::string config = (std::filesystem::temp_directory_path() / "mrv-test-config-XXXXXX").string();
+  if (mkdtemp(config.data())) setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  setenv("MRV_HEADLESS", "1", 0);
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const int result = RUN_ALL_TESTS();
+  std::error_code ec;
+  std::filesystem::remove_all(config, ec);
+  return result;
+}
