@@ -30,3 +30,13 @@ function(mrv_test_program)
   mrv_warnings(${ARG_NAME})
   gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
+
+# mrv_benchmark(NAME sprites DEPS mrv_graphics ...): bench_<name> from every
+# source file in the calling folder.
+function(mrv_benchmark)
+  cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(bench_${ARG_NAME} ${sources})
+  target_link_libraries(bench_${ARG_NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  mrv_warnings(bench_${ARG_NAME})
+endfunction()

@@ -26,9 +26,13 @@ uint64_t RealClock::Counter() {
       duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-uint64_t RealClock::CounterFrequency() { return 1'000'000'000ull; }
+uint64_t RealClock::CounterFrequency() {
+  return 1'000'000'000ull;
+}
 
-void RealClock::Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void RealClock::Sleep(uint32_t ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 ManualClock::ManualClock(uint32_t startMs) : startMs_(startMs) {}
 
@@ -36,9 +40,13 @@ uint32_t ManualClock::NowMs() {
   return static_cast<uint32_t>(startMs_ + totalUs_.load() / 1000);
 }
 
-uint64_t ManualClock::Counter() { return static_cast<uint64_t>(startMs_) * 1000 + totalUs_.load(); }
+uint64_t ManualClock::Counter() {
+  return static_cast<uint64_t>(startMs_) * 1000 + totalUs_.load();
+}
 
-uint64_t ManualClock::CounterFrequency() { return 1'000'000ull; }
+uint64_t ManualClock::CounterFrequency() {
+  return 1'000'000ull;
+}
 
 void ManualClock::Sleep(uint32_t ms) {
   const uint64_t deadline = totalUs_.load() + static_cast<uint64_t>(ms) * 1000;
@@ -55,7 +63,9 @@ void ManualClock::Set(uint32_t nowMs) {
   Advance(static_cast<uint32_t>(nowMs - NowMs()));
 }
 
-int ManualClock::Sleepers() const { return detail::ClockWaiterCount(); }
+int ManualClock::Sleepers() const {
+  return detail::ClockWaiterCount();
+}
 
 bool ManualClock::WaitForSleepers(int count, uint32_t realTimeoutMs) const {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realTimeoutMs);
@@ -76,17 +86,25 @@ void ManualClock::AdvanceInSteps(uint32_t ms, uint32_t stepMs, uint32_t yieldUs)
   }
 }
 
-Clock& TheClock() { return *g_clock.load(); }
+Clock& TheClock() {
+  return *g_clock.load();
+}
 
 void SetClock(Clock* clock) {
   g_clock.store(clock ? clock : &g_realClock);
   NotifyClockWaiters();
 }
 
-void NotifyClockWaiters() { detail::NotifyAllClockWaiters(); }
+void NotifyClockWaiters() {
+  detail::NotifyAllClockWaiters();
+}
 
-ScopedManualClock::ScopedManualClock(uint32_t startMs) : clock_(startMs) { SetClock(&clock_); }
+ScopedManualClock::ScopedManualClock(uint32_t startMs) : clock_(startMs) {
+  SetClock(&clock_);
+}
 
-ScopedManualClock::~ScopedManualClock() { SetClock(nullptr); }
+ScopedManualClock::~ScopedManualClock() {
+  SetClock(nullptr);
+}
 
 }  // namespace platform

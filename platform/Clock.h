@@ -36,8 +36,8 @@ class ManualClock final : public Clock {
  public:
   explicit ManualClock(uint32_t startMs = 0);
   uint32_t NowMs() override;
-  uint64_t Counter() override;            // microseconds of manual time
-  uint64_t CounterFrequency() override;   // 1,000,000
+  uint64_t Counter() override;           // microseconds of manual time
+  uint64_t CounterFrequency() override;  // 1,000,000
   void Sleep(uint32_t ms) override;
   bool IsManual() const override { return true; }
 
@@ -63,7 +63,9 @@ Clock& TheClock();
 void SetClock(Clock* clock);
 
 // timeGetTime of the game: shorthand for TheClock().NowMs().
-inline uint32_t NowMs() { return TheClock().NowMs(); }
+inline uint32_t NowMs() {
+  return TheClock().NowMs();
+}
 
 // True when more than `limitMs` have passed from `stampMs` to `nowMs`, across the wrap.
 inline bool HasElapsed(uint32_t nowMs, uint32_t stampMs, uint32_t limitMs) {

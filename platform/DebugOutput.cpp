@@ -29,7 +29,9 @@ DebugOutputCapture::~DebugOutputCapture() {
   g_captures.erase(std::find(g_captures.begin(), g_captures.end(), this));
 }
 
-void DebugOutputCapture::Add(std::string_view text) { texts_.emplace_back(text); }
+void DebugOutputCapture::Add(std::string_view text) {
+  texts_.emplace_back(text);
+}
 
 std::vector<std::string> DebugOutputCapture::Texts() const {
   std::lock_guard<std::mutex> lock(g_mutex);

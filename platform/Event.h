@@ -36,8 +36,8 @@ class Event final : private detail::ClockWaiter {
   std::mutex mutex_;
   std::condition_variable cv_;
   bool set_;
-  uint64_t pulses_ = 0;     // pulse generation, wakes the waiters present at a Pulse
-  int pulseTickets_ = 0;    // auto-reset: how many waiters a pulse may still release
+  uint64_t pulses_ = 0;   // pulse generation, wakes the waiters present at a Pulse
+  int pulseTickets_ = 0;  // auto-reset: how many waiters a pulse may still release
   int waiters_ = 0;
 };
 

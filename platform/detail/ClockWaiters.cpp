@@ -40,9 +40,7 @@ void WaitForClock(const std::function<bool()>& done) {
 }
 
 void NotifyAllClockWaiters() {
-  {
-    std::lock_guard<std::mutex> lock(g_sleepMutex);
-  }
+  { std::lock_guard<std::mutex> lock(g_sleepMutex); }
   g_sleepCv.notify_all();
   std::lock_guard<std::mutex> lock(RegistryMutex());
   for (ClockWaiter* w : Registry()) w->OnClockMoved();

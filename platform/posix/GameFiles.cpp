@@ -100,9 +100,13 @@ std::optional<std::string> ResolveGamePathForCreate(std::string_view gamePath) {
   return Resolve(gamePath, true);
 }
 
-GameFile::~GameFile() { Close(); }
+GameFile::~GameFile() {
+  Close();
+}
 
-GameFile::GameFile(GameFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+GameFile::GameFile(GameFile&& other) noexcept : fd_(other.fd_) {
+  other.fd_ = -1;
+}
 
 GameFile& GameFile::operator=(GameFile&& other) noexcept {
   if (this != &other) {
@@ -120,12 +124,24 @@ bool GameFile::Open(std::string_view gamePath, Mode mode) {
   if (!host) return false;
   int flags = O_CLOEXEC;
   switch (mode) {
-    case Mode::Read: flags |= O_RDONLY; break;
-    case Mode::ReadWrite: flags |= O_RDWR; break;
-    case Mode::CreateAlways: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-    case Mode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
-    case Mode::OpenAlways: flags |= O_RDWR | O_CREAT; break;
-    case Mode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+    case Mode::Read:
+      flags |= O_RDONLY;
+      break;
+    case Mode::ReadWrite:
+      flags |= O_RDWR;
+      break;
+    case Mode::CreateAlways:
+      flags |= O_WRONLY | O_CREAT | O_TRUNC;
+      break;
+    case Mode::CreateNew:
+      flags |= O_RDWR | O_CREAT | O_EXCL;
+      break;
+    case Mode::OpenAlways:
+      flags |= O_RDWR | O_CREAT;
+      break;
+    case Mode::Append:
+      flags |= O_WRONLY | O_CREAT | O_APPEND;
+      break;
   }
   int fd;
   do {
@@ -192,9 +208,13 @@ std::optional<uint64_t> GameFile::Size() const {
   return static_cast<uint64_t>(st.st_size);
 }
 
-bool GameFile::Sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+bool GameFile::Sync() {
+  return fd_ >= 0 && ::fsync(fd_) == 0;
+}
 
-bool GameFileExists(std::string_view gamePath) { return ResolveGamePath(gamePath).has_value(); }
+bool GameFileExists(std::string_view gamePath) {
+  return ResolveGamePath(gamePath).has_value();
+}
 
 std::optional<uint64_t> GameFileSize(std::string_view gamePath) {
   GameFile f;

@@ -20,7 +20,9 @@ uint32_t CurrentThreadId() {
   return t_threadId;
 }
 
-void SleepMs(uint32_t ms) { TheClock().Sleep(ms); }
+void SleepMs(uint32_t ms) {
+  TheClock().Sleep(ms);
+}
 
 struct Thread::State {
   std::thread thread;
@@ -92,9 +94,13 @@ bool Thread::Running() const {
   return !state_->finished;
 }
 
-bool Thread::IsCurrent() const { return state_ && state_->id == CurrentThreadId(); }
+bool Thread::IsCurrent() const {
+  return state_ && state_->id == CurrentThreadId();
+}
 
-uint32_t Thread::Id() const { return state_ ? state_->id.load() : 0; }
+uint32_t Thread::Id() const {
+  return state_ ? state_->id.load() : 0;
+}
 
 const std::string& Thread::Name() const {
   static const std::string empty;

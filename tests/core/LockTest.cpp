@@ -35,9 +35,7 @@ TEST(CAutoLock, LeftByAnExceptionFreesTheLockOnceAndABlockedThreadProceeds) {
   // Released exactly once: this thread can take it again and another can after.
   lock.Lock();
   lock.Unlock();
-  std::thread([&] {
-    CAutoLock guard(lock);
-  }).join();
+  std::thread([&] { CAutoLock guard(lock); }).join();
 }
 
 TEST(CAutoLock, NestedGuardsFreeTheLockOnlyAfterTheOuterOne) {
@@ -46,9 +44,7 @@ TEST(CAutoLock, NestedGuardsFreeTheLockOnlyAfterTheOuterOne) {
   std::thread other;
   {
     CAutoLock outer(lock);
-    {
-      CAutoLock inner(lock);
-    }
+    { CAutoLock inner(lock); }
     other = std::thread([&] {
       CAutoLock guard(lock);
       entered = true;
