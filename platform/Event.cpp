@@ -83,4 +83,37 @@ bool Event::Wait(uint32_t timeoutMs) {
   return signalled;
 }
 
+bool Event::WaitUntil(uint32_t deadlineMs) {
+  Clock& clock = TheClock();
+  const bool manual = clock.IsManual();
+  std::optional<detail::ClockWaiterScope> clockScope;
+  if (manual) clockScope.emplace(static_cast<detail::ClockWaiter*>(this));
+
+  std::unique_lock<std::mutex> lock(mutex_);
+  const uint64_t myPulse = pulses_;
+  ++waiters_;
+  bool signalled = false;
+  for (;;) {
+    if (set_) {
+      if (mode_ == Reset::Auto) set_ = false;
+      signalled = true;
+      break;
+    }
+    if (pulses_ != myPulse && pulseTickets_ > 0) {
+      --pulseTickets_;
+      signalled = true;
+      break;
+    }
+    // Read under the lock: a manual clock's move notifies under it too.
+    const int32_t left = static_cast<int32_t>(deadlineMs - clock.NowMs());
+    if (left <= 0) break;
+    if (manual)
+      cv_.wait(lock);
+    else
+      cv_.wait_for(lock, std::chrono::milliseconds(left));
+  }
+  --waiters_;
+  return signalled;
+}
+
 }  // namespace platform

@@ -27,6 +27,9 @@ class Event final : private detail::ClockWaiter {
   // True when the event was signalled, false on time-out. The time-out is in
   // the clock's milliseconds (a manual clock must be advanced for it to pass).
   bool Wait(uint32_t timeoutMs = kInfinite);
+  // As Wait, until the clock reads `deadlineMs` (across the wrap). A deadline
+  // fixed in advance keeps a periodic loop on time however late it starts waiting.
+  bool WaitUntil(uint32_t deadlineMs);
   bool IsSet();
 
  private:
