@@ -1,0 +1,59 @@
+#include "tools/ScrambledFileWriter.h"
+
+#include <algorithm>
+
+#include "graphics/MemMapFile.h"
+
+ScrambledFileWriter::~ScrambledFileWriter() {
+  Close();
+}
+
+bool ScrambledFileWriter::Create(std::string_view gamePath) {
+  Close();
+  failed_ = false;
+  position_ = 0;
+  return file_.Open(gamePath, platform::GameFile::Mode::CreateAlways);
+}
+
+bool ScrambledFileWriter::Write(const void* data, size_t length) {
+  if (!file_.IsOpen()) return false;
+  const uint8_t* in = static_cast<const uint8_t*>(data);
+  uint8_t chunk[MemMapFile::kPageSize];
+  while (length > 0) {
+    const size_t n = std::min<size_t>(length, sizeof chunk);
+    std::copy(in, in + n, chunk);
+    ScrambleInPlace(chunk, n, position_);
+    if (!file_.Write(chunk, n)) {
+      failed_ = true;
+      return false;
+    }
+    in += n;
+    length -= n;
+    position_ += n;
+  }
+  return true;
+}
+
+bool ScrambledFileWriter::Seek(uint64_t position) {
+  if (!file_.IsOpen() || !file_.Seek(position)) return false;
+  position_ = position;
+  return true;
+}
+
+bool ScrambledFileWriter::Close() {
+  if (!file_.IsOpen()) return !failed_;
+  const bool synced = file_.Sync();
+  file_.Close();
+  return synced && !failed_;
+}
+
+void ScrambledFileWriter::ScrambleInPlace(uint8_t* data, size_t length, uint64_t offset) {
+  MemMapFile::Scramble(MemMapFile::PackKeys(), data, length, offset);
+}
+
+bool ScrambledFileWriter::WriteFile(std::string_view gamePath, const std::vector<uint8_t>& plain) {
+  ScrambledFileWriter writer;
+  if (!writer.Create(gamePath)) return false;
+  const bool written = writer.Write(plain.data(), plain.size());
+  return writer.Close() && written;
+}
