@@ -1,0 +1,84 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/SocketAddress.h"
+
+class LogFile;
+
+// The reliable datagram transport over one UDP socket: sequence numbers,
+// acknowledgement and resending of reliable datagrams, a duplicate filter,
+// and splitting of large packets with their reassembly. Open starts the five
+// threads (receive, send, delivery "Packet Thread", processing, resend); the
+// destructor stops them, also when it runs on one of them.
+class CPacketTransport {
+ public:
+  using DeliveryCallback =
+      std::function<void(platform::SocketAddress from, const uint8_t* bytes, int32_t length)>;
+  using ProbeHook = std::function<void(const platform::SocketAddress& from)>;
+
+  static constexpr int32_t kHeaderSize = 12;
+  static constexpr int32_t kMaxDatagram = 1024;
+  static constexpr int32_t kMaxPayload = 1012;
+  static constexpr uint32_t kReassemblyTimeoutMs = 10000;
+  static constexpr uint32_t kResendRoundMs = 125;
+  static constexpr uint32_t kProcessPauseMs = 15;
+  static constexpr int kRoundsPerPause = 10;
+  static constexpr uint32_t kQueueWaitMs = 60000;
+  static constexpr const char* kLostLogName = "PacketLost.Log";
+
+  CPacketTransport();
+  virtual ~CPacketTransport();
+  CPacketTransport(const CPacketTransport&) = delete;
+  CPacketTransport& operator=(const CPacketTransport&) = delete;
+
+  // Opens the socket and starts the threads; 0 when the socket can't be made or bound.
+  int Open(DeliveryCallback callback, uint16_t localPort, const char* localAddress);
+  // Opens and binds the socket only; the caller drives the steps below itself.
+  int OpenSocket(DeliveryCallback callback, uint16_t localPort, const char* localAddress);
+  platform::SocketAddress LocalAddress() const;
+
+  // The one peer whose datagrams are taken and to whom acknowledgements go.
+  void SetServerAddress(const platform::SocketAddress& server);
+  // For a server: every sender is a peer of its own, acknowledged at its address.
+  void AcceptAnyPeer();
+  void SetProbeHook(ProbeHook hook);
+
+  // Queues a copy of the bytes for `to`; retries 0 sends once, more makes it reliable.
+  void Send(const platform::SocketAddress& to, const uint8_t* bytes, int32_t length,
+            int32_t interval, int32_t retries);
+
+  // One step of the processing thread each: at most one datagram.
+  void ProcessOutgoing();
+  void ProcessReceived();
+
+  // The other threads' single steps, for callers that drive the transport themselves.
+  // Sends (or frees) one datagram of the send queue; false when it was empty.
+  bool SendOne();
+  // Receives at most one datagram, waiting up to `waitMs` real ms; false when none came.
+  bool ReceiveOne(uint32_t waitMs);
+  // Delivers one whole packet to the callback; false when none was queued.
+  bool DeliverOne();
+  // One pass of the resend loop (without its pause); lost packets go to `lostLog`.
+  void ResendRound(LogFile& lostLog);
+
+  // Datagrams queued or being handled by a thread; 0 when the transport is idle.
+  size_t PendingWork() const;
+  size_t ResendListSize() const;
+  size_t ResendWaitingSize() const;
+  size_t ReassemblyListSize() const;
+  size_t FailedPeerCount() const;
+  bool ThreadsRunning() const;
+
+  // The process-wide sequence counter (0 at start, never reset).
+  static uint32_t PeekNextSequence();
+
+  class Core;
+
+ private:
+  std::shared_ptr<Core> core_;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+// Thrown by pointer (`throw new MVNPacketException(1)`); the catcher deletes it.
+class MVNPacketException {
+ public:
+  static constexpr int32_t kReadPastEnd = 1;
+
+  explicit MVNPacketException(int32_t code) : code_(code) {}
+  virtual ~MVNPacketException() = default;
+  int32_t Code() const { return code_; }
+
+ private:
+  int32_t code_;
+};

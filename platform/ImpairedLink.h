@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/DatagramSocket.h"
+
+namespace platform {
+
+// What a link does to the datagrams of one direction; each is a probability
+// from 0 to 1, rolled per datagram from the link's seeded generator.
+struct Impairment {
+  double loss = 0;       // the datagram vanishes
+  double duplicate = 0;  // it arrives twice
+  double reorder = 0;    // it is held back behind the next 1 to 3 datagrams of its direction
+  double truncate = 0;   // it arrives cut to a shorter length
+};
+
+// An in-process network for tests: sockets bound on it reach each other by
+// address and port (every address is the local host), through impairments set
+// for all datagrams or for those sent towards one address. The same seed and
+// the same order of sends give the same fate to every datagram.
+class ImpairedLink final : public Network {
+ public:
+  struct Counts {
+    uint64_t sent = 0, lost = 0, duplicated = 0, reordered = 0, truncated = 0, delivered = 0;
+  };
+
+  explicit ImpairedLink(uint32_t seed = 1);
+  ~ImpairedLink() override;
+  ImpairedLink(const ImpairedLink&) = delete;
+  ImpairedLink& operator=(const ImpairedLink&) = delete;
+
+  std::unique_ptr<DatagramSocket> OpenDatagramSocket() override;
+
+  // For every direction without its own setting.
+  void SetImpairment(const Impairment& impairment);
+  // For the datagrams sent to `toward` (address and port).
+  void SetImpairment(const SocketAddress& toward, const Impairment& impairment);
+
+  // Datagrams waiting in sockets or held back for reordering.
+  size_t InFlight() const;
+  // Lets every held-back datagram arrive now.
+  void ReleaseHeld();
+  Counts GetCounts() const;
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace platform
