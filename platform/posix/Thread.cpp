@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/Clock.h"
+#include "platform/FaultHook.h"
 
 namespace platform {
 
@@ -56,6 +57,7 @@ bool Thread::Start(std::function<void()> body, std::string name) {
   state->name = std::move(name);
   try {
     state->thread = std::thread([state, body = std::move(body)] {
+      PrepareFaultStack();
       state->id = CurrentThreadId();
       state->id.notify_all();
       body();

@@ -1,0 +1,104 @@
+// A program that installs the crash handler the way the client's start-up
+// does and then fails in the way its first argument names. The second
+// argument is the game folder to run in.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "core/CrashHandler.h"
+#include "core/SensitiveMemory.h"
+#include "platform/Thread.h"
+
+namespace {
+
+volatile uintptr_t g_address = 0x10;
+volatile int g_divisor = 0;
+volatile int g_sink = 0;
+char* volatile g_escape = nullptr;
+
+[[gnu::noinline]] void WriteTo(uintptr_t address) {
+  g_address = address;
+  *reinterpret_cast<volatile int*>(g_address) = 1;
+}
+
+[[gnu::noinline]] int ReadFrom(uintptr_t address) {
+  g_address = address;
+  return *reinterpret_cast<volatile int*>(g_address);
+}
+
+[[gnu::noinline]] int Recurse(int depth) {
+  volatile char room[512];
+  room[0] = static_cast<char>(depth);
+  if (depth == g_divisor - 1)
+    return room[0];  // never: keeps the compiler from seeing an endless loop
+  return Recurse(depth + 1) + room[0];
+}
+
+void FaultingCallback(int) {
+  WriteTo(0x10);
+}
+
+// A stack frame holding a secret next to an ordinary marker; the fault comes
+// from a function it calls, so the frame is in the dumped stack.
+[[gnu::noinline]] void FaultWithSecretOnStack() {
+  alignas(16) char visible[16];
+  alignas(16) char secret[16];
+  std::memcpy(visible, "VISIBLE1VISIBLE2", 16);
+  std::memcpy(secret, "HUNTER22HUNTER33", 16);
+  SensitiveMemory::Guard guard(secret, sizeof secret);
+  g_escape = visible;
+  g_escape = secret;
+  WriteTo(0x10);
+  g_sink = g_escape[0];
+}
+
+}  // namespace
+
+extern "C" [[gnu::noinline]] void
+very_long_function_name_segment0000_segment0001_segment0002_segment0003_segment0004_segment0005_segment0006_segment0007_segment0008_segment0009_segment0010_segment0011_segment0012_segment0013_segment0014_segment0015_segment0016_segment0017_segment0018_segment0019_segment0020_segment0021_segment0022_segment0023_segment0024_segment0025_segment0026_segment0027_segment0028_segment0029_segment0030_segment0031_segment0032_segment0033_segment0034_segment0035_segment0036_segment0037_segment0038_segment0039_segment0040_segment0041_segment0042_segment0043_segment0044_segment0045_segment0046_segment0047_segment0048_segment0049_segment0050_segment0051_segment0052_segment0053_segment0054_segment0055_segment0056_segment0057_segment0058_segment0059_segment0060_segment0061_segment0062_segment0063_segment0064_segment0065_segment0066_segment0067_segment0068_segment0069_segment0070_segment0071_segment0072_segment0073_segment0074_segment0075_segment0076_segment0077_segment0078_segment0079_segment0080_segment0081_segment0082_segment0083_segment0084_segment0085_segment0086_segment0087_segment0088_segment0089_segment0090_segment0091_segment0092_segment0093_segment0094_segment0095_segment0096_segment0097_segment0098_segment0099_segment0100_segment0101_segment0102_segment0103_segment0104_segment0105_segment0106_segment0107_segment0108_segment0109_end() {
+  WriteTo(0x10);
+}
+
+int main(int argc, char** argv) {
+  if (argc < 3 || chdir(argv[2]) != 0) return 2;
+  const std::string mode = argv[1];
+  CrashHandler& handler = CrashHandler::GetInstance();
+  char label[64];
+  std::snprintf(label, sizeof label, "Morvane Client %s", "Version 1.05");
+  handler.SetReportLabel(label);
+  handler.SetReportFileName("Client.GP");
+  handler.InstallFilter(mode == "fault-in-callback" ? FaultingCallback : nullptr, 1);
+  if (mode == "post-crash-program" && argc > 4) handler.SetPostCrashProgram(argv[3], argv[4]);
+
+  if (mode == "write" || mode == "fault-in-callback" || mode == "post-crash-program") {
+    WriteTo(0x10);
+  } else if (mode == "read") {
+    g_sink = ReadFrom(0x20);
+  } else if (mode == "divide") {
+    g_sink = 7 / g_divisor;
+  } else if (mode == "illegal") {
+    __builtin_trap();
+  } else if (mode == "throw") {
+    throw std::runtime_error("the disk is on fire");
+  } else if (mode == "throw-int") {
+    throw 42;
+  } else if (mode == "abort") {
+    std::abort();
+  } else if (mode == "long-name") {
+    very_long_function_name_segment0000_segment0001_segment0002_segment0003_segment0004_segment0005_segment0006_segment0007_segment0008_segment0009_segment0010_segment0011_segment0012_segment0013_segment0014_segment0015_segment0016_segment0017_segment0018_segment0019_segment0020_segment0021_segment0022_segment0023_segment0024_segment0025_segment0026_segment0027_segment0028_segment0029_segment0030_segment0031_segment0032_segment0033_segment0034_segment0035_segment0036_segment0037_segment0038_segment0039_segment0040_segment0041_segment0042_segment0043_segment0044_segment0045_segment0046_segment0047_segment0048_segment0049_segment0050_segment0051_segment0052_segment0053_segment0054_segment0055_segment0056_segment0057_segment0058_segment0059_segment0060_segment0061_segment0062_segment0063_segment0064_segment0065_segment0066_segment0067_segment0068_segment0069_segment0070_segment0071_segment0072_segment0073_segment0074_segment0075_segment0076_segment0077_segment0078_segment0079_segment0080_segment0081_segment0082_segment0083_segment0084_segment0085_segment0086_segment0087_segment0088_segment0089_segment0090_segment0091_segment0092_segment0093_segment0094_segment0095_segment0096_segment0097_segment0098_segment0099_segment0100_segment0101_segment0102_segment0103_segment0104_segment0105_segment0106_segment0107_segment0108_segment0109_end();
+  } else if (mode == "thread") {
+    platform::Thread worker;
+    worker.Start([] { WriteTo(0x10); });
+    worker.Join();
+  } else if (mode == "stack-overflow") {
+    g_sink = Recurse(0);
+  } else if (mode == "secret") {
+    FaultWithSecretOnStack();
+  }
+  return 0;
+}
