@@ -191,8 +191,9 @@ TEST(CrashReportTest, MarkedSecretsReadAsZerosInTheStackDump) {
   ASSERT_EQ(RunChild("secret", folder.Path()), 1);
   const std::string report = folder.ReadHostFile("Client.GP");
   const std::string region = report.substr(report.find("Stack Region:"));
-  // The frame is in the dump (its ordinary buffer shows), its secret is not.
-  EXPECT_NE(region.find("VISIBLE1VISIBLE2"), std::string::npos);
+  // The frame is in the dump (its ordinary buffer shows as the word of
+  // "VISIBLE1"), its secret is not.
+  EXPECT_NE(region.find("31454C4249534956"), std::string::npos);
   EXPECT_EQ(report.find("HUNTER"), std::string::npos);
   EXPECT_EQ(report.find("45544E5548"), std::string::npos);  // "HUNTER" as a word's bytes
 }
