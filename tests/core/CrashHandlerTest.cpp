@@ -115,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ChildCase{"throw-int", "Unhandled C++ exception: exception of type i"},
                     ChildCase{"abort", "Abnormal program termination"},
                     ChildCase{"thread", "Access Violation: Attempt to write data at 10"},
+                    ChildCase{"thread-throw", "Unhandled C++ exception: the worker gave up"},
+                    ChildCase{"two-threads", "Access Violation: Attempt to write data at 10"},
                     ChildCase{"stack-overflow", "Stack overflow"}),
     [](const testing::TestParamInfo<ChildCase>& info) {
       std::string name = info.param.mode;

@@ -3,6 +3,7 @@
 // argument is the game folder to run in.
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +97,24 @@ int main(int argc, char** argv) {
     platform::Thread worker;
     worker.Start([] { WriteTo(0x10); });
     worker.Join();
+  } else if (mode == "thread-throw") {
+    platform::Thread worker;
+    worker.Start([] { throw std::logic_error("the worker gave up"); });
+    worker.Join();
+  } else if (mode == "two-threads") {
+    // Both fault at once: one report, written whole, then the end.
+    static std::atomic<int> ready{0};
+    platform::Thread first, second;
+    auto body = [] {
+      ++ready;
+      while (ready.load() < 2) {
+      }
+      WriteTo(0x10);
+    };
+    first.Start(body);
+    second.Start(body);
+    first.Join();
+    second.Join();
   } else if (mode == "stack-overflow") {
     g_sink = Recurse(0);
   } else if (mode == "secret") {
