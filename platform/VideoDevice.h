@@ -31,7 +31,8 @@
 //   kept at 4:3 (black bars). A palette change re-shows the last frame in the
 //   new colours; it costs no work on the caller's side beyond copying 256
 //   entries. Full screen (desktop resolution) by default;
-//     MRV_WINDOWED=1  shows a resizable window (640 x 480 to start) instead.
+//     MRV_WINDOWED=1           shows a resizable window instead;
+//     MRV_WINDOW_SIZE=<w>x<h>  the window's size at the start (default 640x480).
 // - Headless (platform/headless/): keeps the last flipped frame and the display
 //   palette in memory (VideoPresenter::LastFrame, WriteLastFramePng);
 //     MRV_FRAME_DUMP_DIR=<folder>  writes frame-<number>.png there,

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/VideoDevice.h"
+#include "platform/VideoPalette.h"
+#include "platform/VideoPresenter.h"
+#include "platform/VideoSurface.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace platform;
+
+// Sets environment variables for a scope and puts the old values back.
+class ScopedEnv {
+ public:
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second)
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        unsetenv(it->first.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+std::array<PaletteEntry, 256> StripePalette() {
+  std::array<PaletteEntry, 256> p{};
+  for (int i = 0; i < 16; ++i) {
+    p[i] = {uint8_t(i * 16 + 8), uint8_t(250 - i * 15), uint8_t((i * 37) & 0xFF), PC_NOCOLLAPSE};
+  }
+  return p;
+}
+
+uint32_t Rgb(const PaletteEntry& e) {
+  return (uint32_t(e.red) << 16) | (uint32_t(e.green) << 8) | e.blue;
+}
+
+// Opens the real display in full screen, shows 16 stripes of 40 pixels in
+// palette indices 0..15, and checks what the screen shows, read back from the
+// renderer: each stripe in its colour, scaled to the output and kept at 4:3.
+void ShowStripesAndReadBack() {
+  std::shared_ptr<VideoDevice> device;
+  ASSERT_EQ(VideoDevice::CreateSdl(device), DD_OK);
+  ASSERT_EQ(device->SetCooperativeLevel(1, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  ASSERT_EQ(device->SetDisplayMode(640, 480, 8), DD_OK);
+  SurfaceDesc desc;
+  desc.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+  desc.caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+  desc.backBufferCount = 1;
+  SurfacePtr primary, back;
+  ASSERT_EQ(device->CreateSurface(desc, primary), DD_OK);
+  ASSERT_EQ(primary->GetAttachedSurface(DDSCAPS_BACKBUFFER, back), DD_OK);
+  auto entries = StripePalette();
+  PalettePtr palette;
+  ASSERT_EQ(device->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries.data(), palette), DD_OK);
+  ASSERT_EQ(primary->SetPalette(palette), DD_OK);
+  ASSERT_EQ(back->SetPalette(palette), DD_OK);
+  for (uint8_t i = 0; i < 16; ++i) {
+    Rect r{i * 40, 0, i * 40 + 40, 480};
+    ASSERT_EQ(back->ColorFill(&r, i), DD_OK);
+  }
+  ASSERT_EQ(primary->Flip(), DD_OK);
+
+  std::vector<uint32_t> screen;
+  uint32_t w = 0, h = 0;
+  double scale = 1;
+  uint32_t x0 = 0, y0 = 0;
+  auto at = [&](double gx, double gy) {
+    return screen[size_t(y0 + gy * scale) * w + size_t(x0 + gx * scale)];
+  };
+  // A window manager or X server may take a moment to give the window its
+  // full-screen size; read until the last corner of the picture is there.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    ASSERT_TRUE(device->Presenter().ReadBackScreen(screen, w, h));
+    ASSERT_GT(w, 0u);
+    ASSERT_GT(h, 0u);
+    // The picture's place in the output: as large as fits at 4:3, centred.
+    scale = std::min(w / 640.0, h / 480.0);
+    const uint32_t pw = uint32_t(640 * scale + 0.5), ph = uint32_t(480 * scale + 0.5);
+    x0 = (w - pw) / 2;
+    y0 = (h - ph) / 2;
+    if (at(5, 5) == Rgb(entries[0]) && at(635, 475) == Rgb(entries[15])) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  for (int i = 0; i < 16; ++i) {
+    for (double gy : {5.0, 240.0, 470.0}) {
+      EXPECT_EQ(at(i * 40 + 20, gy), Rgb(entries[i])) << "stripe " << i << " at y " << gy;
+    }
+  }
+  if (x0 >= 2) {
+    EXPECT_EQ(screen[size_t(h / 2) * w + 0], 0u) << "bar left of the picture";
+    EXPECT_EQ(screen[size_t(h / 2) * w + w - 1], 0u) << "bar right of the picture";
+  }
+  // The palette alone changes the colours on the screen, without a frame.
+  PaletteEntry green{0, 255, 0, PC_NOCOLLAPSE};
+  ASSERT_EQ(palette->SetEntries(3, 1, &green), DD_OK);
+  ASSERT_TRUE(device->Presenter().ReadBackScreen(screen, w, h));
+  EXPECT_EQ(at(3 * 40 + 20, 240), 0x00FF00u);
+  EXPECT_EQ(at(4 * 40 + 20, 240), Rgb(entries[4]));
+  EXPECT_EQ(device->Presenter().FrameCount(), 1u);
+  primary.reset();
+  back.reset();
+  device.reset();
+}
+
+TEST(SdlVideo, DummyDriverShowsAFrameInItsPalette) {
+  ScopedEnv env;
+  env.Set("SDL_VIDEODRIVER", "dummy");
+  env.Set("MRV_WINDOWED", nullptr);
+  env.Set("MRV_WINDOW_SIZE", nullptr);
+  ShowStripesAndReadBack();
+}
+
+TEST(SdlVideo, DummyDriverWindowIsShownOneToOne) {
+  ScopedEnv env;
+  env.Set("SDL_VIDEODRIVER", "dummy");
+  env.Set("MRV_WINDOWED", "1");
+  env.Set("MRV_WINDOW_SIZE", nullptr);
+  std::shared_ptr<VideoDevice> device;
+  ASSERT_EQ(VideoDevice::CreateSdl(device), DD_OK);
+  ASSERT_EQ(device->SetCooperativeLevel(1, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  ASSERT_EQ(device->SetDisplayMode(640, 480, 8), DD_OK);
+  SurfaceDesc desc;
+  desc.flags = DDSD_CAPS;
+  desc.caps = DDSCAPS_PRIMARYSURFACE;
+  SurfacePtr primary;
+  ASSERT_EQ(device->CreateSurface(desc, primary), DD_OK);
+  std::array<PaletteEntry, 256> entries{};
+  entries[255] = {255, 255, 255, PC_NOCOLLAPSE};
+  entries[9] = {1, 2, 3, 0};
+  PalettePtr palette;
+  ASSERT_EQ(device->CreatePalette(DDPCAPS_8BIT, entries.data(), palette), DD_OK);
+  ASSERT_EQ(primary->SetPalette(palette), DD_OK);
+  SurfaceDesc d;
+  ASSERT_EQ(primary->Lock(d), DD_OK);
+  d.pixels[0] = 255;
+  d.pixels[479 * d.pitch + 639] = 9;
+  ASSERT_EQ(primary->Unlock(), DD_OK);
+  ASSERT_EQ(primary->Flip(), DD_OK);
+  std::vector<uint32_t> screen;
+  uint32_t w = 0, h = 0;
+  ASSERT_TRUE(device->Presenter().ReadBackScreen(screen, w, h));
+  ASSERT_EQ(w, 640u);
+  ASSERT_EQ(h, 480u);
+  EXPECT_EQ(screen[0], 0xFFFFFFu);
+  EXPECT_EQ(screen[1], 0u);
+  EXPECT_EQ(screen[479 * 640 + 639], 0x010203u);
+}
+
+// A private X server for the length of a test, when the machine has Xvfb.
+class PrivateXServer {
+ public:
+  bool Start() {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) return false;
+    for (int n = 90; n < 140; ++n) {
+      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      struct stat st;
+      if (stat(lock.c_str(), &st) == 0 || stat(socket.c_str(), &st) == 0) continue;
+      const std::string display = ":" + std::to_string(n);
+      const char* argv[] = {"Xvfb",      display.c_str(), "-screen",  "0",    "1280x720x24",
+                            "-nolisten", "tcp",           "-noreset", nullptr};
+      if (posix_spawn(&pid_, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv),
+                      environ) != 0) {
+        return false;
+      }
+      for (int i = 0; i < 250; ++i) {  // up to 5 s
+        if (stat(socket.c_str(), &st) == 0) {
+          display_ = display;
+          return true;
+        }
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {  // it could not start on n
+          pid_ = -1;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      Stop();
+    }
+    return false;
+  }
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
+  }
+  ~PrivateXServer() { Stop(); }
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+TEST(SdlVideo, XDisplayShowsAFrameInItsPalette) {
+  ScopedEnv env;
+  PrivateXServer server;
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    if (!server.Start()) GTEST_SKIP() << "no X display and no Xvfb to start one";
+    env.Set("DISPLAY", server.Display().c_str());
+  }
+  env.Set("SDL_VIDEODRIVER", "x11");
+  // A window, not full screen: a bare X server has no window manager to
+  // carry out a full-screen request. Its shape is wider than 4:3, so the
+  // picture gets bars at the sides.
+  env.Set("MRV_WINDOWED", "1");
+  env.Set("MRV_WINDOW_SIZE", "1000x600");
+  ShowStripesAndReadBack();
+}
+
+}  // namespace
