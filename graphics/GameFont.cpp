@@ -1,0 +1,29 @@
+#include "graphics/GameFont.h"
+
+#include "graphics/TextFont.h"
+#include "platform/FontLibrary.h"
+
+GameFont::GameFont() = default;
+
+GameFont::~GameFont() = default;
+
+void GameFont::Create(const platform::FontDescription& logFont, double factor) {
+  TextFont scaled(logFont);  // the same truncating scale as the other font system
+  scaled.ScaleSize(factor);
+  logFont_ = scaled.GetLogFont();
+  font_ = platform::TheFontLibrary().CreateFont(logFont_);
+}
+
+void GameFont::Select(platform::DeviceContext& dc) const {
+  if (font_) dc.SelectFont(font_);
+}
+
+int GameFont::Height(platform::DeviceContext& dc) {
+  Select(dc);
+  return dc.GetTextExtent("X").height;
+}
+
+int GameFont::TextWidth(platform::DeviceContext& dc, std::string_view text) {
+  Select(dc);
+  return dc.GetTextExtent(text).width;
+}
