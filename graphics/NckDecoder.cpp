@@ -13,7 +13,7 @@ struct Window {
   int64_t rowLo, rowHi;
 };
 
-bool MakeWindow(const PixelView& target, const NckDecoder::Params& p, Window* w) {
+bool MakeWindow(const platform::PixelView& target, const NckDecoder::Params& p, Window* w) {
   w->clipLeft = std::max<int64_t>(p.clip.left, 0);
   w->clipTop = std::max<int64_t>(p.clip.top, 0);
   w->clipRight = std::min<int64_t>(p.clip.right, target.width);
@@ -42,16 +42,16 @@ bool MakeWindow(const PixelView& target, const NckDecoder::Params& p, Window* w)
 // visible pixel is always written.
 void DrawShadow(uint8_t* line, int64_t tx0, int64_t tx1, int64_t ty) {
   if (tx1 - tx0 == 1) {
-    line[tx0] = NckDecoder::kShadowColour;
+    line[tx0] = NckDecoder::kShadowColor;
     return;
   }
-  for (int64_t tx = tx0 + ((tx0 + ty) & 1); tx < tx1; tx += 2) line[tx] = NckDecoder::kShadowColour;
+  for (int64_t tx = tx0 + ((tx0 + ty) & 1); tx < tx1; tx += 2) line[tx] = NckDecoder::kShadowColor;
 }
 
 }  // namespace
 
-NckDecoder::Result NckDecoder::Draw(const PixelView& target, const uint8_t* stream, size_t size,
-                                    const Params& p) {
+NckDecoder::Result NckDecoder::Draw(const platform::PixelView& target, const uint8_t* stream,
+                                    size_t size, const Params& p) {
   Window w;
   if (!stream || !target.pixels || !MakeWindow(target, p, &w)) return Result::Drawn;
 

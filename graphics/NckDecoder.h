@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "graphics/PixelView.h"
+#include "graphics/PixelRect.h"
+#include "platform/PixelView.h"
 
 // Decodes run-length (NCK) sprite streams straight into locked 8-bit pixels.
 //
@@ -17,7 +18,7 @@
 class NckDecoder {
  public:
   static constexpr uint8_t kShadowRun = 1;
-  static constexpr uint8_t kShadowColour = 1;
+  static constexpr uint8_t kShadowColor = 1;
   static constexpr uint8_t kEndOfSprite = 0;
   static constexpr uint8_t kEndOfRow = 2;
 
@@ -38,6 +39,6 @@ class NckDecoder {
     Malformed,  // the stream ended inside a run or before its terminator
   };
 
-  static Result Draw(const PixelView& target, const uint8_t* stream, size_t size,
+  static Result Draw(const platform::PixelView& target, const uint8_t* stream, size_t size,
                      const Params& params);
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-PcxDecoder::PcxDecoder(const PixelView& picture)
+PcxDecoder::PcxDecoder(const platform::PixelView& picture)
     : picture_(picture),
       total_(static_cast<uint64_t>(std::max(picture.width, 0)) * std::max(picture.height, 0)) {}
 

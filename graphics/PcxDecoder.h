@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "graphics/PixelView.h"
+#include "graphics/PixelRect.h"
+#include "platform/PixelView.h"
 
 // Decodes the body of the game's PCX pictures into 8-bit pixels, fed in
 // chunks as the file is read. A byte above 0xC0 starts a run of (byte - 0xC0)
@@ -13,7 +14,7 @@
 class PcxDecoder {
  public:
   // The picture is the view's width x height pixels.
-  explicit PcxDecoder(const PixelView& picture);
+  explicit PcxDecoder(const platform::PixelView& picture);
 
   // Decodes one chunk; returns the bytes it used (the rest of a chunk after
   // the last pixel is not looked at).
@@ -27,7 +28,7 @@ class PcxDecoder {
  private:
   void Put(uint8_t value, uint32_t count);
 
-  PixelView picture_;
+  platform::PixelView picture_;
   uint64_t total_;
   uint64_t written_ = 0;
   uint32_t pendingRun_ = 0;  // run length whose value byte is in the next chunk

@@ -25,7 +25,7 @@ PixelRect SpritePlacement::Box(int64_t x, int64_t y, int64_t width, int64_t heig
 bool SpritePlacement::Clip(const PixelRect& box, const PixelRect& clip, PixelRect* clipped) {
   PixelRect r{std::max(box.left, clip.left), std::max(box.top, clip.top),
               std::min(box.right, clip.right), std::min(box.bottom, clip.bottom)};
-  if (r.IsEmpty()) return false;
+  if (IsEmptyRect(r)) return false;
   *clipped = r;
   return true;
 }
@@ -35,7 +35,7 @@ SpritePlacement::Pieces SpritePlacement::Wrap(const PixelRect& clipped, const Pi
   Pieces out;
   const int64_t pw = static_cast<int64_t>(wrap.right) - wrap.left;
   const int64_t ph = static_cast<int64_t>(wrap.bottom) - wrap.top;
-  if (pw <= 0 || ph <= 0 || clipped.IsEmpty()) return out;
+  if (pw <= 0 || ph <= 0 || IsEmptyRect(clipped)) return out;
 
   int64_t moveX = 0;
   int64_t moveY = 0;
@@ -62,7 +62,7 @@ SpritePlacement::Pieces SpritePlacement::Wrap(const PixelRect& clipped, const Pi
                       Narrow(std::max<int64_t>(top, bounds.top)),
                       Narrow(std::min<int64_t>(right, bounds.right)),
                       Narrow(std::min<int64_t>(bottom, bounds.bottom))};
-      if (piece.IsEmpty()) continue;
+      if (IsEmptyRect(piece)) continue;
       out.piece[out.count++] = {piece, Narrow(shiftX), Narrow(shiftY)};
     }
   }

@@ -3,7 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "graphics/PixelView.h"
+#include "graphics/PixelRect.h"
+#include "platform/PixelView.h"
 
 // Where a sprite's box lands on its target: clipping, and the pieces of a
 // draw on a wrap-around target.

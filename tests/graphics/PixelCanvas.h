@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/PixelView.h"
+#include "graphics/PixelRect.h"
+#include "platform/PixelView.h"
 
 namespace testing_support {
 
@@ -19,7 +20,7 @@ class PixelCanvas {
         pitch_(width + extraPitch),
         pixels_(static_cast<size_t>(pitch_) * height, fill) {}
 
-  PixelView View() { return {pixels_.data(), pitch_, width_, height_}; }
+  platform::PixelView View() { return {pixels_.data(), pitch_, width_, height_}; }
   uint8_t At(int x, int y) const { return pixels_[static_cast<size_t>(y) * pitch_ + x]; }
   void Set(int x, int y, uint8_t v) { pixels_[static_cast<size_t>(y) * pitch_ + x] = v; }
 
