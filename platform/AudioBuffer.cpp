@@ -126,7 +126,7 @@ AudioResult AudioBuffer::GetStatus(uint32_t* status) {
 
 void AudioBuffer::SampleAt(uint32_t frame, double* left, double* right) const {
   const uint8_t* p = data_->data() + static_cast<size_t>(frame) * format_.blockAlign;
-  double s[2];
+  double s[2] = {0.0, 0.0};
   for (int c = 0; c < format_.channels; ++c) {
     if (format_.bitsPerSample == 8) {
       s[c] = (static_cast<int>(p[c]) - 128) * 256.0;

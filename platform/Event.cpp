@@ -46,16 +46,27 @@ void Event::OnClockMoved() {
 }
 
 bool Event::Wait(uint32_t timeoutMs) {
+  if (timeoutMs == kInfinite) return WaitFor(std::nullopt);
+  // The start is read before the wait is visible to a test driving the clock.
+  return WaitFor(TheClock().NowMs() + timeoutMs);
+}
+
+bool Event::WaitUntil(uint32_t deadlineMs) {
+  return WaitFor(deadlineMs);
+}
+
+bool Event::WaitFor(std::optional<uint32_t> deadlineMs) {
   Clock& clock = TheClock();
-  const bool manual = clock.IsManual() && timeoutMs != kInfinite;
+  const bool manual = clock.IsManual() && deadlineMs;
   // Registered before the own mutex is taken (see ClockWaiterScope).
   std::optional<detail::ClockWaiterScope> clockScope;
   if (manual) clockScope.emplace(static_cast<detail::ClockWaiter*>(this));
 
-  const uint32_t start = clock.NowMs();
   std::unique_lock<std::mutex> lock(mutex_);
   const uint64_t myPulse = pulses_;
   ++waiters_;
+  // Counted as parked under the event's lock, so a Pulse that follows sees this waiter.
+  if (manual) detail::AddParkedWaiters(1);
   bool signalled = false;
   for (;;) {
     if (set_) {
@@ -68,44 +79,12 @@ bool Event::Wait(uint32_t timeoutMs) {
       signalled = true;
       break;
     }
-    if (timeoutMs == kInfinite) {
+    if (!deadlineMs) {
       cv_.wait(lock);
       continue;
     }
-    const uint32_t elapsed = clock.NowMs() - start;
-    if (elapsed >= timeoutMs) break;
-    if (manual)
-      cv_.wait(lock);
-    else
-      cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs - elapsed));
-  }
-  --waiters_;
-  return signalled;
-}
-
-bool Event::WaitUntil(uint32_t deadlineMs) {
-  Clock& clock = TheClock();
-  const bool manual = clock.IsManual();
-  std::optional<detail::ClockWaiterScope> clockScope;
-  if (manual) clockScope.emplace(static_cast<detail::ClockWaiter*>(this));
-
-  std::unique_lock<std::mutex> lock(mutex_);
-  const uint64_t myPulse = pulses_;
-  ++waiters_;
-  bool signalled = false;
-  for (;;) {
-    if (set_) {
-      if (mode_ == Reset::Auto) set_ = false;
-      signalled = true;
-      break;
-    }
-    if (pulses_ != myPulse && pulseTickets_ > 0) {
-      --pulseTickets_;
-      signalled = true;
-      break;
-    }
     // Read under the lock: a manual clock's move notifies under it too.
-    const int32_t left = static_cast<int32_t>(deadlineMs - clock.NowMs());
+    const int32_t left = static_cast<int32_t>(*deadlineMs - clock.NowMs());
     if (left <= 0) break;
     if (manual)
       cv_.wait(lock);
@@ -113,6 +92,7 @@ bool Event::WaitUntil(uint32_t deadlineMs) {
       cv_.wait_for(lock, std::chrono::milliseconds(left));
   }
   --waiters_;
+  if (manual) detail::AddParkedWaiters(-1);
   return signalled;
 }
 

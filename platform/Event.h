@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "platform/detail/ClockWaiters.h"
 
@@ -34,6 +35,8 @@ class Event final : private detail::ClockWaiter {
 
  private:
   void OnClockMoved() override;
+  // Waits until signalled or, with a deadline, until the clock reaches it.
+  bool WaitFor(std::optional<uint32_t> deadlineMs);
 
   const Reset mode_;
   std::mutex mutex_;

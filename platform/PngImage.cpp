@@ -30,7 +30,7 @@ bool PngImage::Write(const std::string& hostPath) const {
     png_destroy_write_struct(&png, nullptr);
     return false;
   }
-  bool ok = false;
+  volatile bool ok = false;  // survives libpng's longjmp
   if (setjmp(png_jmpbuf(png)) == 0) {
     png_init_io(png, file.get());
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,

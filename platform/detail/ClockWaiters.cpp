@@ -1,6 +1,7 @@
 #include "platform/detail/ClockWaiters.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -19,6 +20,7 @@ std::vector<ClockWaiter*>& Registry() {
 std::mutex g_sleepMutex;
 std::condition_variable g_sleepCv;
 int g_sleepers = 0;
+std::atomic<int> g_parked{0};
 }  // namespace
 
 ClockWaiterScope::ClockWaiterScope(ClockWaiter* waiter) : waiter_(waiter) {
@@ -47,13 +49,12 @@ void NotifyAllClockWaiters() {
 }
 
 int ClockWaiterCount() {
-  int n;
-  {
-    std::lock_guard<std::mutex> lock(g_sleepMutex);
-    n = g_sleepers;
-  }
-  std::lock_guard<std::mutex> lock(RegistryMutex());
-  return n + static_cast<int>(Registry().size());
+  std::lock_guard<std::mutex> lock(g_sleepMutex);
+  return g_sleepers + g_parked.load();
+}
+
+void AddParkedWaiters(int delta) {
+  g_parked += delta;
 }
 
 }  // namespace platform::detail

@@ -30,6 +30,8 @@ class ClockWaiterScope {
 // Blocks until `done` is true, re-checking each time the clock moves.
 void WaitForClock(const std::function<bool()>& done);
 void NotifyAllClockWaiters();
+// Threads parked in a Sleep or a timed wait on a manual clock.
 int ClockWaiterCount();
+void AddParkedWaiters(int delta);
 
 }  // namespace platform::detail
