@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "graphics/TextFont.h"
+#include "platform/DeviceContext.h"
+#include "platform/FontLibrary.h"
+#include "platform/PngImage.h"
+#include "platform/VideoDevice.h"
+#include "platform/VideoPalette.h"
+#include "platform/VideoSurface.h"
+#include "tests/support/GoldenImage.h"
+
+namespace {
+
+using namespace platform;
+
+const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu";
+
+std::string GoldenPath(const char* name) {
+  return (std::filesystem::path(__FILE__).parent_path() / "golden" / name).string();
+}
+
+// A palette in which the nearest entry of a colour is not an obvious one.
+std::array<PaletteEntry, kPaletteSize> Scrambled() {
+  std::array<PaletteEntry, kPaletteSize> e;
+  for (uint32_t i = 0; i < kPaletteSize; ++i)
+    e[i] = {static_cast<uint8_t>(i * 37 + 11), static_cast<uint8_t>(i * 91 + 3),
+            static_cast<uint8_t>(i * 13 + 70), PC_NOCOLLAPSE};
+  return e;
+}
+
+TEST(TextGoldenTest, OutlineTextOnTheBackSurfaceSetsOnlyNearestColours) {
+  if (!std::filesystem::exists(kDejaVu + "/DejaVuSans.ttf"))
+    GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  ScopedFontLibrary fonts(FontLibrary::Glyphs::Outline, {kDejaVu});
+
+  // The display's flip chain, as the game opens it.
+  std::shared_ptr<VideoDevice> device;
+  ASSERT_EQ(VideoDevice::CreateHeadless(device), DD_OK);
+  ASSERT_EQ(device->SetCooperativeLevel(1, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  ASSERT_EQ(device->SetDisplayMode(640, 480, 8), DD_OK);
+  SurfaceDesc desc;
+  desc.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+  desc.caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+  desc.backBufferCount = 1;
+  SurfacePtr primary, back;
+  ASSERT_EQ(device->CreateSurface(desc, primary), DD_OK);
+  ASSERT_EQ(primary->GetAttachedSurface(DDSCAPS_BACKBUFFER, back), DD_OK);
+  const auto entries = Scrambled();
+  PalettePtr palette;
+  ASSERT_EQ(device->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries.data(), palette), DD_OK);
+  ASSERT_EQ(primary->SetPalette(palette), DD_OK);
+  ASSERT_EQ(back->SetPalette(palette), DD_OK);
+
+  // A background of stripes, so that a stray write shows.
+  {
+    SurfaceDesc d;
+    ASSERT_EQ(back->Lock(d), DD_OK);
+    for (uint32_t y = 0; y < d.height; ++y)
+      for (uint32_t x = 0; x < d.width; ++x) d.pixels[y * d.pitch + x] = 200 + (x / 3 + y) % 5;
+    ASSERT_EQ(back->Unlock(), DD_OK);
+  }
+  const std::vector<uint8_t> before = back->CopyPixels();
+
+  FontDescription face;
+  face.faceName = "Vellanque";  // not on this machine: drawn in DejaVu Sans
+  face.height = 32;
+  TextFont large(face);
+  large.ScaleSize(22.0 / 32.0);
+  large.Create();
+  const uint32_t kGold = 0x30C8F0;
+  {
+    SurfaceDC dc(back, nullptr);
+    ASSERT_TRUE(dc.IsValid());
+    large.DrawText(dc, 20, 40, kGold, 0, "Welcome to \"Morvane\" {grey} \xFE", 0);
+    large.DrawText(dc, 320, 200, 0xFFFFFF, 0, "Level Up!", kDrawTextCentred);
+    large.DrawText(dc, 600, 460, kGold, 0, "cut at the edge", 0);
+  }
+
+  const std::set<uint8_t> inks = {NearestPaletteIndex(entries.data(), kGold),
+                                  NearestPaletteIndex(entries.data(), 0xFFFFFF),
+                                  NearestPaletteIndex(entries.data(), kTextGrey)};
+  ASSERT_EQ(inks.size(), 3u);
+  const std::vector<uint8_t> after = back->CopyPixels();
+  std::map<uint8_t, int> changed;
+  for (size_t i = 0; i < after.size(); ++i) {
+    if (after[i] == before[i]) continue;
+    ASSERT_TRUE(inks.count(after[i]))
+        << "pixel " << i % 640 << "," << i / 640 << " is " << int(after[i]);
+    ++changed[after[i]];
+  }
+  for (uint8_t ink : inks) EXPECT_GT(changed[ink], 30) << int(ink);
+
+  PngImage image;
+  image.width = 640;
+  image.height = 480;
+  image.pixels = after;
+  image.palette = entries;
+  EXPECT_TRUE(testing_support::MatchesGolden(GoldenPath("text_on_back_surface.png"), image));
+}
+
+}  // namespace
