@@ -1,0 +1,10 @@
+#include "core/AppInfo.h"
+
+#include "platform/SystemInfo.h"
+
+AppInfo* TheAppInfo = nullptr;
+
+void AppInfo::DetectPlatform() {
+  platform_.store(platform::CurrentOsFamily() == platform::OsFamily::Nt ? kPlatformNt
+                                                                        : kPlatformOther);
+}

@@ -1,0 +1,160 @@
+#include "core/ThreadControl.h"
+
+#include <exception>
+
+#include "core/LanguageText.h"
+#include "core/TraceLog.h"
+#include "platform/DebugOutput.h"
+#include "platform/Thread.h"
+
+std::atomic<uint8_t> QuitFlag{0};
+ThreadControl TheThreadControl;
+
+ThreadControl::ThreadControl() {
+  for (auto& flag : stopped_) flag.store(1);
+  RegisterOwnSteps();
+}
+
+int ThreadControl::SlotOf(int id) {
+  switch (id) {
+    case 5:
+      return 0;
+    case 6:
+      return 1;
+    case 3:
+      return 2;
+    case 4:
+      return 3;
+    case 1:
+      return 4;
+    case 2:
+      return 5;
+    default:
+      return -1;
+  }
+}
+
+void ThreadControl::SetThreadRunning(int id) {
+  const int slot = SlotOf(id);
+  if (slot < 0) {
+    SetExitMessage(1, kCannotStartMessage);
+    Quit();
+    return;
+  }
+  stopped_[static_cast<size_t>(slot)].store(0);
+}
+
+void ThreadControl::SetThreadStopped(int id) {
+  const int slot = SlotOf(id);
+  if (slot < 0) {
+    SetExitMessage(1, kCannotCloseMessage);
+    Quit();
+    return;
+  }
+  stopped_[static_cast<size_t>(slot)].store(1);
+}
+
+bool ThreadControl::IsThreadStopped(int id) const {
+  const int slot = SlotOf(id);
+  return slot < 0 || stopped_[static_cast<size_t>(slot)].load() != 0;
+}
+
+void ThreadControl::SetExitMessage(int kind, std::string_view text) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  exitKind_ = kind;
+  exitMessage_ = std::string(text);
+}
+
+int ThreadControl::ExitKind() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return exitKind_;
+}
+
+std::string ThreadControl::ExitMessage() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return exitMessage_.value_or(std::string());
+}
+
+bool ThreadControl::HasExitMessage() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return exitMessage_.has_value();
+}
+
+void ThreadControl::Quit() {
+  // The test and the set are one step: only the first caller goes on.
+  if (QuitFlag.exchange(1) != 0) return;
+  decltype(steps_) steps;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    steps = steps_;
+  }
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (!steps[i]) continue;
+    try {
+      steps[i]();
+    } catch (const std::exception& e) {
+      TheTraceLog << "* ERR = Quit step " << static_cast<int>(i) << ": " << e.what() << "\r\n";
+    } catch (...) {
+      TheTraceLog << "* ERR = Quit step " << static_cast<int>(i) << "\r\n";
+    }
+  }
+}
+
+void ThreadControl::SetQuitStep(QuitStep step, QuitStepFn fn) {
+  if (step >= QuitStep::Count) return;
+  std::lock_guard<std::mutex> guard(mutex_);
+  steps_[static_cast<size_t>(step)] = std::move(fn);
+}
+
+void ThreadControl::SetExitMessageBox(ExitMessageBox box) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  exitBox_ = std::move(box);
+}
+
+void ThreadControl::RegisterOwnSteps() {
+  steps_[static_cast<size_t>(QuitStep::FreeTexts)] = [] { TheLanguageText.Free(); };
+  steps_[static_cast<size_t>(QuitStep::WaitForThreads)] = [this] { WaitForThreads(); };
+  steps_[static_cast<size_t>(QuitStep::ShowExitMessage)] = [this] { ShowExitMessage(); };
+}
+
+void ThreadControl::WaitForThreads() {
+  // While the window is inactive the drawing thread is suspended and would
+  // never report; the routine then does not wait.
+  if (!IsStarted()) return;
+  for (int id : {kSoundStreamThread, kSoundFadeThread, kDrawingThread}) {
+    for (int i = 0; i < kThreadWaitSleeps && !IsThreadStopped(id); ++i) {
+      platform::SleepMs(kThreadWaitSleepMs);
+    }
+  }
+}
+
+void ThreadControl::ShowExitMessage() {
+  ExitMessageBox box;
+  std::string text;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (exitKind_ != 1) return;
+    box = exitBox_;
+    text = exitMessage_.value_or(std::string());
+  }
+  if (box) {
+    box(text, kExitCaption);
+  } else {
+    // No window system yet: the message still reaches the debugger output.
+    platform::OutputDebugText(std::string(kExitCaption) + ": " + text);
+  }
+}
+
+void ThreadControl::ResetForTest() {
+  for (auto& flag : stopped_) flag.store(1);
+  active_.store(1);
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    exitKind_ = 0;
+    exitMessage_.reset();
+    for (auto& step : steps_) step = nullptr;
+    exitBox_ = nullptr;
+    RegisterOwnSteps();
+  }
+  QuitFlag.store(0);
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Set to 1 by the first run of the quit routine and never cleared (outside
+// tests); every worker loop ends once it is set.
+extern std::atomic<uint8_t> QuitFlag;
+
+// The registry of the six worker threads, the window-active flag, the exit
+// message and the one quit routine.
+class ThreadControl {
+ public:
+  // Worker thread ids.
+  static constexpr int kMouseThread = 1;
+  static constexpr int kCdAudioThread = 2;
+  static constexpr int kDrawingThread = 3;
+  static constexpr int kMaintenanceThread = 4;
+  static constexpr int kSoundStreamThread = 5;
+  static constexpr int kSoundFadeThread = 6;
+
+  static constexpr const char* kCannotStartMessage = "Cannot start the Specified Thread.\r\n";
+  static constexpr const char* kCannotCloseMessage = "Cannot close the Specified Thread.\r\n";
+  static constexpr const char* kExitCaption = "Warning Message. Thank you for playing MRV.";
+
+  // The steps of the quit routine, in the order Quit runs them. A subsystem
+  // that has something to end registers its step with SetQuitStep when it is
+  // created; Quit runs the steps that are registered, each once.
+  enum class QuitStep {
+    SendLeavePacket,
+    SaveWidgetState,
+    FreeTexts,  // registered here: TheLanguageText.Free()
+    StopMusic,
+    CloseCdAudio,
+    EndSoundManager,
+    ClearFonts,
+    ReleaseDisplay,
+    WaitForThreads,  // registered here: waits for threads 5, 6, 3 while active
+    CloseDrawScreenEvent,
+    EmptyIgnoreList,
+    FreeCursorImages,
+    ShowCursor,
+    CloseSocketEvent,
+    CloseConnection,
+    FreeFontHandler,
+    FreeMessageOfTheDay,
+    ShowExitMessage,  // registered here: the exit message box, see SetExitMessageBox
+    CloseFiles,
+    FreeSpritePacks,
+    Count
+  };
+  using QuitStepFn = std::function<void()>;
+  // Shows the exit message (text, caption) with OK and Cancel; the answer is not used.
+  using ExitMessageBox = std::function<void(const std::string& text, const char* caption)>;
+
+  // Waits for a worker thread: at most this many sleeps of kThreadWaitSleepMs.
+  static constexpr int kThreadWaitSleeps = 200;
+  static constexpr uint32_t kThreadWaitSleepMs = 15;
+
+  ThreadControl();
+  virtual ~ThreadControl() = default;
+  ThreadControl(const ThreadControl&) = delete;
+  ThreadControl& operator=(const ThreadControl&) = delete;
+
+  // Called first by each worker thread. An id outside 1 to 6 is fatal: the
+  // exit message is stored with kind 1 and Quit runs.
+  void SetThreadRunning(int id);
+  // Called last by each worker thread; a wrong id is fatal as above.
+  void SetThreadStopped(int id);
+  // True for a thread that was never started or has ended (and for a wrong id).
+  bool IsThreadStopped(int id) const;
+
+  // Stores the kind (1: Quit shows the message in a warning box) and a copy of the text.
+  void SetExitMessage(int kind, std::string_view text);
+  int ExitKind() const;
+  // The stored message; empty when none was set.
+  std::string ExitMessage() const;
+  bool HasExitMessage() const;
+
+  // The window-active flag (1 at start).
+  bool IsStarted() const { return active_.load() != 0; }
+  void SetStarted(bool active) { active_.store(active ? 1 : 0); }
+
+  // The quit routine: the first call, from any thread, sets QuitFlag and runs
+  // the registered steps in order; every later call returns at once.
+  void Quit();
+
+  // Registers (or, with an empty function, removes) the function of a step.
+  // A step that throws is traced and the routine goes on with the next.
+  void SetQuitStep(QuitStep step, QuitStepFn fn);
+  void SetExitMessageBox(ExitMessageBox box);
+
+  // Tests: back to the state at start (QuitFlag clear, threads stopped,
+  // window active, no exit message, only the steps registered here).
+  void ResetForTest();
+
+ private:
+  static int SlotOf(int id);
+  void RegisterOwnSteps();
+  void WaitForThreads();
+  void ShowExitMessage();
+
+  // Stopped flags, in the order of the ids 5, 6, 3, 4, 1, 2.
+  std::array<std::atomic<uint8_t>, 6> stopped_;
+  std::atomic<uint8_t> active_{1};
+
+  mutable std::mutex mutex_;  // guards what follows
+  int exitKind_ = 0;
+  std::optional<std::string> exitMessage_;
+  std::array<QuitStepFn, static_cast<size_t>(QuitStep::Count)> steps_;
+  ExitMessageBox exitBox_;
+};
+
+extern ThreadControl TheThreadControl;
