@@ -73,6 +73,12 @@ class FontLibrary {
 // otherwise; MRV_FONTS=outline or MRV_FONTS=fixed chooses explicitly.
 FontLibrary& TheFontLibrary();
 
+// AddFontResource: adds a game-folder font file ("Fonts\\be______.TTF") to
+// the fonts the game uses; the number of faces added, 0 when it isn't there.
+inline int AddFontResource(std::string_view gamePath) {
+  return TheFontLibrary().AddFontFile(gamePath);
+}
+
 // Makes a library of one's own the one TheFontLibrary gives, for a scope (tests).
 class ScopedFontLibrary {
  public:

@@ -174,6 +174,11 @@ TEST(FontLibraryTest, AddsGameFontFiles) {
   auto mono = library.CreateFont(Desc("DejaVu Sans Mono", 20));
   EXPECT_EQ(mono->Advance('W'), mono->Advance('i'));  // the added file's outlines
   EXPECT_GT(mono->GlyphOf('W').width, 0);
+
+  // The game's own call goes to the library in use.
+  platform::ScopedFontLibrary scoped(FontLibrary::Glyphs::Outline, {folder.Path()});
+  EXPECT_EQ(platform::AddFontResource("Fonts\\be______.TTF"), 1);
+  EXPECT_EQ(scoped.Library().EnumerateFaces().back().faceName, "DejaVu Sans Mono");
 }
 
 TEST(FontLibraryTest, FixedMetricsLibraryGivesEveryFaceTheBuiltInFont) {
