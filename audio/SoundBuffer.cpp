@@ -1,0 +1,163 @@
+#include "audio/SoundBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "audio/SoundManager.h"
+#include "audio/WaveSource.h"
+#include "core/CAutoLock.h"
+#include "core/TraceLog.h"
+
+namespace {
+// The flags every buffer is made with: static, frequency, pan and volume control.
+constexpr uint32_t kBufferFlags = platform::kAudioBufferStatic |
+                                  platform::kAudioBufferCtrlFrequency |
+                                  platform::kAudioBufferCtrlPan | platform::kAudioBufferCtrlVolume;
+}  // namespace
+
+SoundBuffer::SoundBuffer() = default;
+
+SoundBuffer::~SoundBuffer() {
+  if (SoundManager* manager = TheSoundManager.load()) manager->ForgetBuffer(this);
+  ReleaseBuffer();
+}
+
+void SoundBuffer::Create(WaveSource* source, uint32_t mode, uint32_t periodMs) {
+  SoundManager* manager = AvailableSoundManager();
+  if (!manager || !source || (mode != kModeStreamed && mode != kModeStatic)) return;
+  if (buffer_) ReleaseBuffer();
+  source_ = source;
+  flags_ = mode;
+  soundSize_ = source->GetSize();
+  const platform::WaveFormat* format = source->GetFormat();
+  if (!format) return;
+  if (mode == kModeStreamed) {
+    bufferSize_ = format->avgBytesPerSec * periodMs * 2 / 1000;
+    // The ring is filled from the sound and wraps to its start at most once a
+    // refill: a sound shorter than the ring cannot be streamed.
+    if (soundSize_ < bufferSize_ || bufferSize_ == 0) {
+      TheTraceLog << "Streamed sound shorter than its buffer (" << soundSize_ << " < "
+                  << bufferSize_ << ")\r\n";
+      bufferSize_ = 0;
+      return;
+    }
+    manager->SetRefillPeriod(periodMs / 2);
+  } else {
+    bufferSize_ = soundSize_;
+  }
+  readPosition_ = 0;
+  ringCursor_ = 0;
+  if (manager->Device()->CreateSoundBuffer(kBufferFlags, bufferSize_, format, &buffer_) !=
+      platform::kAudioOk) {
+    buffer_.reset();
+    return;
+  }
+  staging_.assign(bufferSize_, 0);
+  source->Read(0, bufferSize_, staging_.data());
+  WriteRing(0, staging_.data(), bufferSize_);
+  readPosition_ = bufferSize_;
+  // Only a ring is refilled; a static sound needs no second copy of its data.
+  if (mode == kModeStatic) std::vector<uint8_t>().swap(staging_);
+}
+
+void SoundBuffer::WriteRing(uint32_t offset, const uint8_t* data, uint32_t bytes) {
+  void* part1 = nullptr;
+  void* part2 = nullptr;
+  uint32_t bytes1 = 0, bytes2 = 0;
+  if (buffer_->Lock(offset, bytes, &part1, &bytes1, &part2, &bytes2, 0) != platform::kAudioOk)
+    return;
+  std::memcpy(part1, data, bytes1);
+  if (part2 && bytes2) std::memcpy(part2, data + bytes1, bytes2);
+  buffer_->Unlock(part1, bytes1, part2, bytes2);
+}
+
+void SoundBuffer::Play(bool loop) {
+  CAutoLock guard(lock_);
+  SoundManager* manager = AvailableSoundManager();
+  if (!manager || !buffer_) return;
+  const uint32_t flags = flags_.load();
+  if (flags & kStreamed) {
+    // A ring only makes sense looping; played once it would stop after two seconds.
+    loop = true;
+    if (!(flags & kPlaying)) {
+      if (!manager->AddStream(this)) {
+        TheTraceLog << "Stream table full\r\n";
+        return;
+      }
+      flags_ |= kPlaying;
+      manager->SignalEvent();
+      buffer_->Play(platform::kAudioPlayLooping);
+      return;
+    }
+  }
+  if ((flags & kPlaying) && loop) return;
+  flags_ |= kPlaying;
+  buffer_->Play(loop ? platform::kAudioPlayLooping : 0);
+}
+
+void SoundBuffer::Stop() {
+  CAutoLock guard(lock_);
+  SoundManager* manager = AvailableSoundManager();
+  if (!manager || !buffer_ || !(flags_.load() & kPlaying)) return;
+  if (flags_.load() & kStreamed) manager->RemoveStream(this);
+  flags_ &= ~kPlaying;
+  buffer_->Stop();
+}
+
+void SoundBuffer::SetVolume(int32_t volume) {
+  CAutoLock guard(lock_);
+  if (!AvailableSoundManager() || !buffer_) return;
+  buffer_->SetVolume(std::clamp(volume, platform::kAudioVolumeMin, platform::kAudioVolumeMax));
+}
+
+void SoundBuffer::Refill() {
+  CAutoLock guard(lock_);
+  if (!AvailableSoundManager() || !buffer_ || !source_ || !(flags_.load() & kPlaying) ||
+      !(flags_.load() & kStreamed) || bufferSize_ == 0)
+    return;
+  uint32_t play = 0;
+  buffer_->GetCurrentPosition(&play, nullptr);
+  if (play >= bufferSize_) return;
+  // Everything from the ring cursor up to the play cursor has been played.
+  // Equal cursors mean nothing was played since the last refill (the ring is
+  // refilled far more often than it laps), so nothing is overwritten.
+  uint32_t n = 0;
+  if (ringCursor_ < play)
+    n = play - ringCursor_;
+  else if (ringCursor_ > play)
+    n = bufferSize_ - ringCursor_ + play;
+  if (n == 0) return;
+  const uint64_t end = static_cast<uint64_t>(readPosition_) + n;
+  if (end > soundSize_) {
+    // The sound loops: after its last byte the data continues from byte 0.
+    const uint32_t tail = soundSize_ - readPosition_;
+    if (tail > 0) source_->Read(readPosition_, soundSize_, staging_.data());
+    source_->Read(0, static_cast<uint32_t>(end - soundSize_), staging_.data() + tail);
+    readPosition_ = static_cast<uint32_t>(end - soundSize_);
+  } else {
+    source_->Read(readPosition_, static_cast<uint32_t>(end), staging_.data());
+    readPosition_ = static_cast<uint32_t>(end);
+  }
+  WriteRing(ringCursor_, staging_.data(), n);
+  ringCursor_ = (ringCursor_ + n) % bufferSize_;
+}
+
+uint32_t SoundBuffer::RingCursor() const {
+  CAutoLock guard(lock_);
+  return ringCursor_;
+}
+
+uint32_t SoundBuffer::ReadPosition() const {
+  CAutoLock guard(lock_);
+  return readPosition_;
+}
+
+void SoundBuffer::ReleaseBuffer() {
+  if (SoundManager* manager = TheSoundManager.load()) {
+    manager->RemoveStream(this);
+    manager->WaitForRefillRound();
+  }
+  flags_ &= ~kPlaying;
+  buffer_.reset();
+  std::vector<uint8_t>().swap(staging_);
+}
