@@ -73,6 +73,18 @@ void VideoPresenter::RecordPalette(const PaletteEntry* palette) {
   std::lock_guard<std::mutex> guard(recordMutex_);
   std::memcpy(palette_.data(), palette, sizeof(PaletteEntry) * kPaletteSize);
   ++paletteChanges_;
+  if (history_.size() == kPaletteHistory) history_.erase(history_.begin());
+  history_.push_back(palette_);
+}
+
+std::vector<std::array<PaletteEntry, kPaletteSize>> VideoPresenter::PaletteHistory() const {
+  std::lock_guard<std::mutex> guard(recordMutex_);
+  return history_;
+}
+
+void VideoPresenter::ClearPaletteHistory() {
+  std::lock_guard<std::mutex> guard(recordMutex_);
+  history_.clear();
 }
 
 }  // namespace platform

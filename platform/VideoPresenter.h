@@ -48,6 +48,11 @@ class VideoPresenter {
   std::array<PaletteEntry, kPaletteSize> CurrentPalette() const;
   uint64_t FrameCount() const;
   uint64_t PaletteChangeCount() const;
+  // The display palettes set since the last clear, oldest first (at most
+  // kPaletteHistory); fades are read from here.
+  static constexpr size_t kPaletteHistory = 64;
+  std::vector<std::array<PaletteEntry, kPaletteSize>> PaletteHistory() const;
+  void ClearPaletteHistory();
   // Writes the last frame with its palette as an indexed PNG; false when
   // nothing was presented or the file can't be written.
   bool WriteLastFramePng(const std::string& hostPath) const;
@@ -63,6 +68,7 @@ class VideoPresenter {
   std::array<PaletteEntry, kPaletteSize> palette_{};
   uint64_t frames_ = 0;
   uint64_t paletteChanges_ = 0;
+  std::vector<std::array<PaletteEntry, kPaletteSize>> history_;
 };
 
 }  // namespace platform

@@ -336,6 +336,13 @@ TEST(VideoPalette, DisplayPaletteChangesReachTheScreenWithoutAFrame) {
   ASSERT_EQ(palette->SetEntries(7, 1, &red), DD_OK);
   EXPECT_EQ(chain.device->Presenter().CurrentPalette()[7], red);
   EXPECT_EQ(chain.device->Presenter().PaletteChangeCount(), before + 2);
+  auto history = chain.device->Presenter().PaletteHistory();
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[0][7], (PaletteEntry{}));
+  EXPECT_EQ(history[1][7], red);
+  chain.device->Presenter().ClearPaletteHistory();
+  for (int i = 0; i < 70; ++i) palette->SetEntries(7, 1, &red);
+  EXPECT_EQ(chain.device->Presenter().PaletteHistory().size(), VideoPresenter::kPaletteHistory);
   EXPECT_EQ(chain.device->Presenter().FrameCount(), 0u);
   EXPECT_EQ(palette->SetEntries(250, 7, entries.data()), DDERR_INVALIDPARAMS);
   EXPECT_EQ(palette->SetEntries(256, 0, entries.data()), DDERR_INVALIDPARAMS);
