@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 
+#include "graphics/DirectDrawDisplay.h"
 #include "graphics/TextFont.h"
 #include "platform/DeviceContext.h"
 #include "platform/FontLibrary.h"
@@ -36,23 +37,22 @@ TEST(TextGoldenTest, OutlineTextOnTheBackSurfaceSetsOnlyNearestColours) {
     GTEST_SKIP() << "fonts-dejavu-core is not installed";
   ScopedFontLibrary fonts(FontLibrary::Glyphs::Outline, {kDejaVu});
 
-  // The display's flip chain, as the game opens it.
-  std::shared_ptr<VideoDevice> device;
-  ASSERT_EQ(VideoDevice::CreateHeadless(device), DD_OK);
-  ASSERT_EQ(device->SetCooperativeLevel(1, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-  ASSERT_EQ(device->SetDisplayMode(640, 480, 8), DD_OK);
-  SurfaceDesc desc;
-  desc.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-  desc.caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-  desc.backBufferCount = 1;
-  SurfacePtr primary, back;
-  ASSERT_EQ(device->CreateSurface(desc, primary), DD_OK);
-  ASSERT_EQ(primary->GetAttachedSurface(DDSCAPS_BACKBUFFER, back), DD_OK);
+  // The game's display, full screen: BackSurface is its back buffer.
+  struct Open {
+    DirectDrawDisplay display;
+    Open() { TheDisplay = &display; }
+    ~Open() {
+      display.Release();
+      TheDisplay = nullptr;
+    }
+  } open;
+  DirectDrawDisplay& display = open.display;
+  ASSERT_EQ(display.Create(nullptr), DD_OK);
   const auto entries = Scrambled();
-  PalettePtr palette;
-  ASSERT_EQ(device->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries.data(), palette), DD_OK);
-  ASSERT_EQ(primary->SetPalette(palette), DD_OK);
-  ASSERT_EQ(back->SetPalette(palette), DD_OK);
+  ASSERT_EQ(display.DisplayPalette()->SetEntries(0, kPaletteSize, entries.data()), DD_OK);
+  SurfacePtr back = BackSurface.Get();
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(back, PrimarySurface.Get());
 
   // A background of stripes, so that a stray write shows.
   {
@@ -72,7 +72,7 @@ TEST(TextGoldenTest, OutlineTextOnTheBackSurfaceSetsOnlyNearestColours) {
   large.Create();
   const uint32_t kGold = 0x30C8F0;
   {
-    SurfaceDC dc(back, nullptr);
+    SurfaceDC dc(BackSurface.Get());  // the display palette is attached to it
     ASSERT_TRUE(dc.IsValid());
     large.DrawText(dc, 20, 40, kGold, 0, "Welcome to \"Morvane\" {grey} \xFE", 0);
     large.DrawText(dc, 320, 200, 0xFFFFFF, 0, "Level Up!", kDrawTextCentred);
