@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "core/Random.h"
@@ -15,7 +16,7 @@ struct RandomCase {
 
 // First numbers under the step 214013 / 2531011 mod 2^32.
 const RandomCase kCases[] = {
-    // state 1 -> 2745024 -> 1210316419 -> 415139642
+    // state 1 -> 2745024 -> 3357800067 -> 415139642
     {0, 255, 1, {2745024u % 256, 3357800067u % 256, 415139642u % 256}},
     {0, 32767, 0, {2531011u % 32768, 505908858u % 32768}},
     {10, 19, 1, {10 + 2745024u % 10, 10 + 3357800067u % 10}},
@@ -27,6 +28,27 @@ const RandomCase kCases[] = {
 
 TEST(Random, FirstNumbersOfSeedsAndRanges) {
   for (const RandomCase& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.minimum << ".." << c.maximum << " seed " << c.seed);
+    Random r(c.minimum, c.maximum, c.seed);
+    for (uint32_t expected : c.first) EXPECT_EQ(r.Draw(), expected);
+  }
+}
+
+// The same generator written out by hand: literal first numbers, so a change
+// of the step or of the range arithmetic shows here.
+TEST(Random, LiteralFirstNumbers) {
+  const RandomCase cases[] = {
+      {0, 255, 0x1234, {39, 78, 217, 56}},     // a packet seal's 16-bit seed
+      {0, 255, 0x4D525631, {48, 51, 42, 69}},  // the pack key table's seed
+      {0, 32767, 1765000000, {21763, 27578, 17301, 26628}},
+      {1, 6, 2026, {4, 3, 6, 5}},
+      {0, 2147483647, 99, {23718298, 1522780661, 1331647716, 1665216535}},
+      // A negative minimum: the result is the unsigned form (-43 first).
+      {-100, 100, 7, {4294967253u, 70, 66, 88}},
+      // The whole signed range: the limit wraps to the minimum, so it is empty.
+      {INT32_MIN, INT32_MAX, 5, {2147483648u, 2147483648u}},
+  };
+  for (const RandomCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.minimum << ".." << c.maximum << " seed " << c.seed);
     Random r(c.minimum, c.maximum, c.seed);
     for (uint32_t expected : c.first) EXPECT_EQ(r.Draw(), expected);
