@@ -34,6 +34,7 @@ void SdlVideoPresenter::SetFullScreen(bool fullScreen) {
   thread_->Post([this, fullScreen] {
     thread_->ApplyFullScreen(fullScreen);
     Render();
+    SDL_RenderPresent(thread_->Renderer());
   });
 }
 

@@ -48,10 +48,10 @@ std::shared_ptr<SdlVideoThread> SdlVideoThread::Acquire(std::string* error) {
 }
 
 bool SdlVideoThread::Start(std::string& error) {
-  windowed_ = WindowedRequested();
+  state_->windowed = WindowedRequested();
   std::promise<std::string> started;
   auto result = started.get_future();
-  thread_ = std::thread([this, &started] { Main(&started); });
+  thread_ = std::thread(&SdlVideoThread::Main, state_, &started);
   error = result.get();
   if (!error.empty()) {
     thread_.join();
@@ -62,12 +62,13 @@ bool SdlVideoThread::Start(std::string& error) {
 
 SdlVideoThread::~SdlVideoThread() {
   {
-    std::lock_guard<std::mutex> guard(mutex_);
-    quit_ = true;
+    std::lock_guard<std::mutex> guard(state_->mutex);
+    state_->quit = true;
   }
-  cv_.notify_all();
+  state_->cv.notify_all();
   if (thread_.joinable()) {
-    // The last holder may be a task running on the thread itself.
+    // On the thread itself (a task let the last reference go) it can't be
+    // joined; it ends on its own and keeps its state alive until then.
     if (OnVideoThread())
       thread_.detach();
     else
@@ -75,7 +76,7 @@ SdlVideoThread::~SdlVideoThread() {
   }
 }
 
-void SdlVideoThread::Main(std::promise<std::string>* started) {
+void SdlVideoThread::Main(std::shared_ptr<State> state, std::promise<std::string>* started) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     started->set_value(std::string("SDL video: ") + SDL_GetError());
     return;
@@ -83,40 +84,41 @@ void SdlVideoThread::Main(std::promise<std::string>* started) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-    desktop_ =
+    state->desktop =
         DisplayMode{uint32_t(mode.w), uint32_t(mode.h), uint32_t(SDL_BITSPERPIXEL(mode.format))};
   } else {
-    desktop_ = DisplayMode{kGameWidth, kGameHeight, 32};
+    state->desktop = DisplayMode{kGameWidth, kGameHeight, 32};
   }
   int width = 0, height = 0;
   WindowSize(width, height);
-  window_ = SDL_CreateWindow("Morvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                             height, SDL_WINDOW_RESIZABLE);
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) {
+  state->window = SDL_CreateWindow("Morvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, SDL_WINDOW_RESIZABLE);
+  if (state->window) state->renderer = SDL_CreateRenderer(state->window, -1, 0);
+  if (!state->renderer) {
     std::string why = std::string("SDL window: ") + SDL_GetError();
-    if (window_) SDL_DestroyWindow(window_);
-    window_ = nullptr;
+    if (state->window) SDL_DestroyWindow(state->window);
+    state->window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     started->set_value(why);
     return;
   }
   // Letterboxed to 4:3 whatever the window's shape.
-  SDL_RenderSetLogicalSize(renderer_, int(kGameWidth), int(kGameHeight));
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
+  SDL_RenderSetLogicalSize(state->renderer, int(kGameWidth), int(kGameHeight));
+  SDL_SetRenderDrawColor(state->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(state->renderer);
+  SDL_RenderPresent(state->renderer);
   started->set_value(std::string());
 
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(state->mutex);
   while (true) {
-    cv_.wait_for(lock, kPumpInterval, [this] { return quit_ || !tasks_.empty(); });
-    if (quit_ && tasks_.empty()) break;
-    while (!tasks_.empty()) {
-      auto task = std::move(tasks_.front());
-      tasks_.pop_front();
+    state->cv.wait_for(lock, kPumpInterval, [&] { return state->quit || !state->tasks.empty(); });
+    if (state->quit && state->tasks.empty()) break;
+    while (!state->tasks.empty()) {
+      auto task = std::move(state->tasks.front());
+      state->tasks.pop_front();
       lock.unlock();
       task();
+      task = nullptr;  // what it holds goes here, outside the lock
       lock.lock();
     }
     lock.unlock();
@@ -124,10 +126,10 @@ void SdlVideoThread::Main(std::promise<std::string>* started) {
     lock.lock();
   }
   lock.unlock();
-  SDL_DestroyRenderer(renderer_);
-  SDL_DestroyWindow(window_);
-  renderer_ = nullptr;
-  window_ = nullptr;
+  SDL_DestroyRenderer(state->renderer);
+  SDL_DestroyWindow(state->window);
+  state->renderer = nullptr;
+  state->window = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -147,15 +149,16 @@ void SdlVideoThread::Run(const std::function<void()>& task) {
 
 void SdlVideoThread::Post(std::function<void()> task) {
   {
-    std::lock_guard<std::mutex> guard(mutex_);
-    tasks_.push_back(std::move(task));
+    std::lock_guard<std::mutex> guard(state_->mutex);
+    state_->tasks.push_back(std::move(task));
   }
-  cv_.notify_all();
+  state_->cv.notify_all();
 }
 
 void SdlVideoThread::ApplyFullScreen(bool fullScreen) {
-  if (!window_) return;
-  SDL_SetWindowFullscreen(window_, fullScreen && !windowed_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!state_->window) return;
+  SDL_SetWindowFullscreen(state_->window,
+                          fullScreen && !state_->windowed ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 }  // namespace platform

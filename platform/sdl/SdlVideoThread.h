@@ -43,29 +43,34 @@ class SdlVideoThread {
   void Post(std::function<void()> task);
 
   // Video thread only.
-  SDL_Window* Window() const { return window_; }
-  SDL_Renderer* Renderer() const { return renderer_; }
+  SDL_Window* Window() const { return state_->window; }
+  SDL_Renderer* Renderer() const { return state_->renderer; }
   void ApplyFullScreen(bool fullScreen);
 
-  DisplayMode DesktopMode() const { return desktop_; }
-  bool WindowedByRequest() const { return windowed_; }
+  DisplayMode DesktopMode() const { return state_->desktop; }
+  bool WindowedByRequest() const { return state_->windowed; }
   bool OnVideoThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
  private:
+  // What the thread works on. It is shared with the thread itself, so the
+  // thread may outlive this object safely if the last holder lets go on it.
+  struct State {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::deque<std::function<void()>> tasks;
+    bool quit = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    DisplayMode desktop;
+    bool windowed = false;
+  };
+
   SdlVideoThread() = default;
   bool Start(std::string& error);
-  void Main(std::promise<std::string>* started);
+  static void Main(std::shared_ptr<State> state, std::promise<std::string>* started);
 
+  std::shared_ptr<State> state_ = std::make_shared<State>();
   std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> tasks_;
-  bool quit_ = false;
-
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  DisplayMode desktop_;
-  bool windowed_ = false;
 };
 
 }  // namespace platform
