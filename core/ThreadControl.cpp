@@ -12,6 +12,7 @@ ThreadControl TheThreadControl;
 
 ThreadControl::ThreadControl() {
   for (auto& flag : stopped_) flag.store(1);
+  for (auto& owner : owners_) owner.store(0);
   RegisterOwnSteps();
 }
 
@@ -41,6 +42,7 @@ void ThreadControl::SetThreadRunning(int id) {
     Quit();
     return;
   }
+  owners_[static_cast<size_t>(slot)].store(platform::CurrentThreadId());
   stopped_[static_cast<size_t>(slot)].store(0);
 }
 
@@ -121,7 +123,11 @@ void ThreadControl::WaitForThreads() {
   // While the window is inactive the drawing thread is suspended and would
   // never report; the routine then does not wait.
   if (!IsStarted()) return;
+  const uint32_t self = platform::CurrentThreadId();
   for (int id : {kSoundStreamThread, kSoundFadeThread, kDrawingThread}) {
+    // A worker that quits (the drawing thread on a fatal failure) would
+    // otherwise wait the whole time for its own flag.
+    if (owners_[static_cast<size_t>(SlotOf(id))].load() == self) continue;
     for (int i = 0; i < kThreadWaitSleeps && !IsThreadStopped(id); ++i) {
       platform::SleepMs(kThreadWaitSleepMs);
     }
@@ -147,6 +153,7 @@ void ThreadControl::ShowExitMessage() {
 
 void ThreadControl::ResetForTest() {
   for (auto& flag : stopped_) flag.store(1);
+  for (auto& owner : owners_) owner.store(0);
   active_.store(1);
   {
     std::lock_guard<std::mutex> guard(mutex_);

@@ -74,6 +74,7 @@ class ThreadControl {
   // Called last by each worker thread; a wrong id is fatal as above.
   void SetThreadStopped(int id);
   // True for a thread that was never started or has ended (and for a wrong id).
+  // Quit never waits for the thread it runs on.
   bool IsThreadStopped(int id) const;
 
   // Stores the kind (1: Quit shows the message in a warning box) and a copy of the text.
@@ -106,8 +107,10 @@ class ThreadControl {
   void WaitForThreads();
   void ShowExitMessage();
 
-  // Stopped flags, in the order of the ids 5, 6, 3, 4, 1, 2.
+  // Stopped flags, in the order of the ids 5, 6, 3, 4, 1, 2, and the
+  // platform id of the thread that last reported running under each.
   std::array<std::atomic<uint8_t>, 6> stopped_;
+  std::array<std::atomic<uint32_t>, 6> owners_;
   std::atomic<uint8_t> active_{1};
 
   mutable std::mutex mutex_;  // guards what follows

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/RegKeyHandler.h"
 #include "platform/Registry.h"
@@ -162,6 +165,13 @@ TEST_F(RegKeyHandlerTest, AnAccountNameIsAlwaysOneKey) {
     EXPECT_EQ(main.DeleteKey(RegKeyHandler::EscapeKeyName(account)), 1);
   }
   EXPECT_NE(RegKeyHandler::EscapeKeyName("%5C"), RegKeyHandler::EscapeKeyName("\\"));
+  // Nothing but the store was made, and nothing beside the settings folder.
+  std::vector<std::string> made;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder_.Parent())) {
+    made.push_back(std::filesystem::relative(e.path(), folder_.Parent()).string());
+  }
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{"morvane", "morvane/settings.reg"}));
 }
 
 }  // namespace

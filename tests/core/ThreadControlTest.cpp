@@ -203,6 +203,17 @@ TEST_F(ThreadControlTest, TheWaitForAThreadEndsAfter200Sleeps) {
   EXPECT_TRUE(AdvanceUntilQuitEnds(clock.clock(), done, 20000));
 }
 
+TEST_F(ThreadControlTest, QuitNeverWaitsForTheThreadItRunsOn) {
+  platform::ScopedManualClock clock;  // a sleep would block until advanced
+  std::future<void> done = std::async(std::launch::async, [] {
+    TheThreadControl.SetThreadRunning(ThreadControl::kDrawingThread);
+    TheThreadControl.Quit();
+    TheThreadControl.SetThreadStopped(ThreadControl::kDrawingThread);
+  });
+  EXPECT_EQ(done.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+  EXPECT_EQ(QuitFlag.load(), 1);
+}
+
 TEST_F(ThreadControlTest, QuitWhileInactiveWaitsForNoThread) {
   platform::ScopedManualClock clock;  // a sleep would block until advanced
   TheThreadControl.SetThreadRunning(ThreadControl::kSoundStreamThread);
