@@ -107,7 +107,7 @@ UnprotectResult UnprotectData(std::string_view stored, std::string* plain) {
   const std::string_view text = stored.substr(std::char_traits<char>::length(kProtectedMarker));
   std::vector<unsigned char> sealed(text.size());
   size_t length = 0;
-  if (!Init() ||
+  if (text.empty() || !Init() ||
       sodium_base642bin(sealed.data(), sealed.size(), text.data(), text.size(), nullptr, &length,
                         nullptr, sodium_base64_VARIANT_ORIGINAL) != 0 ||
       length < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -107,6 +108,14 @@ bool WriteSettingsFileAtomically(const std::string& name, const std::string& dat
   if (dir >= 0) {
     fsync(dir);
     close(dir);
+  }
+  // Temporary files of writes that were cut short (the process died before
+  // its rename) are of no use once a newer file is in place.
+  std::error_code ec;
+  const std::string prefix = name + ".tmp-";
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string file = entry.path().filename().string();
+    if (file.rfind(prefix, 0) == 0) std::filesystem::remove(entry.path(), ec);
   }
   return true;
 }

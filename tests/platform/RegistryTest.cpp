@@ -103,9 +103,18 @@ TEST_F(RegistryTest, AWriteInterruptedBeforeItsRenameLeavesThePreviousFileWhole)
   EXPECT_EQ(RegQueryValue(key, "Other", &type, nullptr, &size), kRegFileNotFound);
   RegHandle missing = kRegNoKey;
   EXPECT_EQ(RegOpenKey(key, "NewKey", RegAccess::All, &missing), kRegFileNotFound);
-  // The next write goes through.
+  auto leftovers = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder_.Path())) {
+      n += e.path().filename().string().rfind("settings.reg.tmp-", 0) == 0;
+    }
+    return n;
+  };
+  EXPECT_EQ(leftovers(), 3);  // as a crash would leave them
+  // The next write goes through and clears what the cut writes left.
   SetDword(key, "Shout", 3);
   EXPECT_EQ(Dword(key, "Shout"), 3u);
+  EXPECT_EQ(leftovers(), 0);
   RegCloseKey(key);
 }
 
