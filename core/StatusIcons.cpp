@@ -1,0 +1,3 @@
+#include "core/StatusIcons.h"
+
+std::atomic<uint8_t> WorldReadyFlag{0};
