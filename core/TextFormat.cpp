@@ -47,11 +47,11 @@ bool SameConversion(char named, char found) {
 }
 
 template <class T>
-void Append(std::string& out, const std::string& spec, T value) {
-  const int needed = std::snprintf(nullptr, 0, spec.c_str(), value);
+void Append(std::string& out, const std::string& directive, T value) {
+  const int needed = std::snprintf(nullptr, 0, directive.c_str(), value);
   if (needed <= 0) return;
   std::vector<char> buffer(static_cast<size_t>(needed) + 1);
-  std::snprintf(buffer.data(), buffer.size(), spec.c_str(), value);
+  std::snprintf(buffer.data(), buffer.size(), directive.c_str(), value);
   out.append(buffer.data(), static_cast<size_t>(needed));
 }
 
@@ -87,7 +87,7 @@ std::string CleanHead(const std::string& head, char conversion) {
   return clean;
 }
 
-// Formats one argument under a spec of checked flags, width and precision.
+// Formats one argument under a directive of checked flags, width and precision.
 void FormatOne(std::string& out, const std::string& dirty, char conversion, const TextArg& arg) {
   const std::string head = CleanHead(dirty, conversion);
   switch (conversion) {
