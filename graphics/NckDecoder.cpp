@@ -48,69 +48,135 @@ void DrawShadow(uint8_t* line, int64_t tx0, int64_t tx1, int64_t ty) {
   for (int64_t tx = tx0 + ((tx0 + ty) & 1); tx < tx1; tx += 2) line[tx] = NckDecoder::kShadowColor;
 }
 
-}  // namespace
+// Pixel runs are short and many: copied in whole words, the tail by an
+// overlapping word, rather than through a library call per run.
+inline void CopyRun(uint8_t* dst, const uint8_t* src, size_t n) {
+  if (n > 16) {
+    size_t i = 0;
+    for (; i + 16 < n; i += 16) std::memcpy(dst + i, src + i, 16);
+    std::memcpy(dst + n - 16, src + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(dst, src, 8);
+    std::memcpy(dst + n - 8, src + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(dst, src, 4);
+    std::memcpy(dst + n - 4, src + n - 4, 4);
+  } else if (n > 0) {
+    dst[0] = src[0];
+    dst[n / 2] = src[n / 2];
+    dst[n - 1] = src[n - 1];
+  }
+}
 
-NckDecoder::Result NckDecoder::Draw(const platform::PixelView& target, const uint8_t* stream,
-                                    size_t size, const Params& p) {
-  Window w;
-  if (!stream || !target.pixels || !MakeWindow(target, p, &w)) return Result::Drawn;
+// Right to left: the mirrored copy.
+inline void CopyRunReversed(uint8_t* dstLast, const uint8_t* src, size_t n) {
+  for (size_t k = 0; k < n; ++k) dstLast[-static_cast<ptrdiff_t>(k)] = src[k];
+}
 
-  const uint8_t* s = stream;
-  const uint8_t* const end = stream + size;
-  int64_t row = 0;
-  // The target row of the current sprite row, once it is inside the clip.
-  uint8_t* line = w.rowLo == 0 ? target.Row(p.y) : nullptr;
+template <bool kMirror>
+void DrawRuns(const platform::PixelView& target, const uint8_t* stream,
+              const NckDecoder::Index& index, const NckDecoder::Params& p, const Window& w) {
+  // Everything the loops read is copied into locals first: pixel stores may
+  // alias any object, and would make the compiler reload the fields after each.
+  const intptr_t pitch = target.pitch;
   const int64_t x = p.x;
-  const int64_t mirrorBase = x + p.width - 1;
+  const int64_t y = p.y;
+  const int64_t width = p.width;
+  const int64_t mirrorBase = x + width - 1;
+  const int64_t colLo = w.colLo;
+  const int64_t colHi = w.colHi;
+  const int64_t clipLeft = w.clipLeft;
+  const int64_t clipRight = w.clipRight;
+  const bool outline = p.outline;
+  const uint8_t outlineColor = p.outlineColor;
+  const bool shadows = p.shadows;
+  const NckDecoder::Run* const runs = index.runs.data();
+  const uint32_t* const rowStart = index.rowStart.data();
+  const int64_t rowEnd = std::min<int64_t>(w.rowHi, index.Rows());
 
-  for (;;) {
-    if (end - s < 5) return Result::Malformed;
-    const int64_t runX = static_cast<int64_t>(s[0]) | (static_cast<int64_t>(s[1]) << 8);
-    const int64_t count = 4 * static_cast<int64_t>(s[2]) + s[3];
-    const bool shadow = s[4] == kShadowRun;
-    s += 5;
-    const uint8_t* pixels = s;
-    if (!shadow) {
-      if (end - s < count) return Result::Malformed;
-      s += count;
-    }
-    const bool hasNext = s != end;
-    const uint8_t next = hasNext ? *s++ : kEndOfSprite;
-
-    if (row >= w.rowLo) {
-      const int64_t a = std::max(runX, w.colLo);
-      const int64_t b = std::min(runX + count, w.colHi);
-      if (a < b) {
-        const int64_t ty = p.y + row;
-        if (!p.mirror) {
-          if (shadow) {
-            if (p.shadows) DrawShadow(line, x + a, x + b, ty);
-          } else {
-            std::memcpy(line + (x + a), pixels + (a - runX), static_cast<size_t>(b - a));
-            if (p.outline) {
-              line[x + b - 1] = p.outlineColor;
-              if (runX + count <= w.colHi) line[x + a] = p.outlineColor;
-            }
+  uint8_t* line = target.pixels + static_cast<intptr_t>(y + w.rowLo) * pitch;
+  for (int64_t row = w.rowLo; row < rowEnd; ++row, line += pitch) {
+    for (uint32_t i = rowStart[row], e = rowStart[row + 1]; i < e; ++i) {
+      const NckDecoder::Run run = runs[i];
+      const int64_t runX = run.x;
+      const int64_t count = run.count;
+      const int64_t a = std::max(runX, colLo);
+      const int64_t b = std::min(runX + count, colHi);
+      if (a >= b) continue;
+      const uint8_t* pixels = stream + run.pixels;
+      if constexpr (!kMirror) {
+        if (!run.shadow) {
+          CopyRun(line + (x + a), pixels + (a - runX), static_cast<size_t>(b - a));
+          if (outline) {
+            line[x + b - 1] = outlineColor;
+            if (runX + count <= colHi) line[x + a] = outlineColor;
           }
-        } else if (!shadow) {
-          uint8_t* dst = line + (mirrorBase - a);
-          const uint8_t* src = pixels + (a - runX);
-          for (int64_t k = 0, n = b - a; k < n; ++k) dst[-k] = src[k];
-          if (p.outline && a == runX) {
-            line[mirrorBase - (b - 1)] = p.outlineColor;
-            const int64_t beside = x + p.width - runX;
-            if (beside >= w.clipLeft && beside < w.clipRight) line[beside] = p.outlineColor;
-          }
+        } else if (shadows) {
+          DrawShadow(line, x + a, x + b, y + row);
+        }
+      } else if (!run.shadow) {
+        CopyRunReversed(line + (mirrorBase - a), pixels + (a - runX), static_cast<size_t>(b - a));
+        if (outline && a == runX) {
+          line[mirrorBase - (b - 1)] = outlineColor;
+          const int64_t beside = x + width - runX;
+          if (beside >= clipLeft && beside < clipRight) line[beside] = outlineColor;
         }
       }
     }
-
-    if (!hasNext) return Result::Malformed;
-    if (next == kEndOfSprite) return Result::Drawn;
-    if (next == kEndOfRow) {
-      ++row;
-      if (row >= w.rowHi) return Result::Drawn;
-      if (row >= w.rowLo) line = target.Row(static_cast<int32_t>(p.y + row));
-    }
   }
+}
+
+}  // namespace
+
+NckDecoder::Index NckDecoder::Build(const uint8_t* stream, size_t size) {
+  Index index;
+  index.rowStart.push_back(0);
+  const uint8_t* s = stream;
+  const uint8_t* const end = stream ? stream + size : stream;
+  for (;;) {
+    if (!s || end - s < 5) {
+      index.malformed = true;
+      break;
+    }
+    Run run;
+    run.x = static_cast<uint16_t>(s[0] | (s[1] << 8));
+    run.count = static_cast<uint16_t>(4 * s[2] + s[3]);
+    run.shadow = s[4] == kShadowRun;
+    s += 5;
+    run.pixels = static_cast<uint32_t>(s - stream);
+    if (!run.shadow) {
+      if (end - s < run.count) {
+        index.malformed = true;
+        break;
+      }
+      s += run.count;
+    }
+    if (run.count > 0) index.runs.push_back(run);
+    if (s == end) {
+      index.malformed = true;
+      break;
+    }
+    const uint8_t next = *s++;
+    if (next == kEndOfSprite) break;
+    if (next == kEndOfRow) index.rowStart.push_back(static_cast<uint32_t>(index.runs.size()));
+  }
+  index.rowStart.push_back(static_cast<uint32_t>(index.runs.size()));
+  return index;
+}
+
+void NckDecoder::Draw(const platform::PixelView& target, const uint8_t* stream, const Index& index,
+                      const Params& p) {
+  Window w;
+  if (!stream || !target.pixels || !MakeWindow(target, p, &w)) return;
+  if (p.mirror)
+    DrawRuns<true>(target, stream, index, p, w);
+  else
+    DrawRuns<false>(target, stream, index, p, w);
+}
+
+NckDecoder::Result NckDecoder::Draw(const platform::PixelView& target, const uint8_t* stream,
+                                    size_t size, const Params& p) {
+  const Index index = Build(stream, size);
+  Draw(target, stream, index, p);
+  return index.malformed ? Result::Malformed : Result::Drawn;
 }

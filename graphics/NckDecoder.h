@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "graphics/PixelRect.h"
 #include "platform/PixelView.h"
@@ -13,8 +14,10 @@
 // bytes follow), count pixel bytes unless shadow, u8 next (0 = end of sprite,
 // 2 = next row, anything else = same row). The first run lies on row 0.
 //
-// Every read stays inside the given block: a stream that runs out before its
-// terminator stops where it runs out, with what was whole drawn.
+// A stream is walked once into an index of its runs (Build), which every draw
+// then uses; the sprite cache keeps it with the stream. Every read stays
+// inside the given block: a stream that runs out before its terminator stops
+// where it runs out, with what was whole kept.
 class NckDecoder {
  public:
   static constexpr uint8_t kShadowRun = 1;
@@ -39,6 +42,24 @@ class NckDecoder {
     Malformed,  // the stream ended inside a run or before its terminator
   };
 
+  struct Run {
+    uint32_t pixels = 0;  // offset of the run's first pixel byte in the stream
+    uint16_t x = 0;
+    uint16_t count = 0;
+    uint8_t shadow = 0;
+  };
+  struct Index {
+    std::vector<Run> runs;
+    std::vector<uint32_t> rowStart;  // row r's runs are runs[rowStart[r] .. rowStart[r + 1])
+    bool malformed = false;
+    uint32_t Rows() const { return rowStart.empty() ? 0 : uint32_t(rowStart.size() - 1); }
+  };
+
+  static Index Build(const uint8_t* stream, size_t size);
+  // Draws from a stream and its index.
+  static void Draw(const platform::PixelView& target, const uint8_t* stream, const Index& index,
+                   const Params& params);
+  // Builds the index and draws (one-off draws and tests).
   static Result Draw(const platform::PixelView& target, const uint8_t* stream, size_t size,
                      const Params& params);
 };

@@ -1,0 +1,208 @@
+#include "graphics/SpriteRenderer.h"
+
+#include <algorithm>
+
+#include "graphics/NckDecoder.h"
+#include "graphics/SpritePlacement.h"
+#include "graphics/SystemSurface.h"
+
+std::atomic<bool> NoShadowRuns{false};
+
+namespace {
+
+using platform::Rect;
+using platform::VideoSurface;
+
+Rect Bounds(const VideoSurface& s) {
+  return {0, 0, static_cast<int32_t>(s.Width()), static_cast<int32_t>(s.Height())};
+}
+
+struct Placed {
+  int32_t x;
+  int32_t y;
+};
+
+// The position with the sprite's offsets, unless the caller already placed it.
+Placed Place(const SpriteHeader& h, int x, int y, uint32_t flags) {
+  if (flags & DrawOptions::kPlaced) return {x, y};
+  const bool mirror = (flags & DrawOptions::kMirror) != 0;
+  const int64_t px = static_cast<int64_t>(x) + (mirror ? h.mirrorOffsetX : h.offsetX);
+  const int64_t py = static_cast<int64_t>(y) + (mirror ? h.mirrorOffsetY : h.offsetY);
+  return {static_cast<int32_t>(std::clamp<int64_t>(px, INT32_MIN, INT32_MAX)),
+          static_cast<int32_t>(std::clamp<int64_t>(py, INT32_MIN, INT32_MAX))};
+}
+
+// The clip of a draw without wrap: the given one cut to the target, or the target.
+Rect DrawClip(const DrawOptions& options, const VideoSurface& target) {
+  const Rect bounds = Bounds(target);
+  if (!options.clip) return bounds;
+  Rect r;
+  if (!SpritePlacement::Clip(*options.clip, bounds, &r)) return {0, 0, 0, 0};
+  return r;
+}
+
+// A wrapped draw has no edges of its own: without a clip nothing is cut
+// before the box is laid onto the torus.
+bool WrapClip(const DrawOptions& options, const Rect& box, Rect* clipped) {
+  if (!options.clip) {
+    *clipped = box;
+    return !IsEmptyRect(box);
+  }
+  return SpritePlacement::Clip(box, *options.clip, clipped);
+}
+
+uint32_t FastKey(bool keyed) {
+  return (keyed ? platform::DDBLTFAST_SRCCOLORKEY : platform::DDBLTFAST_NOCOLORKEY) |
+         platform::DDBLTFAST_WAIT;
+}
+
+Rect SourceOf(const Rect& dest, int32_t boxX, int32_t boxY) {
+  return {dest.left - boxX, dest.top - boxY, dest.right - boxX, dest.bottom - boxY};
+}
+
+}  // namespace
+
+bool SpriteRenderer::LockRestoring(VideoSurface& surface, platform::SurfaceDesc& desc) {
+  platform::VideoResult r = surface.Lock(desc, platform::DDLOCK_WAIT);
+  for (int attempt = 0; r == platform::DDERR_SURFACELOST && attempt < kRestoreAttempts; ++attempt) {
+    surface.Restore();
+    r = surface.Lock(desc, platform::DDLOCK_WAIT);
+  }
+  return r == platform::DD_OK;
+}
+
+int SpriteRenderer::DrawNck(const SpriteData& sprite, int x, int y, const DrawOptions& options) {
+  VideoSurface& target = *options.target;
+  const SpriteHeader& h = sprite.header;
+  const Placed at = Place(h, x, y, options.flags);
+  const bool mirror = (options.flags & DrawOptions::kMirror) != 0;
+  const Rect box = SpritePlacement::Box(at.x, at.y, h.width, h.height);
+
+  NckDecoder::Params p;
+  p.width = h.width;
+  p.height = h.height;
+  p.mirror = mirror;
+  p.shadows = !NoShadowRuns.load(std::memory_order_relaxed);
+
+  SpritePlacement::Pieces pieces;
+  if (options.wrap) {
+    Rect clipped;
+    if (!WrapClip(options, box, &clipped)) return 0;
+    pieces = SpritePlacement::Wrap(clipped, *options.wrap, Bounds(target),
+                                   SpritePlacement::WrapMode::WholePeriods);
+  } else {
+    const Rect clip = DrawClip(options, target);
+    Rect clipped;
+    if (!SpritePlacement::Clip(box, clip, &clipped)) return 0;
+    pieces.piece[0] = {clip, 0, 0};
+    pieces.count = 1;
+    p.outline = (options.flags & DrawOptions::kOutline) != 0;
+    p.outlineColor = options.outlineColor;
+  }
+  if (pieces.count == 0) return 0;
+
+  platform::SurfaceDesc desc;
+  if (!LockRestoring(target, desc)) return 0;
+  const platform::PixelView view{desc.pixels, desc.pitch, static_cast<int32_t>(target.Width()),
+                                 static_cast<int32_t>(target.Height())};
+  for (int i = 0; i < pieces.count; ++i) {
+    const auto& piece = pieces.piece[i];
+    p.x = at.x - piece.shiftX;
+    p.y = at.y - piece.shiftY;
+    p.clip = piece.dest;
+    NckDecoder::Draw(view, sprite.nck.data(), sprite.nckIndex, p);
+  }
+  target.Unlock();
+  return 0;
+}
+
+int SpriteRenderer::DrawRaw(const SpriteData& sprite, int x, int y, const DrawOptions& options) {
+  if (!sprite.raw) return 0;
+  VideoSurface& target = *options.target;
+  VideoSurface& source = *sprite.raw;
+  const SpriteHeader& h = sprite.header;
+  const bool keyed = h.colorKeyed != 0;
+  const bool mirror = (options.flags & DrawOptions::kMirror) != 0;
+  const Placed at = Place(h, x, y, options.flags);
+  const Rect box = SpritePlacement::Box(at.x, at.y, h.width, h.height);
+
+  if (options.wrap) {
+    Rect clipped;
+    if (!WrapClip(options, box, &clipped)) return 0;
+    const auto pieces = SpritePlacement::Wrap(clipped, *options.wrap, Bounds(target),
+                                              SpritePlacement::WrapMode::WholePeriods);
+    if (pieces.count == 0) return 0;
+    platform::SurfacePtr mirrored;
+    if (mirror) {
+      mirrored = MirroredCopy(source, h.colorKey, "Draw Sprite", "Draw Sprite 2");
+      if (!mirrored) return 0;
+    }
+    VideoSurface& from = mirror ? *mirrored : source;
+    for (int i = 0; i < pieces.count; ++i) {
+      const auto& piece = pieces.piece[i];
+      const Rect src = SourceOf(piece.dest, at.x - piece.shiftX, at.y - piece.shiftY);
+      target.BltFast(piece.dest.left, piece.dest.top, &from, &src, FastKey(keyed));
+    }
+    return 0;
+  }
+
+  Rect clipped;
+  if (!SpritePlacement::Clip(box, DrawClip(options, target), &clipped)) return 0;
+  const Rect src = SourceOf(clipped, at.x, at.y);
+
+  if (mirror) {
+    platform::SurfacePtr mirrored =
+        MirroredCopy(source, h.colorKey, "Draw Sprite 3", "Draw Sprite 4");
+    if (mirrored) target.BltFast(clipped.left, clipped.top, mirrored.get(), &src, FastKey(keyed));
+  } else if (options.flags & DrawOptions::kStretch) {
+    target.Blt(nullptr, &source, &src, (keyed ? platform::DDBLT_KEYSRC : 0) | platform::DDBLT_WAIT);
+  } else if (options.flags & DrawOptions::kTranslucent) {
+    CopyTranslucent(source, src, target, clipped.left, clipped.top, h.colorKey);
+  } else {
+    target.BltFast(clipped.left, clipped.top, &source, &src, FastKey(keyed));
+  }
+  return 0;
+}
+
+void SpriteRenderer::CopyTranslucent(VideoSurface& source, const Rect& src, VideoSurface& target,
+                                     int32_t destX, int32_t destY, uint8_t colorKey) {
+  platform::SurfaceDesc s;
+  if (!LockRestoring(source, s)) return;
+  platform::SurfaceDesc d;
+  if (!LockRestoring(target, d)) {
+    source.Unlock();
+    return;
+  }
+  // Cut once more to both surfaces: the caller's rectangles come from clipping,
+  // but a hand copy must never trust them.
+  const int32_t rows =
+      std::min<int32_t>(src.Height(), static_cast<int32_t>(target.Height()) - destY);
+  const int32_t cols = std::min<int32_t>(src.Width(), static_cast<int32_t>(target.Width()) - destX);
+  if (src.left >= 0 && src.top >= 0 && src.right <= static_cast<int32_t>(source.Width()) &&
+      src.bottom <= static_cast<int32_t>(source.Height()) && destX >= 0 && destY >= 0) {
+    for (int32_t r = 0; r < rows; ++r) {
+      const int32_t targetRow = destY + r;
+      const uint8_t* from = s.pixels + static_cast<intptr_t>(src.top + r) * s.pitch;
+      uint8_t* to = d.pixels + static_cast<intptr_t>(targetRow) * d.pitch + destX;
+      // Sprite column c lands on target column destX + (c - src.left).
+      int32_t c = src.left + (((src.left + targetRow) & 1) ? 0 : 1);
+      for (; c < src.left + cols; c += 2) {
+        const uint8_t v = from[c];
+        if (v != colorKey) to[c - src.left] = v;
+      }
+    }
+  }
+  target.Unlock();
+  source.Unlock();
+}
+
+platform::SurfacePtr SpriteRenderer::MirroredCopy(VideoSurface& source, uint8_t colorKey,
+                                                  const char* createStep, const char* keyStep) {
+  platform::SurfacePtr copy;
+  if (!SystemSurface::Create(source.Width(), source.Height(), colorKey, createStep, keyStep, &copy))
+    return nullptr;
+  platform::BltFx fx;
+  fx.effects = platform::DDBLTFX_MIRRORLEFTRIGHT;
+  copy->Blt(nullptr, &source, nullptr, platform::DDBLT_DDFX | platform::DDBLT_WAIT, &fx);
+  return copy;
+}

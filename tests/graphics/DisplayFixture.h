@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "graphics/DirectDrawDisplay.h"
+#include "platform/VideoDevice.h"
+#include "platform/VideoPresenter.h"
+#include "platform/VideoSurface.h"
+
+namespace testing_support {
+
+// A headless display made TheDisplay for the length of a test.
+class DisplayFixture {
+ public:
+  explicit DisplayFixture(bool windowed = true) {
+    display_.SetWindowed(windowed);
+    TheDisplay = &display_;
+    result_ = display_.Create(0);
+  }
+  ~DisplayFixture() {
+    display_.Release();
+    TheDisplay = nullptr;
+  }
+  DisplayFixture(const DisplayFixture&) = delete;
+  DisplayFixture& operator=(const DisplayFixture&) = delete;
+
+  platform::VideoResult Result() const { return result_; }
+  DirectDrawDisplay& Display() { return display_; }
+  platform::VideoPresenter& Presenter() { return display_.Device()->Presenter(); }
+
+  // An off-screen surface, all colour 0.
+  platform::SurfacePtr MakeSurface(uint32_t width, uint32_t height) {
+    platform::SurfaceDesc desc;
+    desc.flags = platform::DDSD_CAPS | platform::DDSD_WIDTH | platform::DDSD_HEIGHT;
+    desc.caps = platform::DDSCAPS_OFFSCREENPLAIN | platform::DDSCAPS_SYSTEMMEMORY;
+    desc.width = width;
+    desc.height = height;
+    platform::SurfacePtr surface;
+    display_.Device()->CreateSurface(desc, surface);
+    return surface;
+  }
+
+ private:
+  DirectDrawDisplay display_;
+  platform::VideoResult result_ = platform::DD_OK;
+};
+
+}  // namespace testing_support
