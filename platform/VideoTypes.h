@@ -4,8 +4,9 @@
 #include <memory>
 
 // Records, flags and result codes of the display stand-in (see VideoDevice.h).
-// Names and numeric values follow DirectDraw, so that code written against it
-// (result tables, traces, flag words) reads the same here.
+// Names follow DirectDraw. The results the game branches on or prints keep
+// DirectDraw's values (DDERR_SURFACELOST, and the errors that are generic COM
+// errors); the other results and the flag words are this stand-in's own.
 namespace platform {
 
 class VideoSurface;
