@@ -1,0 +1,181 @@
+#include "graphics/TextObject.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/TraceLog.h"
+#include "graphics/DirectDrawDisplay.h"
+#include "graphics/DrawOptions.h"
+#include "graphics/GameFont.h"
+#include "graphics/TextFont.h"
+#include "graphics/TextLines.h"
+#include "platform/Clock.h"
+#include "platform/VideoDevice.h"
+#include "platform/VideoSurface.h"
+
+namespace {
+
+bool IsBlank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+// The part of a line the working copy holds.
+std::string_view WorkingCopy(std::string_view line) {
+  return line.substr(0, TextObject::kWorkingCopy - 1);
+}
+
+// Surfaces can't be larger than this in either direction.
+constexpr int kMaxPictureSide = 16384;
+
+}  // namespace
+
+TextObject::TextObject(GameFont* font) : font_(font) {}
+
+TextObject::~TextObject() {
+  ReleasePicture();
+}
+
+void TextObject::ReleasePicture() {
+  picture_.reset();
+  pictureWidth_ = pictureHeight_ = 0;
+}
+
+int TextObject::FontHeight() {
+  platform::DeviceContext dc;
+  return font_ ? font_->Height(dc) : dc.GetTextExtent("X").height;
+}
+
+int TextObject::TextWidth(const char* text) {
+  platform::DeviceContext dc;
+  const std::string_view t = text ? std::string_view(text) : std::string_view(text_);
+  return font_ ? font_->TextWidth(dc, t) : dc.GetTextExtent(t).width;
+}
+
+void TextObject::SetText(const char* text, uint32_t colour, int wrapWidth, int spacing,
+                         int opaque) {
+  if (!text) return;
+  try {
+    const std::string_view t(text);
+    if (!t.empty() && !IsBlank(t) && (t != text_ || colour != colour_)) {
+      colour_ = colour;
+      wrapWidth_ = wrapWidth;
+      spacing_ = spacing;
+      opaque_ = opaque;
+      text_.assign(t);
+      Render();
+    } else {
+      text_.assign(t);
+    }
+  } catch (...) {
+    TheTraceLog << "CRASH IN TextObject::SetText\r\n";
+    throw;
+  }
+}
+
+bool TextObject::CreatePicture(int width, int height) {
+  ReleasePicture();
+  if (width <= 0 || height <= 0 || !TheDisplay || !TheDisplay->Device()) return false;
+  platform::SurfaceDesc desc;
+  desc.flags = platform::DDSD_CAPS | platform::DDSD_WIDTH | platform::DDSD_HEIGHT;
+  desc.caps = platform::DDSCAPS_OFFSCREENPLAIN | platform::DDSCAPS_SYSTEMMEMORY;
+  desc.width = static_cast<uint32_t>(width);
+  desc.height = static_cast<uint32_t>(height);
+  platform::SurfacePtr surface;
+  if (!CheckDD(TheDisplay->Device()->CreateSurface(desc, surface), "Create Sprite")) return false;
+  if (!opaque_) {
+    platform::ColorKey key;  // colour 0 is transparent
+    if (!CheckDD(surface->SetColorKey(platform::DDCKEY_SRCBLT, &key), "Create Sprite 2"))
+      return false;
+  }
+  surface->ColorFill(nullptr, 0);
+  picture_ = std::move(surface);
+  pictureWidth_ = width;
+  pictureHeight_ = height;
+  return true;
+}
+
+void TextObject::Render() {
+  ++renders_;
+  platform::DeviceContext measure;
+  auto width = [&](std::string_view s) {
+    return font_ ? font_->TextWidth(measure, s) : measure.GetTextExtent(s).width;
+  };
+  const int h = FontHeight();
+
+  std::vector<std::string> lines;
+  if (wrapWidth_ == 0) {
+    lines.emplace_back(WorkingCopy(text_));
+  } else {
+    TextLines wrapped;
+    wrapped.Append(text_.c_str());
+    if (font_) wrapped.WrapToWidthGameFont(wrapWidth_, *font_);
+    for (int i = 0; i < wrapped.GetLineCount(); ++i)
+      lines.emplace_back(WorkingCopy(wrapped.GetLine(i)));
+  }
+  const int pitch = spacing_ + h;
+  if (pitch > 0) {
+    // A picture can't be taller than a surface: lines beyond that are not shown.
+    const size_t fit = static_cast<size_t>(kMaxPictureSide / pitch);
+    if (lines.size() > fit) lines.resize(fit);
+  }
+  lineCount_ = static_cast<int>(lines.size());
+
+  int w = 0;
+  for (const std::string& line : lines) w = std::max(w, width(line));
+  w = std::min(w, kMaxPictureSide);
+  const int pictureHeight = wrapWidth_ == 0 ? h : pitch * lineCount_;
+  if (!CreatePicture(w, pictureHeight)) return;
+
+  platform::SurfaceDC dc(picture_, TheDisplay->DisplayPalette());
+  if (!dc.IsValid()) return;
+  if (font_) font_->Select(dc);
+  dc.SetBkMode(platform::TRANSPARENT);
+  uint32_t current = colour_;
+  for (int j = 0; j < lineCount_; ++j) DrawLine(dc, lines[j], j * pitch, current);
+}
+
+void TextObject::DrawLine(platform::DeviceContext& dc, std::string_view line, int y,
+                          uint32_t& current) {
+  int x = 0;
+  size_t start = 0;
+  for (size_t i = 0; i <= line.size(); ++i) {
+    if (i < line.size() && line[i] != '{' && line[i] != '}') continue;
+    const std::string_view segment = line.substr(start, i - start);
+    if (!segment.empty()) {
+      dc.SetTextColor(current);
+      dc.TextOut(x, y, segment);
+      x += dc.GetTextExtent(segment).width;
+    }
+    if (i < line.size()) current = line[i] == '{' ? kTextGrey : colour_;
+    start = i + 1;
+  }
+}
+
+void TextObject::Draw(int x, int y, const DrawOptions* options) {
+  try {
+    lastUsed_ = platform::NowMs();
+    if (text_.empty() || IsBlank(text_) || !picture_) return;
+    const platform::Rect screen{0, 0, 640, 480};
+    const platform::Rect clip = options && options->clip ? *options->clip : screen;
+    if (clip.right < x || clip.bottom < y || x + pictureWidth_ < clip.left ||
+        y + pictureHeight_ < clip.top)
+      return;
+
+    platform::SurfacePtr target = BackSurface.Use();
+    // The box, cut to the clip and to the target.
+    const int left = std::max({x, clip.left, 0});
+    const int top = std::max({y, clip.top, 0});
+    const int right = std::min({x + pictureWidth_, clip.right, static_cast<int>(target->Width())});
+    const int bottom =
+        std::min({y + pictureHeight_, clip.bottom, static_cast<int>(target->Height())});
+    if (left >= right || top >= bottom) return;
+    const platform::Rect source{left - x, top - y, right - x, bottom - y};
+    const uint32_t flags = platform::DDBLTFAST_WAIT | (opaque_ ? platform::DDBLTFAST_NOCOLORKEY
+                                                               : platform::DDBLTFAST_SRCCOLORKEY);
+    target->BltFast(static_cast<uint32_t>(left), static_cast<uint32_t>(top), picture_.get(),
+                    &source, flags);
+  } catch (...) {
+    TheTraceLog << "CRASH IN TextObject::Draw\r\n";
+    throw;
+  }
+}
