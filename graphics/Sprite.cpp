@@ -1,0 +1,164 @@
+#include "graphics/Sprite.h"
+
+#include <vector>
+
+#include "core/CAutoLock.h"
+#include "graphics/DirectDrawDisplay.h"
+#include "graphics/SpriteHeader.h"
+#include "graphics/SpritePack.h"
+#include "graphics/SpritePackError.h"
+#include "graphics/SpritePlacement.h"
+#include "graphics/SpriteRenderer.h"
+#include "graphics/SystemSurface.h"
+
+std::atomic<bool> Sprite::Dither{false};
+
+namespace {
+
+using platform::Rect;
+
+Rect Bounds(const platform::VideoSurface& s) {
+  return {0, 0, static_cast<int32_t>(s.Width()), static_cast<int32_t>(s.Height())};
+}
+
+uint32_t FastKey(bool keyed) {
+  return (keyed ? platform::DDBLTFAST_SRCCOLORKEY : platform::DDBLTFAST_NOCOLORKEY) |
+         platform::DDBLTFAST_WAIT;
+}
+
+}  // namespace
+
+Sprite::~Sprite() {
+  Release();
+}
+
+void Sprite::Release() {
+  // Surfaces are shared objects: dropping ours is safe even while the game
+  // quits and the display is gone.
+  surface_.reset();
+}
+
+bool Sprite::Create(uint16_t width, uint16_t height, uint32_t keyed, uint8_t colorKey,
+                    int16_t offsetX, int16_t offsetY, int16_t mirrorOffsetX,
+                    int16_t mirrorOffsetY) {
+  Release();
+  width_ = width;
+  height_ = height;
+  keyed_ = keyed;
+  colorKey_ = colorKey;
+  offsetX_ = offsetX;
+  offsetY_ = offsetY;
+  mirrorOffsetX_ = mirrorOffsetX;
+  mirrorOffsetY_ = mirrorOffsetY;
+  return SystemSurface::Create(width, height, colorKey, "Create Sprite", "Create Sprite 2",
+                               &surface_);
+}
+
+void Sprite::Load(const char* name) {
+  CAutoLock guard(TheSpritePack.Lock());
+  const uint32_t offset = TheSpritePack.FindOffset(name ? name : "");
+  const uint8_t file = TheSpritePack.FindFile(name ? name : "");
+  uint8_t head[SpriteHeader::kSize];
+  TheSpritePack.SetReadPosition(file, offset);
+  TheSpritePack.Read(file, head, SpriteHeader::kSize);
+  const SpriteHeader h = SpriteHeader::Parse(head);
+  // Only RAW pixels can be read into a surface; anything else would read
+  // width x height bytes of whatever follows.
+  if (h.kind != SpriteHeader::kRaw)
+    throw SpritePackError(std::string("\"") + (name ? name : "") + "\" is not a RAW sprite");
+  std::vector<uint8_t> pixels(static_cast<size_t>(h.width) * h.height);
+  if (!pixels.empty())
+    TheSpritePack.Read(file, pixels.data(), static_cast<uint32_t>(pixels.size()));
+
+  platform::SurfacePtr surface;
+  if (!SystemSurface::Create(h.width, h.height, h.colorKey, "Load Sprite", "Load Sprite 2",
+                             &surface))
+    return;
+  if (!SystemSurface::CopyIn(*surface, pixels.data(), h.width, h.height)) {
+    CheckDD(platform::DDERR_SURFACELOST, "Load Sprite 3");
+    return;
+  }
+  surface_ = std::move(surface);
+  width_ = h.width;
+  height_ = h.height;
+  offsetX_ = h.offsetX;
+  offsetY_ = h.offsetY;
+  mirrorOffsetX_ = h.mirrorOffsetX;
+  mirrorOffsetY_ = h.mirrorOffsetY;
+  keyed_ = h.colorKeyed;
+  colorKey_ = h.colorKey;
+}
+
+void Sprite::LoadPalette(const char* name) {
+  CAutoLock guard(TheSpritePack.Lock());
+  if (!palette_) palette_ = std::make_unique<Palette>();
+  const uint32_t offset = TheSpritePack.FindOffset(name ? name : "");
+  const uint8_t file = TheSpritePack.FindFile(name ? name : "");
+  uint8_t rgb[4 + 3 * platform::kPaletteSize];
+  TheSpritePack.SetReadPosition(file, offset);
+  TheSpritePack.Read(file, rgb, sizeof rgb);
+  for (uint32_t i = 0; i < platform::kPaletteSize; ++i) {
+    (*palette_)[i] = {rgb[4 + 3 * i], rgb[5 + 3 * i], rgb[6 + 3 * i], 0};
+  }
+}
+
+uint8_t* Sprite::Lock(int32_t* pitch) {
+  if (!surface_) return nullptr;
+  platform::SurfaceDesc desc;
+  if (!SpriteRenderer::LockRestoring(*surface_, desc)) return nullptr;
+  if (pitch) *pitch = desc.pitch;
+  return desc.pixels;
+}
+
+void Sprite::Unlock(uint8_t* pixels) {
+  if (pixels && surface_) surface_->Unlock();
+}
+
+void Sprite::Draw(int x, int y, const Rect* clip, uint16_t, const Rect* wrap,
+                  platform::VideoSurface* target, bool mirror, int8_t, int translucent) {
+  if (!surface_ || !target) return;
+  const bool keyed = keyed_ != 0;
+  const int64_t bx = static_cast<int64_t>(x) + (mirror ? mirrorOffsetX_ : offsetX_);
+  const int64_t by = static_cast<int64_t>(y) + (mirror ? mirrorOffsetY_ : offsetY_);
+  const Rect box = SpritePlacement::Box(bx, by, width_, height_);
+
+  if (wrap) {
+    Rect clipped = box;
+    if (clip && !SpritePlacement::Clip(box, *clip, &clipped)) return;
+    if (IsEmptyRect(clipped)) return;
+    const auto pieces = SpritePlacement::Wrap(clipped, *wrap, Bounds(*target),
+                                              SpritePlacement::WrapMode::OnePeriod);
+    if (pieces.count == 0) return;
+    platform::SurfacePtr mirrored;
+    if (mirror) {
+      mirrored = SpriteRenderer::MirroredCopy(*surface_, colorKey_, "Draw Sprite", "Draw Sprite 2");
+      if (!mirrored) return;
+    }
+    platform::VideoSurface& from = mirror ? *mirrored : *surface_;
+    for (int i = 0; i < pieces.count; ++i) {
+      const auto& p = pieces.piece[i];
+      const int32_t left = static_cast<int32_t>(box.left) - p.shiftX;
+      const int32_t top = static_cast<int32_t>(box.top) - p.shiftY;
+      const Rect src{p.dest.left - left, p.dest.top - top, p.dest.right - left,
+                     p.dest.bottom - top};
+      target->BltFast(p.dest.left, p.dest.top, &from, &src, FastKey(keyed));
+    }
+    return;
+  }
+
+  Rect limit = Bounds(*target);
+  if (clip && !SpritePlacement::Clip(*clip, limit, &limit)) return;
+  Rect clipped;
+  if (!SpritePlacement::Clip(box, limit, &clipped)) return;
+  const Rect src{clipped.left - box.left, clipped.top - box.top, clipped.right - box.left,
+                 clipped.bottom - box.top};
+  if (mirror) {
+    platform::SurfacePtr mirrored =
+        SpriteRenderer::MirroredCopy(*surface_, colorKey_, "Draw Sprite 3", "Draw Sprite 4");
+    if (mirrored) target->BltFast(clipped.left, clipped.top, mirrored.get(), &src, FastKey(keyed));
+  } else if (translucent || (Dither.load() && translucent_)) {
+    SpriteRenderer::CopyTranslucent(*surface_, src, *target, clipped.left, clipped.top, colorKey_);
+  } else {
+    target->BltFast(clipped.left, clipped.top, surface_.get(), &src, FastKey(keyed));
+  }
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "platform/VideoSurface.h"
+#include "platform/VideoTypes.h"
+
+// A picture its owner holds alone: an 8-bit system-memory surface with its
+// size, draw offsets, colour key and an optional palette. Made at run time
+// (Create) or read by name from the sprite packs (Load, LoadPalette); neither
+// shared nor counted. Its owner's lock guards it.
+class Sprite {
+ public:
+  using Palette = std::array<platform::PaletteEntry, platform::kPaletteSize>;
+
+  // The configuration's Dither setting: with it, sprites whose translucency
+  // flag is set are drawn as a checkerboard. The client sets it from its settings.
+  static std::atomic<bool> Dither;
+
+  Sprite() = default;
+  virtual ~Sprite();
+  Sprite(const Sprite&) = delete;
+  Sprite& operator=(const Sprite&) = delete;
+
+  // Drops the surface.
+  void Release();
+  // A new surface of width x height (pixels not set) with the colour key as
+  // its source colour key; the old surface, if any, is released. False when
+  // the display could not make it (the game then ends).
+  bool Create(uint16_t width, uint16_t height, uint32_t keyed, uint8_t colorKey, int16_t offsetX,
+              int16_t offsetY, int16_t mirrorOffsetX, int16_t mirrorOffsetY);
+  // Reads a RAW sprite of the packs into a new surface, releasing the old one.
+  // Throws SpritePackError when the packs have no such name or the entry is
+  // not a RAW sprite; the sprite is then left as it was.
+  void Load(const char* name);
+  // Reads a palette entry of the packs: 256 red, green, blue triples, flags 0.
+  void LoadPalette(const char* name);
+
+  // The palette buffer (null until LoadPalette).
+  platform::PaletteEntry* GetPalette() { return palette_ ? palette_->data() : nullptr; }
+  uint16_t GetWidth() const { return width_; }
+  uint16_t GetHeight() const { return height_; }
+  int16_t GetOffsetX() const { return offsetX_; }
+  int16_t GetOffsetY() const { return offsetY_; }
+  uint8_t GetColorKey() const { return colorKey_; }
+  uint32_t IsColorKeyed() const { return keyed_; }
+  platform::VideoSurface* GetSurface() const { return surface_.get(); }
+  const platform::SurfacePtr& SharedSurface() const { return surface_; }
+
+  // Locks the whole surface (waiting); rows lie *pitch bytes apart. Null
+  // without a surface or when it can't be locked.
+  uint8_t* Lock(int32_t* pitch = nullptr);
+  void Unlock(uint8_t* pixels);
+
+  // The owner's translucency flag (drawn as a checkerboard when Dither is on).
+  void SetTranslucent(uint32_t flag) { translucent_ = flag; }
+  uint32_t IsTranslucent() const { return translucent_; }
+
+  // Draws at (x, y) plus the offsets (the mirror offsets when mirrored). The
+  // target is required. With a wrap rectangle the box is moved by at most one
+  // period on each axis and drawn in up to four pieces (translucency ignored).
+  void Draw(int x, int y, const platform::Rect* clip, uint16_t unused, const platform::Rect* wrap,
+            platform::VideoSurface* target, bool mirror, int8_t zoom, int translucent);
+
+ private:
+  platform::SurfacePtr surface_;
+  std::unique_ptr<Palette> palette_;
+  uint16_t height_ = 0;
+  uint16_t width_ = 0;
+  int16_t offsetX_ = 0;
+  int16_t offsetY_ = 0;
+  int16_t mirrorOffsetX_ = 0;
+  int16_t mirrorOffsetY_ = 0;
+  uint32_t keyed_ = 0;
+  uint8_t colorKey_ = 0;
+  uint32_t translucent_ = 0;
+};
