@@ -14,6 +14,7 @@
 #include "platform/VideoPalette.h"
 #include "platform/VideoPresenter.h"
 #include "platform/VideoSurface.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -269,29 +270,7 @@ TEST_F(DisplayTest, AFailedStepOnRegainingTheFocusEndsTheGame) {
   EXPECT_EQ(QuitFlag.load(), 1);
 }
 
-// Sets environment variables for a scope and puts the old values back.
-class ScopedEnv {
- public:
-  void Set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second)
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      else
-        unsetenv(it->first.c_str());
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using testing_support::ScopedEnv;
 
 TEST_F(DisplayTest, OnTheSdlDummyDriverAFrameShowsInTheDisplayPalette) {
   ScopedEnv env;

@@ -15,6 +15,7 @@
 #include "platform/VideoPalette.h"
 #include "platform/VideoPresenter.h"
 #include "platform/VideoSurface.h"
+#include "tests/support/ScopedEnv.h"
 
 extern char** environ;
 
@@ -22,29 +23,7 @@ namespace {
 
 using namespace platform;
 
-// Sets environment variables for a scope and puts the old values back.
-class ScopedEnv {
- public:
-  void Set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second)
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      else
-        unsetenv(it->first.c_str());
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using testing_support::ScopedEnv;
 
 std::array<PaletteEntry, 256> StripePalette() {
   std::array<PaletteEntry, 256> p{};
