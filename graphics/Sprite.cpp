@@ -114,6 +114,12 @@ void Sprite::Unlock(uint8_t* pixels) {
   if (pixels && surface_) surface_->Unlock();
 }
 
+std::unique_ptr<platform::SurfaceDC> Sprite::GetDC() {
+  platform::PalettePtr palette = TheDisplay ? TheDisplay->DisplayPalette() : nullptr;
+  return std::make_unique<platform::SurfaceDC>(
+      surface_ ? surface_ : platform::VideoSurface::Released(), palette);
+}
+
 void Sprite::Draw(int x, int y, const Rect* clip, uint16_t, const Rect* wrap,
                   platform::VideoSurface* target, bool mirror, int8_t, int translucent) {
   if (!surface_ || !target) return;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/DeviceContext.h"
 #include "platform/VideoSurface.h"
 #include "platform/VideoTypes.h"
 
@@ -54,6 +55,12 @@ class Sprite {
   // without a surface or when it can't be locked.
   uint8_t* Lock(int32_t* pitch = nullptr);
   void Unlock(uint8_t* pixels);
+
+  // A device context on the surface, for drawing text into it; the surface
+  // stays locked while the context lives, and ReleaseDC ends it. Colours
+  // match the display palette. An invalid context without a surface.
+  std::unique_ptr<platform::SurfaceDC> GetDC();
+  void ReleaseDC(std::unique_ptr<platform::SurfaceDC> dc) { dc.reset(); }
 
   // The owner's translucency flag (drawn as a checkerboard when Dither is on).
   void SetTranslucent(uint32_t flag) { translucent_ = flag; }

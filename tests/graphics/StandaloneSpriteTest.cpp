@@ -274,6 +274,21 @@ const SpriteDrawCase kSpriteCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, SpriteDrawCases, testing::ValuesIn(kSpriteCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(StandaloneSpriteTest, DeviceContextHoldsTheSurfaceUntilReleased) {
+  Sprite sprite;
+  EXPECT_FALSE(sprite.GetDC()->IsValid());
+  ASSERT_TRUE(sprite.Create(16, 8, 0, 0, 0, 0, 0, 0));
+  auto dc = sprite.GetDC();
+  EXPECT_TRUE(dc->IsValid());
+  EXPECT_EQ(dc->View().width, 16);
+  platform::SurfaceDesc desc;
+  EXPECT_EQ(sprite.GetSurface()->Lock(desc, 0), platform::DDERR_SURFACEBUSY);
+  sprite.ReleaseDC(std::move(dc));
+  uint8_t* px = sprite.Lock();
+  EXPECT_NE(px, nullptr);
+  sprite.Unlock(px);
+}
+
 TEST_F(StandaloneSpriteTest, CreateMakesAKeyedSurfaceOfTheSize) {
   Sprite sprite;
   ASSERT_TRUE(sprite.Create(7, 3, 1, 9, 2, 3, 4, 5));

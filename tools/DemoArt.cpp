@@ -1,0 +1,179 @@
+#include "tools/DemoArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/GameFiles.h"
+#include "tools/NckEncoder.h"
+#include "tools/PcxWriter.h"
+
+namespace tools {
+
+namespace {
+
+constexpr int kW = 640;
+constexpr int kH = 480;
+// The sprite pack file names, in file order.
+const char* const kPackNames[7] = {
+    "Game Files\\MRVGameFile.vsf",  "Game Files\\MRVGameFile2.vsf", "Game Files\\MRVGameFile3.vsf",
+    "Game Files\\MRVGameFile4.vsf", "Game Files\\MRVGameFile5.vsf", "Game Files\\MRVGameFile6.vsf",
+    "Game Files\\MRVGameFile7.vsf",
+};
+
+uint8_t Clamp(double v) {
+  return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
+}
+
+// Ramp r (0..7) at step s (0..30) of the palette.
+uint8_t Ramp(int r, int s) {
+  return static_cast<uint8_t>(2 + r * 31 + std::clamp(s, 0, 30));
+}
+
+SpritePackWriter::Sprite Header(uint16_t w, uint16_t h, uint32_t keyed = 0, uint8_t key = 0) {
+  SpritePackWriter::Sprite s;
+  s.width = w;
+  s.height = h;
+  s.colorKeyed = keyed;
+  s.colorKey = key;
+  return s;
+}
+
+std::vector<uint8_t> Framed(int w, int h, int ramp) {
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+      px[y * w + x] = edge ? 252 : Ramp(ramp, 8 + (y * 12) / std::max(h, 1));
+    }
+  return px;
+}
+
+// A round icon on a transparent ground, as a run-length sprite.
+std::vector<uint8_t> Icon(int ramp) {
+  std::vector<uint8_t> px(32 * 32, 0);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const double dx = x - 15.5, dy = y - 15.5;
+      const double d = std::sqrt(dx * dx + dy * dy);
+      if (d < 14) px[y * 32 + x] = d > 12 ? 253 : Ramp(ramp, 28 - static_cast<int>(d));
+    }
+  return NckEncoder::Encode(px.data(), 32, 32, 0);
+}
+
+std::vector<uint8_t> Screen(int ramp, int seed) {
+  std::vector<uint8_t> px(kW * kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const double wave = std::sin((x + seed * 37) / 53.0) + std::cos((y - seed * 11) / 41.0);
+      px[y * kW + x] = Ramp(ramp, 10 + static_cast<int>(wave * 6) + y / 48);
+    }
+  return px;
+}
+
+}  // namespace
+
+std::vector<uint8_t> DemoPaletteRgb(int brightnessPercent) {
+  std::vector<uint8_t> rgb(768, 0);
+  const double k = brightnessPercent / 100.0;
+  const double hues[8][3] = {{1, 1, 1},        {0.45, 0.75, 0.3}, {0.55, 0.4, 0.25},
+                             {0.3, 0.5, 0.9},  {0.9, 0.3, 0.25},  {0.9, 0.8, 0.3},
+                             {0.6, 0.35, 0.8}, {0.4, 0.8, 0.8}};
+  auto set = [&](int i, double r, double g, double b) {
+    rgb[3 * i] = Clamp(r);
+    rgb[3 * i + 1] = Clamp(g);
+    rgb[3 * i + 2] = Clamp(b);
+  };
+  set(1, 40 * k, 40 * k, 48 * k);
+  for (int r = 0; r < 8; ++r)
+    for (int s = 0; s <= 30; ++s) {
+      const double v = (s + 1) * 8.2 * k;
+      set(Ramp(r, s), v * hues[r][0], v * hues[r][1], v * hues[r][2]);
+    }
+  // The interface colours do not follow the brightness.
+  set(250, 200, 170, 60);
+  set(251, 120, 90, 40);
+  set(252, 60, 45, 30);
+  set(253, 230, 230, 210);
+  set(254, 150, 0, 0);
+  set(255, 255, 255, 255);
+  return rgb;
+}
+
+std::vector<uint8_t> DemoIntroPixels() {
+  std::vector<uint8_t> px = Screen(3, 1);
+  // A banner across the middle.
+  for (int y = 200; y < 280; ++y)
+    for (int x = 80; x < 560; ++x)
+      px[y * kW + x] = (y < 204 || y >= 276 || x < 84 || x >= 556) ? 250 : Ramp(5, (x - 80) / 16);
+  return px;
+}
+
+std::vector<uint8_t> DemoHelpPixels(int page) {
+  std::vector<uint8_t> px(kW * kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const bool border = x < 10 || y < 10 || x >= kW - 10 || y >= kH - 10;
+      const bool number = y >= 30 && y < 54 && x >= 30 && x < 30 + 32 * page && (x - 30) % 32 < 24;
+      const bool line = y >= 90 && y < 420 && (y % 22) < 7 && x >= 50 && x < 590 &&
+                        ((x + y * 3 + page * 17) / 11) % 6 != 0;
+      uint8_t v = Ramp(2, 4 + y / 60);
+      if (line) v = 253;
+      if (number) v = 250;
+      if (border) v = 252;
+      px[y * kW + x] = v;
+    }
+  // Buttons for the previous and next page and for closing, bottom right.
+  for (int b = 0; b < 3; ++b)
+    for (int y = 436; y < 462; ++y)
+      for (int x = 470 + b * 52; x < 514 + b * 52; ++x) px[y * kW + x] = b == 2 ? 254 : 251;
+  return px;
+}
+
+std::vector<SpritePackWriter> DemoSpritePacks() {
+  std::vector<SpritePackWriter> packs(7);
+  // Palettes: the brightness steps from dark to bright, and the screens'.
+  for (int i = 1; i <= 10; ++i)
+    packs[0].AddPalette("Bright" + std::to_string(i), DemoPaletteRgb(55 + i * 7));
+  packs[0].AddPalette("LoadScreenP", DemoPaletteRgb(100));
+  packs[0].AddPalette("MRVOptionP", DemoPaletteRgb(100));
+  packs[0].AddPalette("PMenu", DemoPaletteRgb(90));
+  // Pictures read by name.
+  packs[1].AddRaw("Warning Box", Header(320, 120), Framed(320, 120, 2), 0);
+  packs[1].AddRaw("Status", Header(160, 48), Framed(160, 48, 3), 0);
+  packs[1].AddRaw("Corner", Header(48, 48), Framed(48, 48, 3), 0);
+  packs[1].AddRaw("pp 1", Header(64, 16), Framed(64, 16, 4), 0);
+  packs[1].AddRaw("pp 2", Header(64, 16), Framed(64, 16, 1), 0);
+  packs[1].AddRaw("Black Tile", Header(32, 16), std::vector<uint8_t>(32 * 16, 0), 0);
+  // Screens.
+  packs[2].AddRaw("Loadscreen", Header(kW, kH), Screen(1, 2));
+  packs[2].AddRaw("Menu", Header(kW, kH), Screen(6, 3));
+  packs[3].AddRaw("MRVOption", Header(400, 100, 1, 0), Framed(400, 100, 5));
+  // Status icons.
+  SpritePackWriter::Sprite icon = Header(32, 32);
+  packs[4].AddNck("DiskAccess", icon, Icon(3));
+  packs[4].AddNck("MapLoading", icon, Icon(1));
+  packs[4].AddNck("NetworkAccess", icon, Icon(5));
+  return packs;
+}
+
+bool WriteDemoPictures() {
+  if (!platform::CreateGameFolder("Help")) return false;
+  if (!PcxWriter::Write("ISP.PCX", DemoIntroPixels(), DemoPaletteRgb(100))) return false;
+  for (int page = 1; page <= 5; ++page) {
+    const std::string name =
+        page == 1 ? std::string("Help\\Help1.PCX") : "Help\\Help" + std::to_string(page) + ".Pcx";
+    if (!PcxWriter::Write(name, DemoHelpPixels(page), DemoPaletteRgb(100))) return false;
+  }
+  return true;
+}
+
+bool WriteDemoSpritePacks() {
+  if (!platform::CreateGameFolder("Game Files")) return false;
+  const std::vector<SpritePackWriter> packs = DemoSpritePacks();
+  for (int f = 0; f < 7; ++f)
+    if (!packs[f].Write(kPackNames[f])) return false;
+  return true;
+}
+
+}  // namespace tools

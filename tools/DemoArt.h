@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/SpritePackWriter.h"
+
+namespace tools {
+
+// Generated art of the demo game folder: the game palette and its brightness
+// steps, the intro picture "ISP.PCX", the five help pages, and the seven
+// sprite packs with the pictures, palettes and icons the client reads by name
+// at start. Everything is drawn by code; nothing comes from the original game.
+
+// 256 red, green, blue triples: 0 black, 1 the shadow grey, ramps of eight
+// hues, the interface colours at 250 to 255 (255 white).
+std::vector<uint8_t> DemoPaletteRgb(int brightnessPercent = 100);
+
+// 640 x 480 pictures with their palettes.
+std::vector<uint8_t> DemoIntroPixels();
+std::vector<uint8_t> DemoHelpPixels(int page);  // pages 1 to 5
+
+// The seven packs, in file order.
+std::vector<SpritePackWriter> DemoSpritePacks();
+
+// Writes "ISP.PCX" and "Help\\Help1.PCX" to "Help\\Help5.Pcx" into the game
+// folder; false when a file can't be written.
+bool WriteDemoPictures();
+// Writes the seven sprite packs into "Game Files".
+bool WriteDemoSpritePacks();
+
+}  // namespace tools
