@@ -1,5 +1,6 @@
 #include "graphics/FontManager.h"
 
+#include "core/ThreadControl.h"
 #include "graphics/TextObject.h"
 #include "platform/DeviceContext.h"
 #include "platform/FontLibrary.h"
@@ -53,6 +54,8 @@ void FontManager::Init() {
   if (const FontEntry* arial = Find("Arial"))
     slots_[kTextSlot].Create(arial->logFont, h > 0 ? 6.0 / h : 1.0);
   fonts_.Unlock();
+  TheThreadControl.SetQuitStep(ThreadControl::QuitStep::ClearFonts,
+                               [] { FontManager::GetInstance().Clear(); });
 }
 
 GameFont* FontManager::GetSlot(int i) {

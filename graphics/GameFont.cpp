@@ -11,11 +11,11 @@ void GameFont::Create(const platform::FontDescription& logFont, double factor) {
   TextFont scaled(logFont);  // the same truncating scale as the other font system
   scaled.ScaleSize(factor);
   logFont_ = scaled.GetLogFont();
-  font_ = platform::TheFontLibrary().CreateFont(logFont_);
+  font_.store(platform::TheFontLibrary().CreateFont(logFont_));
 }
 
 void GameFont::Select(platform::DeviceContext& dc) const {
-  if (font_) dc.SelectFont(font_);
+  if (platform::FontPtr font = font_.load()) dc.SelectFont(std::move(font));
 }
 
 int GameFont::Height(platform::DeviceContext& dc) {

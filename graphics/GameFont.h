@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string_view>
 
 #include "platform/DeviceContext.h"
@@ -17,9 +18,9 @@ class GameFont {
   // Copies the description, multiplies its width and height by the factor
   // (truncated) and makes the font.
   void Create(const platform::FontDescription& logFont, double factor);
-  void Release() { font_.reset(); }
-  bool IsCreated() const { return font_ != nullptr; }
-  const platform::FontPtr& GetFont() const { return font_; }
+  void Release() { font_.store(nullptr); }
+  bool IsCreated() const { return font_.load() != nullptr; }
+  platform::FontPtr GetFont() const { return font_.load(); }
 
   // The height of the extent of "X"; a slot without a font measures in the
   // context's own font.
@@ -30,5 +31,7 @@ class GameFont {
 
  private:
   platform::FontDescription logFont_;
-  platform::FontPtr font_;
+  // Released by the quit routine while the drawing thread may still measure
+  // with it: each use holds a reference of its own.
+  std::atomic<platform::FontPtr> font_;
 };

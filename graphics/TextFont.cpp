@@ -30,11 +30,11 @@ TextFont::TextFont(const platform::FontDescription& logFont) : logFont_(logFont)
 TextFont::~TextFont() = default;
 
 void TextFont::Create() {
-  font_ = platform::TheFontLibrary().CreateFont(logFont_);
+  font_.store(platform::TheFontLibrary().CreateFont(logFont_));
 }
 
 void TextFont::DeleteFont() {
-  font_.reset();
+  font_.store(nullptr);
 }
 
 void TextFont::ScaleSize(double factor) {
@@ -43,8 +43,9 @@ void TextFont::ScaleSize(double factor) {
 }
 
 platform::FontPtr TextFont::Select(platform::DeviceContext& dc) const {
-  if (!font_) return nullptr;
-  return dc.SelectFont(font_);
+  platform::FontPtr font = font_.load();
+  if (!font) return nullptr;
+  return dc.SelectFont(std::move(font));
 }
 
 int TextFont::GetTextWidth(platform::DeviceContext& dc, std::string_view text) {

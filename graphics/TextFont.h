@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 
@@ -26,11 +27,11 @@ class TextFont {
 
   void Create();
   void DeleteFont();
-  bool IsCreated() const { return font_ != nullptr; }
+  bool IsCreated() const { return font_.load() != nullptr; }
   // Width and height of the description times the factor, truncated.
   void ScaleSize(double factor);
   const platform::FontDescription& GetLogFont() const { return logFont_; }
-  const platform::FontPtr& GetFont() const { return font_; }
+  platform::FontPtr GetFont() const { return font_.load(); }
 
   int GetTextWidth(platform::DeviceContext& dc, std::string_view text);
   // The height of the extent of "X".
@@ -49,6 +50,8 @@ class TextFont {
   // Selects this font (when created) and returns what was selected before.
   platform::FontPtr Select(platform::DeviceContext& dc) const;
 
-  platform::FontPtr font_;
+  // Other threads may draw with the font while it is deleted (the drawing
+  // thread runs on while the fonts go at the end): each use holds a reference.
+  std::atomic<platform::FontPtr> font_;
   platform::FontDescription logFont_;
 };

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "core/ThreadControl.h"
 #include "core/TraceLog.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/DrawOptions.h"
@@ -196,6 +199,34 @@ TEST_F(TextObjectTest, BlankOrEmptyTextsDrawNothing) {
   t->Draw(0, 0, nullptr);
   const auto back = Back();
   EXPECT_EQ(std::count(back.begin(), back.end(), 0), 640 * 480);
+}
+
+TEST_F(TextObjectTest, TheQuitRoutineClearsTheFontsWhileAThreadStillMeasures) {
+  TheThreadControl.ResetForTest();
+  TheThreadControl.SetExitMessageBox([](const std::string&, const char*) {});
+  FontManager::GetInstance().Init();  // registers the quit step
+  std::unique_ptr<TextObject> t(FontManager::GetInstance().CreateTextObject("abc"));
+  std::atomic<bool> stop{false};
+  std::atomic<int> rounds{0};
+  std::thread drawer([&] {
+    while (!stop) {
+      t->TextWidth();
+      t->FontHeight();
+      t->Draw(0, 0, nullptr);
+      ++rounds;
+    }
+  });
+  while (rounds < 20) std::this_thread::yield();
+  TheThreadControl.Quit();
+  const int at = rounds;
+  while (rounds < at + 20) std::this_thread::yield();
+  stop = true;
+  drawer.join();
+  EXPECT_FALSE(FontManager::GetInstance().GetSlot(1)->IsCreated());
+  EXPECT_EQ(FontManager::GetInstance().FaceCount(), 0);
+  EXPECT_EQ(t->FontHeight(), 16);  // what is left: the stock font
+  TheThreadControl.ResetForTest();
+  TheThreadControl.SetExitMessageBox({});
 }
 
 }  // namespace
