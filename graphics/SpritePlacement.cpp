@@ -5,11 +5,6 @@
 
 namespace {
 
-int32_t Narrow(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
 int64_t FloorDiv(int64_t a, int64_t b) {
   int64_t q = a / b;
   if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
@@ -17,18 +12,6 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 }
 
 }  // namespace
-
-PixelRect SpritePlacement::Box(int64_t x, int64_t y, int64_t width, int64_t height) {
-  return {Narrow(x), Narrow(y), Narrow(x + width), Narrow(y + height)};
-}
-
-bool SpritePlacement::Clip(const PixelRect& box, const PixelRect& clip, PixelRect* clipped) {
-  PixelRect r{std::max(box.left, clip.left), std::max(box.top, clip.top),
-              std::min(box.right, clip.right), std::min(box.bottom, clip.bottom)};
-  if (IsEmptyRect(r)) return false;
-  *clipped = r;
-  return true;
-}
 
 SpritePlacement::Pieces SpritePlacement::Wrap(const PixelRect& clipped, const PixelRect& wrap,
                                               const PixelRect& bounds, WrapMode mode) {

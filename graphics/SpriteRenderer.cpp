@@ -75,32 +75,39 @@ int SpriteRenderer::DrawNck(const SpriteData& sprite, int x, int y, const DrawOp
   VideoSurface& target = *options.target;
   const SpriteHeader& h = sprite.header;
   const Placed at = Place(h, x, y, options.flags);
-  const bool mirror = (options.flags & DrawOptions::kMirror) != 0;
   const Rect box = SpritePlacement::Box(at.x, at.y, h.width, h.height);
 
   NckDecoder::Params p;
   p.width = h.width;
   p.height = h.height;
-  p.mirror = mirror;
+  p.mirror = (options.flags & DrawOptions::kMirror) != 0;
   p.shadows = !NoShadowRuns.load(std::memory_order_relaxed);
 
-  SpritePlacement::Pieces pieces;
-  if (options.wrap) {
-    Rect clipped;
-    if (!WrapClip(options, box, &clipped)) return 0;
-    pieces = SpritePlacement::Wrap(clipped, *options.wrap, Bounds(target),
-                                   SpritePlacement::WrapMode::WholePeriods);
-  } else {
+  if (!options.wrap) {
+    // The common case, one piece: kept free of the wrap bookkeeping.
     const Rect clip = DrawClip(options, target);
     Rect clipped;
     if (!SpritePlacement::Clip(box, clip, &clipped)) return 0;
-    pieces.piece[0] = {clip, 0, 0};
-    pieces.count = 1;
+    p.x = at.x;
+    p.y = at.y;
+    p.clip = clip;
     p.outline = (options.flags & DrawOptions::kOutline) != 0;
     p.outlineColor = options.outlineColor;
+    platform::SurfaceDesc desc;
+    if (!LockRestoring(target, desc)) return 0;
+    NckDecoder::Draw({desc.pixels, desc.pitch, static_cast<int32_t>(target.Width()),
+                      static_cast<int32_t>(target.Height())},
+                     sprite.nck.data(), sprite.nckIndex, p);
+    target.Unlock();
+    return 0;
   }
-  if (pieces.count == 0) return 0;
 
+  // Wrapped: each piece is a draw of its own, placed, without the outline.
+  Rect clipped;
+  if (!WrapClip(options, box, &clipped)) return 0;
+  const SpritePlacement::Pieces pieces = SpritePlacement::Wrap(
+      clipped, *options.wrap, Bounds(target), SpritePlacement::WrapMode::WholePeriods);
+  if (pieces.count == 0) return 0;
   platform::SurfaceDesc desc;
   if (!LockRestoring(target, desc)) return 0;
   const platform::PixelView view{desc.pixels, desc.pitch, static_cast<int32_t>(target.Width()),
