@@ -24,6 +24,10 @@ struct FontDescription {
   bool operator==(const FontDescription&) const = default;
 };
 
+// No font is made taller (or wider a character) than the screen: a wild
+// scale factor can't ask for giant glyphs.
+inline constexpr int32_t kMaxFontCell = 480;
+
 // Width and height of a text in pixels (a text extent).
 struct TextExtent {
   int32_t width = 0;

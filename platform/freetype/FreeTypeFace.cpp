@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-constexpr int32_t kMaxCell = 1024;
+constexpr int32_t kMaxCell = kMaxFontCell;
 constexpr int32_t kDefaultCell = 16;
 
 // Windows-1252 bytes 0x80 to 0x9F; the other bytes are their own code points.
@@ -95,7 +95,11 @@ FontPtr FreeTypeFace::MakeFont(const FontDescription& description, bool embolden
     cell = description.height == 0 ? kDefaultCell : std::min(description.height, kMaxCell);
     ppem = cell * upem / (unitAscent + unitDescent);
   }
-  cell = std::clamp(cell, 1, 2 * kMaxCell);
+  if (cell > kMaxCell) {
+    cell = kMaxCell;
+    ppem = cell * upem / (unitAscent + unitDescent);
+  }
+  cell = std::max(cell, 1);
   ppem = std::max(ppem, 1.0);
   const int32_t ascent =
       std::clamp(static_cast<int32_t>(std::lround(unitAscent * ppem / upem)), 0, cell);

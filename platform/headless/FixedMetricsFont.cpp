@@ -6,9 +6,7 @@
 namespace platform {
 
 namespace {
-// Bounds on what a scaled description may ask for, so that a wild factor
-// can't make giant glyph masks.
-constexpr int32_t kMaxCell = 1024;
+constexpr int32_t kMaxCell = kMaxFontCell;
 constexpr int32_t kDefaultCell = 16;
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "core/TraceLog.h"
@@ -57,6 +58,27 @@ TEST_F(FontHandlerTest, TheGameFontsScaleToTheirTargets) {
     font->ScaleSize(static_cast<double>(target) / u);
     font->Create();
     EXPECT_EQ(font->GetTextHeight(canvas.Dc()), target);
+  }
+}
+
+TEST(FontHandlerOutlineTest, TheGameFontsScaleToTheirTargetsInDejaVu) {
+  if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"))
+    GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  platform::ScopedFontLibrary fonts(platform::FontLibrary::Glyphs::Outline,
+                                    {"/usr/share/fonts/truetype/dejavu"});
+  FontHandler handler;
+  handler.EnumerateFonts();
+  std::unique_ptr<TextFont> reference(handler.FindFont("Vellanque"));  // "System" here
+  reference->Create();
+  testing_support::TextCanvas canvas(4, 4);
+  const int u = reference->GetTextHeight(canvas.Dc());
+  ASSERT_EQ(u, 16);
+  for (int target : {32, 24, 22, 14, 8}) {
+    std::unique_ptr<TextFont> font(handler.FindFont("Vellanque"));
+    font->ScaleSize(static_cast<double>(target) / u);
+    font->Create();
+    EXPECT_EQ(font->GetTextHeight(canvas.Dc()), target);
+    EXPECT_GT(font->GetTextWidth(canvas.Dc(), "Level Up!"), target);
   }
 }
 

@@ -50,7 +50,7 @@ TEST(FixedMetricsFontTest, MetricsFollowTheCellHeightAndWidth) {
       {0, 0, 12, 4, 8},  // the default size
       {-20, 0, 15, 5, 10},
       {1, 0, 1, 0, 1},
-      {1 << 30, 1 << 30, 768, 256, 1024},  // a wild scale is bounded
+      {1 << 30, 1 << 30, 360, 120, 480},  // a wild scale is bounded
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.height);
@@ -116,6 +116,8 @@ TEST(FontLibraryTest, OutlineFacesHaveWindowsMetricsAndMonochromeGlyphs) {
     EXPECT_EQ(font->Height(), height);
     EXPECT_GT(font->Ascent(), font->Descent());
   }
+  EXPECT_EQ(library.CreateFont(Desc("Arial", 100000))->Height(), platform::kMaxFontCell);
+  EXPECT_EQ(library.CreateFont(Desc("Arial", -100000))->Height(), platform::kMaxFontCell);
   auto arial = library.CreateFont(Desc("Arial", 22));
   EXPECT_GT(arial->Advance('W'), arial->Advance('i'));  // proportional
   EXPECT_EQ(arial->TextWidth("Wi"), arial->Advance('W') + arial->Advance('i'));
