@@ -10,7 +10,6 @@
 #include "graphics/TextFont.h"
 #include "graphics/TextLines.h"
 #include "platform/Clock.h"
-#include "platform/VideoDevice.h"
 #include "platform/VideoSurface.h"
 
 namespace {
@@ -36,8 +35,7 @@ TextObject::~TextObject() {
 }
 
 void TextObject::ReleasePicture() {
-  picture_.reset();
-  pictureWidth_ = pictureHeight_ = 0;
+  picture_.Release();
 }
 
 int TextObject::FontHeight() {
@@ -74,23 +72,12 @@ void TextObject::SetText(const char* text, uint32_t colour, int wrapWidth, int s
 
 bool TextObject::CreatePicture(int width, int height) {
   ReleasePicture();
-  if (width <= 0 || height <= 0 || !TheDisplay || !TheDisplay->Device()) return false;
-  platform::SurfaceDesc desc;
-  desc.flags = platform::DDSD_CAPS | platform::DDSD_WIDTH | platform::DDSD_HEIGHT;
-  desc.caps = platform::DDSCAPS_OFFSCREENPLAIN | platform::DDSCAPS_SYSTEMMEMORY;
-  desc.width = static_cast<uint32_t>(width);
-  desc.height = static_cast<uint32_t>(height);
-  platform::SurfacePtr surface;
-  if (!CheckDD(TheDisplay->Device()->CreateSurface(desc, surface), "Create Sprite")) return false;
-  if (!opaque_) {
-    platform::ColorKey key;  // colour 0 is transparent
-    if (!CheckDD(surface->SetColorKey(platform::DDCKEY_SRCBLT, &key), "Create Sprite 2"))
-      return false;
-  }
-  surface->ColorFill(nullptr, 0);
-  picture_ = std::move(surface);
-  pictureWidth_ = width;
-  pictureHeight_ = height;
+  if (width <= 0 || height <= 0 || !TheDisplay) return false;
+  if (!picture_.Create(static_cast<uint16_t>(width), static_cast<uint16_t>(height), opaque_ ? 0 : 1,
+                       0, 0, 0, 0, 0))
+    return false;
+  // A new sprite's pixels are not set: the background is colour 0.
+  picture_.SharedSurface()->ColorFill(nullptr, 0);
   return true;
 }
 
@@ -126,12 +113,14 @@ void TextObject::Render() {
   const int pictureHeight = wrapWidth_ == 0 ? h : pitch * lineCount_;
   if (!CreatePicture(w, pictureHeight)) return;
 
-  platform::SurfaceDC dc(picture_, TheDisplay->DisplayPalette());
-  if (!dc.IsValid()) return;
-  if (font_) font_->Select(dc);
-  dc.SetBkMode(platform::TRANSPARENT);
-  uint32_t current = colour_;
-  for (int j = 0; j < lineCount_; ++j) DrawLine(dc, lines[j], j * pitch, current);
+  std::unique_ptr<platform::SurfaceDC> dc = picture_.GetDC();
+  if (dc->IsValid()) {
+    if (font_) font_->Select(*dc);
+    dc->SetBkMode(platform::TRANSPARENT);
+    uint32_t current = colour_;
+    for (int j = 0; j < lineCount_; ++j) DrawLine(*dc, lines[j], j * pitch, current);
+  }
+  picture_.ReleaseDC(std::move(dc));
 }
 
 void TextObject::DrawLine(platform::DeviceContext& dc, std::string_view line, int y,
@@ -154,26 +143,14 @@ void TextObject::DrawLine(platform::DeviceContext& dc, std::string_view line, in
 void TextObject::Draw(int x, int y, const DrawOptions* options) {
   try {
     lastUsed_ = platform::NowMs();
-    if (text_.empty() || IsBlank(text_) || !picture_) return;
+    if (text_.empty() || IsBlank(text_) || !picture_.GetSurface()) return;
     const platform::Rect screen{0, 0, 640, 480};
     const platform::Rect clip = options && options->clip ? *options->clip : screen;
-    if (clip.right < x || clip.bottom < y || x + pictureWidth_ < clip.left ||
-        y + pictureHeight_ < clip.top)
-      return;
-
-    platform::SurfacePtr target = BackSurface.Use();
-    // The box, cut to the clip and to the target.
-    const int left = std::max({x, clip.left, 0});
-    const int top = std::max({y, clip.top, 0});
-    const int right = std::min({x + pictureWidth_, clip.right, static_cast<int>(target->Width())});
-    const int bottom =
-        std::min({y + pictureHeight_, clip.bottom, static_cast<int>(target->Height())});
-    if (left >= right || top >= bottom) return;
-    const platform::Rect source{left - x, top - y, right - x, bottom - y};
-    const uint32_t flags = platform::DDBLTFAST_WAIT | (opaque_ ? platform::DDBLTFAST_NOCOLORKEY
-                                                               : platform::DDBLTFAST_SRCCOLORKEY);
-    target->BltFast(static_cast<uint32_t>(left), static_cast<uint32_t>(top), picture_.get(),
-                    &source, flags);
+    const int w = picture_.GetWidth();
+    const int h = picture_.GetHeight();
+    if (clip.right < x || clip.bottom < y || x + w < clip.left || y + h < clip.top) return;
+    const platform::SurfacePtr target = BackSurface.Use();  // held for the draw
+    picture_.Draw(x, y, &clip, 0, nullptr, target.get(), false, 0, 0);
   } catch (...) {
     TheTraceLog << "CRASH IN TextObject::Draw\r\n";
     throw;

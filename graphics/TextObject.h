@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "graphics/Sprite.h"
 #include "platform/DeviceContext.h"
 #include "platform/VideoTypes.h"
 
@@ -43,10 +44,10 @@ class TextObject {
   const std::string& GetText() const { return text_; }
   uint32_t GetColor() const { return colour_; }
   int GetLineCount() const { return lineCount_; }
-  // The rendered picture (null before the first rendering) and its size.
-  const platform::SurfacePtr& GetPicture() const { return picture_; }
-  int PictureWidth() const { return pictureWidth_; }
-  int PictureHeight() const { return pictureHeight_; }
+  // The rendered picture (no surface before the first rendering) and its size.
+  const Sprite& GetPicture() const { return picture_; }
+  int PictureWidth() const { return picture_.GetWidth(); }
+  int PictureHeight() const { return picture_.GetHeight(); }
   // How often the text was rendered, and when it was last drawn (ms).
   int RenderCount() const { return renders_; }
   uint32_t LastUsed() const { return lastUsed_; }
@@ -59,9 +60,7 @@ class TextObject {
 
   GameFont* font_;
   std::string text_;
-  platform::SurfacePtr picture_;
-  int pictureWidth_ = 0;
-  int pictureHeight_ = 0;
+  Sprite picture_;
   int lineCount_ = 0;
   int spacing_ = 0;
   int wrapWidth_ = 0;

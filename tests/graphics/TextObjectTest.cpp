@@ -62,7 +62,7 @@ struct TextObjectTest : ::testing::Test {
 
   // One letter per character cell of a line of the picture.
   static std::string Cells(const TextObject& t, int line, int count, int pitch = 12) {
-    const auto px = t.GetPicture()->CopyPixels();
+    const auto px = t.GetPicture().SharedSurface()->CopyPixels();
     const int w = t.PictureWidth();
     std::string s;
     for (int i = 0; i < count; ++i) s += Letter(px[(line * pitch + 5) * w + i * 6 + 2]);
@@ -92,7 +92,7 @@ TEST_F(TextObjectTest, FontSlotsComeFromSystemAndArial) {
   std::unique_ptr<TextObject> empty(fm.CreateTextObject(nullptr));
   EXPECT_EQ(empty->GetText(), "");
   EXPECT_EQ(empty->RenderCount(), 0);
-  EXPECT_EQ(empty->GetPicture(), nullptr);
+  EXPECT_EQ(empty->GetPicture().GetSurface(), nullptr);
 }
 
 TEST_F(TextObjectTest, RendersOnlyWhenTextOrColourChanges) {
@@ -147,7 +147,7 @@ TEST_F(TextObjectTest, LongLinesAreCutToTheWorkingCopy) {
   t->SetText(line.c_str(), 0xFFFFFF, 0, 0, 0);
   EXPECT_EQ(t->GetText().size(), 5000u);  // the text itself is kept
   EXPECT_EQ(t->PictureWidth(), 999 * 6);
-  const auto px = t->GetPicture()->CopyPixels();
+  const auto px = t->GetPicture().SharedSurface()->CopyPixels();
   EXPECT_EQ(px[5 * t->PictureWidth() + 998 * 6 + 2], 1);
 
   // Wrapped, one word of 5,000 characters loses what doesn't fit.
