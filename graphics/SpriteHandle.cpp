@@ -50,6 +50,8 @@ int SpriteHandle::Draw(int x, int y, const DrawOptions* options) {
   } else {
     o.clip = &kScreen;
   }
+  // An empty handle (never loaded, or released: its data may be gone) draws nothing.
+  if (handle_ == 0 || !data_) return 1;
   try {
     const uint8_t kind = data_->header.kind;
     if (kind != SpriteHeader::kRaw && kind != SpriteHeader::kNck) return 1;

@@ -466,6 +466,14 @@ TEST_F(SpriteDrawTest, EmptyKindDrawsNothingAndReturnsOne) {
   o.target = target.get();
   EXPECT_EQ(sprite.Draw(0, 0, &o), 1);
   EXPECT_EQ(sprite.GetKind(), 3);
+  // An empty or released handle draws nothing either.
+  SpriteHandle none;
+  EXPECT_EQ(none.Draw(0, 0, &o), 1);
+  SpriteHandle released;
+  released.Load("Keyed", 0);
+  released.Release();
+  EXPECT_EQ(released.Draw(0, 0, &o), 1);
+  EXPECT_EQ(RowsOf(*target)[0], "..........");
 }
 
 TEST_F(SpriteDrawTest, ALostTargetIsRestoredAndDrawnOn) {
