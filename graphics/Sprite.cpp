@@ -74,10 +74,8 @@ void Sprite::Load(const char* name) {
   if (!SystemSurface::Create(h.width, h.height, h.colorKey, "Load Sprite", "Load Sprite 2",
                              &surface))
     return;
-  if (!SystemSurface::CopyIn(*surface, pixels.data(), h.width, h.height)) {
-    CheckDD(platform::DDERR_SURFACELOST, "Load Sprite 3");
+  if (!CheckDD(SystemSurface::CopyIn(*surface, pixels.data(), h.width, h.height), "Load Sprite 3"))
     return;
-  }
   surface_ = std::move(surface);
   width_ = h.width;
   height_ = h.height;

@@ -207,7 +207,8 @@ std::unique_ptr<SpriteData> SpritePack::ReadSprite(std::string name, uint8_t fil
     if (!SystemSurface::Create(h.width, h.height, h.colorKey, "Cheap Ass", "Cheap Ass",
                                &sprite->raw))
       throw SpritePackError("sprite surface could not be made for \"" + name + "\"");
-    SystemSurface::CopyIn(*sprite->raw, pixels.data(), h.width, h.height);
+    if (SystemSurface::CopyIn(*sprite->raw, pixels.data(), h.width, h.height) != platform::DD_OK)
+      throw SpritePackError("sprite surface could not be filled for \"" + name + "\"");
   } else if (h.kind == SpriteHeader::kNck) {
     if (h.dataSize > left) Corrupt(f, "sprite \"" + name + "\" runs past the end of the file");
     try {

@@ -34,15 +34,16 @@ bool SystemSurface::Create(uint32_t width, uint32_t height, uint8_t colorKey,
   return true;
 }
 
-bool SystemSurface::CopyIn(platform::VideoSurface& surface, const uint8_t* pixels, uint32_t width,
-                           uint32_t height) {
+platform::VideoResult SystemSurface::CopyIn(platform::VideoSurface& surface, const uint8_t* pixels,
+                                            uint32_t width, uint32_t height) {
   platform::SurfaceDesc desc;
-  if (surface.Lock(desc, platform::DDLOCK_WAIT) != platform::DD_OK) return false;
+  const platform::VideoResult r = surface.Lock(desc, platform::DDLOCK_WAIT);
+  if (r != platform::DD_OK) return r;
   const uint32_t w = std::min(width, surface.Width());
   const uint32_t h = std::min(height, surface.Height());
   for (uint32_t y = 0; y < h; ++y)
     std::memcpy(desc.pixels + static_cast<intptr_t>(y) * desc.pitch,
                 pixels + static_cast<size_t>(y) * width, w);
   surface.Unlock();
-  return true;
+  return platform::DD_OK;
 }

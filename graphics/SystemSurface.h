@@ -17,7 +17,7 @@ class SystemSurface {
   static bool CreatePlain(uint32_t width, uint32_t height, const char* createStep,
                           platform::SurfacePtr* out);
   // Copies width x height plain pixels in, row by row at the surface's pitch.
-  // False when the surface can't be locked.
-  static bool CopyIn(platform::VideoSurface& surface, const uint8_t* pixels, uint32_t width,
-                     uint32_t height);
+  // The result of the lock (DD_OK when copied).
+  static platform::VideoResult CopyIn(platform::VideoSurface& surface, const uint8_t* pixels,
+                                      uint32_t width, uint32_t height);
 };
