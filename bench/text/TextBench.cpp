@@ -1,0 +1,102 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "graphics/DirectDrawDisplay.h"
+#include "graphics/DrawJustifiedText.h"
+#include "graphics/FontManager.h"
+#include "graphics/TextFont.h"
+#include "graphics/TextObject.h"
+#include "platform/DeviceContext.h"
+#include "platform/FontLibrary.h"
+#include "platform/VideoSurface.h"
+
+namespace {
+
+const char* kSpeech =
+    "Greetings, traveller. The roads to the north are full of wolves this season, and the "
+    "bridge at the old mill was washed away in the spring floods, so you had best take the "
+    "long way round past the quarry and ask for Aldren at the inn.";
+
+// The display and the outline fonts, made once for every benchmark.
+struct Scene {
+  Scene() {
+    TheDisplay = &display;
+    display.Create(nullptr);
+    FontManager::GetInstance().Init();
+    platform::FontDescription face;
+    face.faceName = "Vellanque";
+    face.height = 32;
+    font = std::make_unique<TextFont>(face);
+    font->ScaleSize(22.0 / 32.0);
+    font->Create();
+  }
+  DirectDrawDisplay display;
+  std::unique_ptr<TextFont> font;
+};
+
+Scene& TheScene() {
+  static Scene scene;
+  return scene;
+}
+
+void BM_TextObjectCachedDraw(benchmark::State& state) {
+  TheScene();
+  std::unique_ptr<TextObject> t(FontManager::GetInstance().CreateTextObject(nullptr));
+  t->SetText(kSpeech, 0xFFFFFF, 300, 0, 0);
+  for (auto _ : state) t->Draw(40, 40, nullptr);
+}
+BENCHMARK(BM_TextObjectCachedDraw);
+
+void BM_TextObjectRenderAndDraw(benchmark::State& state) {
+  TheScene();
+  std::unique_ptr<TextObject> t(FontManager::GetInstance().CreateTextObject(nullptr));
+  uint32_t colour = 0xFFFFFF;
+  for (auto _ : state) {
+    colour ^= 1;  // a new colour renders again
+    t->SetText(kSpeech, colour, 300, 0, 0);
+    t->Draw(40, 40, nullptr);
+  }
+}
+BENCHMARK(BM_TextObjectRenderAndDraw);
+
+void BM_SpeechTextEveryFrame(benchmark::State& state) {
+  Scene& scene = TheScene();
+  for (auto _ : state) {
+    platform::SurfaceDC dc(BackSurface.Use());
+    std::string text = kSpeech;
+    // Two shadow copies and the coloured one, as the world objects draw it.
+    DrawJustifiedText(dc, *scene.font, 319, 188, 3, 0, text, 0, 1);
+    DrawJustifiedText(dc, *scene.font, 321, 190, 3, 0, text, 0, 1);
+    benchmark::DoNotOptimize(DrawJustifiedText(dc, *scene.font, 320, 189, 3, 0xFFFF00, text, 0, 1));
+  }
+}
+BENCHMARK(BM_SpeechTextEveryFrame);
+
+void BM_ChatLineEveryFrame(benchmark::State& state) {
+  Scene& scene = TheScene();
+  const std::string line = "Aldren: {[Guild]} meet at the \"old mill\" after sunset";
+  for (auto _ : state) {
+    platform::SurfaceDC dc(BackSurface.Use());
+    scene.font->DrawText(dc, 7, 453, 0, 0, line, 0);
+    scene.font->DrawText(dc, 9, 455, 0, 0, line, 0);
+    scene.font->DrawText(dc, 8, 454, 0xFFFFFF, 0, line, 0);
+  }
+}
+BENCHMARK(BM_ChatLineEveryFrame);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Headless display; the real outline fonts unless MRV_FONTS says otherwise.
+  setenv("MRV_HEADLESS", "1", 0);
+  setenv("MRV_FONTS", "outline", 0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  TheScene().display.Release();
+  TheDisplay = nullptr;
+  benchmark::Shutdown();
+  return 0;
+}
