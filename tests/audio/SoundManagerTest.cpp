@@ -13,8 +13,14 @@
 #include "platform/AudioMixer.h"
 #include "platform/Clock.h"
 #include "platform/headless/HeadlessAudioDevice.h"
+#include "tests/audio/SoundBufferProbe.h"
+#include "tests/support/Eventually.h"
 
 namespace {
+
+using testing_support::Eventually;
+using testing_support::StatusOf;
+using testing_support::VolumeOf;
 
 constexpr uint32_t kRing = 352800;  // two seconds of 44100 Hz 16-bit stereo
 
@@ -42,16 +48,6 @@ class PatternSource : public WaveSource {
   platform::WaveFormat format_;
 };
 
-template <class F>
-bool Eventually(F cond, int ms = 3000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
-}
-
 // Bytes of the device buffer.
 std::vector<uint8_t> RingBytes(const SoundBuffer& buffer) {
   platform::AudioBuffer* device = buffer.DeviceBuffer();
@@ -73,12 +69,6 @@ void ExpectRingHolds(const std::vector<uint8_t>& ring, uint32_t at, uint32_t fro
       return;
     }
   }
-}
-
-int32_t VolumeOf(const SoundBuffer& buffer) {
-  int32_t volume = 1;
-  buffer.DeviceBuffer()->GetVolume(&volume);
-  return volume;
 }
 
 class SoundManagerTest : public ::testing::Test {
@@ -322,9 +312,7 @@ TEST_F(SoundManagerTest, AFadeInStartsAtMinusTwentyDecibelsAndEndsAtItsTarget) {
   buffer.Create(&source, SoundBuffer::kModeStatic, 1000);
   manager_->FadeIn(&buffer, -500);
   EXPECT_EQ(VolumeOf(buffer), -2000);
-  uint32_t status = 0;
-  buffer.DeviceBuffer()->GetStatus(&status);
-  EXPECT_EQ(status, platform::kAudioStatusPlaying | platform::kAudioStatusLooping);
+  EXPECT_EQ(StatusOf(buffer), platform::kAudioStatusPlaying | platform::kAudioStatusLooping);
   for (int tick = 0; tick < 31; ++tick) {
     FadeTick();
     EXPECT_EQ(VolumeOf(buffer), -2000 + 50 * tick) << tick;

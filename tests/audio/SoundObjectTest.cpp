@@ -15,35 +15,19 @@
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/headless/HeadlessAudioDevice.h"
+#include "tests/audio/SoundBufferProbe.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempGameFolder.h"
 #include "tools/SoundPackWriter.h"
 #include "tools/SoundSynth.h"
 
 namespace {
 
+using testing_support::Eventually;
+using testing_support::StatusOf;
+using testing_support::VolumeOf;
+
 using tools::SoundPackSound;
-
-template <class F>
-bool Eventually(F cond, int ms = 3000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
-}
-
-int32_t VolumeOf(const SoundBuffer& buffer) {
-  int32_t volume = 1;
-  buffer.DeviceBuffer()->GetVolume(&volume);
-  return volume;
-}
-
-uint32_t StatusOf(const SoundBuffer& buffer) {
-  uint32_t status = 0;
-  buffer.DeviceBuffer()->GetStatus(&status);
-  return status;
-}
 
 // A generated pack in a temporary game folder and a sound manager on the
 // headless device, under the manual clock.

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "graphics/DirectDrawDisplay.h"
 #include "platform/VideoDevice.h"
 #include "platform/VideoPresenter.h"
 #include "platform/VideoSurface.h"
+#include "tests/graphics/PixelCanvas.h"
 
 namespace testing_support {
 
@@ -45,5 +48,17 @@ class DisplayFixture {
   DirectDrawDisplay display_;
   platform::VideoResult result_ = platform::DD_OK;
 };
+
+// A surface's rows, one PixelCanvas glyph a pixel.
+inline std::vector<std::string> SurfaceRows(const platform::VideoSurface& s) {
+  const std::vector<uint8_t> px = s.CopyPixels();
+  std::vector<std::string> rows;
+  for (uint32_t y = 0; y < s.Height(); ++y) {
+    std::string r;
+    for (uint32_t x = 0; x < s.Width(); ++x) r += PixelCanvas::Glyph(px[y * s.Width() + x]);
+    rows.push_back(r);
+  }
+  return rows;
+}
 
 }  // namespace testing_support

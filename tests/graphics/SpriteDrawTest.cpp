@@ -9,14 +9,13 @@
 #include "platform/GameFiles.h"
 #include "platform/VideoFaults.h"
 #include "tests/graphics/DisplayFixture.h"
-#include "tests/graphics/PixelCanvas.h"
 #include "tests/support/TempGameFolder.h"
 #include "tools/SpritePackWriter.h"
 
 namespace {
 
 using platform::Rect;
-using testing_support::PixelCanvas;
+using testing_support::SurfaceRows;
 using Bytes = std::vector<uint8_t>;
 using Rows = std::vector<std::string>;
 
@@ -67,17 +66,6 @@ void WritePacks() {
   for (int f = 1; f < 7; ++f) ASSERT_TRUE(SpritePackWriter().Write(SpritePack::kFileNames[f]));
 }
 
-Rows RowsOf(platform::VideoSurface& s) {
-  const std::vector<uint8_t> px = s.CopyPixels();
-  Rows rows;
-  for (uint32_t y = 0; y < s.Height(); ++y) {
-    std::string r;
-    for (uint32_t x = 0; x < s.Width(); ++x) r += PixelCanvas::Glyph(px[y * s.Width() + x]);
-    rows.push_back(r);
-  }
-  return rows;
-}
-
 class SpriteDrawTest : public testing::Test {
  protected:
   SpriteDrawTest() {
@@ -116,7 +104,7 @@ TEST_P(SpriteDrawTable, DrawsTheStatedPixels) {
   o.flags = c.flags;
   o.outlineColor = 0x0F;
   EXPECT_EQ(sprite.Draw(c.x, c.y, &o), 0);
-  EXPECT_EQ(RowsOf(*target), c.expected);
+  EXPECT_EQ(SurfaceRows(*target), c.expected);
 }
 
 constexpr uint32_t kMirror = DrawOptions::kMirror;
@@ -434,7 +422,7 @@ TEST_F(SpriteDrawTest, NoShadowRunsLeavesTheShadowOut) {
   NoShadowRuns = true;
   sprite.Draw(1, 1, &o);
   NoShadowRuns = false;
-  EXPECT_EQ(RowsOf(*target),
+  EXPECT_EQ(SurfaceRows(*target),
             (Rows{"..........", "...234.5..", "..6789AB..", "..........", ".........."}));
 }
 
@@ -454,7 +442,7 @@ TEST_F(SpriteDrawTest, DrawExSetsOnlyTheFlagsItIsGiven) {
   SpriteHandle sprite;
   sprite.Load("Keyed", 0);
   sprite.DrawEx(2, 1, nullptr, 0, nullptr, target.get(), true, 0, 0);
-  EXPECT_EQ(RowsOf(*target),
+  EXPECT_EQ(SurfaceRows(*target),
             (Rows{"..........", "..3.21....", "..65.4....", "..........", ".........."}));
 }
 
@@ -473,7 +461,7 @@ TEST_F(SpriteDrawTest, EmptyKindDrawsNothingAndReturnsOne) {
   released.Load("Keyed", 0);
   released.Release();
   EXPECT_EQ(released.Draw(0, 0, &o), 1);
-  EXPECT_EQ(RowsOf(*target)[0], "..........");
+  EXPECT_EQ(SurfaceRows(*target)[0], "..........");
 }
 
 TEST_F(SpriteDrawTest, ALostTargetIsRestoredAndDrawnOn) {
@@ -485,7 +473,7 @@ TEST_F(SpriteDrawTest, ALostTargetIsRestoredAndDrawnOn) {
   target->MarkLost();
   sprite.Draw(1, 1, &o);
   EXPECT_FALSE(target->IsLost());
-  EXPECT_EQ(RowsOf(*target)[2], "..6789AB..");
+  EXPECT_EQ(SurfaceRows(*target)[2], "..6789AB..");
 }
 
 TEST_F(SpriteDrawTest, ATargetThatStaysLostIsGivenUpOn) {

@@ -8,26 +8,14 @@
 #include "graphics/SpritePackError.h"
 #include "platform/GameFiles.h"
 #include "tests/graphics/DisplayFixture.h"
-#include "tests/graphics/PixelCanvas.h"
 #include "tests/support/TempGameFolder.h"
 #include "tools/SpritePackWriter.h"
 
 namespace {
 
 using platform::Rect;
-using testing_support::PixelCanvas;
+using testing_support::SurfaceRows;
 using Rows = std::vector<std::string>;
-
-Rows RowsOf(platform::VideoSurface& s) {
-  const std::vector<uint8_t> px = s.CopyPixels();
-  Rows rows;
-  for (uint32_t y = 0; y < s.Height(); ++y) {
-    std::string r;
-    for (uint32_t x = 0; x < s.Width(); ++x) r += PixelCanvas::Glyph(px[y * s.Width() + x]);
-    rows.push_back(r);
-  }
-  return rows;
-}
 
 class StandaloneSpriteTest : public testing::Test {
  protected:
@@ -143,7 +131,7 @@ TEST_P(SpriteDrawCases, DrawsTheStatedPixels) {
   sprite.Draw(c.x, c.y, c.clipGiven ? &c.clip : nullptr, 0, c.wrapGiven ? &c.wrap : nullptr,
               target.get(), c.mirror, 0, c.translucent);
   Sprite::Dither = false;
-  EXPECT_EQ(RowsOf(*target), c.expected);
+  EXPECT_EQ(SurfaceRows(*target), c.expected);
 }
 
 const Rect kNone{};
@@ -302,7 +290,7 @@ TEST_F(StandaloneSpriteTest, CreateMakesAKeyedSurfaceOfTheSize) {
   sprite.Draw(0, 0, nullptr, 0, nullptr, nullptr, false, 0, 0);  // no target: nothing
   Sprite empty;
   empty.Draw(0, 0, nullptr, 0, nullptr, target.get(), false, 0, 0);  // no surface: nothing
-  EXPECT_EQ(RowsOf(*target)[0], "..........");
+  EXPECT_EQ(SurfaceRows(*target)[0], "..........");
 }
 
 }  // namespace

@@ -9,20 +9,13 @@
 #include "platform/DebugOutput.h"
 #include "platform/Event.h"
 #include "platform/Thread.h"
+#include "tests/support/Eventually.h"
 
 namespace {
 
-using platform::Event;
+using testing_support::Eventually;
 
-// Waits in real time until `cond` holds; for observing other threads.
-template <class F>
-bool Eventually(F cond, int ms = 2000) {
-  for (int i = 0; i < ms * 10; ++i) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-  }
-  return cond();
-}
+using platform::Event;
 
 TEST(Event, AutoResetWakesOneWaiterPerSet) {
   Event event(Event::Reset::Auto);
