@@ -146,6 +146,32 @@ bool SplitPath(std::string_view path, std::vector<std::string>* parts) {
   return true;
 }
 
+// Walks down the parts from node, adding the keys that are missing under the
+// spelling they are given.
+Node* MakeKeys(Node* node, const std::vector<std::string>& parts) {
+  for (const std::string& part : parts) {
+    std::unique_ptr<Node>& child = node->keys[Fold(part)];
+    if (!child) {
+      child = std::make_unique<Node>();
+      child->name = part;
+    }
+    node = child.get();
+  }
+  return node;
+}
+
+// One "V" line per value of the key.
+void AppendValueLines(const Node& node, std::string* out) {
+  for (const auto& [folded, v] : node.values) {
+    *out +=
+        "V\t" + Escape(v.name) + "\t" + std::to_string(v.type) + "\t" + EncodeHex(v.data) + "\n";
+  }
+}
+
+bool Allows(RegAccess granted, RegAccess wanted) {
+  return (static_cast<uint32_t>(granted) & static_cast<uint32_t>(wanted)) != 0;
+}
+
 class Store {
  public:
   int32_t Create(RegHandle parent, std::string_view subkey, RegHandle* out);
@@ -168,6 +194,8 @@ class Store {
   bool Save();
   // The open key's path; a result other than success when the handle is bad.
   int32_t PathOf(RegHandle key, std::vector<std::string>* path, RegAccess* access);
+  // The same, refused when the handle was not opened for what is wanted.
+  int32_t PathFor(RegHandle key, RegAccess wanted, std::vector<std::string>* path);
   Node* Find(const std::vector<std::string>& path);
   RegHandle NewHandle(std::vector<std::string> path, RegAccess access);
   // Runs a change; when the file can't be written the change is undone.
@@ -210,16 +238,7 @@ void Store::Load() {
   while (std::getline(in, line)) {
     const std::vector<std::string_view> f = SplitTabs(line);
     if (f.size() == 2 && f[0] == "K" && Unescape(f[1], &a) && SplitPath(a, &parts)) {
-      Node* node = root_.get();
-      for (const std::string& part : parts) {
-        std::unique_ptr<Node>& child = node->keys[Fold(part)];
-        if (!child) {
-          child = std::make_unique<Node>();
-          child->name = part;
-        }
-        node = child.get();
-      }
-      current = node;
+      current = MakeKeys(root_.get(), parts);
       continue;
     }
     if (f.size() == 4 && f[0] == "V" && current && Unescape(f[1], &a) &&
@@ -240,10 +259,7 @@ void Store::Load() {
 void Store::SerialiseNode(const Node& node, const std::string& path, std::string* out) {
   if (!path.empty()) {
     *out += "K\t" + path + "\n";
-    for (const auto& [folded, v] : node.values) {
-      *out +=
-          "V\t" + Escape(v.name) + "\t" + std::to_string(v.type) + "\t" + EncodeHex(v.data) + "\n";
-    }
+    AppendValueLines(node, out);
   }
   for (const auto& [folded, child] : node.keys) {
     SerialiseNode(*child, path.empty() ? Escape(child->name) : path + "\\" + Escape(child->name),
@@ -256,10 +272,7 @@ std::string Store::Serialise() const {
   if (!root_->values.empty()) {
     // Values of the root itself: an empty key path.
     out += "K\t\n";
-    for (const auto& [folded, v] : root_->values) {
-      out +=
-          "V\t" + Escape(v.name) + "\t" + std::to_string(v.type) + "\t" + EncodeHex(v.data) + "\n";
-    }
+    AppendValueLines(*root_, &out);
   }
   SerialiseNode(*root_, "", &out);
   return out;
@@ -307,6 +320,12 @@ int32_t Store::PathOf(RegHandle key, std::vector<std::string>* path, RegAccess* 
   return Find(*path) ? kRegSuccess : kRegKeyDeleted;
 }
 
+int32_t Store::PathFor(RegHandle key, RegAccess wanted, std::vector<std::string>* path) {
+  RegAccess access;
+  if (const int32_t r = PathOf(key, path, &access); r != kRegSuccess) return r;
+  return Allows(access, wanted) ? kRegSuccess : kRegAccessDenied;
+}
+
 Node* Store::Find(const std::vector<std::string>& path) {
   Node* node = root_.get();
   for (const std::string& part : path) {
@@ -340,15 +359,7 @@ int32_t Store::Create(RegHandle parent, std::string_view subkey, RegHandle* out)
   if (folded.size() > kRegMaxDepth) return kRegInvalidParameter;
   if (!Find(folded)) {
     const int32_t r = Change([&] {
-      Node* node = Find(path);
-      for (const std::string& part : parts) {
-        std::unique_ptr<Node>& child = node->keys[Fold(part)];
-        if (!child) {
-          child = std::make_unique<Node>();
-          child->name = part;
-        }
-        node = child.get();
-      }
+      MakeKeys(Find(path), parts);
       return kRegSuccess;
     });
     if (r != kRegSuccess) return r;
@@ -392,11 +403,7 @@ int32_t Store::Query(RegHandle key, std::string_view name, uint32_t* type, void*
                      uint32_t* size) {
   std::lock_guard<std::mutex> guard(mutex_);
   std::vector<std::string> path;
-  RegAccess access;
-  if (const int32_t r = PathOf(key, &path, &access); r != kRegSuccess) return r;
-  if ((static_cast<uint32_t>(access) & static_cast<uint32_t>(RegAccess::Read)) == 0) {
-    return kRegAccessDenied;
-  }
+  if (const int32_t r = PathFor(key, RegAccess::Read, &path); r != kRegSuccess) return r;
   const Node* node = Find(path);
   const auto it = node->values.find(Fold(name));
   if (it == node->values.end()) return kRegFileNotFound;
@@ -424,11 +431,7 @@ int32_t Store::Set(RegHandle key, std::string_view name, uint32_t type, const vo
   }
   std::lock_guard<std::mutex> guard(mutex_);
   std::vector<std::string> path;
-  RegAccess access;
-  if (const int32_t r = PathOf(key, &path, &access); r != kRegSuccess) return r;
-  if ((static_cast<uint32_t>(access) & static_cast<uint32_t>(RegAccess::Write)) == 0) {
-    return kRegAccessDenied;
-  }
+  if (const int32_t r = PathFor(key, RegAccess::Write, &path); r != kRegSuccess) return r;
   return Change([&] {
     Node* node = Find(path);
     Value& v = node->values[Fold(name)];
@@ -442,11 +445,7 @@ int32_t Store::Set(RegHandle key, std::string_view name, uint32_t type, const vo
 int32_t Store::DeleteValue(RegHandle key, std::string_view name) {
   std::lock_guard<std::mutex> guard(mutex_);
   std::vector<std::string> path;
-  RegAccess access;
-  if (const int32_t r = PathOf(key, &path, &access); r != kRegSuccess) return r;
-  if ((static_cast<uint32_t>(access) & static_cast<uint32_t>(RegAccess::Write)) == 0) {
-    return kRegAccessDenied;
-  }
+  if (const int32_t r = PathFor(key, RegAccess::Write, &path); r != kRegSuccess) return r;
   if (!Find(path)->values.count(Fold(name))) return kRegFileNotFound;
   return Change([&] {
     Find(path)->values.erase(Fold(name));
