@@ -62,11 +62,7 @@ platform::PaletteEntry* PcxImage::GetPalette() {
 
 int32_t PcxImage::Load(const char* fileName) {
   if (!surface_) {
-    platform::SurfaceDesc desc;
-    desc.flags = platform::DDSD_CAPS | platform::DDSD_WIDTH | platform::DDSD_HEIGHT;
-    desc.caps = platform::DDSCAPS_OFFSCREENPLAIN | platform::DDSCAPS_SYSTEMMEMORY;
-    desc.width = kWidth;
-    desc.height = kHeight;
+    const platform::SurfaceDesc desc = platform::OffscreenSurfaceDesc(kWidth, kHeight);
     std::shared_ptr<platform::VideoDevice> device = TheDisplay ? TheDisplay->Device() : nullptr;
     const platform::VideoResult r =
         device ? device->CreateSurface(desc, surface_) : platform::DDERR_NOTINITIALIZED;

@@ -9,11 +9,8 @@
 bool SystemSurface::CreatePlain(uint32_t width, uint32_t height, const char* createStep,
                                 platform::SurfacePtr* out) {
   out->reset();
-  platform::SurfaceDesc desc;
-  desc.flags = platform::DDSD_CAPS | platform::DDSD_WIDTH | platform::DDSD_HEIGHT;
-  desc.caps = platform::DDSCAPS_OFFSCREENPLAIN | platform::DDSCAPS_SYSTEMMEMORY;
-  desc.width = std::max<uint32_t>(width, 1);
-  desc.height = std::max<uint32_t>(height, 1);
+  const platform::SurfaceDesc desc =
+      platform::OffscreenSurfaceDesc(std::max<uint32_t>(width, 1), std::max<uint32_t>(height, 1));
   platform::SurfacePtr surface;
   std::shared_ptr<platform::VideoDevice> device = TheDisplay ? TheDisplay->Device() : nullptr;
   const platform::VideoResult r =

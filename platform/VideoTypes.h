@@ -103,6 +103,16 @@ struct SurfaceDesc {
   uint8_t* pixels = nullptr;  // first pixel while locked
 };
 
+// What CreateSurface is asked for an off-screen, system-memory surface.
+inline SurfaceDesc OffscreenSurfaceDesc(uint32_t width, uint32_t height) {
+  SurfaceDesc desc;
+  desc.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  desc.caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+  desc.width = width;
+  desc.height = height;
+  return desc;
+}
+
 // Lock flags.
 inline constexpr uint32_t DDLOCK_SURFACEMEMORYPTR = 0x00000000;
 inline constexpr uint32_t DDLOCK_WAIT = 0x00000001;

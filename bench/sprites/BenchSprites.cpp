@@ -69,12 +69,7 @@ const std::vector<std::pair<int, int>>& TilePositions() {
 
 Scene::Scene() : creature(MakeCreature()), tile(MakeTile()) {
   platform::VideoDevice::CreateHeadless(device_);
-  platform::SurfaceDesc desc;
-  desc.flags = platform::DDSD_CAPS | platform::DDSD_WIDTH | platform::DDSD_HEIGHT;
-  desc.caps = platform::DDSCAPS_OFFSCREENPLAIN | platform::DDSCAPS_SYSTEMMEMORY;
-  desc.width = 640;
-  desc.height = 480;
-  device_->CreateSurface(desc, target_);
+  device_->CreateSurface(platform::OffscreenSurfaceDesc(640, 480), target_);
   creatureData_ = NckSprite(creature, NckDecoder::kShadowColor);
   tileData_ = NckSprite(tile, -1);
 

@@ -34,13 +34,8 @@ class DisplayFixture {
 
   // An off-screen surface, all colour 0.
   platform::SurfacePtr MakeSurface(uint32_t width, uint32_t height) {
-    platform::SurfaceDesc desc;
-    desc.flags = platform::DDSD_CAPS | platform::DDSD_WIDTH | platform::DDSD_HEIGHT;
-    desc.caps = platform::DDSCAPS_OFFSCREENPLAIN | platform::DDSCAPS_SYSTEMMEMORY;
-    desc.width = width;
-    desc.height = height;
     platform::SurfacePtr surface;
-    display_.Device()->CreateSurface(desc, surface);
+    display_.Device()->CreateSurface(platform::OffscreenSurfaceDesc(width, height), surface);
     return surface;
   }
 
