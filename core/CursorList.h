@@ -9,7 +9,7 @@
 template <class T>
 class CursorList : public CursorWalk<T> {
  public:
-  bool Next() { return this->StepForward(true); }
+  bool Next() { return this->Step(true, true); }
   void Lock() { lock_.Lock(); }
   void Unlock() { lock_.Unlock(); }
 

@@ -22,17 +22,7 @@ class CursorWalk {
   void First() { Place(head_); }
   void Last() { Place(tail_); }
 
-  bool Prev() {
-    if (mode_ == WalkMode::Stopped) return false;
-    if (mode_ == WalkMode::Idle)
-      mode_ = WalkMode::Backward;
-    else if (current_)
-      current_ = current_->prev;
-    if (current_) return true;
-    status_ = ListStatus::PastHead;
-    mode_ = WalkMode::Idle;
-    return false;
-  }
+  bool Prev() { return Step(false, true); }
 
   // The element under the cursor, or nullptr when no node is under it.
   T* Current() const { return current_ ? current_->element : nullptr; }
@@ -61,14 +51,16 @@ class CursorWalk {
   ListStatus Status() const { return status_; }
 
  protected:
-  bool StepForward(bool honourStopped) {
+  // One step towards the tail (forward) or the head. The first step of a walk
+  // stays on the placed node; walking off an end leaves the walk idle.
+  bool Step(bool forward, bool honourStopped) {
     if (honourStopped && mode_ == WalkMode::Stopped) return false;
     if (mode_ == WalkMode::Idle)
-      mode_ = WalkMode::Forward;
+      mode_ = forward ? WalkMode::Forward : WalkMode::Backward;
     else if (current_)
-      current_ = current_->next;
+      current_ = forward ? current_->next : current_->prev;
     if (current_) return true;
-    status_ = ListStatus::PastTail;
+    status_ = forward ? ListStatus::PastTail : ListStatus::PastHead;
     mode_ = WalkMode::Idle;
     return false;
   }

@@ -8,5 +8,5 @@
 template <class T>
 class LockedCursorList : public CLock, public CursorWalk<T> {
  public:
-  bool Next() { return this->StepForward(false); }
+  bool Next() { return this->Step(true, false); }
 };
