@@ -128,27 +128,22 @@ void SpritePack::Miss(std::string_view name) const {
   throw SpritePackError("no sprite named \"" + std::string(name) + "\" in the sprite packs");
 }
 
-const SpritePack::Entry* SpritePack::FindAny(std::string_view name) {
+const SpritePack::Entry& SpritePack::FindAny(std::string_view name) {
+  EnsureLoaded();
   for (uint32_t i = count_; i-- > 0;)
-    if (SameName(directory_[i].name, name)) return &directory_[i];
-  return nullptr;
+    if (SameName(directory_[i].name, name)) return directory_[i];
+  Miss(name);
 }
 
 uint32_t SpritePack::FindOffset(std::string_view name) {
   // Under the lock: the directory may be freed by the quit routine meanwhile.
   CAutoLock guard(lock_);
-  EnsureLoaded();
-  const Entry* entry = FindAny(name);
-  if (!entry) Miss(name);
-  return entry->dataOffset;
+  return FindAny(name).dataOffset;
 }
 
 uint8_t SpritePack::FindFile(std::string_view name) {
   CAutoLock guard(lock_);
-  EnsureLoaded();
-  const Entry* entry = FindAny(name);
-  if (!entry) Miss(name);
-  return entry->file;
+  return FindAny(name).file;
 }
 
 uint32_t SpritePack::LoadSprite(std::string_view name, SpriteData** data, uint32_t hint) {

@@ -75,7 +75,8 @@ class SpritePack {
   };
 
   void EnsureLoaded();
-  const Entry* FindAny(std::string_view name);
+  // The last entry of that name, of any flag; a miss throws (see Miss).
+  const Entry& FindAny(std::string_view name);
   [[noreturn]] void Miss(std::string_view name) const;
   // Takes copies: the directory may go while it reads (see LoadSprite).
   std::unique_ptr<SpriteData> ReadSprite(std::string name, uint8_t file, uint32_t dataOffset);
