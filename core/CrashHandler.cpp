@@ -46,6 +46,24 @@ bool ReadWord(uint64_t address, uint64_t& value) {
   return true;
 }
 
+// The faults whose report names them by a fixed text.
+struct ExceptionName {
+  uint32_t code;
+  const char* text;
+};
+constexpr ExceptionName kExceptionNames[] = {
+    {fc::kDatatypeMisalignment, "Data type misalignment"},
+    {fc::kInPageError, "Page fault: read error"},
+    {fc::kIllegalInstruction, "Illegal instruction"},
+    {fc::kArrayBoundsExceeded, "Array bounds exceeded"},
+    {fc::kFltDivideByZero, "FLT Division by zero"},
+    {fc::kFltOverflow, "Float overflow"},
+    {fc::kIntDivideByZero, "INT Division by zero"},
+    {fc::kIntOverflow, "Integer overflow"},
+    {fc::kStackOverflow, "Stack overflow"},
+    {fc::kFatalAppExit, "Abnormal program termination"},
+};
+
 bool IsAlphanumeric(uint8_t c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -162,50 +180,26 @@ void CrashHandler::RunPostCrashAction() {
 
 void CrashHandler::NameException(const platform::FaultInfo& fault, ReportLine& out) {
   switch (fault.code) {
-    case fc::kDatatypeMisalignment:
-      out.Text("Data type misalignment");
-      break;
     case fc::kAccessViolation:
       out.Text("Access Violation: Attempt to ")
           .Text(fault.parameters[0] ? "write" : "read")
           .Text(" data at ")
           .HexLower(fault.parameters[1]);
-      break;
-    case fc::kInPageError:
-      out.Text("Page fault: read error");
-      break;
-    case fc::kIllegalInstruction:
-      out.Text("Illegal instruction");
-      break;
-    case fc::kArrayBoundsExceeded:
-      out.Text("Array bounds exceeded");
-      break;
-    case fc::kFltDivideByZero:
-      out.Text("FLT Division by zero");
-      break;
-    case fc::kFltOverflow:
-      out.Text("Float overflow");
-      break;
-    case fc::kIntDivideByZero:
-      out.Text("INT Division by zero");
-      break;
-    case fc::kIntOverflow:
-      out.Text("Integer overflow");
-      break;
-    case fc::kStackOverflow:
-      out.Text("Stack overflow");
-      break;
-    case fc::kFatalAppExit:
-      out.Text("Abnormal program termination");
-      break;
+      return;
     case fc::kCxxException:
       out.Text("Unhandled C++ exception");
       if (fault.detail && fault.detail[0]) out.Text(": ").Text(fault.detail);
-      break;
+      return;
     default:
-      out.Text("Exception error ").Unsigned(fault.code);
       break;
   }
+  for (const ExceptionName& known : kExceptionNames) {
+    if (known.code == fault.code) {
+      out.Text(known.text);
+      return;
+    }
+  }
+  out.Text("Exception error ").Unsigned(fault.code);
 }
 
 bool CrashHandler::Put(int file, const ReportLine& line) {
