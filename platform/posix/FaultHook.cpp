@@ -78,6 +78,19 @@ uint64_t WriteFlag(const ucontext_t* uc) {
 #endif
 }
 
+// The fault code of each kind of arithmetic signal; any other kind is an
+// invalid operation.
+struct ArithmeticFault {
+  int siCode;
+  uint32_t code;
+};
+constexpr ArithmeticFault kArithmeticFaults[] = {
+    {FPE_INTDIV, fault_code::kIntDivideByZero},     {FPE_INTOVF, fault_code::kIntOverflow},
+    {FPE_FLTDIV, fault_code::kFltDivideByZero},     {FPE_FLTOVF, fault_code::kFltOverflow},
+    {FPE_FLTUND, fault_code::kFltUnderflow},        {FPE_FLTRES, fault_code::kFltInexactResult},
+    {FPE_FLTSUB, fault_code::kArrayBoundsExceeded},
+};
+
 void Classify(int sig, const siginfo_t* info, const ucontext_t* uc, FaultInfo& f) {
   const auto dataAddress = reinterpret_cast<uint64_t>(info->si_addr);
   switch (sig) {
@@ -107,31 +120,9 @@ void Classify(int sig, const siginfo_t* info, const ucontext_t* uc, FaultInfo& f
                    : fault_code::kIllegalInstruction;
       break;
     case SIGFPE:
-      switch (info->si_code) {
-        case FPE_INTDIV:
-          f.code = fault_code::kIntDivideByZero;
-          break;
-        case FPE_INTOVF:
-          f.code = fault_code::kIntOverflow;
-          break;
-        case FPE_FLTDIV:
-          f.code = fault_code::kFltDivideByZero;
-          break;
-        case FPE_FLTOVF:
-          f.code = fault_code::kFltOverflow;
-          break;
-        case FPE_FLTUND:
-          f.code = fault_code::kFltUnderflow;
-          break;
-        case FPE_FLTRES:
-          f.code = fault_code::kFltInexactResult;
-          break;
-        case FPE_FLTSUB:
-          f.code = fault_code::kArrayBoundsExceeded;
-          break;
-        default:
-          f.code = fault_code::kFltInvalidOperation;
-          break;
+      f.code = fault_code::kFltInvalidOperation;
+      for (const ArithmeticFault& known : kArithmeticFaults) {
+        if (known.siCode == info->si_code) f.code = known.code;
       }
       break;
     case SIGABRT:
