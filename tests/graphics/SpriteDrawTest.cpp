@@ -74,8 +74,16 @@ class SpriteDrawTest : public testing::Test {
   }
   ~SpriteDrawTest() override { TheSpritePack.Reset(); }
 
+  // Options that draw on target_.
+  DrawOptions OnTarget() const {
+    DrawOptions o;
+    o.target = target_.get();
+    return o;
+  }
+
   testing_support::TempGameFolder folder_;
   testing_support::DisplayFixture display_;
+  platform::SurfacePtr target_ = display_.MakeSurface(10, 5);  // the cases' 10 x 5 target
 };
 
 struct DrawCase {
@@ -94,17 +102,15 @@ class SpriteDrawTable : public SpriteDrawTest, public testing::WithParamInterfac
 
 TEST_P(SpriteDrawTable, DrawsTheStatedPixels) {
   const DrawCase& c = GetParam();
-  platform::SurfacePtr target = display_.MakeSurface(10, 5);
   SpriteHandle sprite;
   sprite.Load(c.sprite, 0);
-  DrawOptions o;
+  DrawOptions o = OnTarget();
   o.clip = c.clipGiven ? &c.clip : nullptr;
   o.wrap = c.wrapGiven ? &c.wrap : nullptr;
-  o.target = target.get();
   o.flags = c.flags;
   o.outlineColor = 0x0F;
   EXPECT_EQ(sprite.Draw(c.x, c.y, &o), 0);
-  EXPECT_EQ(SurfaceRows(*target), c.expected);
+  EXPECT_EQ(SurfaceRows(*target_), c.expected);
 }
 
 constexpr uint32_t kMirror = DrawOptions::kMirror;
@@ -414,15 +420,13 @@ TEST_F(SpriteDrawTest, WrapExampleOnTheRing) {
 }
 
 TEST_F(SpriteDrawTest, NoShadowRunsLeavesTheShadowOut) {
-  platform::SurfacePtr target = display_.MakeSurface(10, 5);
   SpriteHandle sprite;
   sprite.Load("Nck", 0);
-  DrawOptions o;
-  o.target = target.get();
+  DrawOptions o = OnTarget();
   NoShadowRuns = true;
   sprite.Draw(1, 1, &o);
   NoShadowRuns = false;
-  EXPECT_EQ(SurfaceRows(*target),
+  EXPECT_EQ(SurfaceRows(*target_),
             (Rows{"..........", "...234.5..", "..6789AB..", "..........", ".........."}));
 }
 
@@ -438,20 +442,17 @@ TEST_F(SpriteDrawTest, NullOptionsDrawOnTheBackSurfaceClippedToTheScreen) {
 }
 
 TEST_F(SpriteDrawTest, DrawExSetsOnlyTheFlagsItIsGiven) {
-  platform::SurfacePtr target = display_.MakeSurface(10, 5);
   SpriteHandle sprite;
   sprite.Load("Keyed", 0);
-  sprite.DrawEx(2, 1, nullptr, 0, nullptr, target.get(), true, 0, 0);
-  EXPECT_EQ(SurfaceRows(*target),
+  sprite.DrawEx(2, 1, nullptr, 0, nullptr, target_.get(), true, 0, 0);
+  EXPECT_EQ(SurfaceRows(*target_),
             (Rows{"..........", "..3.21....", "..65.4....", "..........", ".........."}));
 }
 
 TEST_F(SpriteDrawTest, EmptyKindDrawsNothingAndReturnsOne) {
-  platform::SurfacePtr target = display_.MakeSurface(10, 5);
   SpriteHandle sprite;
   sprite.Load("Empty", 0);
-  DrawOptions o;
-  o.target = target.get();
+  DrawOptions o = OnTarget();
   EXPECT_EQ(sprite.Draw(0, 0, &o), 1);
   EXPECT_EQ(sprite.GetKind(), 3);
   // An empty or released handle draws nothing either.
@@ -461,32 +462,28 @@ TEST_F(SpriteDrawTest, EmptyKindDrawsNothingAndReturnsOne) {
   released.Load("Keyed", 0);
   released.Release();
   EXPECT_EQ(released.Draw(0, 0, &o), 1);
-  EXPECT_EQ(SurfaceRows(*target)[0], "..........");
+  EXPECT_EQ(SurfaceRows(*target_)[0], "..........");
 }
 
 TEST_F(SpriteDrawTest, ALostTargetIsRestoredAndDrawnOn) {
-  platform::SurfacePtr target = display_.MakeSurface(10, 5);
   SpriteHandle sprite;
   sprite.Load("Nck", 0);
-  DrawOptions o;
-  o.target = target.get();
-  target->MarkLost();
+  DrawOptions o = OnTarget();
+  target_->MarkLost();
   sprite.Draw(1, 1, &o);
-  EXPECT_FALSE(target->IsLost());
-  EXPECT_EQ(SurfaceRows(*target)[2], "..6789AB..");
+  EXPECT_FALSE(target_->IsLost());
+  EXPECT_EQ(SurfaceRows(*target_)[2], "..6789AB..");
 }
 
 TEST_F(SpriteDrawTest, ATargetThatStaysLostIsGivenUpOn) {
-  platform::SurfacePtr target = display_.MakeSurface(10, 5);
   SpriteHandle sprite;
   sprite.Load("Nck", 0);
-  DrawOptions o;
-  o.target = target.get();
+  DrawOptions o = OnTarget();
   platform::ScopedVideoFaults faults;
   faults.FailNext(platform::VideoCall::Restore, platform::DDERR_GENERIC, 0, 1000);
-  target->MarkLost();
+  target_->MarkLost();
   EXPECT_EQ(sprite.Draw(1, 1, &o), 0);
-  EXPECT_TRUE(target->IsLost());
+  EXPECT_TRUE(target_->IsLost());
 }
 
 }  // namespace
