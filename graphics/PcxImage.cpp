@@ -9,6 +9,7 @@
 #include "core/TraceLog.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/PcxDecoder.h"
+#include "platform/AsciiCase.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/PixelView.h"
@@ -19,15 +20,7 @@ namespace {
 bool HasPcxExtension(std::string_view name) {
   const size_t dot = name.find('.');
   if (dot == std::string_view::npos) return false;
-  const std::string_view ext = name.substr(dot);
-  if (ext.size() != 4) return false;
-  const char* want = ".PCX";
-  for (size_t i = 0; i < 4; ++i) {
-    char c = ext[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != want[i]) return false;
-  }
-  return true;
+  return platform::EqualsIgnoringAsciiCase(name.substr(dot), ".PCX");
 }
 
 // Fills a locked surface with colour 0, row by row at its pitch.

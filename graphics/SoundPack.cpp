@@ -6,6 +6,7 @@
 #include "core/CAutoLock.h"
 #include "core/ThreadControl.h"
 #include "core/TraceLog.h"
+#include "platform/AsciiCase.h"
 #include "platform/Thread.h"
 
 SoundPack TheSoundPack;
@@ -18,17 +19,6 @@ constexpr const char* kSupportMailbox = "support@localhost";
 // Smallest directory entry: a name length byte, a one-letter name and the
 // offset, size, rate and bits fields.
 constexpr uint32_t kMinEntryBytes = 12;
-
-bool SameNameIgnoringCase(const std::string& a, const char* b) {
-  const size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-    if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 uint32_t Le32(const uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -102,7 +92,7 @@ uint32_t SoundPack::GetSound(const char* name, SoundInfo** info) {
     if (!loaded_) LoadIndex();
     for (size_t i = 0; i < directory_.size(); ++i) {
       Entry& e = directory_[i];
-      if (!SameNameIgnoringCase(e.name, wanted)) continue;
+      if (!platform::EqualsIgnoringAsciiCase(e.name, wanted)) continue;
       ++e.users;
       if (e.info) {
         TheTraceLog << "Get OLD Sound\r\n";

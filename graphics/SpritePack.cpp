@@ -9,6 +9,7 @@
 #include "core/TraceLog.h"
 #include "graphics/SpritePackError.h"
 #include "graphics/SystemSurface.h"
+#include "platform/AsciiCase.h"
 
 SpritePack TheSpritePack;
 
@@ -27,17 +28,6 @@ constexpr uint32_t kPackHeaderSize = 16;
 uint32_t U32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto fold = [](char c) {
-      return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    };
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
 }
 
 [[noreturn]] void Corrupt(int file, const std::string& what) {
@@ -131,7 +121,7 @@ void SpritePack::Miss(std::string_view name) const {
 const SpritePack::Entry& SpritePack::FindAny(std::string_view name) {
   EnsureLoaded();
   for (uint32_t i = count_; i-- > 0;)
-    if (SameName(directory_[i].name, name)) return directory_[i];
+    if (platform::EqualsIgnoringAsciiCase(directory_[i].name, name)) return directory_[i];
   Miss(name);
 }
 
@@ -150,7 +140,7 @@ uint32_t SpritePack::LoadSprite(std::string_view name, SpriteData** data, uint32
   CAutoLock guard(lock_);
   EnsureLoaded();
   const auto matches = [&](uint32_t i) {
-    return directory_[i].flag == 1 && SameName(directory_[i].name, name);
+    return directory_[i].flag == 1 && platform::EqualsIgnoringAsciiCase(directory_[i].name, name);
   };
   int64_t found = -1;
   if (hint == 0 || hint == count_) {

@@ -9,21 +9,14 @@
 #include <cerrno>
 #include <mutex>
 
+#include "platform/AsciiCase.h"
+
 namespace platform {
 
 namespace {
 
 std::mutex g_folderMutex;
 std::string g_folder;  // empty: the working directory
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 // Splits a game path into its parts; nullopt when it is absolute or climbs out.
 std::optional<std::vector<std::string>> SplitGamePath(std::string_view path) {
@@ -57,7 +50,7 @@ std::optional<std::string> FindEntry(const std::string& dir, const std::string& 
   while (dirent* e = readdir(d)) {
     std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
-    if (EqualNoCase(name, part) && (!best || name < *best)) best = std::string(name);
+    if (EqualsIgnoringAsciiCase(name, part) && (!best || name < *best)) best = std::string(name);
   }
   closedir(d);
   return best;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/AsciiCase.h"
 #include "platform/DebugOutput.h"
 #include "platform/SettingsFolder.h"
 
@@ -48,14 +49,6 @@ struct OpenKey {
   std::vector<std::string> path;  // folded parts from the root
   RegAccess access;
 };
-
-std::string Fold(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::string Escape(std::string_view text) {
   static const char* hex = "0123456789ABCDEF";
@@ -150,7 +143,7 @@ bool SplitPath(std::string_view path, std::vector<std::string>* parts) {
 // spelling they are given.
 Node* MakeKeys(Node* node, const std::vector<std::string>& parts) {
   for (const std::string& part : parts) {
-    std::unique_ptr<Node>& child = node->keys[Fold(part)];
+    std::unique_ptr<Node>& child = node->keys[AsciiLowered(part)];
     if (!child) {
       child = std::make_unique<Node>();
       child->name = part;
@@ -247,7 +240,7 @@ void Store::Load() {
       const std::string typeText(f[2]);
       const unsigned long type = std::strtoul(typeText.c_str(), &end, 10);
       if (!typeText.empty() && *end == 0 && type <= 0xFFFFFFFFul) {
-        current->values[Fold(a)] = Value{a, static_cast<uint32_t>(type), b};
+        current->values[AsciiLowered(a)] = Value{a, static_cast<uint32_t>(type), b};
         continue;
       }
     }
@@ -355,7 +348,7 @@ int32_t Store::Create(RegHandle parent, std::string_view subkey, RegHandle* out)
   if (const int32_t r = PathOf(parent, &path, &access); r != kRegSuccess) return r;
   if (!SplitPath(subkey, &parts)) return kRegInvalidParameter;
   std::vector<std::string> folded = path;
-  for (const std::string& part : parts) folded.push_back(Fold(part));
+  for (const std::string& part : parts) folded.push_back(AsciiLowered(part));
   if (folded.size() > kRegMaxDepth) return kRegInvalidParameter;
   if (!Find(folded)) {
     const int32_t r = Change([&] {
@@ -377,7 +370,7 @@ int32_t Store::Open(RegHandle parent, std::string_view subkey, RegAccess access,
   RegAccess parentAccess;
   if (const int32_t r = PathOf(parent, &path, &parentAccess); r != kRegSuccess) return r;
   if (!SplitPath(subkey, &parts)) return kRegInvalidParameter;
-  for (const std::string& part : parts) path.push_back(Fold(part));
+  for (const std::string& part : parts) path.push_back(AsciiLowered(part));
   if (!Find(path)) return kRegFileNotFound;
   *out = NewHandle(std::move(path), access);
   return kRegSuccess;
@@ -405,7 +398,7 @@ int32_t Store::Query(RegHandle key, std::string_view name, uint32_t* type, void*
   std::vector<std::string> path;
   if (const int32_t r = PathFor(key, RegAccess::Read, &path); r != kRegSuccess) return r;
   const Node* node = Find(path);
-  const auto it = node->values.find(Fold(name));
+  const auto it = node->values.find(AsciiLowered(name));
   if (it == node->values.end()) return kRegFileNotFound;
   const Value& v = it->second;
   if (type) *type = v.type;
@@ -434,7 +427,7 @@ int32_t Store::Set(RegHandle key, std::string_view name, uint32_t type, const vo
   if (const int32_t r = PathFor(key, RegAccess::Write, &path); r != kRegSuccess) return r;
   return Change([&] {
     Node* node = Find(path);
-    Value& v = node->values[Fold(name)];
+    Value& v = node->values[AsciiLowered(name)];
     if (v.name.empty()) v.name = std::string(name);
     v.type = type;
     v.data.assign(static_cast<const char*>(data), size);
@@ -446,9 +439,9 @@ int32_t Store::DeleteValue(RegHandle key, std::string_view name) {
   std::lock_guard<std::mutex> guard(mutex_);
   std::vector<std::string> path;
   if (const int32_t r = PathFor(key, RegAccess::Write, &path); r != kRegSuccess) return r;
-  if (!Find(path)->values.count(Fold(name))) return kRegFileNotFound;
+  if (!Find(path)->values.count(AsciiLowered(name))) return kRegFileNotFound;
   return Change([&] {
-    Find(path)->values.erase(Fold(name));
+    Find(path)->values.erase(AsciiLowered(name));
     return kRegSuccess;
   });
 }
@@ -460,8 +453,8 @@ int32_t Store::DeleteKey(RegHandle key, std::string_view subkey) {
   if (const int32_t r = PathOf(key, &path, &access); r != kRegSuccess) return r;
   if (!SplitPath(subkey, &parts)) return kRegInvalidParameter;
   if (parts.empty()) return kRegInvalidParameter;
-  for (size_t i = 0; i + 1 < parts.size(); ++i) path.push_back(Fold(parts[i]));
-  const std::string last = Fold(parts.back());
+  for (size_t i = 0; i + 1 < parts.size(); ++i) path.push_back(AsciiLowered(parts[i]));
+  const std::string last = AsciiLowered(parts.back());
   Node* parent = Find(path);
   if (!parent) return kRegFileNotFound;
   const auto it = parent->keys.find(last);
