@@ -16,8 +16,8 @@ namespace {
 // Where players send the crash report named in the "Cannot Find" message.
 constexpr const char* kSupportMailbox = "support@localhost";
 
-// Smallest directory entry: a name length byte, a one-letter name and the
-// offset, size, rate and bits fields.
+// Smallest directory entry (12 + L bytes with an empty name): the name length
+// byte and the offset, size, rate and bits fields.
 constexpr uint32_t kMinEntryBytes = 12;
 
 uint32_t Le32(const uint8_t* p) {
