@@ -111,11 +111,7 @@ VideoResult DirectDrawDisplay::Create(void* windowHandle, uint32_t, uint32_t, ui
     TheTraceLog << "* DRW = 1-5\r\n";
     if ((result = device_->SetDisplayMode(kGameWidth, kGameHeight, kGameBits))) return result;
     TheTraceLog << "* DRW = 1-6\r\n";
-    SurfaceDesc desc;
-    desc.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    desc.backBufferCount = 1;
-    if ((result = device_->CreateSurface(desc, primary_))) return result;
+    if ((result = device_->CreateSurface(FlipChainDesc(1), primary_))) return result;
     TheTraceLog << "* DRW = 1-7\r\n";
     if ((result = primary_->GetAttachedSurface(DDSCAPS_BACKBUFFER, back_))) return result;
     TheTraceLog << "* DRW = 1-8\r\n";

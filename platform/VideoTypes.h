@@ -103,6 +103,16 @@ struct SurfaceDesc {
   uint8_t* pixels = nullptr;  // first pixel while locked
 };
 
+// What CreateSurface is asked for a full-screen primary surface with its
+// chain of back buffers.
+inline SurfaceDesc FlipChainDesc(uint32_t backBufferCount) {
+  SurfaceDesc desc;
+  desc.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+  desc.caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+  desc.backBufferCount = backBufferCount;
+  return desc;
+}
+
 // What CreateSurface is asked for an off-screen, system-memory surface.
 inline SurfaceDesc OffscreenSurfaceDesc(uint32_t width, uint32_t height) {
   SurfaceDesc desc;

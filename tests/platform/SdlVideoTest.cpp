@@ -45,12 +45,8 @@ void ShowStripesAndReadBack() {
   ASSERT_EQ(VideoDevice::CreateSdl(device), DD_OK);
   ASSERT_EQ(device->SetCooperativeLevel(1, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
   ASSERT_EQ(device->SetDisplayMode(640, 480, 8), DD_OK);
-  SurfaceDesc desc;
-  desc.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-  desc.caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-  desc.backBufferCount = 1;
   SurfacePtr primary, back;
-  ASSERT_EQ(device->CreateSurface(desc, primary), DD_OK);
+  ASSERT_EQ(device->CreateSurface(FlipChainDesc(1), primary), DD_OK);
   ASSERT_EQ(primary->GetAttachedSurface(DDSCAPS_BACKBUFFER, back), DD_OK);
   auto entries = StripePalette();
   PalettePtr palette;
