@@ -12,6 +12,7 @@
 #include "platform/GameFiles.h"
 #include "platform/VideoFaults.h"
 #include "tests/graphics/DisplayFixture.h"
+#include "tests/graphics/RampPalette.h"
 #include "tests/support/TempGameFolder.h"
 #include "tools/NckEncoder.h"
 #include "tools/ScrambledFileWriter.h"
@@ -51,13 +52,7 @@ struct PackSet {
   PackSet() {
     files[0].AddRaw("MOUNT1", Raw(2, 2), Filled(4, 11));
     files[0].AddRaw("Dup", Raw(1, 1), {1});
-    std::vector<uint8_t> rgb(768);
-    for (int i = 0; i < 256; ++i) {
-      rgb[3 * i] = static_cast<uint8_t>(10 + i);
-      rgb[3 * i + 1] = static_cast<uint8_t>(20 + i);
-      rgb[3 * i + 2] = static_cast<uint8_t>(30 + i);
-    }
-    files[0].AddPalette("Bright1", rgb);
+    files[0].AddPalette("Bright1", testing_support::RampPalette());
     Sprite nck;
     nck.width = 4;
     nck.height = 1;

@@ -8,6 +8,7 @@
 #include "graphics/SpritePackError.h"
 #include "platform/GameFiles.h"
 #include "tests/graphics/DisplayFixture.h"
+#include "tests/graphics/RampPalette.h"
 #include "tests/support/TempGameFolder.h"
 #include "tools/SpritePackWriter.h"
 
@@ -36,13 +37,7 @@ class StandaloneSpriteTest : public testing::Test {
     std::vector<uint8_t> wide(60);
     for (size_t i = 0; i < wide.size(); ++i) wide[i] = static_cast<uint8_t>(100 + i);
     first.AddRaw("Black Tile", raw, wide);
-    std::vector<uint8_t> rgb(768);
-    for (int i = 0; i < 256; ++i) {
-      rgb[3 * i] = static_cast<uint8_t>(10 + i);
-      rgb[3 * i + 1] = static_cast<uint8_t>(20 + i);
-      rgb[3 * i + 2] = static_cast<uint8_t>(30 + i);
-    }
-    first.AddPalette("Bright1", rgb);
+    first.AddPalette("Bright1", testing_support::RampPalette());
     SpritePackWriter::Sprite nck;
     nck.width = 2;
     nck.height = 1;
