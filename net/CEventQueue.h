@@ -23,6 +23,7 @@ class CEventQueue {
   // Waits up to `timeoutMs` for a push; true when one came.
   bool Wait(uint32_t timeoutMs) { return event_.Wait(timeoutMs); }
   void Wake() { event_.Set(); }
+  platform::Event& Signal() { return event_; }
   size_t Size();
   // Everything still queued, for the owner to free.
   std::deque<Datagram*> TakeAll();

@@ -278,7 +278,10 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
       reassembly.First();
       while (reassembly.Next()) {
         Datagram* d = reassembly.Current();
-        if (d->scheduled && IsDue(now, d->next)) reassembly.DeleteCurrent();
+        if (d->scheduled && IsDue(now, d->next)) {
+          reassembly.DeleteCurrent();
+          ++discardedReassemblies_;
+        }
       }
     }
   }
@@ -288,6 +291,14 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   size_t PendingWork() {
     return outgoing_.Size() + received_.Size() + send_.Size() + delivery_.Size() +
            static_cast<size_t>(busy_.load());
+  }
+
+  bool Settled() {
+    if (busy_ != 0 || send_.Size() != 0 || delivery_.Size() != 0) return false;
+    const uint32_t now = platform::NowMs();
+    for (int role : {kSend, kDelivery, kProcess, kResend})
+      if (!pausing_[role] || IsDue(now, pauseEnd_[role])) return false;
+    return true;
   }
 
   template <class F>
@@ -314,17 +325,17 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
         break;
       case kSend:
         while (run_[kSend])
-          if (!SendOne() && run_[kSend]) send_.Wait(kQueueWaitMs);
+          if (!SendOne() && run_[kSend]) Pause(kSend, send_.Signal(), kQueueWaitMs);
         break;
       case kDelivery:
         while (run_[kDelivery])
-          if (!DeliverOne() && run_[kDelivery]) delivery_.Wait(kQueueWaitMs);
+          if (!DeliverOne() && run_[kDelivery]) Pause(kDelivery, delivery_.Signal(), kQueueWaitMs);
         break;
       case kProcess:
         for (int round = 1; run_[kProcess]; ++round) {
           ProcessOutgoing();
           ProcessReceived();
-          if (round % kRoundsPerPause == 0) stop_.Wait(kProcessPauseMs);
+          if (round % kRoundsPerPause == 0) Pause(kProcess, stop_, kProcessPauseMs);
         }
         break;
       case kResend: {
@@ -332,13 +343,23 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
         lostLog.SetFileName(kLostLogName);
         lostLog.SetMask(0xFFFFFFFFu);
         while (run_[kResend]) {
-          stop_.Wait(kResendRoundMs);
+          Pause(kResend, stop_, kResendRoundMs);
           if (!run_[kResend]) break;
           ResendRound(lostLog);
         }
         break;  // the log writes its file as it goes out of scope
       }
     }
+  }
+
+  // A timed wait of a thread loop. While it lasts, its end is known, so that
+  // Settled can tell a thread whose time has come from one still waiting.
+  void Pause(int role, platform::Event& event, uint32_t ms) {
+    const uint32_t end = platform::NowMs() + ms;
+    pauseEnd_[role] = end;
+    pausing_[role] = true;
+    event.WaitUntil(end);
+    pausing_[role] = false;
   }
 
   // --- helpers (callers hold the locks named) --------------------------------
@@ -530,6 +551,9 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
       std::memcpy(entry->buffer.data() + offset, fragment->buffer.data() + kHeaderSize,
                   static_cast<size_t>(payload));
       entry->arrived[static_cast<size_t>(index)] = true;
+      // Reliable pieces may wait for a place in the sender's resend list: a
+      // packet is given up only when no new piece came for the whole time.
+      entry->next = platform::NowMs() + kReassemblyTimeoutMs;
       if (--entry->retries == 0) {
         reassembly.RemoveCurrent();
         delivery_.Push(entry);
@@ -615,6 +639,11 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   platform::Event stop_;
   platform::Thread threads_[kThreadCount];
   std::atomic<int> busy_{0};
+  std::atomic<bool> pausing_[kThreadCount] = {};
+  std::atomic<uint32_t> pauseEnd_[kThreadCount] = {};
+
+ public:
+  std::atomic<size_t> discardedReassemblies_{0};
 };
 
 CPacketTransport::CPacketTransport() : core_(std::make_shared<Core>()) {}
@@ -684,6 +713,10 @@ size_t CPacketTransport::PendingWork() const {
   return core_->PendingWork();
 }
 
+bool CPacketTransport::Settled() const {
+  return core_->Settled();
+}
+
 size_t CPacketTransport::ResendListSize() const {
   return core_->SumOverPeers(
       [](PacketLists& l) { return static_cast<size_t>(l.ResendList.Count); });
@@ -696,6 +729,10 @@ size_t CPacketTransport::ResendWaitingSize() const {
 size_t CPacketTransport::ReassemblyListSize() const {
   return core_->SumOverPeers(
       [](PacketLists& l) { return static_cast<size_t>(l.ReassemblyList.Count); });
+}
+
+size_t CPacketTransport::DiscardedReassemblies() const {
+  return core_->discardedReassemblies_;
 }
 
 size_t CPacketTransport::FailedPeerCount() const {

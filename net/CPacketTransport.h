@@ -68,10 +68,16 @@ class CPacketTransport {
 
   // Datagrams queued or being handled by a thread; 0 when the transport is idle.
   size_t PendingWork() const;
+  // True when every thread waits (for work or for its pause to end) and none
+  // is due at this time: nothing more happens until the clock moves or a
+  // datagram comes in. Lets a test move a manual clock only then.
+  bool Settled() const;
   size_t ResendListSize() const;
   size_t ResendWaitingSize() const;
   size_t ReassemblyListSize() const;
   size_t FailedPeerCount() const;
+  // Incomplete packets dropped at their deadline so far.
+  size_t DiscardedReassemblies() const;
   bool ThreadsRunning() const;
 
   // The process-wide sequence counter (0 at start, never reset).

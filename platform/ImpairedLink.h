@@ -40,6 +40,8 @@ class ImpairedLink final : public Network {
 
   // Datagrams waiting in sockets or held back for reordering.
   size_t InFlight() const;
+  // Datagrams that arrived and wait in a socket to be received.
+  size_t Queued() const;
   // Lets every held-back datagram arrive now.
   void ReleaseHeld();
   Counts GetCounts() const;

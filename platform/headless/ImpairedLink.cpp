@@ -242,6 +242,13 @@ size_t ImpairedLink::InFlight() const {
   return n;
 }
 
+size_t ImpairedLink::Queued() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  size_t n = 0;
+  for (const Endpoint* e : state_->endpoints) n += e->queue.size();
+  return n;
+}
+
 void ImpairedLink::ReleaseHeld() {
   std::lock_guard<std::mutex> lock(state_->mutex);
   std::vector<Held> held = std::move(state_->held);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+// How reliably a packet type is sent: resends and their interval. Retries 0
+// means sent once, without an acknowledgement asked for.
+struct ResendClass {
+  int32_t retries;
+  int32_t intervalMs;
+
+  static constexpr ResendClass Fast() { return {14, 500}; }
+  static constexpr ResendClass Medium() { return {7, 1000}; }
+  static constexpr ResendClass Login() { return {10, 2000}; }
+  static constexpr ResendClass Once() { return {0, 0}; }
+
+  // The class of a packet type, the same table as the server's.
+  static ResendClass ForType(uint16_t type);
+
+  friend bool operator==(const ResendClass& a, const ResendClass& b) {
+    return a.retries == b.retries && a.intervalMs == b.intervalMs;
+  }
+};
