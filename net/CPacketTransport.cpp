@@ -9,6 +9,7 @@
 
 #include "core/CAutoLock.h"
 #include "core/LogFile.h"
+#include "core/ThreadTimeStats.h"
 #include "core/TraceLog.h"
 #include "net/CEventQueue.h"
 #include "net/MVNPacket.h"
@@ -328,6 +329,7 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
           if (!SendOne() && run_[kSend]) Pause(kSend, send_.Signal(), kQueueWaitMs);
         break;
       case kDelivery:
+        TheThreadTimeStats.RegisterThread(platform::CurrentThreadId(), "Packet Thread");
         while (run_[kDelivery])
           if (!DeliverOne() && run_[kDelivery]) Pause(kDelivery, delivery_.Signal(), kQueueWaitMs);
         break;

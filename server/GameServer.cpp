@@ -1,0 +1,111 @@
+#include "server/GameServer.h"
+
+#include "net/MVNPacket.h"
+#include "net/ResendClass.h"
+#include "platform/Clock.h"
+
+GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {
+  handlers_[kKeepAlive] = [](GameServer& server, PeerState& peer, MVNPacket&) {
+    MVNPacket answer;
+    answer.AddWord(kKeepAlive);
+    server.SendTo(peer.address, answer);
+  };
+}
+
+GameServer::~GameServer() {
+  Stop();
+}
+
+bool GameServer::Start() {
+  if (transport_) return true;
+  auto transport = std::make_unique<CPacketTransport>();
+  transport->AcceptAnyPeer();
+  if (!transport->Open([this](platform::SocketAddress from, const uint8_t* bytes,
+                              int32_t length) { OnDatagram(from, bytes, length); },
+                       options_.port, options_.address.c_str()))
+    return false;
+  transport_ = std::move(transport);
+  Log("listening on " + Address().ToString());
+  return true;
+}
+
+void GameServer::Stop() {
+  transport_.reset();
+}
+
+platform::SocketAddress GameServer::Address() const {
+  return transport_ ? transport_->LocalAddress() : platform::SocketAddress();
+}
+
+void GameServer::SetHandler(uint16_t type, Handler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  handlers_[type] = std::move(handler);
+}
+
+void GameServer::SetLogSink(LogSink sink) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  log_ = std::move(sink);
+}
+
+void GameServer::Log(const std::string& line) {
+  LogSink sink;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sink = log_;
+  }
+  if (sink) sink(line);
+}
+
+void GameServer::SendTo(const platform::SocketAddress& client, MVNPacket& packet) {
+  if (!transport_) return;
+  const ResendClass resend = ResendClass::ForType(packet.GetType());
+  packet.Seal();
+  const uint8_t* bytes;
+  int32_t size;
+  packet.GetBuffer(&bytes, &size);
+  transport_->Send(client, bytes, size, resend.intervalMs, resend.retries);
+}
+
+size_t GameServer::PeerCount() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return peers_.size();
+}
+
+std::optional<PeerState> GameServer::Peer(const platform::SocketAddress& client) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = peers_.find(client);
+  if (it == peers_.end()) return std::nullopt;
+  return it->second;
+}
+
+void GameServer::OnDatagram(platform::SocketAddress from, const uint8_t* bytes, int32_t length) {
+  MVNPacket packet;
+  if (!packet.SetBuffer(bytes, length)) {
+    Log("from " + from.ToString() + ": " + std::to_string(length) + " bytes, too short");
+    return;
+  }
+  const bool intact = packet.Unseal();
+  const uint16_t type = packet.GetType();
+  Handler handler;
+  PeerState peer;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto [it, added] = peers_.try_emplace(from);
+    PeerState& state = it->second;
+    const uint32_t now = platform::NowMs();
+    if (added) {
+      state.address = from;
+      state.firstHeardMs = now;
+    }
+    state.lastHeardMs = now;
+    ++state.packets;
+    peer = state;
+    auto h = handlers_.find(type);
+    if (h != handlers_.end()) handler = h->second;
+  }
+  Log("from " + from.ToString() + ": type " + std::to_string(type) + ", " + std::to_string(length) +
+      " bytes" + (intact ? "" : ", checksum mismatch") + (handler ? "" : ", no handler"));
+  if (!handler) return;
+  packet.Seek(2, 0);  // past the type
+  handler(*this, peer, packet);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "net/CPacketTransport.h"
+#include "server/PeerState.h"
+
+class MVNPacket;
+
+struct ServerOptions {
+  std::string address = "127.0.0.1";
+  uint16_t port = 11677;  // 0: any free port
+};
+
+// The stand-in game server: the client's datagram protocol through the same
+// transport, one peer state per client address, and a handler per packet
+// type. Handlers run on the transport's delivery thread, one packet at a time.
+class GameServer {
+ public:
+  using Handler = std::function<void(GameServer& server, PeerState& peer, MVNPacket& packet)>;
+  using LogSink = std::function<void(const std::string& line)>;
+
+  static constexpr uint16_t kKeepAlive = 10;
+
+  explicit GameServer(ServerOptions options = {});
+  ~GameServer();
+  GameServer(const GameServer&) = delete;
+  GameServer& operator=(const GameServer&) = delete;
+
+  // Opens the socket and starts the transport; false when the address can't be bound.
+  bool Start();
+  void Stop();
+  bool Running() const { return transport_ != nullptr; }
+  platform::SocketAddress Address() const;
+
+  // Replaces the handler of a packet type (keep-alive has one from the start).
+  void SetHandler(uint16_t type, Handler handler);
+  void SetLogSink(LogSink sink);
+
+  // Seals the packet and sends it to a client with the resend class of its type.
+  void SendTo(const platform::SocketAddress& client, MVNPacket& packet);
+
+  size_t PeerCount();
+  std::optional<PeerState> Peer(const platform::SocketAddress& client);
+
+ private:
+  void OnDatagram(platform::SocketAddress from, const uint8_t* bytes, int32_t length);
+  void Log(const std::string& line);
+
+  ServerOptions options_;
+  std::unique_ptr<CPacketTransport> transport_;
+  std::mutex mutex_;  // handlers, peers, log sink
+  std::map<uint16_t, Handler> handlers_;
+  std::map<platform::SocketAddress, PeerState> peers_;
+  LogSink log_;
+};

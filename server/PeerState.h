@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/SocketAddress.h"
+
+// What the server keeps for one client, known by its address.
+struct PeerState {
+  platform::SocketAddress address;
+  uint32_t firstHeardMs = 0;
+  uint32_t lastHeardMs = 0;
+  uint64_t packets = 0;
+};

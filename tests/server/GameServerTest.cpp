@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/MVNPacket.h"
+#include "net/ServerConnection.h"
+#include "server/GameServer.h"
+
+namespace {
+
+template <class F>
+bool Eventually(F done, int realMs = 5000) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A client connection that records the types of the packets it receives.
+struct Client {
+  ServerConnection connection;
+  std::mutex mutex;
+  std::vector<uint16_t> types;
+
+  bool Connect(uint16_t port) {
+    connection.SetHost("127.0.0.1");
+    connection.SetPort(port);
+    return connection.Connect(
+        [this](platform::SocketAddress, const uint8_t* bytes, int32_t length) {
+          MVNPacket p;
+          if (!p.SetBuffer(bytes, length) || !p.Unseal()) return;
+          connection.StampKeepAlive();
+          std::lock_guard<std::mutex> lock(mutex);
+          types.push_back(p.GetType());
+        });
+  }
+  size_t Count(uint16_t type) {
+    std::lock_guard<std::mutex> lock(mutex);
+    size_t n = 0;
+    for (uint16_t t : types) n += t == type;
+    return n;
+  }
+  void Send(uint16_t type) {
+    MVNPacket p;
+    p.AddWord(type);
+    connection.SendPacket(p);
+  }
+};
+
+TEST(GameServer, AnswersKeepAlivesOverLoopbackAndLogsWhatArrives) {
+  GameServer server({"127.0.0.1", 0});
+  std::mutex mutex;
+  std::vector<std::string> log;
+  server.SetLogSink([&](const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex);
+    log.push_back(line);
+  });
+  ASSERT_TRUE(server.Start());
+  ASSERT_NE(server.Address().port, 0);
+  Client client;
+  ASSERT_TRUE(client.Connect(server.Address().port));
+  client.connection.ResetKeepAlive();
+  for (int i = 0; i < 3; ++i) {
+    client.Send(GameServer::kKeepAlive);
+    ASSERT_TRUE(Eventually([&] { return client.Count(GameServer::kKeepAlive) == size_t(i + 1); }));
+  }
+  client.Send(27);  // reliable, no handler yet: logged and acknowledged
+  ASSERT_TRUE(Eventually([&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return !log.empty() && log.back().find("type 27") != std::string::npos;
+  }));
+  EXPECT_TRUE(client.connection.CheckRecent());
+  EXPECT_EQ(server.PeerCount(), 1u);
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_NE(log.front().find("listening on 127.0.0.1:"), std::string::npos);
+  EXPECT_NE(log.back().find(", no handler"), std::string::npos);
+}
+
+TEST(GameServer, OnePeerStatePerClientAndHandlersByType) {
+  GameServer server({"127.0.0.1", 0});
+  std::atomic<int> echoes{0};
+  server.SetHandler(45, [&](GameServer& s, PeerState& peer, MVNPacket& packet) {
+    uint16_t extra = 0;
+    try {
+      packet.GetWord(extra);  // nothing after the type: throws, the transport drops it
+    } catch (MVNPacketException* e) {
+      delete e;
+      MVNPacket answer;
+      answer.AddWord(45);
+      s.SendTo(peer.address, answer);
+      ++echoes;
+    }
+  });
+  ASSERT_TRUE(server.Start());
+  Client a, b;
+  ASSERT_TRUE(a.Connect(server.Address().port));
+  ASSERT_TRUE(b.Connect(server.Address().port));
+  a.Send(45);
+  b.Send(45);
+  b.Send(10);
+  ASSERT_TRUE(Eventually([&] { return a.Count(45) == 1 && b.Count(45) == 1 && b.Count(10) == 1; }));
+  EXPECT_EQ(a.Count(10), 0u);
+  EXPECT_EQ(server.PeerCount(), 2u);
+  EXPECT_EQ(echoes.load(), 2);
+}
+
+TEST(GameServer, RefusesAnAddressItCannotBind) {
+  GameServer first({"127.0.0.1", 0});
+  ASSERT_TRUE(first.Start());
+  GameServer second({"127.0.0.1", first.Address().port});
+  EXPECT_FALSE(second.Start());
+  GameServer bad({"300.1.1.1", 0});
+  EXPECT_FALSE(bad.Start());
+}
+
+// The program itself, started on a free port.
+TEST(MrvServerProgram, ExchangesKeepAlivesAndEndsOnSigterm) {
+  const auto program =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../server/mrv-server";
+  if (!std::filesystem::exists(program)) GTEST_SKIP() << "no " << program;
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    execl(program.c_str(), program.c_str(), "--port", "0", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  FILE* lines = fdopen(out[0], "r");
+  char line[256] = {};
+  ASSERT_NE(fgets(line, sizeof line, lines), nullptr);
+  const std::string first = line;
+  const auto at = first.find("listening on 127.0.0.1:");
+  ASSERT_NE(at, std::string::npos) << first;
+  const int port = std::stoi(first.substr(at + 23));
+  Client client;
+  ASSERT_TRUE(client.Connect(static_cast<uint16_t>(port)));
+  client.Send(10);
+  EXPECT_TRUE(Eventually([&] { return client.Count(10) == 1; }));
+  ASSERT_NE(fgets(line, sizeof line, lines), nullptr);
+  EXPECT_NE(std::string(line).find("type 10"), std::string::npos) << line;
+  kill(child, SIGTERM);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  fclose(lines);
+}
+
+}  // namespace
