@@ -1,0 +1,326 @@
+// Our transport against ENet, both over loopback UDP with the same seeded loss
+// on the receiving side: the round trip of one reliable 64-byte packet, and
+// the time and CPU until 1000 reliable 512-byte packets have all arrived.
+// Run by hand: bench_transport. A table with both figures and their ratio
+// follows the benchmark output.
+#include <benchmark/benchmark.h>
+#include <enet/enet.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "net/CPacketTransport.h"
+#include "platform/DatagramSocket.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 20261215;
+constexpr int kBulkPackets = 1000;
+constexpr int kBulkSize = 512;
+constexpr int kRttSize = 64;
+
+double CpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Figures for the closing table: name -> (ours, enet).
+std::map<std::string, std::pair<double, double>> g_table;
+std::mutex g_tableMutex;
+void Record(const std::string& name, bool ours, double value) {
+  std::lock_guard<std::mutex> lock(g_tableMutex);
+  auto& row = g_table[name];
+  (ours ? row.first : row.second) = value;
+}
+
+// --- receive-side loss for our sockets ---------------------------------------
+
+class LossySocket final : public platform::DatagramSocket {
+ public:
+  LossySocket(std::unique_ptr<platform::DatagramSocket> inner, double loss, uint32_t seed)
+      : inner_(std::move(inner)), loss_(loss), random_(seed) {}
+  int Bind(uint32_t a, uint16_t p) override { return inner_->Bind(a, p); }
+  platform::SocketAddress LocalAddress() const override { return inner_->LocalAddress(); }
+  int SendTo(const platform::SocketAddress& to, const void* d, size_t n) override {
+    return inner_->SendTo(to, d, n);
+  }
+  platform::ReceiveResult ReceiveFrom(void* b, size_t c, platform::SocketAddress* f,
+                                      uint32_t w) override {
+    for (;;) {
+      auto r = inner_->ReceiveFrom(b, c, f, w);
+      if (r.error != 0 || loss_ <= 0) return r;
+      if (std::uniform_real_distribution<double>(0, 1)(random_) >= loss_) return r;
+    }
+  }
+  void Close() override { inner_->Close(); }
+
+ private:
+  std::unique_ptr<platform::DatagramSocket> inner_;
+  double loss_;
+  std::mt19937 random_;
+};
+
+class LossyNetwork final : public platform::Network {
+ public:
+  explicit LossyNetwork(double loss) : loss_(loss) {}
+  std::unique_ptr<platform::DatagramSocket> OpenDatagramSocket() override {
+    auto inner = platform::SystemNetwork().OpenDatagramSocket();
+    if (!inner) return nullptr;
+    return std::make_unique<LossySocket>(std::move(inner), loss_, kSeed + sockets_++);
+  }
+
+ private:
+  double loss_;
+  uint32_t sockets_ = 0;
+};
+
+// Two of our transports on loopback; `onReceive(side, bytes, length)`.
+struct OurPair {
+  LossyNetwork network;
+  platform::ScopedNetwork scoped;
+  CPacketTransport side[2];
+  platform::SocketAddress address[2];
+
+  OurPair(double loss, std::function<void(int, const uint8_t*, int32_t)> onReceive)
+      : network(loss), scoped(network) {
+    for (int s = 0; s < 2; ++s) {
+      side[s].Open([onReceive, s](platform::SocketAddress, const uint8_t* b,
+                                  int32_t n) { onReceive(s, b, n); },
+                   0, "127.0.0.1");
+      address[s] = side[s].LocalAddress();
+    }
+    side[0].SetServerAddress(address[1]);
+    side[1].SetServerAddress(address[0]);
+  }
+  void Send(int from, const std::vector<uint8_t>& bytes) {
+    // The fast resend class: 14 resends 500 ms apart.
+    side[from].Send(address[1 - from], bytes.data(), static_cast<int32_t>(bytes.size()), 500, 14);
+  }
+};
+
+struct Waiter {
+  std::mutex mutex;
+  std::condition_variable cv;
+  int count = 0;
+  void Add() {
+    std::lock_guard<std::mutex> lock(mutex);
+    ++count;
+    cv.notify_all();
+  }
+  bool WaitFor(int n, double seconds) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return cv.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return count >= n; });
+  }
+};
+
+void BM_OursRoundTrip(benchmark::State& state) {
+  Waiter back;
+  OurPair* pair = nullptr;
+  std::vector<uint8_t> payload(kRttSize, 0x5A);
+  OurPair p(0.0, [&](int s, const uint8_t* b, int32_t n) {
+    if (s == 1)
+      pair->Send(1, std::vector<uint8_t>(b, b + n));
+    else
+      back.Add();
+  });
+  pair = &p;
+  double total = 0;
+  int rounds = 0;
+  for (auto _ : state) {
+    const double t0 = Now();
+    p.Send(0, payload);
+    back.WaitFor(++rounds, 10);
+    const double rtt = Now() - t0;
+    total += rtt;
+    state.SetIterationTime(rtt);
+  }
+  Record("round trip, reliable 64 bytes, 0% loss (ms)", true, total / rounds * 1000);
+}
+
+void BM_OursBulk(benchmark::State& state) {
+  const double loss = static_cast<double>(state.range(0)) / 100.0;
+  for (auto _ : state) {
+    Waiter arrived;
+    OurPair p(loss, [&](int s, const uint8_t*, int32_t) {
+      if (s == 1) arrived.Add();
+    });
+    std::vector<uint8_t> payload(kBulkSize, 0x33);
+    const double t0 = Now(), c0 = CpuSeconds();
+    for (int i = 0; i < kBulkPackets; ++i) p.Send(0, payload);
+    const bool all = arrived.WaitFor(kBulkPackets, 120);
+    const double took = Now() - t0, cpu = CpuSeconds() - c0;
+    state.SetIterationTime(took);
+    state.counters["cpu_s"] = cpu;
+    state.counters["arrived"] = arrived.count;
+    const std::string pct = std::to_string(state.range(0)) + "% loss";
+    Record("1000 x 512 bytes, " + pct + " (s)", true, all ? took : -took);
+    Record("1000 x 512 bytes, " + pct + " (CPU s)", true, cpu);
+  }
+}
+
+// --- ENet ------------------------------------------------------------------
+
+std::map<ENetHost*, std::pair<double, std::mt19937>> g_enetLoss;
+
+int ENET_CALLBACK DropSome(ENetHost* host, ENetEvent*) {
+  auto& [loss, random] = g_enetLoss[host];
+  if (loss <= 0) return 0;
+  return std::uniform_real_distribution<double>(0, 1)(random) < loss ? 1 : 0;
+}
+
+struct EnetPair {
+  ENetHost* server = nullptr;
+  ENetHost* client = nullptr;
+  ENetPeer* toServer = nullptr;
+  ENetPeer* toClient = nullptr;
+
+  explicit EnetPair(double loss) {
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = 0;
+    server = enet_host_create(&address, 4, 1, 0, 0);
+    client = enet_host_create(nullptr, 1, 1, 0, 0);
+    ENetAddress bound{};
+    enet_socket_get_address(server->socket, &bound);
+    enet_address_set_host(&bound, "127.0.0.1");
+    g_enetLoss[server] = {loss, std::mt19937(kSeed)};
+    g_enetLoss[client] = {loss, std::mt19937(kSeed + 1)};
+    server->intercept = DropSome;
+    client->intercept = DropSome;
+    toServer = enet_host_connect(client, &bound, 1, 0);
+    ENetEvent e;
+    while (!toClient || toServer->state != ENET_PEER_STATE_CONNECTED) {
+      if (enet_host_service(server, &e, 1) > 0 && e.type == ENET_EVENT_TYPE_CONNECT)
+        toClient = e.peer;
+      enet_host_service(client, &e, 1);
+    }
+  }
+  ~EnetPair() {
+    g_enetLoss.erase(server);
+    g_enetLoss.erase(client);
+    enet_host_destroy(client);
+    enet_host_destroy(server);
+  }
+  // Services both hosts once; calls `onReceive(side, packet)` (side 1 = server).
+  template <class F>
+  void Service(F onReceive, uint32_t waitMs) {
+    ENetEvent e;
+    while (enet_host_service(server, &e, 0) > 0)
+      if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+        onReceive(1, e.packet);
+        enet_packet_destroy(e.packet);
+      }
+    while (enet_host_service(client, &e, waitMs) > 0) {
+      if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+        onReceive(0, e.packet);
+        enet_packet_destroy(e.packet);
+      }
+      waitMs = 0;
+    }
+  }
+};
+
+void BM_EnetRoundTrip(benchmark::State& state) {
+  EnetPair p(0.0);
+  std::vector<uint8_t> payload(kRttSize, 0x5A);
+  double total = 0;
+  int rounds = 0;
+  for (auto _ : state) {
+    const double t0 = Now();
+    enet_peer_send(p.toServer, 0,
+                   enet_packet_create(payload.data(), payload.size(), ENET_PACKET_FLAG_RELIABLE));
+    bool back = false;
+    while (!back && Now() - t0 < 10) {
+      p.Service(
+          [&](int side, ENetPacket* packet) {
+            if (side == 1)
+              enet_peer_send(
+                  p.toClient, 0,
+                  enet_packet_create(packet->data, packet->dataLength, ENET_PACKET_FLAG_RELIABLE));
+            else
+              back = true;
+          },
+          1);
+    }
+    ++rounds;
+    const double rtt = Now() - t0;
+    total += rtt;
+    state.SetIterationTime(rtt);
+  }
+  Record("round trip, reliable 64 bytes, 0% loss (ms)", false, total / rounds * 1000);
+}
+
+void BM_EnetBulk(benchmark::State& state) {
+  const double loss = static_cast<double>(state.range(0)) / 100.0;
+  for (auto _ : state) {
+    EnetPair p(loss);
+    std::vector<uint8_t> payload(kBulkSize, 0x33);
+    int arrived = 0;
+    const double t0 = Now(), c0 = CpuSeconds();
+    for (int i = 0; i < kBulkPackets; ++i)
+      enet_peer_send(p.toServer, 0,
+                     enet_packet_create(payload.data(), payload.size(), ENET_PACKET_FLAG_RELIABLE));
+    while (arrived < kBulkPackets && Now() - t0 < 120)
+      p.Service([&](int side, ENetPacket*) { arrived += side == 1; }, 1);
+    const double took = Now() - t0, cpu = CpuSeconds() - c0;
+    state.SetIterationTime(took);
+    state.counters["cpu_s"] = cpu;
+    state.counters["arrived"] = arrived;
+    const std::string pct = std::to_string(state.range(0)) + "% loss";
+    Record("1000 x 512 bytes, " + pct + " (s)", false, arrived == kBulkPackets ? took : -took);
+    Record("1000 x 512 bytes, " + pct + " (CPU s)", false, cpu);
+  }
+}
+
+BENCHMARK(BM_OursRoundTrip)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnetRoundTrip)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursBulk)
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(10)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnetBulk)
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(10)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (enet_initialize() != 0) {
+    std::fprintf(stderr, "enet_initialize failed\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  enet_deinitialize();
+  std::printf("\n%-46s %12s %12s %10s\n", "figure", "ours", "enet", "ours/enet");
+  for (const auto& [name, row] : g_table)
+    std::printf("%-46s %12.3f %12.3f %10.2f\n", name.c_str(), row.first, row.second,
+                row.second != 0 ? row.first / row.second : 0.0);
+  std::printf(
+      "(negative time: not all packets arrived within 120 s)\n"
+      "Our side is bound by its fixed timers: resend rounds every 125 ms, a 15 ms\n"
+      "pause after every ten processing rounds, at most five reliable datagrams\n"
+      "awaiting acknowledgement.\n");
+  return 0;
+}
