@@ -153,10 +153,14 @@ uint32_t SoundBuffer::ReadPosition() const {
 }
 
 void SoundBuffer::ReleaseBuffer() {
+  // Out of the stream table and past the refill round in progress before the
+  // lock is taken: the stream thread takes it inside the round.
   if (SoundManager* manager = TheSoundManager.load()) {
     manager->RemoveStream(this);
     manager->WaitForRefillRound();
   }
+  // The fade thread releases while the game may still set the volume or play.
+  CAutoLock guard(lock_);
   flags_ &= ~kPlaying;
   buffer_.reset();
   std::vector<uint8_t>().swap(staging_);

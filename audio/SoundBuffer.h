@@ -58,5 +58,5 @@ class SoundBuffer {
   std::vector<uint8_t> staging_;
   std::atomic<uint32_t> flags_{0};
   WaveSource* source_ = nullptr;
-  mutable CLock lock_;  // Play, Stop, SetVolume and Refill
+  mutable CLock lock_;  // Play, Stop, SetVolume, Refill and ReleaseBuffer
 };
