@@ -13,20 +13,7 @@
 
 std::atomic<bool> Sprite::Dither{false};
 
-namespace {
-
 using platform::Rect;
-
-Rect Bounds(const platform::VideoSurface& s) {
-  return {0, 0, static_cast<int32_t>(s.Width()), static_cast<int32_t>(s.Height())};
-}
-
-uint32_t FastKey(bool keyed) {
-  return (keyed ? platform::DDBLTFAST_SRCCOLORKEY : platform::DDBLTFAST_NOCOLORKEY) |
-         platform::DDBLTFAST_WAIT;
-}
-
-}  // namespace
 
 Sprite::~Sprite() {
   Release();
@@ -121,48 +108,12 @@ std::unique_ptr<platform::SurfaceDC> Sprite::GetDC() {
 void Sprite::Draw(int x, int y, const Rect* clip, uint16_t, const Rect* wrap,
                   platform::VideoSurface* target, bool mirror, int8_t, int translucent) {
   if (!surface_ || !target) return;
-  const bool keyed = keyed_ != 0;
   const int64_t bx = static_cast<int64_t>(x) + (mirror ? mirrorOffsetX_ : offsetX_);
   const int64_t by = static_cast<int64_t>(y) + (mirror ? mirrorOffsetY_ : offsetY_);
   const Rect box = SpritePlacement::Box(bx, by, width_, height_);
-
-  if (wrap) {
-    Rect clipped = box;
-    if (clip && !SpritePlacement::Clip(box, *clip, &clipped)) return;
-    if (IsEmptyRect(clipped)) return;
-    const auto pieces = SpritePlacement::Wrap(clipped, *wrap, Bounds(*target),
-                                              SpritePlacement::WrapMode::OnePeriod);
-    if (pieces.count == 0) return;
-    platform::SurfacePtr mirrored;
-    if (mirror) {
-      mirrored = SpriteRenderer::MirroredCopy(*surface_, colorKey_, "Draw Sprite", "Draw Sprite 2");
-      if (!mirrored) return;
-    }
-    platform::VideoSurface& from = mirror ? *mirrored : *surface_;
-    for (int i = 0; i < pieces.count; ++i) {
-      const auto& p = pieces.piece[i];
-      const int32_t left = static_cast<int32_t>(box.left) - p.shiftX;
-      const int32_t top = static_cast<int32_t>(box.top) - p.shiftY;
-      const Rect src{p.dest.left - left, p.dest.top - top, p.dest.right - left,
-                     p.dest.bottom - top};
-      target->BltFast(p.dest.left, p.dest.top, &from, &src, FastKey(keyed));
-    }
-    return;
-  }
-
-  Rect limit = Bounds(*target);
-  if (clip && !SpritePlacement::Clip(*clip, limit, &limit)) return;
-  Rect clipped;
-  if (!SpritePlacement::Clip(box, limit, &clipped)) return;
-  const Rect src{clipped.left - box.left, clipped.top - box.top, clipped.right - box.left,
-                 clipped.bottom - box.top};
-  if (mirror) {
-    platform::SurfacePtr mirrored =
-        SpriteRenderer::MirroredCopy(*surface_, colorKey_, "Draw Sprite 3", "Draw Sprite 4");
-    if (mirrored) target->BltFast(clipped.left, clipped.top, mirrored.get(), &src, FastKey(keyed));
-  } else if (translucent || (Dither.load() && translucent_)) {
-    SpriteRenderer::CopyTranslucent(*surface_, src, *target, clipped.left, clipped.top, colorKey_);
-  } else {
-    target->BltFast(clipped.left, clipped.top, surface_.get(), &src, FastKey(keyed));
-  }
+  const bool checkerboard = translucent || (Dither.load() && translucent_);
+  SpriteRenderer::BlitRaw(
+      *surface_, box, keyed_ != 0, colorKey_, clip, wrap, SpritePlacement::WrapMode::OnePeriod,
+      *target, mirror,
+      checkerboard ? SpriteRenderer::RawCopy::Translucent : SpriteRenderer::RawCopy::Plain);
 }

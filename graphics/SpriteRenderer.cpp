@@ -33,22 +33,22 @@ Placed Place(const SpriteHeader& h, int x, int y, uint32_t flags) {
 }
 
 // The clip of a draw without wrap: the given one cut to the target, or the target.
-Rect DrawClip(const DrawOptions& options, const VideoSurface& target) {
+Rect DrawClip(const Rect* clip, const VideoSurface& target) {
   const Rect bounds = Bounds(target);
-  if (!options.clip) return bounds;
+  if (!clip) return bounds;
   Rect r;
-  if (!SpritePlacement::Clip(*options.clip, bounds, &r)) return {0, 0, 0, 0};
+  if (!SpritePlacement::Clip(*clip, bounds, &r)) return {0, 0, 0, 0};
   return r;
 }
 
 // A wrapped draw has no edges of its own: without a clip nothing is cut
 // before the box is laid onto the torus.
-bool WrapClip(const DrawOptions& options, const Rect& box, Rect* clipped) {
-  if (!options.clip) {
+bool WrapClip(const Rect* clip, const Rect& box, Rect* clipped) {
+  if (!clip) {
     *clipped = box;
     return !IsEmptyRect(box);
   }
-  return SpritePlacement::Clip(box, *options.clip, clipped);
+  return SpritePlacement::Clip(box, *clip, clipped);
 }
 
 uint32_t FastKey(bool keyed) {
@@ -85,7 +85,7 @@ int SpriteRenderer::DrawNck(const SpriteData& sprite, int x, int y, const DrawOp
 
   if (!options.wrap) {
     // The common case, one piece: kept free of the wrap bookkeeping.
-    const Rect clip = DrawClip(options, target);
+    const Rect clip = DrawClip(options.clip, target);
     Rect clipped;
     if (!SpritePlacement::Clip(box, clip, &clipped)) return 0;
     p.x = at.x;
@@ -104,7 +104,7 @@ int SpriteRenderer::DrawNck(const SpriteData& sprite, int x, int y, const DrawOp
 
   // Wrapped: each piece is a draw of its own, placed, without the outline.
   Rect clipped;
-  if (!WrapClip(options, box, &clipped)) return 0;
+  if (!WrapClip(options.clip, box, &clipped)) return 0;
   const SpritePlacement::Pieces pieces = SpritePlacement::Wrap(
       clipped, *options.wrap, Bounds(target), SpritePlacement::WrapMode::WholePeriods);
   if (pieces.count == 0) return 0;
@@ -125,50 +125,55 @@ int SpriteRenderer::DrawNck(const SpriteData& sprite, int x, int y, const DrawOp
 
 int SpriteRenderer::DrawRaw(const SpriteData& sprite, int x, int y, const DrawOptions& options) {
   if (!sprite.raw) return 0;
-  VideoSurface& target = *options.target;
-  VideoSurface& source = *sprite.raw;
   const SpriteHeader& h = sprite.header;
-  const bool keyed = h.colorKeyed != 0;
-  const bool mirror = (options.flags & DrawOptions::kMirror) != 0;
   const Placed at = Place(h, x, y, options.flags);
   const Rect box = SpritePlacement::Box(at.x, at.y, h.width, h.height);
+  const RawCopy copy = (options.flags & DrawOptions::kStretch)       ? RawCopy::Stretch
+                       : (options.flags & DrawOptions::kTranslucent) ? RawCopy::Translucent
+                                                                     : RawCopy::Plain;
+  BlitRaw(*sprite.raw, box, h.colorKeyed != 0, h.colorKey, options.clip, options.wrap,
+          SpritePlacement::WrapMode::WholePeriods, *options.target,
+          (options.flags & DrawOptions::kMirror) != 0, copy);
+  return 0;
+}
 
-  if (options.wrap) {
+void SpriteRenderer::BlitRaw(VideoSurface& source, const Rect& box, bool keyed, uint8_t colorKey,
+                             const Rect* clip, const Rect* wrap, SpritePlacement::WrapMode wrapMode,
+                             VideoSurface& target, bool mirror, RawCopy copy) {
+  if (wrap) {
     Rect clipped;
-    if (!WrapClip(options, box, &clipped)) return 0;
-    const auto pieces = SpritePlacement::Wrap(clipped, *options.wrap, Bounds(target),
-                                              SpritePlacement::WrapMode::WholePeriods);
-    if (pieces.count == 0) return 0;
+    if (!WrapClip(clip, box, &clipped)) return;
+    const auto pieces = SpritePlacement::Wrap(clipped, *wrap, Bounds(target), wrapMode);
+    if (pieces.count == 0) return;
     platform::SurfacePtr mirrored;
     if (mirror) {
-      mirrored = MirroredCopy(source, h.colorKey, "Draw Sprite", "Draw Sprite 2");
-      if (!mirrored) return 0;
+      mirrored = MirroredCopy(source, colorKey, "Draw Sprite", "Draw Sprite 2");
+      if (!mirrored) return;
     }
     VideoSurface& from = mirror ? *mirrored : source;
     for (int i = 0; i < pieces.count; ++i) {
       const auto& piece = pieces.piece[i];
-      const Rect src = SourceOf(piece.dest, at.x - piece.shiftX, at.y - piece.shiftY);
+      const Rect src = SourceOf(piece.dest, box.left - piece.shiftX, box.top - piece.shiftY);
       target.BltFast(piece.dest.left, piece.dest.top, &from, &src, FastKey(keyed));
     }
-    return 0;
+    return;
   }
 
   Rect clipped;
-  if (!SpritePlacement::Clip(box, DrawClip(options, target), &clipped)) return 0;
-  const Rect src = SourceOf(clipped, at.x, at.y);
+  if (!SpritePlacement::Clip(box, DrawClip(clip, target), &clipped)) return;
+  const Rect src = SourceOf(clipped, box.left, box.top);
 
   if (mirror) {
     platform::SurfacePtr mirrored =
-        MirroredCopy(source, h.colorKey, "Draw Sprite 3", "Draw Sprite 4");
+        MirroredCopy(source, colorKey, "Draw Sprite 3", "Draw Sprite 4");
     if (mirrored) target.BltFast(clipped.left, clipped.top, mirrored.get(), &src, FastKey(keyed));
-  } else if (options.flags & DrawOptions::kStretch) {
+  } else if (copy == RawCopy::Stretch) {
     target.Blt(nullptr, &source, &src, (keyed ? platform::DDBLT_KEYSRC : 0) | platform::DDBLT_WAIT);
-  } else if (options.flags & DrawOptions::kTranslucent) {
-    CopyTranslucent(source, src, target, clipped.left, clipped.top, h.colorKey);
+  } else if (copy == RawCopy::Translucent) {
+    CopyTranslucent(source, src, target, clipped.left, clipped.top, colorKey);
   } else {
     target.BltFast(clipped.left, clipped.top, &source, &src, FastKey(keyed));
   }
-  return 0;
 }
 
 void SpriteRenderer::CopyTranslucent(VideoSurface& source, const Rect& src, VideoSurface& target,

@@ -4,6 +4,7 @@
 
 #include "graphics/DrawOptions.h"
 #include "graphics/SpriteData.h"
+#include "graphics/SpritePlacement.h"
 #include "platform/VideoSurface.h"
 
 // The draws behind SpriteHandle::Draw: RAW sprites with the display's blits,
@@ -17,6 +18,17 @@ class SpriteRenderer {
   // options.target must be set. Returns 0.
   static int DrawRaw(const SpriteData& sprite, int x, int y, const DrawOptions& options);
   static int DrawNck(const SpriteData& sprite, int x, int y, const DrawOptions& options);
+
+  // How a RAW surface is copied when it is not mirrored.
+  enum class RawCopy { Plain, Stretch, Translucent };
+  // Draws the whole of `source` with its box at `box` (the placed position and
+  // the source's size): cut to `clip` (when given) and the target, or, with
+  // `wrap`, in pieces around a torus of wrap's size. A mirrored draw copies
+  // through a mirrored surface; wrapped pieces are always copied plain.
+  static void BlitRaw(platform::VideoSurface& source, const platform::Rect& box, bool keyed,
+                      uint8_t colorKey, const platform::Rect* clip, const platform::Rect* wrap,
+                      SpritePlacement::WrapMode wrapMode, platform::VideoSurface& target,
+                      bool mirror, RawCopy copy);
 
   // Locks a surface, waiting, restoring it while it reports itself lost (a
   // bounded number of times). False when it could not be locked.
