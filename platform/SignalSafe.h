@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/LocalTime.h"
+
 // Calls that may run inside a fault handler: no allocation, no stdio, no
 // locks, only plain system calls. Everything else in the fault path is built
 // on these.
@@ -30,14 +32,7 @@ void SleepRealMs(uint32_t ms);
 
 // Calendar time in the local zone (the zone's offset is taken once, ahead of
 // any fault, since reading the zone database is not safe in a handler).
-struct LocalTime {
-  int year = 0;
-  int month = 0;  // 1..12
-  int day = 0;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-};
+using LocalTime = platform::LocalTime;
 void PrepareLocalTime();
 LocalTime NowLocal();
 LocalTime ToLocal(int64_t unixSeconds);
