@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/LittleEndian.h"
+
 RegKeyHandler TheRegKeyHandler;
 
 RegKeyHandler::RegKeyHandler() = default;
@@ -86,8 +88,7 @@ uint32_t RegKeyHandler::GetProfileIntA(std::string_view name, uint32_t defaultVa
       type != platform::kRegDword || size != 4) {
     return defaultValue;
   }
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  return ReadLe32(bytes);
 }
 
 void RegKeyHandler::Close() {

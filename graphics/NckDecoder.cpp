@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/LittleEndian.h"
+
 namespace {
 
 struct Window {
@@ -139,7 +141,7 @@ NckDecoder::Index NckDecoder::Build(const uint8_t* stream, size_t size) {
       break;
     }
     Run run;
-    run.x = static_cast<uint16_t>(s[0] | (s[1] << 8));
+    run.x = ReadLe16(s);
     run.count = static_cast<uint16_t>(4 * s[2] + s[3]);
     run.shadow = s[4] == kShadowRun;
     s += 5;

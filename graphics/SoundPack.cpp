@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/CAutoLock.h"
+#include "core/LittleEndian.h"
 #include "core/ThreadControl.h"
 #include "core/TraceLog.h"
 #include "platform/AsciiCase.h"
@@ -19,10 +20,6 @@ constexpr const char* kSupportMailbox = "support@localhost";
 // Smallest directory entry (12 + L bytes with an empty name): the name length
 // byte and the offset, size, rate and bits fields.
 constexpr uint32_t kMinEntryBytes = 12;
-
-uint32_t Le32(const uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 }  // namespace
 
@@ -42,7 +39,7 @@ void SoundPack::LoadIndex() {
     readPosition_ = 0;
     reader_.Read(word, 4, readPosition_);
     readPosition_ += 4;
-    const uint32_t count = Le32(word);
+    const uint32_t count = ReadLe32(word);
     if (fileSize < 4 || count > (fileSize - 4) / kMinEntryBytes) {
       TheTraceLog << "Sound pack directory larger than its file\r\n";
       throw MemMapFileError("sound pack directory larger than its file");
@@ -60,9 +57,9 @@ void SoundPack::LoadIndex() {
       reader_.Read(fields, sizeof fields, readPosition_);
       readPosition_ += sizeof fields;
       e.name = std::move(name);
-      e.dataOffset = Le32(fields);
-      e.dataSize = Le32(fields + 4);
-      e.sampleRate = static_cast<uint16_t>(fields[8] | (fields[9] << 8));
+      e.dataOffset = ReadLe32(fields);
+      e.dataSize = ReadLe32(fields + 4);
+      e.sampleRate = ReadLe16(fields + 8);
       e.bitsPerSample = fields[10];
       if (static_cast<uint64_t>(e.dataOffset) + e.dataSize > fileSize) {
         TheTraceLog << "Sound data outside the pack: " << e.name << "\r\n";

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/CAutoLock.h"
+#include "core/LittleEndian.h"
 #include "core/ThreadControl.h"
 #include "core/TraceLog.h"
 #include "graphics/SpritePackError.h"
@@ -24,11 +25,6 @@ namespace {
 // The fixed part of a directory entry: u8 flag, u32 data offset, u16 name length.
 constexpr uint32_t kEntryFixedSize = 7;
 constexpr uint32_t kPackHeaderSize = 16;
-
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 [[noreturn]] void Corrupt(int file, const std::string& what) {
   const std::string text =
@@ -71,12 +67,12 @@ void SpritePack::LoadIndex() {
     if (size < kPackHeaderSize) Corrupt(f, "shorter than its header");
     uint8_t head[kPackHeaderSize];
     reader.Read(head, kPackHeaderSize, 0);
-    const uint32_t directoryOffset = U32(head + 12);
+    const uint32_t directoryOffset = ReadLe32(head + 12);
     if (directoryOffset < kPackHeaderSize || directoryOffset > size - 4)
       Corrupt(f, "directory offset " + std::to_string(directoryOffset) + " outside the file");
     uint8_t countBytes[4];
     reader.Read(countBytes, 4, directoryOffset);
-    const uint32_t count = U32(countBytes);
+    const uint32_t count = ReadLe32(countBytes);
     uint32_t pos = directoryOffset + 4;
     if (count > (size - pos) / kEntryFixedSize)
       Corrupt(f, "entry count " + std::to_string(count) + " runs past the end of the file");
@@ -88,8 +84,8 @@ void SpritePack::LoadIndex() {
       pos += kEntryFixedSize;
       Entry entry;
       entry.flag = fixed[0];
-      entry.dataOffset = U32(fixed + 1);
-      const uint32_t nameLength = static_cast<uint32_t>(fixed[5] | (fixed[6] << 8));
+      entry.dataOffset = ReadLe32(fixed + 1);
+      const uint32_t nameLength = ReadLe16(fixed + 5);
       if (nameLength > size - pos) Corrupt(f, "entry name past the end of the file");
       entry.name.resize(nameLength);
       if (nameLength > 0) reader.Read(entry.name.data(), nameLength, pos);
