@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/LittleEndianBytes.h"
+
 namespace {
 
 constexpr uint16_t kLongestRun = 1020;  // 4 x 255: the low part stays 0..3
@@ -10,8 +12,7 @@ constexpr uint16_t kLongestRun = 1020;  // 4 x 255: the low part stays 0..3
 
 void NckEncoder::AppendRun(std::vector<uint8_t>* out, uint16_t x, uint8_t high, uint8_t low,
                            uint8_t type, const uint8_t* pixels, uint8_t next) {
-  out->push_back(static_cast<uint8_t>(x & 0xFF));
-  out->push_back(static_cast<uint8_t>(x >> 8));
+  tools::Append16(*out, x);
   out->push_back(high);
   out->push_back(low);
   out->push_back(type);

@@ -3,15 +3,9 @@
 #include <stdexcept>
 
 #include "platform/GameFiles.h"
+#include "tools/LittleEndianBytes.h"
 
-namespace {
-
-void Put16(std::vector<uint8_t>& out, size_t at, int v) {
-  out[at] = static_cast<uint8_t>(v & 0xFF);
-  out[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-}
-
-}  // namespace
+using tools::Put16;
 
 std::vector<uint8_t> PcxWriter::Header(int width, int height) {
   std::vector<uint8_t> h(128, 0);

@@ -2,17 +2,10 @@
 
 #include <stdexcept>
 
+#include "tools/LittleEndianBytes.h"
 #include "tools/ScrambledFileWriter.h"
 
 namespace tools {
-
-namespace {
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-}  // namespace
 
 std::vector<uint8_t> BuildSoundPackImage(const std::vector<SoundPackSound>& sounds) {
   uint64_t directory = 4;
@@ -21,15 +14,14 @@ std::vector<uint8_t> BuildSoundPackImage(const std::vector<SoundPackSound>& soun
     directory += 12 + s.name.size();
   }
   std::vector<uint8_t> out;
-  Put32(out, static_cast<uint32_t>(sounds.size()));
+  Append32(out, static_cast<uint32_t>(sounds.size()));
   uint64_t offset = directory;
   for (const SoundPackSound& s : sounds) {
     out.push_back(static_cast<uint8_t>(s.name.size()));
     out.insert(out.end(), s.name.begin(), s.name.end());
-    Put32(out, static_cast<uint32_t>(offset));
-    Put32(out, static_cast<uint32_t>(s.data.size()));
-    out.push_back(static_cast<uint8_t>(s.sampleRate & 0xFF));
-    out.push_back(static_cast<uint8_t>(s.sampleRate >> 8));
+    Append32(out, static_cast<uint32_t>(offset));
+    Append32(out, static_cast<uint32_t>(s.data.size()));
+    Append16(out, s.sampleRate);
     out.push_back(s.bitsPerSample);
     offset += s.data.size();
   }

@@ -2,29 +2,13 @@
 
 #include <stdexcept>
 
+#include "tools/LittleEndianBytes.h"
 #include "tools/ScrambledFileWriter.h"
 
-namespace {
-
-void Put16(std::vector<uint8_t>& out, size_t at, uint16_t v) {
-  out[at] = static_cast<uint8_t>(v);
-  out[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void Append16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Append32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-}  // namespace
+using tools::Append16;
+using tools::Append32;
+using tools::Put16;
+using tools::Put32;
 
 std::vector<uint8_t> SpritePackWriter::HeaderBytes(const Sprite& h, uint32_t dataSize) {
   std::vector<uint8_t> out(32, 0);
