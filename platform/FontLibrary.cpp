@@ -1,11 +1,11 @@
 #include "platform/FontLibrary.h"
 
 #include <atomic>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "platform/AsciiCase.h"
 #include "platform/Backend.h"
 #include "platform/GameFiles.h"
 #include "platform/freetype/FreeTypeFace.h"
@@ -17,16 +17,6 @@ namespace {
 
 constexpr int32_t kSystemHeight = 16;
 constexpr int32_t kOutlineHeight = 32;
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const unsigned char x = static_cast<unsigned char>(a[i]);
-    const unsigned char y = static_cast<unsigned char>(b[i]);
-    if (std::tolower(x) != std::tolower(y)) return false;
-  }
-  return true;
-}
 
 // The standing faces and the DejaVu families: regular, bold, italic and bold
 // italic file names.
@@ -173,7 +163,7 @@ int FontLibrary::AddFontFile(std::string_view gamePath) {
 
 FontLibrary::Family* FontLibrary::FindFamily(std::string_view name) const {
   for (const auto& f : families_)
-    if (SameName(f->name, name)) return f.get();
+    if (EqualsIgnoringAsciiCase(f->name, name)) return f.get();
   return nullptr;
 }
 

@@ -36,13 +36,8 @@ struct Fixture : ::testing::Test {
     ASSERT_EQ(device->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, e.data(), palette), DD_OK);
   }
   SurfacePtr Surface(uint32_t w, uint32_t h) {
-    SurfaceDesc desc;
-    desc.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    desc.caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-    desc.width = w;
-    desc.height = h;
     SurfacePtr s;
-    EXPECT_EQ(device->CreateSurface(desc, s), DD_OK);
+    EXPECT_EQ(device->CreateSurface(OffscreenSurfaceDesc(w, h), s), DD_OK);
     return s;
   }
   FontPtr Font16() {
