@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/SoundManager.h"
+#include "core/CAutoLock.h"
 
 std::atomic<uint32_t> SoundObject::noMusic_{0};
 
@@ -59,9 +60,13 @@ void SoundObject::Duplicate(SoundObject& other) {
   loaded_ = 1;
   ++users_;
   SetName(std::string(kCopyPrefix) + other.name_);
-  if (other.buffer_) manager->Device()->DuplicateSoundBuffer(other.buffer_.get(), &buffer_);
-  bufferSize_ = other.bufferSize_;
-  soundSize_ = other.soundSize_;
+  {
+    // The fade thread may release the other's device buffer meanwhile.
+    CAutoLock guard(other.lock_);
+    if (other.buffer_) manager->Device()->DuplicateSoundBuffer(other.buffer_.get(), &buffer_);
+    bufferSize_ = other.bufferSize_;
+    soundSize_ = other.soundSize_;
+  }
   source_ = nullptr;  // a duplicate reads nothing
   flags_ = kStatic;
 }
