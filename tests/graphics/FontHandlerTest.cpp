@@ -43,29 +43,9 @@ TEST_F(FontHandlerTest, EnumeratesAndFindsFacesExactlyElseSystem) {
   EXPECT_EQ(named->GetLogFont().height, 0);
 }
 
-TEST_F(FontHandlerTest, TheGameFontsScaleToTheirTargets) {
-  // The start-up sequence: a reference font measures u, the others are
-  // scaled by target / u. Without the game's own face all come from "System".
-  FontHandler handler;
-  handler.EnumerateFonts();
-  std::unique_ptr<TextFont> reference(handler.FindFont("Vellanque"));
-  reference->Create();
-  testing_support::TextCanvas canvas(4, 4);
-  const int u = reference->GetTextHeight(canvas.Dc());
-  ASSERT_EQ(u, 16);
-  for (int target : {32, 24, 22, 14, 8}) {
-    std::unique_ptr<TextFont> font(handler.FindFont("Vellanque"));
-    font->ScaleSize(static_cast<double>(target) / u);
-    font->Create();
-    EXPECT_EQ(font->GetTextHeight(canvas.Dc()), target);
-  }
-}
-
-TEST(FontHandlerOutlineTest, TheGameFontsScaleToTheirTargetsInDejaVu) {
-  if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"))
-    GTEST_SKIP() << "fonts-dejavu-core is not installed";
-  platform::ScopedFontLibrary fonts(platform::FontLibrary::Glyphs::Outline,
-                                    {"/usr/share/fonts/truetype/dejavu"});
+// The start-up sequence: a reference font measures u, the others are scaled
+// by target / u and must come out at their target heights.
+void ExpectTheGameFontsReachTheirTargets(bool outline) {
   FontHandler handler;
   handler.EnumerateFonts();
   std::unique_ptr<TextFont> reference(handler.FindFont("Vellanque"));  // "System" here
@@ -74,12 +54,28 @@ TEST(FontHandlerOutlineTest, TheGameFontsScaleToTheirTargetsInDejaVu) {
   const int u = reference->GetTextHeight(canvas.Dc());
   ASSERT_EQ(u, 16);
   for (int target : {32, 24, 22, 14, 8}) {
+    SCOPED_TRACE(target);
     std::unique_ptr<TextFont> font(handler.FindFont("Vellanque"));
     font->ScaleSize(static_cast<double>(target) / u);
     font->Create();
     EXPECT_EQ(font->GetTextHeight(canvas.Dc()), target);
-    EXPECT_GT(font->GetTextWidth(canvas.Dc(), "Level Up!"), target);
+    if (outline) {
+      EXPECT_GT(font->GetTextWidth(canvas.Dc(), "Level Up!"), target);
+    }
   }
+}
+
+TEST_F(FontHandlerTest, TheGameFontsScaleToTheirTargets) {
+  // Without the game's own face all come from "System".
+  ExpectTheGameFontsReachTheirTargets(false);
+}
+
+TEST(FontHandlerOutlineTest, TheGameFontsScaleToTheirTargetsInDejaVu) {
+  if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"))
+    GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  platform::ScopedFontLibrary fonts(platform::FontLibrary::Glyphs::Outline,
+                                    {"/usr/share/fonts/truetype/dejavu"});
+  ExpectTheGameFontsReachTheirTargets(true);
 }
 
 }  // namespace
