@@ -1,0 +1,112 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/LanguageText.h"
+#include "core/ThreadControl.h"
+#include "graphics/SpritePack.h"
+#include "platform/GameFiles.h"
+#include "tests/graphics/DisplayFixture.h"
+#include "tests/support/TempGameFolder.h"
+#include "tests/tilemap/RecordingGraphics.h"
+#include "tilemap/CustomWallSet.h"
+#include "tilemap/TileCatalogue.h"
+#include "tilemap/TileSet.h"
+#include "tools/SpritePackWriter.h"
+
+namespace testing_support {
+
+// A world model that remembers what the tile map told it and stands the
+// player where a test puts it.
+class FakeTileSetWorld : public TileSetWorld {
+ public:
+  void Lock(int32_t tag) override { locks.push_back(tag); }
+  void Unlock(int32_t tag) override { unlocks.push_back(tag); }
+  void SetViewSize(int32_t width, int32_t height) override { viewSizes.push_back({width, height}); }
+  int32_t PlayerX() const override { return playerX; }
+  int32_t PlayerY() const override { return playerY; }
+
+  int32_t playerX = 0;
+  int32_t playerY = 0;
+  std::vector<int32_t> locks;
+  std::vector<int32_t> unlocks;
+  std::vector<std::pair<int32_t, int32_t>> viewSizes;
+};
+
+// A game folder with "Language.Txt" ("Text 1" ... "Text 160") and packs of
+// small RAW sprites, a headless display, a quit routine that may run once per
+// test, and a tile set configured as the start-up does, watched by a fake
+// world model and recording graphics.
+class TileSetFixture : public testing::Test {
+ protected:
+  TileSetFixture() {
+    std::string texts;
+    for (int n = 1; n <= 160; ++n) texts += "Text " + std::to_string(n) + "\r\n";
+    TheLanguageText.ReadAll(texts);
+    TheThreadControl.ResetForTest();
+    TheThreadControl.SetExitMessageBox([](const std::string&, const char*) {});
+    tiles_.AttachWorld(&world_);
+    tiles_.SetGraphics(&graphics_);
+  }
+  ~TileSetFixture() override {
+    TheSpritePack.Reset();
+    TheThreadControl.ResetForTest();
+    TheThreadControl.SetExitMessageBox({});
+    TheLanguageText.Free();
+  }
+
+  // A RAW sprite of one colour, or of the given pixels.
+  static void AddRaw(SpritePackWriter& pack, const std::string& name, uint16_t width,
+                     uint16_t height, uint8_t color) {
+    SpritePackWriter::Sprite header;
+    header.width = width;
+    header.height = height;
+    pack.AddRaw(name, header, std::vector<uint8_t>(size_t(width) * height, color));
+  }
+  // What Create needs, the fence, the GreenGrass and EarthTile grids and the
+  // "tmpl1" masks; `extra` adds to the first pack.
+  void WritePacks(const std::function<void(SpritePackWriter&)>& extra = {}) {
+    SpritePackWriter pack;
+    AddRaw(pack, "Black Tile", 32, 16, 0);
+    uint8_t color = 2;
+    for (const char* name : TileSet::kPanelSpriteNames) AddRaw(pack, name, 8, 8, color++);
+    CustomWallSet fence(tiles_, {}, 3, 2, 3184, "Fence");
+    for (const CustomWallSet::Piece& piece : fence.Pieces())
+      AddRaw(pack, piece.name, 32, 48, color++);
+    for (const char* grid : {"GreenGrass", "EarthTile"}) {
+      const TerrainGrid& g = TileCatalogue::Grids()[TileCatalogue::FindGrid(grid)];
+      for (int r = 1; r <= g.rows; ++r)
+        for (int c = 1; c <= g.columns; ++c) AddRaw(pack, g.SpriteName(c, r), 32, 16, color++);
+    }
+    for (int m = 1; m <= 32; ++m) AddRaw(pack, "tmpl1 " + std::to_string(m), 32, 16, 1);
+    if (extra) extra(pack);
+    platform::CreateGameFolder("Game Files");
+    pack.Write(SpritePack::kFileNames[0]);
+    for (int f = 1; f < SpritePack::kFileCount; ++f)
+      SpritePackWriter().Write(SpritePack::kFileNames[f]);
+    TheSpritePack.Reset();
+  }
+  // The start-up's configuration.
+  void Configure(TileSet& tiles) {
+    tiles.SetTileSize(32, 16);
+    tiles.SetViewSize(20, 30);
+    tiles.SetBufferSize(256, 256);
+    tiles.SetMapSize(3072, 3072);
+    tiles.SetWorldFileCount(3);
+    tiles.AddWorldFile("Game Files\\WorldMap.Map");
+    tiles.AddWorldFile("Game Files\\DungeonMap.Map");
+    tiles.AddWorldFile("Game Files\\CavernMap.Map");
+  }
+
+  TempGameFolder folder_;
+  DisplayFixture display_;
+  FakeTileSetWorld world_;
+  RecordingGraphics graphics_;
+  TileSet tiles_;
+};
+
+}  // namespace testing_support

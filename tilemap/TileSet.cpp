@@ -1,0 +1,136 @@
+#include "tilemap/TileSet.h"
+
+#include "core/LanguageText.h"
+#include "core/Random.h"
+#include "core/ThreadTimeStats.h"
+#include "graphics/SystemSurface.h"
+#include "platform/Thread.h"
+#include "tilemap/TileSetError.h"
+
+TileSet TheTileSet;
+
+TileNoiseTable::TileNoiseTable() : state(kSeed) {
+  Random generator(static_cast<int32_t>(minimum), static_cast<int32_t>(limit) - 1, state);
+  for (uint16_t& value : values) value = static_cast<uint16_t>(generator.Next());
+  state = generator.State();
+}
+
+TileSet::TileSet() = default;
+
+TileSet::~TileSet() {
+  // The quit routine a refused terrain started may still run.
+  quitThread_.Join();
+}
+
+TileSetWorld& TileSet::NoWorld() {
+  static TileSetWorld none;
+  return none;
+}
+
+TileGraphics& TileSet::OwnGraphics() {
+  static TileGraphics graphics;
+  return graphics;
+}
+
+void TileSet::SetTileSize(int8_t width, int8_t height) {
+  TileWidth = width;
+  TileHeight = height;
+}
+
+void TileSet::SetViewSize(int8_t width, int8_t height) {
+  ViewWidth = ShownWidth = static_cast<int8_t>(width + 1);
+  ViewHeight = ShownHeight = static_cast<int8_t>(height + 1);
+  world_->SetViewSize(ViewWidth, ViewHeight);
+}
+
+void TileSet::SetShownViewSize(int8_t width, int8_t height) {
+  ShownWidth = static_cast<int8_t>(width + 1);
+  ShownHeight = static_cast<int8_t>(height + 1);
+  world_->SetViewSize(ShownWidth, ShownHeight);
+  // The resting source and the screen rectangle of the smaller view: a tile
+  // and a half in from the view surface's corner, as for the full view.
+  const int32_t w = TileWidth, h = TileHeight;
+  SmoothSource = {w + w / 2, h + h / 2, w * (ShownWidth + 1) - w / 2,
+                  h * (ShownHeight + 1) - h / 2};
+  ScreenRect = {0, 0, w * (ShownWidth - 1), h * (ShownHeight - 1)};
+}
+
+void TileSet::SetBufferSize(int16_t width, int16_t height) {
+  AreaWidth = width;
+  AreaHeight = height;
+}
+
+void TileSet::SetMapSize(int16_t width, int16_t height) {
+  MapWidth = width;
+  MapHeight = height;
+}
+
+void TileSet::SetWorldFileCount(int8_t count) {
+  WorldFileCapacity = count > 0 ? count : 0;
+  WorldFiles.assign(static_cast<size_t>(WorldFileCapacity), std::string());
+  WorldFileCount = 0;
+}
+
+bool TileSet::AddWorldFile(std::string_view name) {
+  if (WorldFileCount >= WorldFileCapacity) return false;
+  WorldFiles[static_cast<size_t>(WorldFileCount)] = std::string(name);
+  ++WorldFileCount;
+  return true;
+}
+
+void TileSet::Lock(int32_t tag) {
+  lock_.Lock();
+  TheThreadTimeStats.BeginSection(platform::CurrentThreadId(), static_cast<uint32_t>(tag));
+}
+
+void TileSet::Unlock(int32_t tag) {
+  TheThreadTimeStats.EndSection(platform::CurrentThreadId(), static_cast<uint32_t>(tag));
+  lock_.Unlock();
+}
+
+void TileSet::Create() {
+  if (created_) throw TileSetError("the tile map is made once");
+  if (ViewWidth <= 0 || ViewHeight <= 0 || AreaWidth <= 0 || AreaHeight <= 0 || TileWidth <= 0 ||
+      TileHeight <= 0)
+    throw TileSetError("tile map sizes not set");
+
+  // Everything is made aside first and committed at the end, so that a
+  // failure leaves the tile set as it was.
+  const uint32_t visibleCount = static_cast<uint32_t>(ViewWidth + 2 * kSquare) *
+                                static_cast<uint32_t>(ViewHeight + 2 * kSquare);
+  auto visible = std::make_unique<uint16_t[]>(visibleCount);
+  auto area = std::make_unique<uint16_t[]>(static_cast<size_t>(AreaWidth) * AreaHeight);
+
+  const uint32_t surfaceWidth = static_cast<uint32_t>(TileWidth) * (ViewWidth + 2);
+  const uint32_t surfaceHeight = static_cast<uint32_t>(TileHeight) * (ViewHeight + 2);
+  std::array<platform::SurfacePtr, 3> surfaces;
+  for (platform::SurfacePtr& surface : surfaces)
+    if (!SystemSurface::CreatePlain(surfaceWidth, surfaceHeight, "TileSet Create", &surface))
+      throw TileSetError("the display refused a view surface");
+
+  std::array<const TileLoader*, kTileIds> loaders{};
+  for (const TileLoader& loader : TileCatalogue::Get().Loaders())
+    for (const TileIdRange& range : loader.ids)
+      for (int32_t id = range.first; id <= range.last; ++id) loaders[id] = &loader;
+
+  TileLoaders = loaders;
+  try {
+    LoadBlackTile();
+    for (size_t i = 0; i < PanelSprites.size(); ++i) PanelSprites[i].Load(kPanelSpriteNames[i]);
+    AddFenceWalls();
+  } catch (...) {
+    TileLoaders.fill(nullptr);
+    BlackTile.Release();
+    for (Sprite& panel : PanelSprites) panel.Release();
+    throw;
+  }
+  VisibleIds = std::move(visible);
+  VisibleCount = visibleCount;
+  Area = std::move(area);
+  ComposeSurface = std::move(surfaces[0]);
+  ViewSurface = std::move(surfaces[1]);
+  WorldSurface = std::move(surfaces[2]);
+  for (size_t i = 0; i < BarLabels.size(); ++i)
+    BarLabels[i] = TheLanguageText.GetText(kBarLabelTexts[i]);
+  created_ = true;
+}

@@ -1,0 +1,227 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graphics/Sprite.h"
+#include "graphics/SpriteHandle.h"
+#include "platform/RecursiveLock.h"
+#include "platform/Thread.h"
+#include "platform/VideoSurface.h"
+#include "platform/VideoTypes.h"
+#include "tilemap/CustomWallSet.h"
+#include "tilemap/SpriteSlots.h"
+#include "tilemap/TileCatalogue.h"
+#include "tilemap/TileGraphics.h"
+#include "tilemap/TileSetWorld.h"
+
+// The fixed cell noise of the tile drawing: 215 values from 1 to 11, drawn
+// once from the client's generator with a fixed seed, the same on every run.
+struct TileNoiseTable {
+  static constexpr uint32_t kSeed = 0x54494C45;
+  static constexpr size_t kCount = 215;
+  static constexpr uint32_t kMinimum = 1;
+  static constexpr uint32_t kLimit = 12;  // exclusive
+
+  TileNoiseTable();
+
+  uint32_t state;
+  uint32_t minimum = kMinimum;
+  uint32_t limit = kLimit;
+  std::array<uint16_t, kCount> values{};
+};
+
+// The one tile map and tile view: the area of the world around the player,
+// the window of ids around the view, the view surfaces, the tile catalogue
+// and the custom wall sets. Start-up configures the sizes and world files
+// and calls Create; from then on the packet handlers load areas and move the
+// view and the drawing thread presents it, all under Lock.
+//
+// The world model builds above the tile map; it is reached only through the
+// attached TileSetWorld.
+class TileSet {
+ public:
+  static constexpr int32_t kTileIds = TileCatalogue::kTileIds;
+  // Cells of margin around the view in the visible-id buffer.
+  static constexpr int32_t kSquare = 25;
+  static constexpr int32_t kMaxWallSets = 1000;
+  // Slots per wall group; a set takes one slot of every group, and the last
+  // slot is never used, so at most nine sets exist.
+  static constexpr int32_t kWallGroupSlots = 10;
+  static constexpr int32_t kMaxCustomSets = kWallGroupSlots - 1;
+  static constexpr uint16_t kBlackTileId = 20;
+  static constexpr uint16_t kEmptyAreaId = 0x1414;
+  // The panel sprites, loaded and never drawn.
+  static constexpr std::array<const char*, 4> kPanelSpriteNames = {"Status", "Corner", "pp 1",
+                                                                   "pp 2"};
+  // User texts of the labels of the hit-point, mana and experience bars.
+  static constexpr std::array<int, 3> kBarLabelTexts = {156, 157, 158};
+
+  TileSet();
+  virtual ~TileSet();
+  TileSet(const TileSet&) = delete;
+  TileSet& operator=(const TileSet&) = delete;
+
+  // Configuration, before Create.
+  void SetTileSize(int8_t width, int8_t height);
+  // The view is (width + 1) x (height + 1) tiles; the world model is told so.
+  void SetViewSize(int8_t width, int8_t height);
+  // A smaller shown view; nothing calls it.
+  void SetShownViewSize(int8_t width, int8_t height);
+  void SetBufferSize(int16_t width, int16_t height);
+  void SetMapSize(int16_t width, int16_t height);
+  // Room for `count` world file names; the names added before are dropped.
+  void SetWorldFileCount(int8_t count);
+  // Adds the next world's file name; false, and nothing stored, beyond the count.
+  bool AddWorldFile(std::string_view name);
+
+  // Allocates the buffers, makes the three view surfaces, fills the tile
+  // catalogue, registers the fence and loads the tile map's own sprites and
+  // texts. All or nothing: a size of 0, a surface the display refuses (the
+  // game then ends) or a sprite the packs lack throws, and leaves the tile
+  // set as it was. Called once.
+  void Create();
+  bool IsCreated() const { return created_; }
+
+  // The TileSet lock: recursive, no time-out; the tag (below 200) names the
+  // call site's section in the thread time statistics.
+  void Lock(int32_t tag);
+  void Unlock(int32_t tag);
+
+  // Byte stores without the lock.
+  void SetRedrawFlag() { RedrawFlag.store(1); }
+  void RestoreFlag() { SavedRedrawFlag.store(RedrawFlag.load()); }
+  void SaveFlag() { RedrawFlag.store(SavedRedrawFlag.load()); }
+
+  // The world model; without one attached, a model that does nothing.
+  void AttachWorld(TileSetWorld* world) { world_ = world ? world : &NoWorld(); }
+  TileSetWorld& WorldModel() const { return *world_; }
+  // The loads and draws of sprites; tests attach one that records them.
+  void SetGraphics(TileGraphics* graphics) { graphics_ = graphics ? graphics : &OwnGraphics(); }
+  TileGraphics& Graphics() const { return *graphics_; }
+
+  // Custom wall sets. A set takes ids baseId to baseId + 9 and two per
+  // exception kind; variants is 1 to 3, kinds 0 to 5. Throws, registering
+  // nothing, for a tenth set, a bad count or ids beyond the table.
+  void AddCustomWallSet(int32_t baseId, std::string_view name, int32_t variants, int32_t kinds);
+  // The one set of the client: "Fence" from id 3184, 3 variants, 2 kinds.
+  void AddFenceWalls();
+
+  // The catalogue. Runs the loader of `id`, or the Load of the wall set
+  // registered for it; false when the id has neither (or lies outside the
+  // table). A loader's failure throws.
+  bool LoadTile(int32_t id);
+  // Reads "Black Tile" into BlackTile (once).
+  void LoadBlackTile();
+  // The catalogue slot of a sprite name, or null when no loader names it yet.
+  SpriteHandle* CatalogueSprite(std::string_view name) const { return slots_.Find(name); }
+
+  // State bytes. The flags other threads read without the lock are atomic.
+  std::atomic<uint8_t> SavedRedrawFlag{0};
+  std::atomic<uint8_t> RedrawFlag{0};
+  uint8_t FadeLevel = 0;
+  std::atomic<uint8_t> FadeRequested{0};
+  std::atomic<uint8_t> Fading{0};
+  // Copies of user texts 156, 157 and 158.
+  std::array<std::string, 3> BarLabels;
+  TileNoiseTable NoiseTable;
+  int32_t StripOffset = 0;
+  int32_t DrawColumn = 0;
+  int32_t DrawRow = 0;
+
+  // Geometry.
+  int8_t TileWidth = 0;
+  int8_t TileHeight = 0;
+  int8_t ViewWidth = 0;
+  int8_t ViewHeight = 0;
+  int8_t ShownWidth = 0;
+  int8_t ShownHeight = 0;
+  int16_t AreaWidth = 0;
+  int16_t AreaHeight = 0;
+  int16_t MapWidth = 0;
+  int16_t MapHeight = 0;
+
+  // The visible-id buffer: the view and kSquare cells on every side, row-major.
+  std::unique_ptr<uint16_t[]> VisibleIds;
+  uint32_t VisibleCount = 0;
+  // The area of the world around the player, row x AreaWidth + column.
+  std::unique_ptr<uint16_t[]> Area;
+
+  std::array<const TileLoader*, kTileIds> TileLoaders{};
+  std::array<CustomWallSet*, kTileIds> CustomWallSets{};
+  std::vector<std::unique_ptr<CustomWallSet>> WallSetList;
+  int32_t WallSetCount = 0;
+  // The sprites of the wall sets: per group, per set's slot, its handles.
+  std::array<std::array<std::unique_ptr<SpriteHandle[]>, kWallGroupSlots>,
+             CustomWallSet::kGroupCount>
+      WallGroupSlots;
+  std::array<int32_t, CustomWallSet::kGroupCount> WallGroupCounts{};
+
+  // World map file names; the position is the world index.
+  std::vector<std::string> WorldFiles;
+  int8_t WorldFileCapacity = 0;
+  int8_t WorldFileCount = 0;
+
+  // The view surfaces: a picture composed, the picture presented, and the
+  // wrap-around ring. Released with the tile set.
+  platform::SurfacePtr ComposeSurface;
+  platform::SurfacePtr ViewSurface;
+  platform::SurfacePtr WorldSurface;
+
+  platform::Rect ScreenRect{};
+  platform::Rect SmoothSource{};
+  platform::Rect SmoothCurrent{};
+  platform::Rect FullRect{};
+  platform::Rect FullRectSource{};
+  std::array<platform::Rect, 4> WrapSource{};
+  std::array<platform::Rect, 4> WrapDest{};
+  int32_t StepsPending = 0;
+  int32_t FramesLeft = 0;
+  int32_t MoveX = 0;
+  int32_t MoveY = 0;
+  int32_t ShownMoveX = 0;
+  int32_t ShownMoveY = 0;
+  int32_t RingX = 0;
+  int32_t RingY = 0;
+  int32_t ShownRingX = 0;
+  int32_t ShownRingY = 0;
+  int32_t PrevRingX = 0;
+  int32_t PrevRingY = 0;
+  int32_t xPos = 0;
+  int32_t yPos = 0;
+  int32_t World = 0;
+  // The scroll's divisor of the last move and of the scroll being shown (1).
+  int32_t ScrollDivisor = 1;
+  int32_t ShownScrollDivisor = 1;
+  // Clock time of the last presented frame.
+  uint32_t LastFrameTime = 0;
+
+  std::array<Sprite, kPanelSpriteNames.size()> PanelSprites;
+  Sprite BlackTile;
+
+ private:
+  static TileSetWorld& NoWorld();
+  static TileGraphics& OwnGraphics();
+
+  void RunLoader(const TileLoader& loader);
+  void LoadGrid(const TerrainGrid& grid);
+  // A terrain sprite that is not RAW ends the game: the exit message, and the
+  // quit routine started on a thread of its own (the caller holds the lock).
+  [[noreturn]] void RefuseGrid(const std::string& spriteName);
+
+  platform::RecursiveLock lock_;
+  TileSetWorld* world_ = &NoWorld();
+  TileGraphics* graphics_ = &OwnGraphics();
+  SpriteSlots slots_;
+  platform::Thread quitThread_;
+  bool quitStarted_ = false;
+  bool created_ = false;
+};
+
+// The one tile map of the client.
+extern TileSet TheTileSet;

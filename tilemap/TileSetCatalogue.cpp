@@ -1,0 +1,109 @@
+// The tile catalogue's loaders and the custom wall sets of TileSet.
+
+#include "core/ThreadControl.h"
+#include "core/TraceLog.h"
+#include "graphics/SpriteHeader.h"
+#include "platform/DebugOutput.h"
+#include "tilemap/TileSet.h"
+#include "tilemap/TileSetError.h"
+
+void TileSet::AddCustomWallSet(int32_t baseId, std::string_view name, int32_t variants,
+                               int32_t kinds) {
+  bool full = WallSetCount >= kMaxCustomSets;
+  for (int32_t count : WallGroupCounts) full = full || count >= kMaxCustomSets;
+  if (full) {
+    TheTraceLog << "NOT ENOUGH CUSTOM [" << WallGroupCounts[CustomWallSet::kCorner] + 1 << ", "
+                << WallGroupCounts[CustomWallSet::kPlain] + 1 << ", "
+                << WallGroupCounts[CustomWallSet::kDark] + 1 << "]\r\n";
+    throw TileSetError("no room for another custom wall set");
+  }
+  if (variants < 1 || variants > CustomWallSet::kMaxVariants || kinds < 0 ||
+      kinds > CustomWallSet::kMaxKinds)
+    throw TileSetError("custom wall set " + std::string(name) + ": bad variant or kind count");
+  const std::vector<int32_t> roles = CustomWallSet::Roles(kinds);
+  if (baseId < 0 || baseId + roles.back() >= kTileIds)
+    throw TileSetError("custom wall set " + std::string(name) + ": ids beyond the table");
+
+  std::array<int32_t, CustomWallSet::kGroupCount> slots{};
+  for (int32_t g = 0; g < CustomWallSet::kGroupCount; ++g) slots[g] = WallGroupCounts[g];
+  auto set =
+      std::make_unique<CustomWallSet>(*this, slots, variants, kinds, baseId, std::string(name));
+  // Corners, borders, plain and dark pieces always; the exception groups of its kinds.
+  const int32_t usedGroups = CustomWallSet::kException1 + 2 * kinds;
+  for (int32_t g = 0; g < usedGroups; ++g) {
+    const auto group = static_cast<CustomWallSet::Group>(g);
+    WallGroupSlots[g][slots[g]] =
+        std::make_unique<SpriteHandle[]>(CustomWallSet::HandleCount(group, variants));
+  }
+  for (int32_t role : roles) CustomWallSets[baseId + role] = set.get();
+  for (int32_t& count : WallGroupCounts) ++count;
+  WallSetList.push_back(std::move(set));
+  ++WallSetCount;
+}
+
+void TileSet::AddFenceWalls() {
+  AddCustomWallSet(3184, "Fence", 3, 2);
+}
+
+bool TileSet::LoadTile(int32_t id) {
+  if (id < 0 || id >= kTileIds) return false;
+  if (const TileLoader* loader = TileLoaders[id]) {
+    RunLoader(*loader);
+    return true;
+  }
+  if (CustomWallSet* set = CustomWallSets[id]) {
+    set->Load();
+    return true;
+  }
+  return false;
+}
+
+void TileSet::LoadBlackTile() {
+  if (!BlackTile.GetSurface()) BlackTile.Load(TileCatalogue::kBlackTileName);
+}
+
+void TileSet::RunLoader(const TileLoader& loader) {
+  switch (loader.kind) {
+    case TileLoader::Kind::NamedList:
+      for (const std::string& name : loader.names) graphics_->LoadSprite(slots_.Slot(name), name);
+      break;
+    case TileLoader::Kind::TerrainGrid:
+      LoadGrid(TileCatalogue::Grids()[loader.grid]);
+      break;
+    case TileLoader::Kind::Transition:
+      for (int32_t part : loader.parts) RunLoader(TileCatalogue::Get().Loaders()[part]);
+      break;
+    case TileLoader::Kind::MissingGraphics:
+      platform::OutputDebugText("Y'a des " + loader.names[0] + " dans la map ?\r\n");
+      break;
+    case TileLoader::Kind::BlackTile:
+      LoadBlackTile();
+      break;
+  }
+}
+
+void TileSet::LoadGrid(const TerrainGrid& grid) {
+  for (int32_t row = 1; row <= grid.rows; ++row) {
+    for (int32_t column = 1; column <= grid.columns; ++column) {
+      const std::string name = grid.SpriteName(column, row);
+      SpriteHandle& slot = slots_.Slot(name);
+      graphics_->LoadSprite(slot, name);
+      if (slot.GetKind() != SpriteHeader::kRaw) RefuseGrid(name);
+    }
+  }
+}
+
+void TileSet::RefuseGrid(const std::string& spriteName) {
+  const std::string message = "Erreur de Brevan: Changer le(s) dessin(s) " + spriteName +
+                              " au type RAW au lieu du type NCK.\r\n";
+  TheTraceLog << message;
+  // The first refused sprite names the message; the routine runs once. It
+  // runs off this thread: the caller holds the TileSet lock, and the quit
+  // routine waits for the drawing thread, which may be waiting for it.
+  if (QuitFlag.load() == 0 && !quitStarted_) {
+    quitStarted_ = true;
+    TheThreadControl.SetExitMessage(1, message);
+    quitThread_.Start([] { TheThreadControl.Quit(); }, "Tile Map Quit");
+  }
+  throw TileSetError(message);
+}

@@ -1,0 +1,3 @@
+#include "world/TileSetWorldModel.h"
+
+TileSetWorldModel TheTileSetWorldModel;
