@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ScopedLock.h"
+
 // Lines kept in memory and written to a game-folder file when the log ends.
 // Each log belongs to the thread that made it; Lock and Unlock do nothing.
 class LogFile {
@@ -47,13 +49,4 @@ class LogFile {
 };
 
 // Unlocks a log when an exception leaves the scope that locked it.
-class LogFileGuard {
- public:
-  explicit LogFileGuard(LogFile& log) : log_(log) { log_.Lock(); }
-  ~LogFileGuard() { log_.Unlock(); }
-  LogFileGuard(const LogFileGuard&) = delete;
-  LogFileGuard& operator=(const LogFileGuard&) = delete;
-
- private:
-  LogFile& log_;
-};
+using LogFileGuard = ScopedLock<LogFile>;
