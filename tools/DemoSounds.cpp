@@ -4,19 +4,19 @@
 
 namespace tools {
 
-std::vector<SoundPackSound> DemoSounds() {
-  const PcmShape music{44100, 16, 2};
-  const PcmShape effect{22050, 16, 1};
-  struct Piece {
-    const char* name;
-    double fromHz, toHz;
-  };
-  const Piece pieces[] = {
+const std::vector<DemoMusicPiece>& DemoMusicPieces() {
+  static const std::vector<DemoMusicPiece> pieces = {
       {"Boss Music", 110, 98},      {"Outdoors Music", 262, 330}, {"Forest Music", 196, 247},
       {"Dungeons Music", 147, 131}, {"Caverns Music", 123, 110},  {"Sadness Music", 220, 175},
   };
+  return pieces;
+}
+
+std::vector<SoundPackSound> DemoSounds() {
+  const PcmShape music{44100, 16, 2};
+  const PcmShape effect{22050, 16, 1};
   std::vector<SoundPackSound> sounds;
-  for (const Piece& p : pieces)
+  for (const DemoMusicPiece& p : DemoMusicPieces())
     sounds.push_back({p.name, 44100, 16, GenerateSweep(music, p.fromHz, p.toHz, 4000, 0.25)});
   sounds.push_back({"Open Box", 22050, 16, GenerateSweep(effect, 400, 900, 150)});
   sounds.push_back({"Vampire Dying", 22050, 16, GenerateSweep(effect, 600, 80, 700)});
