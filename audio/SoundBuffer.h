@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/CLock.h"
-#include "platform/AudioBuffer.h"
+#include "platform/audio/AudioBuffer.h"
 
 class WaveSource;
 

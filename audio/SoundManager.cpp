@@ -5,8 +5,8 @@
 #include "audio/SoundBuffer.h"
 #include "core/CAutoLock.h"
 #include "core/ThreadControl.h"
-#include "platform/Clock.h"
-#include "platform/Thread.h"
+#include "platform/threads/Thread.h"
+#include "platform/time/Clock.h"
 
 std::atomic<SoundManager*> TheSoundManager{nullptr};
 

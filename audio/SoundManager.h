@@ -6,9 +6,9 @@
 #include <mutex>
 
 #include "core/CLock.h"
-#include "platform/AudioDevice.h"
-#include "platform/Event.h"
-#include "platform/Thread.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/threads/Event.h"
+#include "platform/threads/Thread.h"
 
 class SoundBuffer;
 

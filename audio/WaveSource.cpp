@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "audio/SoundManager.h"
-#include "graphics/SoundPack.h"
+#include "graphics/packs/SoundPack.h"
 
 WaveSource::WaveSource() = default;
 

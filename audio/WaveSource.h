@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/AudioFormat.h"
+#include "platform/audio/AudioFormat.h"
 
 struct SoundInfo;
 

@@ -1,6 +1,6 @@
 #include "core/AppInfo.h"
 
-#include "platform/SystemInfo.h"
+#include "platform/process/SystemInfo.h"
 
 AppInfo* TheAppInfo = nullptr;
 

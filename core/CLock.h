@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RecursiveLock.h"
+#include "platform/threads/RecursiveLock.h"
 
 // A critical section: recursive for its owner, no time limit, no try-lock.
 class CLock {

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "core/SensitiveMemory.h"
-#include "platform/GameFiles.h"
-#include "platform/ModuleExports.h"
-#include "platform/ProcessInfo.h"
-#include "platform/SignalSafe.h"
-#include "platform/StackWalk.h"
+#include "platform/files/GameFiles.h"
+#include "platform/process/ModuleExports.h"
+#include "platform/process/ProcessInfo.h"
+#include "platform/process/SignalSafe.h"
+#include "platform/process/StackWalk.h"
 
 namespace ss = platform::signal_safe;
 namespace fc = platform::fault_code;

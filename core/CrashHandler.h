@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/ReportLine.h"
-#include "platform/FaultHook.h"
+#include "platform/process/FaultHook.h"
 
 // Empty markers around the crash handler's code, exported for tools that
 // look for it in the image.

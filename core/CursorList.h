@@ -2,7 +2,7 @@
 
 #include "core/CursorWalk.h"
 #include "core/ListException.h"
-#include "platform/RecursiveLock.h"
+#include "platform/threads/RecursiveLock.h"
 
 // The client's list with its own lock. The list never locks itself: callers
 // that share it bracket whole walks with Lock and Unlock.

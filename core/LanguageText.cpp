@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/GameFiles.h"
+#include "platform/files/GameFiles.h"
 
 LanguageText TheLanguageText;
 

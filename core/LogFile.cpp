@@ -1,6 +1,6 @@
 #include "core/LogFile.h"
 
-#include "platform/GameFiles.h"
+#include "platform/files/GameFiles.h"
 
 LogFile::LogFile() = default;
 

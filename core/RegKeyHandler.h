@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 
 // One open registry key with string and number values read with defaults.
 // Each object owns its own handle: a copy opens the same key again, so the

@@ -4,8 +4,8 @@
 
 #include "core/LanguageText.h"
 #include "core/TraceLog.h"
-#include "platform/DebugOutput.h"
-#include "platform/Thread.h"
+#include "platform/process/DebugOutput.h"
+#include "platform/threads/Thread.h"
 
 std::atomic<uint8_t> QuitFlag{0};
 ThreadControl TheThreadControl;

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/Clock.h"
-#include "platform/LocalTime.h"
+#include "platform/time/Clock.h"
+#include "platform/time/LocalTime.h"
 
 ThreadTimeStats TheThreadTimeStats;
 

@@ -4,8 +4,8 @@
 #include "core/LanguageText.h"
 #include "core/ThreadControl.h"
 #include "core/TraceLog.h"
-#include "platform/VideoPalette.h"
-#include "platform/VideoSurface.h"
+#include "platform/video/VideoPalette.h"
+#include "platform/video/VideoSurface.h"
 
 using namespace platform;
 

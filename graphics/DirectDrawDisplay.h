@@ -5,9 +5,9 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/SurfaceSlot.h"
-#include "platform/VideoDevice.h"
-#include "platform/VideoTypes.h"
+#include "platform/video/SurfaceSlot.h"
+#include "platform/video/VideoDevice.h"
+#include "platform/video/VideoTypes.h"
 
 // The game's display: the display object, the 640 x 480 x 8 mode and the two
 // buffers everything is drawn into (in full screen a primary surface with one

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/VideoSurface.h"
-#include "platform/VideoTypes.h"
+#include "platform/video/VideoSurface.h"
+#include "platform/video/VideoTypes.h"
 
 // The argument record of every sprite draw.
 struct DrawOptions {

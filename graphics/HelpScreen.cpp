@@ -6,8 +6,8 @@
 #include "core/CAutoLock.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/PaletteFader.h"
-#include "platform/Clock.h"
-#include "platform/VideoPalette.h"
+#include "platform/time/Clock.h"
+#include "platform/video/VideoPalette.h"
 
 HelpScreen TheHelpScreen;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "graphics/PixelRect.h"
-#include "platform/PixelView.h"
+#include "platform/video/PixelView.h"
 
 // Decodes run-length (NCK) sprite streams straight into locked 8-bit pixels.
 //

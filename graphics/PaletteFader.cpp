@@ -5,8 +5,8 @@
 #include "core/CAutoLock.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/ScalePalette.h"
-#include "platform/Clock.h"
-#include "platform/VideoPalette.h"
+#include "platform/time/Clock.h"
+#include "platform/video/VideoPalette.h"
 
 PaletteFader ThePaletteFader;
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/CLock.h"
-#include "platform/VideoTypes.h"
+#include "platform/video/VideoTypes.h"
 
 // The two palettes the display palette is made from: the base palette (the
 // brightness chosen, unlit) and the game palette (the base after daylight).

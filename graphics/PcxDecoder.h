@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "graphics/PixelRect.h"
-#include "platform/PixelView.h"
+#include "platform/video/PixelView.h"
 
 // Decodes the body of the game's PCX pictures into 8-bit pixels, fed in
 // chunks as the file is read. A byte above 0xC0 starts a run of (byte - 0xC0)

@@ -10,10 +10,10 @@
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/PcxDecoder.h"
 #include "platform/AsciiCase.h"
-#include "platform/Clock.h"
-#include "platform/GameFiles.h"
-#include "platform/PixelView.h"
-#include "platform/VideoDevice.h"
+#include "platform/files/GameFiles.h"
+#include "platform/time/Clock.h"
+#include "platform/video/PixelView.h"
+#include "platform/video/VideoDevice.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/VideoSurface.h"
-#include "platform/VideoTypes.h"
+#include "platform/video/VideoSurface.h"
+#include "platform/video/VideoTypes.h"
 
 // A 640 x 480 PCX picture with its 256-colour palette, decoded into a
 // system-memory surface of its own. The 128-byte header is handed to

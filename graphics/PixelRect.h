@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/VideoTypes.h"
+#include "platform/video/VideoTypes.h"
 
 // A rectangle in pixels, right and bottom exclusive (the RECT of the display).
 using PixelRect = platform::Rect;

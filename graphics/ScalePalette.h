@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/VideoTypes.h"
+#include "platform/video/VideoTypes.h"
 
 // Palette buffers are 256 entries of red, green, blue and flags.
 //

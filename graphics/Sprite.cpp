@@ -6,10 +6,10 @@
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/SpriteHeader.h"
 #include "graphics/SpritePack.h"
-#include "graphics/SpritePackError.h"
 #include "graphics/SpritePlacement.h"
 #include "graphics/SpriteRenderer.h"
 #include "graphics/SystemSurface.h"
+#include "graphics/packs/SpritePackError.h"
 
 std::atomic<bool> Sprite::Dither{false};
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/DeviceContext.h"
-#include "platform/VideoSurface.h"
-#include "platform/VideoTypes.h"
+#include "platform/text/DeviceContext.h"
+#include "platform/video/VideoSurface.h"
+#include "platform/video/VideoTypes.h"
 
 // A picture its owner holds alone: an 8-bit system-memory surface with its
 // size, draw offsets, colour key and an optional palette. Made at run time

@@ -5,7 +5,7 @@
 
 #include "graphics/NckDecoder.h"
 #include "graphics/SpriteHeader.h"
-#include "platform/VideoTypes.h"
+#include "platform/video/VideoTypes.h"
 
 // One sprite of the packs as the shared cache holds it: the header as it was
 // read, and the pixels by kind (a RAW sprite's surface, with the header's

@@ -8,8 +8,8 @@
 #include "core/LittleEndian.h"
 #include "core/ThreadControl.h"
 #include "core/TraceLog.h"
-#include "graphics/SpritePackError.h"
 #include "graphics/SystemSurface.h"
+#include "graphics/packs/SpritePackError.h"
 #include "platform/AsciiCase.h"
 
 SpritePack TheSpritePack;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/CLock.h"
-#include "graphics/MemMapFile.h"
 #include "graphics/SpriteData.h"
+#include "graphics/packs/MemMapFile.h"
 
 // The seven sprite packs of "Game Files", merged into one directory in memory.
 // Names are found without regard to case; a name present more than once

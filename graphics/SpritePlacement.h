@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "graphics/PixelRect.h"
-#include "platform/PixelView.h"
+#include "platform/video/PixelView.h"
 
 // Where a sprite's box lands on its target: clipping, and the pieces of a
 // draw on a wrap-around target.

@@ -5,7 +5,7 @@
 #include "graphics/DrawOptions.h"
 #include "graphics/SpriteData.h"
 #include "graphics/SpritePlacement.h"
-#include "platform/VideoSurface.h"
+#include "platform/video/VideoSurface.h"
 
 // The draws behind SpriteHandle::Draw: RAW sprites with the display's blits,
 // run-length sprites decoded straight into the locked target, and the

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "graphics/DirectDrawDisplay.h"
-#include "platform/VideoDevice.h"
+#include "platform/video/VideoDevice.h"
 
 bool SystemSurface::CreatePlain(uint32_t width, uint32_t height, const char* createStep,
                                 platform::SurfacePtr* out) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/VideoSurface.h"
+#include "platform/video/VideoSurface.h"
 
 // The off-screen, system-memory 8-bit surfaces that sprites and pictures live
 // in, made by the display.

@@ -6,7 +6,7 @@
 
 #include "core/CLock.h"
 #include "net/Datagram.h"
-#include "platform/Event.h"
+#include "platform/threads/Event.h"
 
 // A first-in-first-out queue of datagrams with its lock and an auto-reset
 // event that is set by every push.

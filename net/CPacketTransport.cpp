@@ -14,10 +14,10 @@
 #include "net/CEventQueue.h"
 #include "net/MVNPacket.h"
 #include "net/PacketLists.h"
-#include "platform/Clock.h"
-#include "platform/DatagramSocket.h"
-#include "platform/Event.h"
-#include "platform/Thread.h"
+#include "platform/sockets/DatagramSocket.h"
+#include "platform/threads/Event.h"
+#include "platform/threads/Thread.h"
+#include "platform/time/Clock.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/SocketAddress.h"
+#include "platform/sockets/SocketAddress.h"
 
 class LogFile;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "net/DatagramHeader.h"
-#include "platform/SocketAddress.h"
+#include "platform/sockets/SocketAddress.h"
 
 // One datagram in flight, or a packet being rebuilt from its fragments.
 struct Datagram {

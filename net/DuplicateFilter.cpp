@@ -1,6 +1,6 @@
 #include "net/DuplicateFilter.h"
 
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 DuplicateFilter::DuplicateFilter() {
   for (uint32_t& slot : ring_) slot = kEmptySlot;

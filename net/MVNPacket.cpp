@@ -1,7 +1,7 @@
 #include "net/MVNPacket.h"
 
 #include "core/Random.h"
-#include "platform/WallClock.h"
+#include "platform/time/WallClock.h"
 
 MVNPacket::MVNPacket() : data_(kHeaderSize, 0) {}
 

@@ -10,7 +10,7 @@
 
 #include "core/CLock.h"
 #include "net/CPacketTransport.h"
-#include "platform/SocketAddress.h"
+#include "platform/sockets/SocketAddress.h"
 
 class MVNPacket;
 

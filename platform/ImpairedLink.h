@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/DatagramSocket.h"
+#include "platform/sockets/DatagramSocket.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include "net/MVNPacket.h"
 #include "net/ResendClass.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {
   handlers_[kKeepAlive] = [](GameServer& server, PeerState& peer, MVNPacket&) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/SocketAddress.h"
+#include "platform/sockets/SocketAddress.h"
 
 // What the server keeps for one client, known by its address.
 struct PeerState {

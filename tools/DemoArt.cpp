@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/GameFiles.h"
+#include "platform/files/GameFiles.h"
 #include "tools/NckEncoder.h"
 #include "tools/PcxWriter.h"
 

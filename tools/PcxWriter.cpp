@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/GameFiles.h"
+#include "platform/files/GameFiles.h"
 #include "tools/LittleEndianBytes.h"
 
 using tools::Put16;

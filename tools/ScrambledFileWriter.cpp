@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "graphics/MemMapFile.h"
+#include "graphics/packs/MemMapFile.h"
 
 ScrambledFileWriter::~ScrambledFileWriter() {
   Close();

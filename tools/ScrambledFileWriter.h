@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/GameFiles.h"
+#include "platform/files/GameFiles.h"
 
 // Writes a game-folder file scrambled as the packs are (see MemMapFile): each
 // byte is XORed with the key of its absolute file offset, so a block may be

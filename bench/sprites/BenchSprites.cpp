@@ -7,7 +7,7 @@
 #include "graphics/DrawOptions.h"
 #include "graphics/NckDecoder.h"
 #include "graphics/SpriteRenderer.h"
-#include "platform/VideoSurface.h"
+#include "platform/video/VideoSurface.h"
 #include "tools/NckEncoder.h"
 
 namespace bench_sprites {

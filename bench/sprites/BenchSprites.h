@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics/SpriteData.h"
-#include "platform/VideoDevice.h"
+#include "platform/video/VideoDevice.h"
 
 namespace bench_sprites {
 

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "graphics/DirectDrawDisplay.h"
-#include "graphics/DrawJustifiedText.h"
-#include "graphics/FontManager.h"
-#include "graphics/TextFont.h"
-#include "graphics/TextObject.h"
-#include "platform/DeviceContext.h"
-#include "platform/FontLibrary.h"
-#include "platform/VideoSurface.h"
+#include "graphics/text/DrawJustifiedText.h"
+#include "graphics/text/FontManager.h"
+#include "graphics/text/TextFont.h"
+#include "graphics/text/TextObject.h"
+#include "platform/text/DeviceContext.h"
+#include "platform/text/FontLibrary.h"
+#include "platform/video/VideoSurface.h"
 
 namespace {
 

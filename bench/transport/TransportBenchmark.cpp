@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "net/CPacketTransport.h"
-#include "platform/DatagramSocket.h"
+#include "platform/sockets/DatagramSocket.h"
 
 namespace {
 

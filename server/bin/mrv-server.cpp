@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/SocketAddress.h"
+#include "platform/sockets/SocketAddress.h"
 #include "server/GameServer.h"
 
 namespace {

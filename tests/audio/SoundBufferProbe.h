@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "audio/SoundBuffer.h"
-#include "platform/AudioBuffer.h"
+#include "platform/audio/AudioBuffer.h"
 
 namespace testing_support {
 

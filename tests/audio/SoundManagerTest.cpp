@@ -10,9 +10,9 @@
 #include "audio/SoundManager.h"
 #include "audio/WaveSource.h"
 #include "core/ThreadControl.h"
-#include "platform/AudioMixer.h"
-#include "platform/Clock.h"
-#include "platform/headless/HeadlessAudioDevice.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/headless/HeadlessAudioDevice.h"
+#include "platform/time/Clock.h"
 #include "tests/audio/SoundBufferProbe.h"
 #include "tests/support/Eventually.h"
 

@@ -14,7 +14,7 @@
 #include "core/CrashHandler.h"
 #include "core/ReportLine.h"
 #include "core/SensitiveMemory.h"
-#include "platform/FaultHook.h"
+#include "platform/process/FaultHook.h"
 #include "tests/support/TempGameFolder.h"
 
 extern char** environ;

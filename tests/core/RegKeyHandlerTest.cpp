@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/RegKeyHandler.h"
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 #include "tests/support/TempSettingsFolder.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "core/LanguageText.h"
 #include "core/ThreadControl.h"
 #include "core/TraceLog.h"
-#include "platform/Clock.h"
-#include "platform/SystemInfo.h"
+#include "platform/process/SystemInfo.h"
+#include "platform/time/Clock.h"
 
 namespace {
 

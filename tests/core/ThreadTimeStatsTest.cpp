@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/ThreadTimeStats.h"
-#include "platform/Clock.h"
-#include "platform/LocalTime.h"
+#include "platform/time/Clock.h"
+#include "platform/time/LocalTime.h"
 
 namespace {
 

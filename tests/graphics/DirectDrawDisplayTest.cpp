@@ -10,10 +10,10 @@
 #include "core/ThreadControl.h"
 #include "core/TraceLog.h"
 #include "graphics/DirectDrawDisplay.h"
-#include "platform/VideoFaults.h"
-#include "platform/VideoPalette.h"
-#include "platform/VideoPresenter.h"
-#include "platform/VideoSurface.h"
+#include "platform/video/VideoFaults.h"
+#include "platform/video/VideoPalette.h"
+#include "platform/video/VideoPresenter.h"
+#include "platform/video/VideoSurface.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "graphics/DirectDrawDisplay.h"
-#include "platform/VideoDevice.h"
-#include "platform/VideoPresenter.h"
-#include "platform/VideoSurface.h"
+#include "platform/video/VideoDevice.h"
+#include "platform/video/VideoPresenter.h"
+#include "platform/video/VideoSurface.h"
 #include "tests/graphics/PixelCanvas.h"
 
 namespace testing_support {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "graphics/DrawJustifiedText.h"
-#include "graphics/TextFont.h"
+#include "graphics/text/DrawJustifiedText.h"
+#include "graphics/text/TextFont.h"
 #include "tests/graphics/TextCanvas.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "core/TraceLog.h"
-#include "graphics/FontHandler.h"
-#include "graphics/TextFont.h"
+#include "graphics/text/FontHandler.h"
+#include "graphics/text/TextFont.h"
 #include "tests/graphics/TextCanvas.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 namespace testing_support {
 

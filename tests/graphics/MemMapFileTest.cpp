@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/TraceLog.h"
-#include "graphics/MemMapFile.h"
-#include "platform/ReadOnlyMapping.h"
+#include "graphics/packs/MemMapFile.h"
+#include "platform/files/ReadOnlyMapping.h"
 #include "tests/support/TempGameFolder.h"
 #include "tools/ScrambledFileWriter.h"
 

@@ -5,7 +5,7 @@
 
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/PaletteFader.h"
-#include "platform/VideoPalette.h"
+#include "platform/video/VideoPalette.h"
 #include "tests/graphics/DisplayFixture.h"
 #include "tests/graphics/InstantClock.h"
 

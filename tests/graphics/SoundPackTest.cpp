@@ -6,9 +6,9 @@
 
 #include "core/ThreadControl.h"
 #include "core/TraceLog.h"
-#include "graphics/MemMapFile.h"
-#include "graphics/SoundPack.h"
-#include "platform/GameFiles.h"
+#include "graphics/packs/MemMapFile.h"
+#include "graphics/packs/SoundPack.h"
+#include "platform/files/GameFiles.h"
 #include "tests/support/TempGameFolder.h"
 #include "tools/DemoSounds.h"
 #include "tools/ScrambledFileWriter.h"

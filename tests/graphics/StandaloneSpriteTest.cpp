@@ -5,8 +5,8 @@
 
 #include "graphics/Sprite.h"
 #include "graphics/SpritePack.h"
-#include "graphics/SpritePackError.h"
-#include "platform/GameFiles.h"
+#include "graphics/packs/SpritePackError.h"
+#include "platform/files/GameFiles.h"
 #include "tests/graphics/DisplayFixture.h"
 #include "tests/graphics/RampPalette.h"
 #include "tests/support/TempGameFolder.h"

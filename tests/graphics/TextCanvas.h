@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/DeviceContext.h"
-#include "platform/FontLibrary.h"
-#include "platform/VideoPalette.h"
+#include "platform/text/DeviceContext.h"
+#include "platform/text/FontLibrary.h"
+#include "platform/video/VideoPalette.h"
 
 namespace testing_support {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "graphics/TextFont.h"
-#include "platform/DebugOutput.h"
+#include "graphics/text/TextFont.h"
+#include "platform/process/DebugOutput.h"
 #include "tests/graphics/TextCanvas.h"
 
 namespace {

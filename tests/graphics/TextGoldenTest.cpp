@@ -4,13 +4,13 @@
 #include <set>
 
 #include "graphics/DirectDrawDisplay.h"
-#include "graphics/TextFont.h"
-#include "platform/DeviceContext.h"
-#include "platform/FontLibrary.h"
-#include "platform/PngImage.h"
-#include "platform/VideoDevice.h"
-#include "platform/VideoPalette.h"
-#include "platform/VideoSurface.h"
+#include "graphics/text/TextFont.h"
+#include "platform/text/DeviceContext.h"
+#include "platform/text/FontLibrary.h"
+#include "platform/video/PngImage.h"
+#include "platform/video/VideoDevice.h"
+#include "platform/video/VideoPalette.h"
+#include "platform/video/VideoSurface.h"
 #include "tests/support/GoldenImage.h"
 
 namespace {

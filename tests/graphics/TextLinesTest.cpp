@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/GameFont.h"
-#include "graphics/TextFont.h"
-#include "graphics/TextLines.h"
+#include "graphics/text/GameFont.h"
+#include "graphics/text/TextFont.h"
+#include "graphics/text/TextLines.h"
 #include "tests/graphics/TextCanvas.h"
 
 namespace {

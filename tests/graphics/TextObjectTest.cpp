@@ -10,11 +10,11 @@
 #include "core/TraceLog.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/DrawOptions.h"
-#include "graphics/FontManager.h"
-#include "graphics/TextObject.h"
-#include "platform/FontLibrary.h"
-#include "platform/VideoPalette.h"
-#include "platform/VideoSurface.h"
+#include "graphics/text/FontManager.h"
+#include "graphics/text/TextObject.h"
+#include "platform/text/FontLibrary.h"
+#include "platform/video/VideoPalette.h"
+#include "platform/video/VideoSurface.h"
 
 namespace {
 

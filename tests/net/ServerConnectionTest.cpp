@@ -5,8 +5,8 @@
 #include "net/MVNPacket.h"
 #include "net/ResendClass.h"
 #include "net/ServerConnection.h"
-#include "platform/Clock.h"
 #include "platform/ImpairedLink.h"
+#include "platform/time/Clock.h"
 
 namespace {
 

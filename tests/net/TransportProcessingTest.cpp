@@ -11,8 +11,8 @@
 #include "core/LogFile.h"
 #include "net/CPacketTransport.h"
 #include "net/DatagramHeader.h"
-#include "platform/Clock.h"
 #include "platform/ImpairedLink.h"
+#include "platform/time/Clock.h"
 #include "tests/support/TempGameFolder.h"
 
 namespace {

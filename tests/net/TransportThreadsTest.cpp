@@ -15,8 +15,8 @@
 #include "net/CPacketTransport.h"
 #include "net/MVNPacket.h"
 #include "net/ServerConnection.h"
-#include "platform/Clock.h"
 #include "platform/ImpairedLink.h"
+#include "platform/time/Clock.h"
 #include "tests/support/TempGameFolder.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/AudioDevice.h"
-#include "platform/AudioMixer.h"
-#include "platform/Clock.h"
-#include "platform/headless/HeadlessAudioDevice.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/headless/HeadlessAudioDevice.h"
+#include "platform/time/Clock.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/DebugOutput.h"
-#include "platform/Event.h"
-#include "platform/Thread.h"
+#include "platform/process/DebugOutput.h"
+#include "platform/threads/Event.h"
+#include "platform/threads/Thread.h"
+#include "platform/time/Clock.h"
 #include "tests/support/Eventually.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/DataProtection.h"
+#include "platform/settings/DataProtection.h"
 #include "tests/support/TempSettingsFolder.h"
 
 namespace {

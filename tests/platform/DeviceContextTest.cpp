@@ -3,11 +3,11 @@
 #include <array>
 #include <thread>
 
-#include "platform/DeviceContext.h"
-#include "platform/FontLibrary.h"
-#include "platform/VideoDevice.h"
-#include "platform/VideoPalette.h"
-#include "platform/VideoSurface.h"
+#include "platform/text/DeviceContext.h"
+#include "platform/text/FontLibrary.h"
+#include "platform/video/VideoDevice.h"
+#include "platform/video/VideoPalette.h"
+#include "platform/video/VideoSurface.h"
 
 namespace {
 
@@ -56,11 +56,14 @@ TEST_F(DeviceContextTest, ColoursGoToTheNearestPaletteEntry) {
     uint32_t colour;
     uint8_t index;
   } cases[] = {
-      {0x000000, 0},      {0xFFFFFF, 7},  {0x00FF00, 3},
-      {0x969696, 9},      {0x0000C8, 12},  // red in COLORREF order (0x00BBGGRR): the first of two
-                                           // equal entries
-      {0x808080, 1},                       // the grey filler: its first entry
-      {0x01000042, 0x42},                  // a palette index is used as it is
+      {0x000000, 0},
+      {0xFFFFFF, 7},
+      {0x00FF00, 3},
+      {0x969696, 9},
+      {0x0000C8, 12},      // red in COLORREF order (0x00BBGGRR): the first of two
+                           // equal entries
+      {0x808080, 1},       // the grey filler: its first entry
+      {0x01000042, 0x42},  // a palette index is used as it is
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NearestPaletteIndex(e.data(), c.colour), c.index) << std::hex << c.colour;

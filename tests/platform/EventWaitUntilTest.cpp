@@ -3,8 +3,8 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/Clock.h"
-#include "platform/Event.h"
+#include "platform/threads/Event.h"
+#include "platform/time/Clock.h"
 
 namespace {
 

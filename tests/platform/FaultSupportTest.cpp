@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/FaultHook.h"
-#include "platform/ModuleExports.h"
-#include "platform/ProcessInfo.h"
-#include "platform/SignalSafe.h"
-#include "platform/StackWalk.h"
+#include "platform/process/FaultHook.h"
+#include "platform/process/ModuleExports.h"
+#include "platform/process/ProcessInfo.h"
+#include "platform/process/SignalSafe.h"
+#include "platform/process/StackWalk.h"
 #include "tests/support/TempGameFolder.h"
 
 namespace ss = platform::signal_safe;

@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/FontLibrary.h"
-#include "platform/headless/FixedMetricsFont.h"
+#include "platform/text/FontLibrary.h"
+#include "platform/text/headless/FixedMetricsFont.h"
 #include "tests/support/TempGameFolder.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/GameFiles.h"
+#include "platform/files/GameFiles.h"
 #include "tests/support/TempGameFolder.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Registry.h"
-#include "platform/SettingsFolder.h"
+#include "platform/settings/Registry.h"
+#include "platform/settings/SettingsFolder.h"
 #include "tests/support/TempSettingsFolder.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/VideoDevice.h"
-#include "platform/VideoPalette.h"
-#include "platform/VideoPresenter.h"
-#include "platform/VideoSurface.h"
+#include "platform/video/VideoDevice.h"
+#include "platform/video/VideoPalette.h"
+#include "platform/video/VideoPresenter.h"
+#include "platform/video/VideoSurface.h"
 #include "tests/support/ScopedEnv.h"
 
 extern char** environ;

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/PngImage.h"
-#include "platform/SurfaceSlot.h"
-#include "platform/VideoDevice.h"
-#include "platform/VideoFaults.h"
-#include "platform/VideoPalette.h"
-#include "platform/VideoPresenter.h"
-#include "platform/VideoSurface.h"
+#include "platform/video/PngImage.h"
+#include "platform/video/SurfaceSlot.h"
+#include "platform/video/VideoDevice.h"
+#include "platform/video/VideoFaults.h"
+#include "platform/video/VideoPalette.h"
+#include "platform/video/VideoPresenter.h"
+#include "platform/video/VideoSurface.h"
 #include "tests/support/TempGameFolder.h"
 
 namespace {

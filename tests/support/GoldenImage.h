@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/PngImage.h"
+#include "platform/video/PngImage.h"
 
 namespace testing_support {
 

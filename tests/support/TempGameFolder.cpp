@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/GameFiles.h"
+#include "platform/files/GameFiles.h"
 
 namespace testing_support {
 

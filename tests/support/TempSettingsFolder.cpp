@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/SettingsFolder.h"
+#include "platform/settings/SettingsFolder.h"
 
 namespace testing_support {
 

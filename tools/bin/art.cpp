@@ -3,7 +3,7 @@
 // by default).
 #include <cstdio>
 
-#include "platform/GameFiles.h"
+#include "platform/files/GameFiles.h"
 #include "tools/DemoArt.h"
 
 int main(int argc, char** argv) {

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/GameFiles.h"
+#include "platform/files/GameFiles.h"
 #include "tools/ScrambledFileWriter.h"
 
 int main(int argc, char** argv) {

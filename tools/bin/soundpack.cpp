@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/GameFiles.h"
+#include "platform/files/GameFiles.h"
 #include "tools/DemoSounds.h"
 #include "tools/SoundPackWriter.h"
 

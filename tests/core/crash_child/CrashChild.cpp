@@ -13,7 +13,7 @@
 
 #include "core/CrashHandler.h"
 #include "core/SensitiveMemory.h"
-#include "platform/Thread.h"
+#include "platform/threads/Thread.h"
 
 namespace {
 

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+
+#include "platform/files/ReadOnlyMapping.h"
+
+// What MemMapFile throws; every failure has been traced before the throw.
+struct MemMapFileError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Reads one pack file (sprite or sound pack) through a read-only mapping, one
+// view of one allocation-granularity unit at a time, and descrambles every
+// byte: the plain byte at file offset p is the stored byte XOR the low byte of
+// key entry ((p >> 12) & 0xFFF). The key table is the same for every pack and
+// for the tools that write them. The reader keeps no read position; all reads
+// of one reader must be serialised by its owner.
+class MemMapFile {
+ public:
+  // The pack key table's generator: Random's step from this seed, values from
+  // the lower bound (inclusive) to the upper bound (exclusive).
+  static constexpr uint32_t kKeySeed = 0x4D525631u;
+  static constexpr uint32_t kKeyLowerBound = 0;
+  static constexpr uint32_t kKeyUpperBound = 256;
+  static constexpr uint32_t kKeyCount = 4096;
+  static constexpr uint32_t kPageSize = 4096;
+  using KeyTable = std::array<uint16_t, kKeyCount>;
+
+  // The table every pack is scrambled with.
+  static const KeyTable& PackKeys();
+  // Key byte of a file offset.
+  static uint8_t KeyAt(const KeyTable& keys, uint64_t offset) {
+    return uint8_t(keys[(offset >> 12) & 0xFFF] & 0xFF);
+  }
+  // XORs a block that starts at file offset `offset` with its keys (scrambles
+  // and descrambles alike).
+  static void Scramble(const KeyTable& keys, uint8_t* data, size_t length, uint64_t offset);
+
+  MemMapFile();  // builds the key table; opens nothing
+  virtual ~MemMapFile();
+  MemMapFile(const MemMapFile&) = delete;
+  MemMapFile& operator=(const MemMapFile&) = delete;
+
+  // Opens a game-folder file; throws MemMapFileError when it can't.
+  void Open(const char* fileName);
+  // Gives up the view and the file; harmless when nothing is open.
+  void Close();
+  // Copies `length` descrambled bytes from file offset `offset`; throws
+  // MemMapFileError when the range leaves the file or a view can't be mapped.
+  // After a failure the next read maps its view afresh.
+  void Read(void* buffer, uint32_t length, uint32_t offset);
+
+  uint32_t FileSize() const { return fileSize_; }
+  uint32_t ViewSize() const { return viewSize_; }
+  // File offset of the current view; all ones when none is current.
+  uint32_t ViewOffset() const { return viewOffset_; }
+  // Views mapped since Open (tests watch remapping).
+  uint64_t ViewsMapped() const { return viewsMapped_; }
+  const KeyTable& Keys() const { return keyTable_; }
+
+ private:
+  static constexpr uint32_t kNoView = 0xFFFFFFFFu;
+
+  // Fills the table; returns the generator's last state.
+  static uint32_t BuildKeyTable(KeyTable& keys);
+  bool MapViewAt(uint32_t base);
+  void UnmapView();
+  [[noreturn]] void FailAccess();
+
+  // Generator state, used while the table is built.
+  uint32_t generatorState_ = 0;
+  uint32_t generatorLower_ = 0;
+  uint32_t generatorUpper_ = 0;
+  KeyTable keyTable_{};
+  platform::ReadOnlyMapping mapping_;
+  const uint8_t* view_ = nullptr;
+  uint32_t viewLength_ = 0;  // bytes of the current view
+  uint32_t viewSize_ = 0;
+  uint32_t fileSize_ = 0;
+  uint32_t viewOffset_ = kNoView;
+  uint64_t viewsMapped_ = 0;
+};

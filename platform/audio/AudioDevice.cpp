@@ -1,0 +1,94 @@
+#include "platform/audio/AudioDevice.h"
+
+#include <cstdlib>
+#include <new>
+#include <string_view>
+
+#include "platform/Backend.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/headless/HeadlessAudioDevice.h"
+#include "platform/audio/sdl/SdlAudioDevice.h"
+
+namespace platform {
+
+namespace {
+
+bool IsMixableFormat(const WaveFormat& f) {
+  return f.formatTag == kWaveFormatPcm && (f.channels == 1 || f.channels == 2) &&
+         (f.bitsPerSample == 8 || f.bitsPerSample == 16) &&
+         f.blockAlign == f.channels * f.bitsPerSample / 8 && f.samplesPerSec >= 100 &&
+         f.samplesPerSec <= 200000;
+}
+
+}  // namespace
+
+AudioDevice::AudioDevice(uint32_t outputRate)
+    : mixer_(std::make_shared<AudioMixer>(outputRate)),
+      primary_(MakePcmFormat(outputRate, 16, 2)) {}
+
+AudioDevice::~AudioDevice() = default;
+
+AudioResult AudioDevice::SetCooperativeLevel(const void* window, uint32_t level) {
+  if (level != kAudioLevelNormal && level != kAudioLevelPriority) return kAudioInvalidParam;
+  window_ = window;
+  level_ = level;
+  return kAudioOk;
+}
+
+AudioResult AudioDevice::SetPrimaryFormat(const WaveFormat& format) {
+  if (!IsMixableFormat(format)) return kAudioBadFormat;
+  primary_ = format;
+  OnPrimaryFormat(format);
+  return kAudioOk;
+}
+
+AudioResult AudioDevice::CreateSoundBuffer(uint32_t flags, uint32_t bytes, const WaveFormat* format,
+                                           std::unique_ptr<AudioBuffer>* buffer) {
+  if (!buffer) return kAudioInvalidParam;
+  buffer->reset();
+  if (flags & kAudioBufferPrimary) return kAudioInvalidCall;  // see SetPrimaryFormat
+  if (!format) return kAudioInvalidParam;
+  if (!IsMixableFormat(*format)) return kAudioBadFormat;
+  if (bytes < kAudioBufferMinBytes || bytes > kAudioBufferMaxBytes) return kAudioInvalidParam;
+  std::shared_ptr<std::vector<uint8_t>> data;
+  try {
+    data = std::make_shared<std::vector<uint8_t>>(bytes, format->bitsPerSample == 8 ? 0x80 : 0);
+  } catch (const std::bad_alloc&) {
+    return kAudioOutOfMemory;
+  }
+  buffer->reset(new AudioBuffer(mixer_, *format, flags, std::move(data)));
+  return kAudioOk;
+}
+
+AudioResult AudioDevice::DuplicateSoundBuffer(const AudioBuffer* original,
+                                              std::unique_ptr<AudioBuffer>* duplicate) {
+  if (!original || !duplicate) return kAudioInvalidParam;
+  duplicate->reset(
+      new AudioBuffer(original->mixer_, original->format_, original->flags_, original->data_));
+  return kAudioOk;
+}
+
+std::unique_ptr<AudioDevice> OpenAudioDevice(AudioBackend backend) {
+  if (backend == AudioBackend::Automatic) {
+    const char* env = std::getenv("MRV_AUDIO");
+    const std::string_view choice = env ? env : "";
+    if (choice == "none")
+      backend = AudioBackend::None;
+    else if (choice == "headless")
+      backend = AudioBackend::Headless;
+    else if (choice == "sdl")
+      backend = AudioBackend::Sdl;
+    else
+      backend = UseHeadlessBackend() ? AudioBackend::Headless : AudioBackend::Sdl;
+  }
+  switch (backend) {
+    case AudioBackend::Headless:
+      return HeadlessAudioDevice::Open();
+    case AudioBackend::Sdl:
+      return SdlAudioDevice::Open();
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+#include "platform/files/ReadOnlyMapping.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/files/GameFiles.h"
+
+namespace platform {
+
+namespace {
+
+std::atomic<int> g_failViews{0};
+
+std::string ErrorText(int error) {
+  return std::strerror(error);
+}
+
+}  // namespace
+
+uint32_t ReadOnlyMapping::AllocationGranularity() {
+  static const uint32_t granularity = [] {
+    const long page = sysconf(_SC_PAGESIZE);
+    uint32_t g = 65536;
+    if (page > 0 && uint64_t(page) > g) g = uint32_t(page);
+    return g;
+  }();
+  return granularity;
+}
+
+ReadOnlyMapping::~ReadOnlyMapping() {
+  Close();
+}
+
+bool ReadOnlyMapping::Open(std::string_view gamePath) {
+  Close();
+  auto host = ResolveGamePath(gamePath);
+  if (!host) {
+    error_ = ErrorText(ENOENT);
+    return false;
+  }
+  const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error_ = ErrorText(errno);
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error_ = ErrorText(errno ? errno : EINVAL);
+    ::close(fd);
+    return false;
+  }
+  posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+  fd_ = fd;
+  size_ = uint64_t(st.st_size);
+  return true;
+}
+
+void ReadOnlyMapping::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  size_ = 0;
+}
+
+const uint8_t* ReadOnlyMapping::MapView(uint64_t offset, size_t length) {
+  int pending = g_failViews.load();
+  while (pending > 0) {
+    if (g_failViews.compare_exchange_weak(pending, pending - 1)) {
+      error_ = ErrorText(ENOMEM);
+      return nullptr;
+    }
+  }
+  if (fd_ < 0 || length == 0 || offset % AllocationGranularity() != 0) {
+    error_ = ErrorText(EINVAL);
+    return nullptr;
+  }
+  void* view = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd_, off_t(offset));
+  if (view == MAP_FAILED) {
+    error_ = ErrorText(errno);
+    return nullptr;
+  }
+  madvise(view, length, MADV_RANDOM);
+  return static_cast<const uint8_t*>(view);
+}
+
+void ReadOnlyMapping::UnmapView(const uint8_t* view, size_t length) {
+  if (view) munmap(const_cast<uint8_t*>(view), length);
+}
+
+void ReadOnlyMapping::FailNextViews(int count) {
+  g_failViews = count;
+}
+
+}  // namespace platform

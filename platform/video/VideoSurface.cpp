@@ -1,0 +1,343 @@
+#include "platform/video/VideoSurface.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/video/VideoFaults.h"
+#include "platform/video/VideoPalette.h"
+#include "platform/video/VideoPresenter.h"
+
+namespace platform {
+
+namespace {
+
+int32_t PitchFor(uint32_t width) {
+  return static_cast<int32_t>((width + 7u) & ~7u);
+}
+
+bool Inside(const Rect& r, uint32_t width, uint32_t height) {
+  return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom &&
+         uint32_t(r.right) <= width && uint32_t(r.bottom) <= height;
+}
+
+// Takes one or two pixel locks, waiting or not; std::scoped_lock avoids the
+// order problem when two threads blit between the same two surfaces.
+class PixelLocks {
+ public:
+  PixelLocks(std::mutex& a, std::mutex* b, bool wait) : a_(a), b_(b == &a ? nullptr : b) {
+    if (wait) {
+      if (b_)
+        std::lock(a_, *b_);
+      else
+        a_.lock();
+      held_ = true;
+    } else if (b_) {
+      held_ = std::try_lock(a_, *b_) == -1;
+    } else {
+      held_ = a_.try_lock();
+    }
+  }
+  ~PixelLocks() {
+    if (!held_) return;
+    a_.unlock();
+    if (b_) b_->unlock();
+  }
+  bool Held() const { return held_; }
+
+ private:
+  std::mutex& a_;
+  std::mutex* b_;
+  bool held_ = false;
+};
+
+}  // namespace
+
+VideoSurface::VideoSurface(uint32_t caps, uint32_t width, uint32_t height,
+                           std::shared_ptr<VideoPresenter> presenter)
+    : caps_(caps),
+      width_(width),
+      height_(height),
+      pitch_(PitchFor(width)),
+      pixels_(size_t(PitchFor(width)) * height, 0),
+      presenter_(std::move(presenter)) {}
+
+VideoSurface::VideoSurface(ReleasedTag) : released_(true) {}
+
+VideoSurface::~VideoSurface() {
+  PalettePtr palette;
+  {
+    std::lock_guard<std::mutex> guard(stateMutex_);
+    palette = palette_;
+  }
+  if (palette && presenter_) palette->SetDisplay({});
+}
+
+const SurfacePtr& VideoSurface::Released() {
+  static const SurfacePtr released(new VideoSurface(ReleasedTag{}));
+  return released;
+}
+
+VideoResult VideoSurface::Lock(SurfaceDesc& desc, uint32_t flags) {
+  if (released_) return DDERR_INVALIDOBJECT;
+  if (VideoResult fault = VideoFaults::Take(VideoCall::Lock)) return fault;
+  if (lost_) return DDERR_SURFACELOST;
+  if (LockedByMe()) return DDERR_SURFACEBUSY;
+  if (flags & DDLOCK_WAIT) {
+    pixelMutex_.lock();
+  } else if (!pixelMutex_.try_lock()) {
+    return DDERR_SURFACEBUSY;
+  }
+  if (lost_) {  // lost while we waited
+    pixelMutex_.unlock();
+    return DDERR_SURFACELOST;
+  }
+  lockOwner_ = std::this_thread::get_id();
+  desc.flags =
+      DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_LPSURFACE | DDSD_PIXELFORMAT;
+  desc.width = width_;
+  desc.height = height_;
+  desc.pitch = pitch_;
+  desc.bitsPerPixel = 8;
+  desc.caps = caps_;
+  desc.backBufferCount = 0;
+  desc.pixels = pixels_.data();
+  return DD_OK;
+}
+
+VideoResult VideoSurface::Unlock() {
+  if (released_) return DDERR_INVALIDOBJECT;
+  if (!LockedByMe()) return DDERR_NOTLOCKED;
+  lockOwner_ = std::thread::id{};
+  pixelMutex_.unlock();
+  return DD_OK;
+}
+
+VideoResult VideoSurface::Blt(const Rect* destRect, VideoSurface* source, const Rect* sourceRect,
+                              uint32_t flags, const BltFx* fx) {
+  if (released_) return DDERR_INVALIDOBJECT;
+  if (VideoResult fault = VideoFaults::Take(VideoCall::Blt)) return fault;
+  const Rect dest = destRect ? *destRect : Rect{0, 0, int32_t(width_), int32_t(height_)};
+  if (!Inside(dest, width_, height_)) return DDERR_INVALIDRECT;
+  const bool wait = (flags & DDBLT_WAIT) != 0;
+
+  if (flags & DDBLT_COLORFILL) {
+    if (!fx) return DDERR_INVALIDPARAMS;
+    if (lost_) return DDERR_SURFACELOST;
+    if (LockedByMe()) return DDERR_SURFACEBUSY;
+    PixelLocks locks(pixelMutex_, nullptr, wait);
+    if (!locks.Held()) return DDERR_WASSTILLDRAWING;
+    if (lost_) return DDERR_SURFACELOST;
+    for (int32_t y = dest.top; y < dest.bottom; ++y) {
+      std::memset(pixels_.data() + ptrdiff_t(y) * pitch_ + dest.left, fx->fillColor,
+                  size_t(dest.Width()));
+    }
+    return DD_OK;
+  }
+
+  if (!source) return DDERR_INVALIDPARAMS;
+  if (source->released_) return DDERR_INVALIDOBJECT;
+  const Rect src =
+      sourceRect ? *sourceRect : Rect{0, 0, int32_t(source->width_), int32_t(source->height_)};
+  if (!Inside(src, source->width_, source->height_)) return DDERR_INVALIDRECT;
+  bool mirrorX = false, mirrorY = false;
+  if ((flags & DDBLT_DDFX) && fx) {
+    mirrorX = (fx->effects & DDBLTFX_MIRRORLEFTRIGHT) != 0;
+    mirrorY = (fx->effects & DDBLTFX_MIRRORUPDOWN) != 0;
+  }
+  return BltCore(dest, source, src, (flags & DDBLT_KEYSRC) != 0, mirrorX, mirrorY, wait);
+}
+
+VideoResult VideoSurface::BltFast(uint32_t x, uint32_t y, VideoSurface* source,
+                                  const Rect* sourceRect, uint32_t flags) {
+  if (released_) return DDERR_INVALIDOBJECT;
+  if (VideoResult fault = VideoFaults::Take(VideoCall::Blt)) return fault;
+  if (!source) return DDERR_INVALIDPARAMS;
+  if (source->released_) return DDERR_INVALIDOBJECT;
+  const Rect src =
+      sourceRect ? *sourceRect : Rect{0, 0, int32_t(source->width_), int32_t(source->height_)};
+  if (!Inside(src, source->width_, source->height_)) return DDERR_INVALIDRECT;
+  if (x > width_ || y > height_) return DDERR_INVALIDRECT;
+  const Rect dest{int32_t(x), int32_t(y), int32_t(x) + src.Width(), int32_t(y) + src.Height()};
+  if (!Inside(dest, width_, height_)) return DDERR_INVALIDRECT;
+  return BltCore(dest, source, src, (flags & DDBLTFAST_SRCCOLORKEY) != 0, false, false,
+                 (flags & DDBLTFAST_WAIT) != 0);
+}
+
+VideoResult VideoSurface::ColorFill(const Rect* destRect, uint8_t color) {
+  BltFx fx;
+  fx.fillColor = color;
+  return Blt(destRect, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+}
+
+VideoResult VideoSurface::BltCore(const Rect& dest, VideoSurface* source, const Rect& src,
+                                  bool keyed, bool mirrorX, bool mirrorY, bool wait) {
+  if (lost_ || source->lost_) return DDERR_SURFACELOST;
+  if (LockedByMe() || source->LockedByMe()) return DDERR_SURFACEBUSY;
+  uint8_t key = 0;
+  if (keyed) keyed = source->SourceColorKey(key);
+  const int32_t dw = dest.Width(), dh = dest.Height();
+  const int32_t sw = src.Width(), sh = src.Height();
+  if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return DD_OK;
+
+  PixelLocks locks(pixelMutex_, &source->pixelMutex_, wait);
+  if (!locks.Held()) return DDERR_WASSTILLDRAWING;
+  if (lost_ || source->lost_) return DDERR_SURFACELOST;
+
+  // A blit within one surface reads from a copy, so overlapping areas come out
+  // as if the source had been read first.
+  const uint8_t* from = source->pixels_.data() + ptrdiff_t(src.top) * source->pitch_ + src.left;
+  ptrdiff_t fromPitch = source->pitch_;
+  std::vector<uint8_t> copy;
+  if (source == this) {
+    copy.resize(size_t(sw) * sh);
+    for (int32_t r = 0; r < sh; ++r)
+      std::memcpy(copy.data() + size_t(r) * sw, from + r * fromPitch, sw);
+    from = copy.data();
+    fromPitch = sw;
+  }
+
+  uint8_t* to = pixels_.data() + ptrdiff_t(dest.top) * pitch_ + dest.left;
+  const bool stretch = dw != sw || dh != sh;
+  if (!stretch && !mirrorX && !mirrorY && !keyed) {
+    for (int32_t r = 0; r < dh; ++r)
+      std::memcpy(to + r * ptrdiff_t(pitch_), from + r * fromPitch, dw);
+    return DD_OK;
+  }
+  for (int32_t r = 0; r < dh; ++r) {
+    int32_t sr = int32_t(int64_t(r) * sh / dh);
+    if (mirrorY) sr = sh - 1 - sr;
+    const uint8_t* in = from + sr * fromPitch;
+    uint8_t* out = to + r * ptrdiff_t(pitch_);
+    for (int32_t c = 0; c < dw; ++c) {
+      int32_t sc = stretch ? int32_t(int64_t(c) * sw / dw) : c;
+      if (mirrorX) sc = sw - 1 - sc;
+      const uint8_t v = in[sc];
+      if (keyed && v == key) continue;
+      out[c] = v;
+    }
+  }
+  return DD_OK;
+}
+
+VideoResult VideoSurface::Flip(uint32_t flags) {
+  if (released_) return DDERR_INVALIDOBJECT;
+  if (VideoResult fault = VideoFaults::Take(VideoCall::Flip)) return fault;
+  if (!(caps_ & DDSCAPS_PRIMARYSURFACE) || !presenter_) return DDERR_NOTFLIPPABLE;
+  SurfacePtr back;
+  {
+    std::lock_guard<std::mutex> guard(stateMutex_);
+    back = back_;
+  }
+  if (lost_ || (back && back->lost_)) return DDERR_SURFACELOST;
+  if (LockedByMe() || (back && back->LockedByMe())) return DDERR_SURFACEBUSY;
+  PixelLocks locks(pixelMutex_, back ? &back->pixelMutex_ : nullptr, (flags & DDFLIP_WAIT) != 0);
+  if (!locks.Held()) return DDERR_WASSTILLDRAWING;
+  if (lost_ || (back && back->lost_)) return DDERR_SURFACELOST;
+  if (back) pixels_.swap(back->pixels_);
+  PresentLocked();
+  return DD_OK;
+}
+
+void VideoSurface::PresentLocked() {
+  PalettePtr palette = Palette();
+  std::array<PaletteEntry, kPaletteSize> entries{};
+  if (palette) entries = palette->Entries();
+  presenter_->Present(pixels_.data(), pitch_, width_, height_, entries.data());
+}
+
+VideoResult VideoSurface::GetAttachedSurface(uint32_t caps, SurfacePtr& out) {
+  if (released_) return DDERR_INVALIDOBJECT;
+  if (VideoResult fault = VideoFaults::Take(VideoCall::GetAttachedSurface)) return fault;
+  std::lock_guard<std::mutex> guard(stateMutex_);
+  if (!(caps & DDSCAPS_BACKBUFFER) || !back_) return DDERR_NOTFOUND;
+  out = back_;
+  return DD_OK;
+}
+
+void VideoSurface::Attach(SurfacePtr back) {
+  std::lock_guard<std::mutex> guard(stateMutex_);
+  back_ = std::move(back);
+}
+
+VideoResult VideoSurface::SetColorKey(uint32_t flags, const ColorKey* key) {
+  if (released_) return DDERR_INVALIDOBJECT;
+  if (VideoResult fault = VideoFaults::Take(VideoCall::SetColorKey)) return fault;
+  if (!(flags & DDCKEY_SRCBLT)) return DDERR_UNSUPPORTED;
+  std::lock_guard<std::mutex> guard(stateMutex_);
+  hasKey_ = key != nullptr;
+  key_ = key ? uint8_t(key->low & 0xFF) : 0;
+  return DD_OK;
+}
+
+bool VideoSurface::SourceColorKey(uint8_t& key) const {
+  std::lock_guard<std::mutex> guard(stateMutex_);
+  key = key_;
+  return hasKey_;
+}
+
+VideoResult VideoSurface::SetPalette(PalettePtr palette) {
+  if (released_) return DDERR_INVALIDOBJECT;
+  if (VideoResult fault = VideoFaults::Take(VideoCall::SetPalette)) return fault;
+  PalettePtr old;
+  {
+    std::lock_guard<std::mutex> guard(stateMutex_);
+    old = palette_;
+    palette_ = palette;
+  }
+  if (presenter_) {
+    if (old && old != palette) old->SetDisplay({});
+    if (palette) {
+      palette->SetDisplay(presenter_);
+      presenter_->PaletteChanged(palette->Entries().data());
+    }
+  }
+  return DD_OK;
+}
+
+VideoResult VideoSurface::GetPalette(PalettePtr& out) const {
+  if (released_) return DDERR_INVALIDOBJECT;
+  out = Palette();
+  return out ? DD_OK : DDERR_NOPALETTEATTACHED;
+}
+
+PalettePtr VideoSurface::Palette() const {
+  std::lock_guard<std::mutex> guard(stateMutex_);
+  return palette_;
+}
+
+void VideoSurface::MarkLost() {
+  if (!released_) lost_ = true;
+}
+
+VideoResult VideoSurface::Restore() {
+  if (released_) return DDERR_INVALIDOBJECT;
+  if (VideoResult fault = VideoFaults::Take(VideoCall::Restore)) return fault;
+  SurfacePtr back;
+  {
+    std::lock_guard<std::mutex> guard(stateMutex_);
+    back = back_;
+  }
+  if (back) {
+    if (VideoResult result = back->Restore()) return result;
+  }
+  if (!lost_) return DD_OK;
+  if (LockedByMe()) return DDERR_SURFACEBUSY;
+  std::lock_guard<std::mutex> guard(pixelMutex_);
+  std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
+  lost_ = false;
+  return DD_OK;
+}
+
+std::vector<uint8_t> VideoSurface::CopyPixels() const {
+  std::vector<uint8_t> out(size_t(width_) * height_);
+  if (released_) return out;
+  // The owner of a lock may read its own pixels.
+  std::unique_lock<std::mutex> guard(pixelMutex_, std::defer_lock);
+  if (lockOwner_.load() != std::this_thread::get_id()) guard.lock();
+  for (uint32_t y = 0; y < height_; ++y) {
+    std::memcpy(out.data() + size_t(y) * width_, pixels_.data() + size_t(y) * pitch_, width_);
+  }
+  return out;
+}
+
+}  // namespace platform

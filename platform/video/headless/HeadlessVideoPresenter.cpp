@@ -1,0 +1,53 @@
+#include "platform/video/headless/HeadlessVideoPresenter.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/video/VideoBackends.h"
+
+namespace platform {
+
+HeadlessVideoPresenter::HeadlessVideoPresenter() {
+  if (const char* folder = std::getenv("MRV_FRAME_DUMP_DIR"); folder && *folder) {
+    dumpFolder_ = folder;
+  }
+  if (const char* every = std::getenv("MRV_FRAME_DUMP_EVERY"); every && *every) {
+    const long n = std::strtol(every, nullptr, 10);
+    if (n > 0) dumpEvery_ = uint32_t(n);
+  }
+}
+
+void HeadlessVideoPresenter::Present(const uint8_t* pixels, int32_t pitch, uint32_t width,
+                                     uint32_t height, const PaletteEntry* palette) {
+  RecordFrame(pixels, pitch, width, height, palette);
+  if (dumpFolder_.empty()) return;
+  const uint64_t number = FrameCount();
+  if (number % dumpEvery_ != 0) return;
+  char name[40];
+  std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(number));
+  WriteLastFramePng(dumpFolder_ + name);
+}
+
+void HeadlessVideoPresenter::PaletteChanged(const PaletteEntry* palette) {
+  RecordPalette(palette);
+}
+
+void HeadlessVideoPresenter::SetFullScreen(bool fullScreen) {
+  std::lock_guard<std::mutex> guard(recordMutex_);
+  fullScreen_ = fullScreen;
+}
+
+bool HeadlessVideoPresenter::FullScreen() const {
+  std::lock_guard<std::mutex> guard(recordMutex_);
+  return fullScreen_;
+}
+
+namespace detail {
+
+std::shared_ptr<VideoPresenter> MakeHeadlessVideoPresenter() {
+  return std::make_shared<HeadlessVideoPresenter>();
+}
+
+}  // namespace detail
+
+}  // namespace platform

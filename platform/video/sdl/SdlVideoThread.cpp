@@ -1,0 +1,164 @@
+#include "platform/video/sdl/SdlVideoThread.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+std::mutex g_instanceMutex;
+std::weak_ptr<SdlVideoThread> g_instance;
+
+// Events are pumped at least this often while nothing else happens.
+constexpr auto kPumpInterval = std::chrono::milliseconds(10);
+
+bool WindowedRequested() {
+  const char* v = std::getenv("MRV_WINDOWED");
+  return v && *v && std::strcmp(v, "0") != 0;
+}
+
+// MRV_WINDOW_SIZE=<width>x<height>, within reason; else 640 x 480.
+void WindowSize(int& width, int& height) {
+  width = int(kGameWidth);
+  height = int(kGameHeight);
+  const char* v = std::getenv("MRV_WINDOW_SIZE");
+  if (!v) return;
+  int w = 0, h = 0;
+  if (std::sscanf(v, "%dx%d", &w, &h) == 2 && w >= 160 && h >= 120 && w <= 16384 && h <= 16384) {
+    width = w;
+    height = h;
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<SdlVideoThread> SdlVideoThread::Acquire(std::string* error) {
+  std::lock_guard<std::mutex> guard(g_instanceMutex);
+  if (auto running = g_instance.lock()) return running;
+  std::shared_ptr<SdlVideoThread> thread(new SdlVideoThread());
+  std::string why;
+  if (!thread->Start(why)) {
+    if (error) *error = why;
+    return nullptr;
+  }
+  g_instance = thread;
+  return thread;
+}
+
+bool SdlVideoThread::Start(std::string& error) {
+  state_->windowed = WindowedRequested();
+  std::promise<std::string> started;
+  auto result = started.get_future();
+  thread_ = std::thread(&SdlVideoThread::Main, state_, &started);
+  error = result.get();
+  if (!error.empty()) {
+    thread_.join();
+    return false;
+  }
+  return true;
+}
+
+SdlVideoThread::~SdlVideoThread() {
+  {
+    std::lock_guard<std::mutex> guard(state_->mutex);
+    state_->quit = true;
+  }
+  state_->cv.notify_all();
+  if (thread_.joinable()) {
+    // On the thread itself (a task let the last reference go) it can't be
+    // joined; it ends on its own and keeps its state alive until then.
+    if (OnVideoThread())
+      thread_.detach();
+    else
+      thread_.join();
+  }
+}
+
+void SdlVideoThread::Main(std::shared_ptr<State> state, std::promise<std::string>* started) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    started->set_value(std::string("SDL video: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    state->desktop =
+        DisplayMode{uint32_t(mode.w), uint32_t(mode.h), uint32_t(SDL_BITSPERPIXEL(mode.format))};
+  } else {
+    state->desktop = DisplayMode{kGameWidth, kGameHeight, 32};
+  }
+  int width = 0, height = 0;
+  WindowSize(width, height);
+  state->window = SDL_CreateWindow("Morvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, SDL_WINDOW_RESIZABLE);
+  if (state->window) state->renderer = SDL_CreateRenderer(state->window, -1, 0);
+  if (!state->renderer) {
+    std::string why = std::string("SDL window: ") + SDL_GetError();
+    if (state->window) SDL_DestroyWindow(state->window);
+    state->window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    started->set_value(why);
+    return;
+  }
+  // Letterboxed to 4:3 whatever the window's shape.
+  SDL_RenderSetLogicalSize(state->renderer, int(kGameWidth), int(kGameHeight));
+  SDL_SetRenderDrawColor(state->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(state->renderer);
+  SDL_RenderPresent(state->renderer);
+  started->set_value(std::string());
+
+  std::unique_lock<std::mutex> lock(state->mutex);
+  while (true) {
+    state->cv.wait_for(lock, kPumpInterval, [&] { return state->quit || !state->tasks.empty(); });
+    if (state->quit && state->tasks.empty()) break;
+    while (!state->tasks.empty()) {
+      auto task = std::move(state->tasks.front());
+      state->tasks.pop_front();
+      lock.unlock();
+      task();
+      task = nullptr;  // what it holds goes here, outside the lock
+      lock.lock();
+    }
+    lock.unlock();
+    SDL_PumpEvents();
+    lock.lock();
+  }
+  lock.unlock();
+  SDL_DestroyRenderer(state->renderer);
+  SDL_DestroyWindow(state->window);
+  state->renderer = nullptr;
+  state->window = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlVideoThread::Run(const std::function<void()>& task) {
+  if (OnVideoThread()) {
+    task();
+    return;
+  }
+  std::promise<void> done;
+  auto finished = done.get_future();
+  Post([&task, &done] {
+    task();
+    done.set_value();
+  });
+  finished.wait();
+}
+
+void SdlVideoThread::Post(std::function<void()> task) {
+  {
+    std::lock_guard<std::mutex> guard(state_->mutex);
+    state_->tasks.push_back(std::move(task));
+  }
+  state_->cv.notify_all();
+}
+
+void SdlVideoThread::ApplyFullScreen(bool fullScreen) {
+  if (!state_->window) return;
+  SDL_SetWindowFullscreen(state_->window,
+                          fullScreen && !state_->windowed ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/video/VideoTypes.h"
+
+namespace platform {
+
+// The one thread that does SDL video work: it starts SDL's video, owns the
+// client's screen window and its renderer, and pumps SDL's events (they are
+// then read elsewhere with SDL_PeepEvents, which does not pump). Other SDL
+// code of platform/ that touches the window or the renderer runs its work here
+// through Run or Post. The thread stops, and the window closes, when the last
+// holder lets go.
+//
+// The window starts as a 640 x 480 window; ApplyFullScreen(true) makes it
+// cover the desktop unless the environment asks for a window:
+//   MRV_WINDOWED=1              keep a resizable window (the picture is scaled
+//                               into it, kept at 4:3);
+//   MRV_WINDOW_SIZE=<w>x<h>     its size at the start (default 640x480).
+class SdlVideoThread {
+ public:
+  // The running thread (started on first use); null, with the reason in
+  // `error`, when SDL's video or the window can't start.
+  static std::shared_ptr<SdlVideoThread> Acquire(std::string* error = nullptr);
+  ~SdlVideoThread();
+  SdlVideoThread(const SdlVideoThread&) = delete;
+  SdlVideoThread& operator=(const SdlVideoThread&) = delete;
+
+  // Runs the task on the video thread and waits for it (inline when called
+  // from the video thread itself).
+  void Run(const std::function<void()>& task);
+  // Queues the task and returns.
+  void Post(std::function<void()> task);
+
+  // Video thread only.
+  SDL_Window* Window() const { return state_->window; }
+  SDL_Renderer* Renderer() const { return state_->renderer; }
+  void ApplyFullScreen(bool fullScreen);
+
+  DisplayMode DesktopMode() const { return state_->desktop; }
+  bool WindowedByRequest() const { return state_->windowed; }
+  bool OnVideoThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+
+ private:
+  // What the thread works on. It is shared with the thread itself, so the
+  // thread may outlive this object safely if the last holder lets go on it.
+  struct State {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::deque<std::function<void()>> tasks;
+    bool quit = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    DisplayMode desktop;
+    bool windowed = false;
+  };
+
+  SdlVideoThread() = default;
+  bool Start(std::string& error);
+  static void Main(std::shared_ptr<State> state, std::promise<std::string>* started);
+
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+  std::thread thread_;
+};
+
+}  // namespace platform
