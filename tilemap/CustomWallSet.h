@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/VideoSurface.h"
-#include "platform/VideoTypes.h"
+#include "platform/video/VideoSurface.h"
+#include "platform/video/VideoTypes.h"
 
 class SpriteHandle;
 class TileSet;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/VideoSurface.h"
-#include "platform/VideoTypes.h"
+#include "platform/video/VideoSurface.h"
+#include "platform/video/VideoTypes.h"
 
 class Sprite;
 class SpriteHandle;

@@ -4,7 +4,7 @@
 #include "core/Random.h"
 #include "core/ThreadTimeStats.h"
 #include "graphics/SystemSurface.h"
-#include "platform/Thread.h"
+#include "platform/threads/Thread.h"
 #include "tilemap/TileSetError.h"
 
 TileSet TheTileSet;

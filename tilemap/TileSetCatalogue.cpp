@@ -3,7 +3,7 @@
 #include "core/ThreadControl.h"
 #include "core/TraceLog.h"
 #include "graphics/SpriteHeader.h"
-#include "platform/DebugOutput.h"
+#include "platform/process/DebugOutput.h"
 #include "tilemap/TileSet.h"
 #include "tilemap/TileSetError.h"
 

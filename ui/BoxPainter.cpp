@@ -4,8 +4,8 @@
 
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/SpriteHandle.h"
-#include "graphics/TextFont.h"
-#include "platform/DeviceContext.h"
+#include "graphics/text/TextFont.h"
+#include "platform/text/DeviceContext.h"
 #include "ui/BoxManager.h"
 
 namespace box_painter {

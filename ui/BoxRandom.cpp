@@ -1,5 +1,5 @@
 #include "ui/BoxRandom.h"
 
-#include "platform/WallClock.h"
+#include "platform/time/WallClock.h"
 
 Random BoxRandom(0, 0xFFFF, platform::WallClockSeconds());

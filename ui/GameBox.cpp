@@ -2,7 +2,7 @@
 
 #include "core/CAutoLock.h"
 #include "core/ScopedLock.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 #include "ui/BoxControl.h"
 #include "ui/BoxManager.h"
 #include "ui/BoxPainter.h"

@@ -1,6 +1,6 @@
 #include "ui/TimedControl.h"
 
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 #include "ui/BoxPainter.h"
 #include "ui/GameBox.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/CursorList.h"
 #include "graphics/GlyphSheet.h"
-#include "platform/RecursiveLock.h"
+#include "platform/threads/RecursiveLock.h"
 #include "world/BagItem.h"
 #include "world/SkillRecord.h"
 #include "world/SpellRecord.h"

@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "graphics/SpritePackError.h"
-#include "platform/DebugOutput.h"
-#include "platform/Thread.h"
+#include "graphics/packs/SpritePackError.h"
+#include "platform/process/DebugOutput.h"
+#include "platform/threads/Thread.h"
 #include "tests/support/Eventually.h"
 #include "tests/tilemap/TileSetFixture.h"
 #include "tilemap/TileSetError.h"

@@ -9,7 +9,7 @@
 #include "core/LanguageText.h"
 #include "core/ThreadControl.h"
 #include "graphics/SpritePack.h"
-#include "platform/GameFiles.h"
+#include "platform/files/GameFiles.h"
 #include "tests/graphics/DisplayFixture.h"
 #include "tests/support/TempGameFolder.h"
 #include "tests/tilemap/RecordingGraphics.h"

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "core/ThreadTimeStats.h"
-#include "platform/Thread.h"
-#include "platform/VideoFaults.h"
+#include "platform/threads/Thread.h"
+#include "platform/video/VideoFaults.h"
 #include "tests/graphics/InstantClock.h"
 #include "tests/support/Eventually.h"
 #include "tests/tilemap/TileSetFixture.h"

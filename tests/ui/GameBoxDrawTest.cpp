@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "platform/PngImage.h"
-#include "platform/VideoPalette.h"
+#include "platform/video/PngImage.h"
+#include "platform/video/VideoPalette.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/ui/BoxFixture.h"
 #include "ui/GameBox.h"
