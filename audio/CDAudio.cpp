@@ -10,10 +10,10 @@
 #include <string>
 
 #include "core/ThreadControl.h"
-#include "platform/DebugOutput.h"
-#include "platform/Event.h"
-#include "platform/Mci.h"
-#include "platform/Thread.h"
+#include "platform/cd/Mci.h"
+#include "platform/process/DebugOutput.h"
+#include "platform/threads/Event.h"
+#include "platform/threads/Thread.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/AudioFormat.h"
-#include "platform/CdDrive.h"
-#include "platform/GameFiles.h"
-#include "platform/WaveFile.h"
+#include "platform/audio/AudioFormat.h"
+#include "platform/audio/WaveFile.h"
+#include "platform/cd/CdDrive.h"
+#include "platform/files/GameFiles.h"
 #include "tools/DemoSounds.h"
 
 namespace tools {

@@ -6,9 +6,9 @@
 
 #include "audio/CDAudio.h"
 #include "core/ThreadControl.h"
-#include "platform/Clock.h"
-#include "platform/DebugOutput.h"
-#include "platform/Mci.h"
+#include "platform/cd/Mci.h"
+#include "platform/process/DebugOutput.h"
+#include "platform/time/Clock.h"
 #include "tests/audio/RecordingMci.h"
 #include "tests/support/Eventually.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Mci.h"
+#include "platform/cd/Mci.h"
 
 namespace testing_support {
 

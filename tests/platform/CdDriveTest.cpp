@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/AudioDevice.h"
-#include "platform/AudioMixer.h"
-#include "platform/CdDrive.h"
-#include "platform/Clock.h"
-#include "platform/Mci.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/cd/CdDrive.h"
+#include "platform/cd/Mci.h"
+#include "platform/time/Clock.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/TempGameFolder.h"
 #include "tools/CdTrackWriter.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/WaveFile.h"
+#include "platform/audio/WaveFile.h"
 
 namespace {
 

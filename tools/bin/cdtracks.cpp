@@ -2,7 +2,7 @@
 // to "Music\Track06.wav", into a game folder (the working directory by default).
 #include <cstdio>
 
-#include "platform/GameFiles.h"
+#include "platform/files/GameFiles.h"
 #include "tools/CdTrackWriter.h"
 
 int main(int argc, char** argv) {

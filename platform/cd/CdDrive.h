@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/AudioFormat.h"
-#include "platform/Event.h"
-#include "platform/Mci.h"
-#include "platform/Thread.h"
+#include "platform/audio/AudioFormat.h"
+#include "platform/cd/Mci.h"
+#include "platform/threads/Event.h"
+#include "platform/threads/Thread.h"
 
 namespace platform {
 

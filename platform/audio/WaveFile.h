@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/AudioFormat.h"
+#include "platform/audio/AudioFormat.h"
 
 // RIFF WAVE images of PCM sound. The header written is the canonical one of
 // 44 bytes: "RIFF", u32 file length - 8, "WAVE", "fmt ", u32 16, the format

@@ -1,11 +1,11 @@
-#include "platform/Mci.h"
+#include "platform/cd/Mci.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
 
-#include "platform/CdDrive.h"
+#include "platform/cd/CdDrive.h"
 
 namespace platform {
 

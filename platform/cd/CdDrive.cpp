@@ -1,14 +1,14 @@
-#include "platform/CdDrive.h"
+#include "platform/cd/CdDrive.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/AsciiCase.h"
-#include "platform/AudioBuffer.h"
-#include "platform/AudioDevice.h"
-#include "platform/Clock.h"
-#include "platform/GameFiles.h"
-#include "platform/WaveFile.h"
+#include "platform/audio/AudioBuffer.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/WaveFile.h"
+#include "platform/files/GameFiles.h"
+#include "platform/time/Clock.h"
 
 namespace platform {
 
