@@ -17,23 +17,39 @@ GameServer::~GameServer() {
 }
 
 bool GameServer::Start() {
-  if (transport_) return true;
-  auto transport = std::make_unique<CPacketTransport>();
-  transport->AcceptAnyPeer();
-  if (!transport->Open([this](platform::SocketAddress from, const uint8_t* bytes,
-                              int32_t length) { OnDatagram(from, bytes, length); },
-                       options_.port, options_.address.c_str()))
-    return false;
-  transport_ = std::move(transport);
+  {
+    std::lock_guard<std::mutex> guard(transportMutex_);
+    if (transport_) return true;
+    auto transport = std::make_unique<CPacketTransport>();
+    transport->AcceptAnyPeer();
+    // Opened under the mutex: a packet that arrives at once is answered once Start is done.
+    if (!transport->Open([this](platform::SocketAddress from, const uint8_t* bytes,
+                                int32_t length) { OnDatagram(from, bytes, length); },
+                         options_.port, options_.address.c_str()))
+      return false;
+    transport_ = std::move(transport);
+  }
   Log("listening on " + Address().ToString());
   return true;
 }
 
 void GameServer::Stop() {
-  transport_.reset();
+  std::unique_ptr<CPacketTransport> transport;
+  {
+    std::lock_guard<std::mutex> guard(transportMutex_);
+    transport.swap(transport_);
+  }
+  // Its threads end outside the mutex: a handler sending meanwhile finds no transport.
+  transport.reset();
+}
+
+bool GameServer::Running() const {
+  std::lock_guard<std::mutex> guard(transportMutex_);
+  return transport_ != nullptr;
 }
 
 platform::SocketAddress GameServer::Address() const {
+  std::lock_guard<std::mutex> guard(transportMutex_);
   return transport_ ? transport_->LocalAddress() : platform::SocketAddress();
 }
 
@@ -57,8 +73,9 @@ void GameServer::Log(const std::string& line) {
 }
 
 void GameServer::SendTo(const platform::SocketAddress& client, MVNPacket& packet) {
-  if (!transport_) return;
   const ResendClass resend = ResendClass::ForType(packet.GetType());
+  std::lock_guard<std::mutex> guard(transportMutex_);
+  if (!transport_) return;
   packet.Seal();
   const uint8_t* bytes;
   int32_t size;

@@ -36,7 +36,7 @@ class GameServer {
   // Opens the socket and starts the transport; false when the address can't be bound.
   bool Start();
   void Stop();
-  bool Running() const { return transport_ != nullptr; }
+  bool Running() const;
   platform::SocketAddress Address() const;
 
   // Replaces the handler of a packet type (keep-alive has one from the start).
@@ -54,6 +54,9 @@ class GameServer {
   void Log(const std::string& line);
 
   ServerOptions options_;
+  // Read and replaced only under its mutex, so Stop can run while handlers
+  // answer on the delivery thread; never destroyed while the mutex is held.
+  mutable std::mutex transportMutex_;
   std::unique_ptr<CPacketTransport> transport_;
   std::mutex mutex_;  // handlers, peers, log sink
   std::map<uint16_t, Handler> handlers_;

@@ -116,6 +116,23 @@ TEST(GameServer, OnePeerStatePerClientAndHandlersByType) {
   EXPECT_EQ(echoes.load(), 2);
 }
 
+// Stop runs while the delivery thread answers: the handler then finds no
+// transport and sends nothing (the thread sanitizer build checks the access).
+TEST(GameServer, StopsWhileItAnswersArrivingPackets) {
+  for (int round = 0; round < 5; ++round) {
+    GameServer server({"127.0.0.1", 0});
+    ASSERT_TRUE(server.Start());
+    Client client;
+    ASSERT_TRUE(client.Connect(server.Address().port));
+    for (int i = 0; i < 50; ++i) client.Send(GameServer::kKeepAlive);
+    ASSERT_TRUE(Eventually([&] { return client.Count(GameServer::kKeepAlive) > 0; }));
+    server.Stop();
+    EXPECT_FALSE(server.Running());
+    EXPECT_EQ(server.Address().port, 0);
+    for (int i = 0; i < 5; ++i) client.Send(GameServer::kKeepAlive);
+  }
+}
+
 TEST(GameServer, RefusesAnAddressItCannotBind) {
   GameServer first({"127.0.0.1", 0});
   ASSERT_TRUE(first.Start());
