@@ -2,16 +2,16 @@
 
 #include "core/CAutoLock.h"
 
-void CEventQueue::Push(Datagram* datagram) {
+void CEventQueue::Push(DatagramPtr datagram) {
   CAutoLock lock(lock_);
-  queue_.push_back(datagram);
+  queue_.push_back(std::move(datagram));
   event_.Set();
 }
 
-Datagram* CEventQueue::Pop(std::atomic<int>* taken) {
+DatagramPtr CEventQueue::Pop(std::atomic<int>* taken) {
   CAutoLock lock(lock_);
   if (queue_.empty()) return nullptr;
-  Datagram* d = queue_.front();
+  DatagramPtr d = std::move(queue_.front());
   queue_.pop_front();
   if (taken) ++*taken;
   return d;
@@ -20,11 +20,4 @@ Datagram* CEventQueue::Pop(std::atomic<int>* taken) {
 size_t CEventQueue::Size() {
   CAutoLock lock(lock_);
   return queue_.size();
-}
-
-std::deque<Datagram*> CEventQueue::TakeAll() {
-  CAutoLock lock(lock_);
-  std::deque<Datagram*> all;
-  all.swap(queue_);
-  return all;
 }

@@ -8,29 +8,27 @@
 #include "net/Datagram.h"
 #include "platform/threads/Event.h"
 
-// A first-in-first-out queue of datagrams with its lock and an auto-reset
-// event that is set by every push.
+// A first-in-first-out queue of datagrams it owns, with its lock and an
+// auto-reset event that is set by every push.
 class CEventQueue {
  public:
   CEventQueue() : event_(platform::Event::Reset::Auto) {}
   CEventQueue(const CEventQueue&) = delete;
   CEventQueue& operator=(const CEventQueue&) = delete;
 
-  void Push(Datagram* datagram);
+  void Push(DatagramPtr datagram);
   // The oldest datagram or nullptr. `taken`, when given, is increased under the
   // queue's lock, so a datagram is always either queued or counted as taken.
-  Datagram* Pop(std::atomic<int>* taken = nullptr);
+  DatagramPtr Pop(std::atomic<int>* taken = nullptr);
   // Waits up to `timeoutMs` for a push; true when one came.
   bool Wait(uint32_t timeoutMs) { return event_.Wait(timeoutMs); }
   void Wake() { event_.Set(); }
   platform::Event& Signal() { return event_; }
   size_t Size();
-  // Everything still queued, for the owner to free.
-  std::deque<Datagram*> TakeAll();
   CLock& Lock() { return lock_; }
 
  private:
   CLock lock_;
   platform::Event event_;
-  std::deque<Datagram*> queue_;
+  std::deque<DatagramPtr> queue_;
 };

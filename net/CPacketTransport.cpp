@@ -6,12 +6,14 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/CAutoLock.h"
 #include "core/LogFile.h"
 #include "core/ThreadTimeStats.h"
 #include "core/TraceLog.h"
 #include "net/CEventQueue.h"
+#include "net/DatagramFormat.h"
 #include "net/MVNPacket.h"
 #include "net/PacketLists.h"
 #include "platform/sockets/DatagramSocket.h"
@@ -23,10 +25,7 @@ namespace {
 
 std::atomic<uint32_t> NextSequence{0};
 
-// "At or before now" for a time at most half the clock's range away.
-bool IsDue(uint32_t nowMs, uint32_t whenMs) {
-  return static_cast<int32_t>(nowMs - whenMs) >= 0;
-}
+using platform::IsDue;
 
 bool IsPeerFailure(int error, bool receiving) {
   using namespace platform::socket_error;
@@ -58,7 +57,6 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
 
   ~Core() {
     if (socket_) socket_->Close();
-    FreeEverything();
   }
 
   // --- set-up -------------------------------------------------------------
@@ -137,37 +135,30 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   void Send(const platform::SocketAddress& to, const uint8_t* bytes, int32_t length,
             int32_t interval, int32_t retries) {
     if (length < 0 || (length > 0 && !bytes)) return;
-    auto* d = new Datagram;
+    auto d = std::make_unique<Datagram>();
     d->address = to;
     d->buffer.assign(static_cast<size_t>(length) + kHeaderSize, 0);
     if (length) std::memcpy(d->buffer.data() + kHeaderSize, bytes, static_cast<size_t>(length));
-    d->length = length + kHeaderSize;
     d->interval = interval;
     d->retries = retries;
-    outgoing_.Push(d);
+    outgoing_.Push(std::move(d));
   }
 
   void ProcessOutgoing() {
-    {
-      CAutoLock lock(listLock_);
-      for (auto& [address, lists] : peers_) ReleaseWaiting(lists);
-    }
-    Datagram* d = outgoing_.Pop(&busy_);
+    DatagramPtr d = outgoing_.Pop(&busy_);
     if (!d) return;
-    Stamp(d);
+    Stamp(*d);
     --busy_;
   }
 
   // --- receiving ----------------------------------------------------------
 
   void ProcessReceived() {
-    Datagram* d = received_.Pop(&busy_);
+    DatagramPtr d = received_.Pop(&busy_);
     if (!d) return;
     {
-      // The reference-count lock first, as the send thread takes it to free.
-      CAutoLock refs(refCountLock_);
       CAutoLock lists(listLock_);
-      if (!Accept(d)) delete d;
+      Accept(std::move(d));
     }
     --busy_;
   }
@@ -189,11 +180,10 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
     }
     if (!run_[kReceive] && threads_[kReceive].IsCurrent()) return Received::kClosed;
     if (r.bytes >= kHeaderSize && r.bytes <= kMaxDatagram) {
-      auto* d = new Datagram;
+      auto d = std::make_unique<Datagram>();
       d->address = from;
       d->buffer.assign(bytes, bytes + r.bytes);
-      d->length = r.bytes;
-      received_.Push(d);
+      received_.Push(std::move(d));
     } else if (r.bytes == 1) {
       ProbeHook hook;
       {
@@ -206,84 +196,54 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   }
 
   bool SendOne() {
-    Datagram* d = send_.Pop(&busy_);
+    DatagramPtr d = send_.Pop(&busy_);
     if (!d) return false;
-    if (!d->acknowledged && d->references > 0 && socket_) {
-      const int error =
-          socket_->SendTo(d->address, d->buffer.data(), static_cast<size_t>(d->length));
+    // A copy of a datagram in the resend list goes out only while it awaits
+    // its acknowledgement; the rest (sent once, acknowledgements, the last
+    // send of a lost one) always.
+    if (socket_ && (d->retries == 0 || ScheduleResend(*d))) {
+      const int error = socket_->SendTo(d->address, d->buffer.data(), d->buffer.size());
       if (IsPeerFailure(error, false)) AddFailedPeer(d->address);
-    }
-    {
-      CAutoLock refs(refCountLock_);
-      const int32_t had = d->references--;
-      if ((d->retries > 0 && !d->acknowledged) || had > 1) {
-        d->next = platform::NowMs() + static_cast<uint32_t>(d->interval);
-        d->scheduled = true;
-      } else {
-        delete d;
-      }
     }
     --busy_;
     return true;
   }
 
   bool DeliverOne() {
-    Datagram* d = delivery_.Pop(&busy_);
+    DatagramPtr d = delivery_.Pop(&busy_);
     if (!d) return false;
-    try {
-      if (callback_) callback_(d->address, d->buffer.data() + kHeaderSize, d->length - kHeaderSize);
-    } catch (MVNPacketException* e) {
-      TheTraceLog << "* ERR = "
-                  << "PacketThread "
-                  << "packet read past its end"
-                  << "\r\n";
-      delete e;
-    } catch (const std::exception& e) {
-      TheTraceLog << "* ERR = "
-                  << "PacketThread " << e.what() << "\r\n";
-    } catch (...) {
-      TheTraceLog << "* ERR = "
-                  << "PacketThread "
-                  << "packet handler failed"
-                  << "\r\n";
-    }
-    delete d;
+    Deliver(*d);
     --busy_;
     return true;
   }
 
   void ResendRound(LogFile& lostLog) {
     const uint32_t now = platform::NowMs();
-    CAutoLock refs(refCountLock_);
     CAutoLock lock(listLock_);
     for (auto& [address, lists] : peers_) {
       bool freed = false;
-      LockedCursorList<Datagram>& resend = lists.ResendList;
-      resend.First();
-      while (resend.Next()) {
-        Datagram* d = resend.Current();
-        if (!d->scheduled || !IsDue(now, d->next)) continue;
-        d->scheduled = false;
-        d->next = Datagram::kUnscheduled;
-        --d->retries;
-        if (d->retries <= 0) {
-          d->retries = 0;
-          resend.RemoveCurrent();
-          freed = true;
-          LogLost(lostLog, *d);
+      for (auto it = lists.ResendList.begin(); it != lists.ResendList.end();) {
+        Datagram& d = **it;
+        if (!d.scheduled || !IsDue(now, d.next)) {
+          ++it;
+          continue;
         }
-        QueueForSend(d);
+        d.scheduled = false;
+        d.next = Datagram::kUnscheduled;
+        if (--d.retries > 0) {
+          QueueCopy(d);
+          ++it;
+          continue;
+        }
+        // Lost: it goes out once more, then the send thread frees it.
+        d.retries = 0;
+        LogLost(lostLog, d);
+        send_.Push(std::move(*it));
+        it = lists.ResendList.erase(it);
+        freed = true;
       }
       if (freed) ReleaseWaiting(lists);
-      LockedCursorList<Datagram>& reassembly = lists.ReassemblyList;
-      reassembly.First();
-      while (reassembly.Next()) {
-        Datagram* d = reassembly.Current();
-        if (d->scheduled && IsDue(now, d->next)) {
-          reassembly.DeleteCurrent();
-          ++discardedReassemblies_;
-        }
-      }
+      discardedReassemblies_ += lists.ReassemblyList.Expire(now);
     }
   }
 
@@ -366,9 +326,23 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
 
   // --- helpers (callers hold the locks named) --------------------------------
 
-  void QueueForSend(Datagram* d) {
-    ++d->references;
-    send_.Push(d);
+  // ListLock held: a copy for the send queue of a datagram the resend list keeps.
+  void QueueCopy(const Datagram& d) { send_.Push(std::make_unique<Datagram>(d)); }
+
+  // True (and the resend timed from now) while the resend list still holds
+  // the datagram `copy` was made of.
+  bool ScheduleResend(const Datagram& copy) {
+    const uint32_t sequence = copy.Header().sequence;
+    CAutoLock lock(listLock_);
+    auto peer = peers_.find(copy.address);
+    if (peer == peers_.end()) return false;
+    for (DatagramPtr& d : peer->second.ResendList) {
+      if (d->Header().sequence != sequence) continue;
+      d->next = platform::NowMs() + static_cast<uint32_t>(d->interval);
+      d->scheduled = true;
+      return true;
+    }
+    return false;
   }
 
   // ListLock held.
@@ -383,239 +357,127 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   }
 
   // ListLock held: a reliable datagram takes a free place among the five or waits for one.
-  void EnqueueReliable(PacketLists& lists, Datagram* d) {
-    if (lists.ResendWaiting.empty() && lists.ResendList.Count < PacketLists::kResendLimit) {
-      lists.ResendList.AddTail(d);
-      QueueForSend(d);
+  void EnqueueReliable(PacketLists& lists, DatagramPtr d) {
+    if (lists.ResendWaiting.empty() && lists.ResendList.size() < PacketLists::kResendLimit) {
+      QueueCopy(*d);
+      lists.ResendList.push_back(std::move(d));
     } else {
-      lists.ResendWaiting.push_back(d);
+      lists.ResendWaiting.push_back(std::move(d));
     }
   }
 
   // ListLock held.
   void ReleaseWaiting(PacketLists& lists) {
-    while (!lists.ResendWaiting.empty() && lists.ResendList.Count < PacketLists::kResendLimit) {
-      Datagram* d = lists.ResendWaiting.front();
+    while (!lists.ResendWaiting.empty() && lists.ResendList.size() < PacketLists::kResendLimit) {
+      QueueCopy(*lists.ResendWaiting.front());
+      lists.ResendList.push_back(std::move(lists.ResendWaiting.front()));
       lists.ResendWaiting.pop_front();
-      lists.ResendList.AddTail(d);
-      QueueForSend(d);
     }
   }
 
-  void Stamp(Datagram* d) {
-    const int32_t total = d->length;
-    const bool reliable = d->retries > 0;
-    const uint8_t reliableFlag = reliable ? DatagramHeader::kReliable : 0;
-    if (total <= kMaxDatagram) {
-      DatagramHeader h;
-      h.control = DatagramHeader::MakeControl(static_cast<uint32_t>(total), reliableFlag, 0);
-      h.sequence = NextSequence++;
-      d->SetHeader(h);
-      if (reliable) {
-        CAutoLock lock(listLock_);
-        EnqueueReliable(*PeerFor(d->address), d);
-      } else {
-        QueueForSend(d);
-      }
-      return;
-    }
-    // A remainder of 1000 to 1011 bytes would give a last fragment the peer
-    // never counts as complete: zero bytes fill the packet to a whole number of
-    // pieces instead, and its last fragment then carries none of them.
-    int32_t packet = total - kHeaderSize;
-    int32_t remainder = packet % kMaxPayload;
-    const int32_t padded = remainder >= 1000 ? packet + (kMaxPayload - remainder) : packet;
-    const int32_t paddedTotal = padded + kHeaderSize;
-    if (paddedTotal > 0xFFFF) {
+  // Numbers the packet's datagrams and queues them; a reliable packet's enter
+  // the resend list in order, under one hold of ListLock.
+  void Stamp(const Datagram& packet) {
+    const uint8_t* bytes = packet.buffer.data() + kHeaderSize;
+    const int32_t size = packet.Length() - kHeaderSize;
+    const int32_t count = datagram::DatagramCount(size);
+    if (count == 0) {
       TheTraceLog << "* ERR = "
                   << "Transport "
-                  << "packet too large: " << packet << "\r\n";
-      delete d;
+                  << "packet too large: " << size << "\r\n";
       return;
     }
-    remainder = padded % kMaxPayload;
-    const int32_t count = padded / kMaxPayload + 1;
-    const uint8_t flags = DatagramHeader::kFragment | reliableFlag;
+    const bool reliable = packet.retries > 0;
+    const uint32_t first = NextSequence.fetch_add(static_cast<uint32_t>(count));
+    std::vector<std::vector<uint8_t>> pieces = datagram::Split(bytes, size, reliable, first);
     std::unique_ptr<CAutoLock> hold;
     if (reliable) hold = std::make_unique<CAutoLock>(listLock_);
-    PacketLists* lists = reliable ? PeerFor(d->address) : nullptr;
-    uint32_t group = 0;
-    for (int32_t i = 0; i < count; ++i) {
-      auto* f = new Datagram;
-      f->address = d->address;
-      f->interval = d->interval;
-      f->retries = d->retries;
-      f->buffer.assign(kMaxDatagram, 0);
-      const int32_t start = i * kMaxPayload;
-      int32_t take;
-      if (i < count - 1) {
-        take = kMaxPayload;
-        f->length = kMaxDatagram;
-      } else {
-        take = remainder;
-        f->length = paddedTotal % kMaxPayload + kHeaderSize;
-      }
-      // Bytes past the real packet are the zero fill.
-      const int32_t real = std::max(0, std::min(take, packet - start));
-      if (real > 0)
-        std::memcpy(f->buffer.data() + kHeaderSize, d->buffer.data() + kHeaderSize + start,
-                    static_cast<size_t>(real));
-      DatagramHeader h;
-      h.control = DatagramHeader::MakeControl(static_cast<uint32_t>(paddedTotal), flags,
-                                              static_cast<uint8_t>(i));
-      h.sequence = NextSequence++;
-      if (i == 0) group = h.sequence;
-      h.group = group;
-      f->SetHeader(h);
+    PacketLists* lists = reliable ? PeerFor(packet.address) : nullptr;
+    for (std::vector<uint8_t>& piece : pieces) {
+      auto d = std::make_unique<Datagram>();
+      d->address = packet.address;
+      d->interval = packet.interval;
+      d->retries = packet.retries;
+      d->buffer = std::move(piece);
       if (reliable)
-        EnqueueReliable(*lists, f);
+        EnqueueReliable(*lists, std::move(d));
       else
-        QueueForSend(f);
+        send_.Push(std::move(d));
     }
-    delete d;
   }
 
-  // RefCountLock and ListLock held. True when the datagram was kept (queued or
-  // merged into an entry that now owns its bytes); false when it is to be freed.
-  bool Accept(Datagram* d) {
-    const DatagramHeader h = d->Header();
-    const uint8_t flags = h.Flags();
-    if (flags & DatagramHeader::kReservedFlags) return false;
+  // ListLock held.
+  void Accept(DatagramPtr d) {
+    const datagram::Checked checked = datagram::Check(d->buffer.data(), d->Length());
+    if (checked.kind == datagram::Kind::kDropped) return;
     PacketLists* lists = AcceptedPeer(d->address);
-    if (!lists) return false;
-    if (flags & DatagramHeader::kAcknowledgement) {
-      if (d->length != kHeaderSize || flags != DatagramHeader::kAcknowledgement) return false;
-      LockedCursorList<Datagram>& resend = lists->ResendList;
-      resend.First();
-      while (resend.Next()) {
-        Datagram* entry = resend.Current();
-        if (entry->Header().sequence != h.sequence) continue;
-        resend.RemoveCurrent();
-        entry->acknowledged = 1;
-        QueueForSend(entry);
-        ReleaseWaiting(*lists);
-        break;
-      }
-      return false;
-    }
-    // A datagram cut short on the way is dropped before it is acknowledged, so
-    // that the sender's resend still brings the whole one.
-    if (!HasItsLength(d, h)) return false;
-    if (flags & DatagramHeader::kReliable) {
-      auto* ack = new Datagram;
-      ack->address = d->address;
-      ack->buffer.assign(kHeaderSize, 0);
-      ack->length = kHeaderSize;
-      DatagramHeader a;
-      a.control = 0x00000100u;
-      a.sequence = h.sequence;
-      ack->SetHeader(a);
-      QueueForSend(ack);
-    }
-    if (lists->RecentSequences.IsDuplicate(h.sequence, platform::NowMs())) return false;
-    if (flags & DatagramHeader::kFragment) {
-      Reassemble(*lists, d, h);
-      return false;
-    }
-    if (h.Index() != 0 || h.group != 0) return false;
-    delivery_.Push(d);
-    return true;
-  }
-
-  // A data datagram is as long as its total; a fragment fills exactly its own
-  // place in a packet of its total.
-  static bool HasItsLength(const Datagram* d, const DatagramHeader& h) {
-    const int32_t total = h.Total();
-    if (!(h.Flags() & DatagramHeader::kFragment)) return d->length == total;
-    const int32_t count = total / kMaxPayload + 1;
-    const int32_t index = h.Index();
-    if (index >= count) return false;
-    const int32_t expected = index < count - 1 ? kMaxPayload : total - index * kMaxPayload;
-    return d->length - kHeaderSize == expected;
-  }
-
-  // Joins a fragment (of the right size) to the packet its group opened; a
-  // repeated index or a total other than the entry's is dropped.
-  void Reassemble(PacketLists& lists, Datagram* fragment, const DatagramHeader& h) {
-    const int32_t index = h.Index();
-    const int32_t total = h.Total();
-    const int32_t payload = fragment->length - kHeaderSize;
-    const int32_t count = total / kMaxPayload + 1;
-    const size_t offset = kHeaderSize + static_cast<size_t>(index) * kMaxPayload;
-
-    LockedCursorList<Datagram>& reassembly = lists.ReassemblyList;
-    reassembly.First();
-    while (reassembly.Next()) {
-      Datagram* entry = reassembly.Current();
-      const DatagramHeader eh = entry->Header();
-      if (eh.group != h.group) continue;
-      if (eh.Total() != total || entry->arrived[static_cast<size_t>(index)]) return;
-      std::memcpy(entry->buffer.data() + offset, fragment->buffer.data() + kHeaderSize,
-                  static_cast<size_t>(payload));
-      entry->arrived[static_cast<size_t>(index)] = true;
-      // Reliable pieces may wait for a place in the sender's resend list: a
-      // packet is given up only when no new piece came for the whole time.
-      entry->next = platform::NowMs() + kReassemblyTimeoutMs;
-      if (--entry->retries == 0) {
-        reassembly.RemoveCurrent();
-        delivery_.Push(entry);
-      }
+    if (!lists) return;
+    const DatagramHeader& h = checked.header;
+    if (checked.kind == datagram::Kind::kAcknowledgement) {
+      auto& resend = lists->ResendList;
+      auto entry = std::find_if(resend.begin(), resend.end(), [&](const DatagramPtr& e) {
+        return e->Header().sequence == h.sequence;
+      });
+      if (entry == resend.end()) return;  // unknown or already acknowledged
+      resend.erase(entry);
+      ReleaseWaiting(*lists);
       return;
     }
-    auto* entry = new Datagram;
-    entry->address = fragment->address;
-    entry->buffer.assign(static_cast<size_t>(total) + kHeaderSize, 0);
-    entry->length = total + kHeaderSize;
-    std::memcpy(entry->buffer.data(), fragment->buffer.data(), kHeaderSize);
-    std::memcpy(entry->buffer.data() + offset, fragment->buffer.data() + kHeaderSize,
-                static_cast<size_t>(payload));
-    entry->arrived.assign(static_cast<size_t>(count), false);
-    entry->arrived[static_cast<size_t>(index)] = true;
-    entry->retries = count - 1;
-    entry->next = platform::NowMs() + kReassemblyTimeoutMs;
-    entry->scheduled = true;
-    if (entry->retries == 0)
-      delivery_.Push(entry);
-    else
-      reassembly.AddTail(entry);
+    if (h.Flags() & DatagramHeader::kReliable) {
+      auto ack = std::make_unique<Datagram>();
+      ack->address = d->address;
+      const auto bytes = datagram::Acknowledgement(h.sequence);
+      ack->buffer.assign(bytes.begin(), bytes.end());
+      send_.Push(std::move(ack));
+    }
+    const uint32_t now = platform::NowMs();
+    if (lists->RecentSequences.IsDuplicate(h.sequence, now)) return;
+    if (checked.kind == datagram::Kind::kPacket) {
+      delivery_.Push(std::move(d));
+      return;
+    }
+    auto whole = std::make_unique<Datagram>();
+    if (lists->ReassemblyList.Join(h, d->buffer.data() + kHeaderSize, d->Length() - kHeaderSize,
+                                   now, &whole->buffer) != ReassemblyTable::Joined::kComplete)
+      return;
+    whole->address = d->address;
+    delivery_.Push(std::move(whole));
   }
 
+  // The one place where what packet handling throws ends: traced, and that
+  // packet dropped; the connection goes on.
+  void Deliver(const Datagram& d) {
+    if (!callback_) return;
+    try {
+      callback_(d.address, d.buffer.data() + kHeaderSize, d.Length() - kHeaderSize);
+    } catch (MVNPacketException* e) {
+      delete e;
+      TracePacketFailure("packet read past its end");
+    } catch (const std::exception& e) {
+      TracePacketFailure(e.what());
+    } catch (...) {
+      TracePacketFailure("packet handler failed");
+    }
+  }
+
+  static void TracePacketFailure(const char* what) {
+    TheTraceLog << "* ERR = "
+                << "PacketThread " << what << "\r\n";
+  }
+
+  // "Lost Packet %u." with the first word of the lost datagram's bytes, opened
+  // as a packet (0 when they are too short to hold one).
   void LogLost(LogFile& log, const Datagram& d) {
     MVNPacket packet;
-    packet.SetBuffer(d.buffer.data() + kHeaderSize, d.length - kHeaderSize);
+    packet.SetBuffer(d.buffer.data() + kHeaderSize, d.Length() - kHeaderSize);
     packet.Unseal();
-    uint16_t word = 0;
-    try {
-      packet.GetWord(word);
-    } catch (MVNPacketException* e) {
-      delete e;  // too short to hold a word: logged as 0
-    }
-    log.Write(2, "Lost Packet " + std::to_string(word) + ".\r\n");
+    log.Write(2, "Lost Packet " + std::to_string(packet.GetType()) + ".\r\n");
   }
 
   void AddFailedPeer(const platform::SocketAddress& address) {
     CAutoLock lock(failedPeerLock_);
     // Each peer once: nothing reads the list, and a failing peer must not grow it without end.
     failedPeers_.insert(address);
-  }
-
-  void FreeEverything() {
-    std::set<Datagram*> all;
-    for (CEventQueue* q : {&outgoing_, &received_, &send_, &delivery_})
-      for (Datagram* d : q->TakeAll()) all.insert(d);
-    CAutoLock lock(listLock_);
-    for (auto& [address, lists] : peers_) {
-      for (LockedCursorList<Datagram>* list : {&lists.ResendList, &lists.ReassemblyList}) {
-        list->First();
-        while (list->Next()) {
-          all.insert(list->Current());
-          list->RemoveCurrent();
-        }
-      }
-      for (Datagram* d : lists.ResendWaiting) all.insert(d);
-      lists.ResendWaiting.clear();
-    }
-    for (Datagram* d : all) delete d;
   }
 
   std::unique_ptr<platform::DatagramSocket> socket_;
@@ -628,7 +490,6 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   CEventQueue send_;
   CEventQueue delivery_;
   CLock listLock_;
-  CLock refCountLock_;
   CLock failedPeerLock_;
   std::set<platform::SocketAddress> failedPeers_;
 
@@ -720,8 +581,7 @@ bool CPacketTransport::Settled() const {
 }
 
 size_t CPacketTransport::ResendListSize() const {
-  return core_->SumOverPeers(
-      [](PacketLists& l) { return static_cast<size_t>(l.ResendList.Count); });
+  return core_->SumOverPeers([](PacketLists& l) { return l.ResendList.size(); });
 }
 
 size_t CPacketTransport::ResendWaitingSize() const {
@@ -729,8 +589,7 @@ size_t CPacketTransport::ResendWaitingSize() const {
 }
 
 size_t CPacketTransport::ReassemblyListSize() const {
-  return core_->SumOverPeers(
-      [](PacketLists& l) { return static_cast<size_t>(l.ReassemblyList.Count); });
+  return core_->SumOverPeers([](PacketLists& l) { return l.ReassemblyList.Size(); });
 }
 
 size_t CPacketTransport::DiscardedReassemblies() const {

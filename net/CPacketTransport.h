@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "net/DatagramFormat.h"
 #include "platform/sockets/SocketAddress.h"
 
 class LogFile;
@@ -21,10 +22,8 @@ class CPacketTransport {
       std::function<void(platform::SocketAddress from, const uint8_t* bytes, int32_t length)>;
   using ProbeHook = std::function<void(const platform::SocketAddress& from)>;
 
-  static constexpr int32_t kHeaderSize = 12;
-  static constexpr int32_t kMaxDatagram = 1024;
-  static constexpr int32_t kMaxPayload = 1012;
-  static constexpr uint32_t kReassemblyTimeoutMs = 10000;
+  static constexpr int32_t kHeaderSize = datagram::kHeaderSize;
+  static constexpr int32_t kMaxDatagram = datagram::kMaxDatagram;
   static constexpr uint32_t kResendRoundMs = 125;
   static constexpr uint32_t kProcessPauseMs = 15;
   static constexpr int kRoundsPerPause = 10;

@@ -1,20 +1,22 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
+#include <vector>
 
-#include "core/LockedCursorList.h"
 #include "net/Datagram.h"
 #include "net/DuplicateFilter.h"
+#include "net/ReassemblyTable.h"
 
 // What a transport keeps for one peer, under the transport's ListLock: the
-// reliable datagrams awaiting acknowledgement (at most five), the reliable
-// ones waiting for a place among them, the packets being rebuilt from
-// fragments and the duplicate filter.
+// reliable datagrams awaiting acknowledgement (at most five, owned here until
+// acknowledged or given up), the reliable ones waiting for a place among
+// them, the packets being rebuilt from fragments and the duplicate filter.
 struct PacketLists {
-  static constexpr int32_t kResendLimit = 5;
+  static constexpr size_t kResendLimit = 5;
 
-  LockedCursorList<Datagram> ResendList;
-  std::deque<Datagram*> ResendWaiting;
-  LockedCursorList<Datagram> ReassemblyList;
+  std::vector<DatagramPtr> ResendList;
+  std::deque<DatagramPtr> ResendWaiting;
+  ReassemblyTable ReassemblyList;
   DuplicateFilter RecentSequences;
 };

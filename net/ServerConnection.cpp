@@ -1,7 +1,7 @@
 #include "net/ServerConnection.h"
 
 #include "net/MVNPacket.h"
-#include "net/ResendClass.h"
+#include "net/SealAndSend.h"
 #include "platform/time/Clock.h"
 
 ServerConnection TheServerConnection;
@@ -60,14 +60,8 @@ CPacketTransport* ServerConnection::Transport() {
 }
 
 void ServerConnection::SendPacket(MVNPacket& packet) {
-  const ResendClass resend = ResendClass::ForType(packet.GetType());
   std::lock_guard<std::mutex> guard(transportMutex_);
-  if (!transport_) return;
-  packet.Seal();
-  const uint8_t* bytes;
-  int32_t size;
-  packet.GetBuffer(&bytes, &size);
-  transport_->Send(serverAddress_, bytes, size, resend.intervalMs, resend.retries);
+  if (transport_) SealAndSend(*transport_, serverAddress_, packet);
 }
 
 void ServerConnection::PushPacket(MVNPacket* packet) {

@@ -1,7 +1,7 @@
 #include "server/GameServer.h"
 
 #include "net/MVNPacket.h"
-#include "net/ResendClass.h"
+#include "net/SealAndSend.h"
 #include "platform/time/Clock.h"
 
 GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {
@@ -73,14 +73,8 @@ void GameServer::Log(const std::string& line) {
 }
 
 void GameServer::SendTo(const platform::SocketAddress& client, MVNPacket& packet) {
-  const ResendClass resend = ResendClass::ForType(packet.GetType());
   std::lock_guard<std::mutex> guard(transportMutex_);
-  if (!transport_) return;
-  packet.Seal();
-  const uint8_t* bytes;
-  int32_t size;
-  packet.GetBuffer(&bytes, &size);
-  transport_->Send(client, bytes, size, resend.intervalMs, resend.retries);
+  if (transport_) SealAndSend(*transport_, client, packet);
 }
 
 size_t GameServer::PeerCount() {

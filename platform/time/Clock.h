@@ -72,6 +72,12 @@ inline bool HasElapsed(uint32_t nowMs, uint32_t stampMs, uint32_t limitMs) {
   return static_cast<uint32_t>(nowMs - stampMs) > limitMs;
 }
 
+// True when `whenMs` is at or before `nowMs`, for times less than half the
+// clock's range apart (so right across the wrap).
+inline bool IsDue(uint32_t nowMs, uint32_t whenMs) {
+  return static_cast<int32_t>(nowMs - whenMs) >= 0;
+}
+
 // Wakes every thread that waits on clock time (timed waits and sleeps) so they
 // re-check their deadline; called when the manual clock moves.
 void NotifyClockWaiters();

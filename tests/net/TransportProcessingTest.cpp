@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -11,6 +13,8 @@
 #include "core/LogFile.h"
 #include "net/CPacketTransport.h"
 #include "net/DatagramHeader.h"
+#include "net/MVNPacket.h"
+#include "net/SealAndSend.h"
 #include "platform/ImpairedLink.h"
 #include "platform/time/Clock.h"
 #include "tests/support/TempGameFolder.h"
@@ -129,10 +133,12 @@ TEST_F(TransportProcessing, OutgoingSizesAndHeaderBytes) {
       {2024, {1024, 1024, 24}, 2036},
       {2025, {1024, 1024, 25}, 2037},
       {1012 + 999, {1024, 1023}, 2023},
-      // Remainders of 1000 to 1011 are filled to a whole piece (see the sender).
-      {1012 + 1000, {1024, 1024, 24}, 2036},
-      {2023, {1024, 1024, 24}, 2036},
-      {3 * 1012 + 1011, {1024, 1024, 1024, 1024, 24}, 4 * 1012 + 12},
+      // Remainders of 1000 to 1011 (the senders fill such packets before
+      // sealing): the zero bytes reach into the one more fragment the
+      // receiver counts on.
+      {1012 + 1000, {1024, 1024, 12}, 2024},
+      {2023, {1024, 1024, 23}, 2035},
+      {3 * 1012 + 1011, {1024, 1024, 1024, 1024, 23}, 3 * 1012 + 1011 + 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.packet);
@@ -300,10 +306,8 @@ TEST_F(TransportProcessing, FragmentsInAnyOrderCompleteThePacket) {
       FromServer(pieces[static_cast<size_t>(order[k])]);
     }
     ASSERT_EQ(delivered_.size(), 1u);
-    // The packet followed by the last fragment's 12 zero bytes.
-    Bytes expected = packet;
-    expected.resize(packet.size() + 12, 0);
-    EXPECT_EQ(delivered_[0].bytes, expected);
+    // The packet alone: the last fragment's 12 zero bytes are not part of it.
+    EXPECT_EQ(delivered_[0].bytes, packet);
     EXPECT_EQ(AtServer().size(), 3u);  // each fragment acknowledged
     EXPECT_EQ(transport_->ReassemblyListSize(), 0u);
     group += 10;
@@ -331,8 +335,42 @@ TEST_F(TransportProcessing, ForeignOrRepeatedFragmentsNeverCompleteOrOverflowAPa
   EXPECT_EQ(transport_->ReassemblyListSize(), 1u);
   FromServer(pieces[1]);
   ASSERT_EQ(delivered_.size(), 1u);
-  EXPECT_TRUE(std::equal(packet.begin(), packet.end(), delivered_[0].bytes.begin()));
-  EXPECT_EQ(delivered_[0].bytes.size(), packet.size() + 12);
+  EXPECT_EQ(delivered_[0].bytes, packet);
+}
+
+// A peer may cut a packet that leaves 1000 to 1011 bytes past a multiple of
+// 1012 otherwise than we do: every layout within the total completes it.
+TEST_F(TransportProcessing, EveryLayoutWithinTheTotalCompletesAPacket) {
+  const Bytes packet = Pattern(2012, 9);
+  const uint32_t total = 2012 + 12;
+  const Bytes first(packet.begin(), packet.begin() + 1012);
+  const Bytes rest(packet.begin() + 1012, packet.end());
+  Bytes restAndZeros = rest;
+  restAndZeros.resize(1012, 0);
+  struct Layout {
+    const char* name;
+    Bytes index1;
+  };
+  const Layout layouts[] = {{"1024, 1012 and 12 bytes", rest}, {"1024, 1024 and 12", restAndZeros}};
+  uint32_t group = 500;
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    delivered_.clear();
+    const uint32_t control = (total << 16) | 0x0600;
+    FromServer(Datagram(control | 2, group + 2, group, {}));
+    // Refused, unacknowledged: index 1 short of its packet bytes, index 2
+    // passing the total by one byte.
+    FromServer(Datagram(control | 1, group + 10, group, Bytes(rest.begin(), rest.end() - 1)));
+    FromServer(Datagram(control | 2, group + 11, group, {0}));
+    FromServer(Datagram(control | 1, group + 1, group, layout.index1));
+    EXPECT_TRUE(delivered_.empty());
+    FromServer(Datagram(control | 0, group, group, first));
+    ASSERT_EQ(delivered_.size(), 1u);
+    EXPECT_EQ(delivered_[0].bytes, packet);
+    EXPECT_EQ(AtServer().size(), 3u);  // the three taken fragments acknowledged
+    EXPECT_EQ(transport_->ReassemblyListSize(), 0u);
+    group += 100;
+  }
 }
 
 TEST_F(TransportProcessing, DatagramsFromAForeignAddressAreDropped) {
@@ -362,7 +400,6 @@ TEST_F(TransportProcessing, AcknowledgementWhileStillQueuedFreesItUnsent) {
   server_->SendTo(transport_->LocalAddress(), HeaderBytes(0x00000100, seq, 0).data(), 12);
   ASSERT_TRUE(transport_->ReceiveOne(0));
   transport_->ProcessReceived();
-  EXPECT_TRUE(transport_->SendOne());
   EXPECT_TRUE(transport_->SendOne());
   EXPECT_FALSE(transport_->SendOne());
   EXPECT_TRUE(AtServer().empty());
@@ -430,6 +467,85 @@ TEST_F(TransportProcessing, ANewTransportStartsWithEmptyLists) {
   EXPECT_EQ(transport_->PendingWork(), 0u);
 }
 
+// Two transports on the link, each the other's server; `onReceive(side,
+// bytes, length)` gets what each delivers. Returns their addresses.
+std::array<SocketAddress, 2> OpenPair(CPacketTransport (&side)[2],
+                                      std::function<void(int, const uint8_t*, int32_t)> onReceive) {
+  for (int s = 0; s < 2; ++s)
+    EXPECT_EQ(side[s].OpenSocket([onReceive, s](SocketAddress, const uint8_t* bytes,
+                                                int32_t length) { onReceive(s, bytes, length); },
+                                 0, nullptr),
+              1);
+  const std::array<SocketAddress, 2> address = {
+      SocketAddress{platform::kLoopbackAddress, side[0].LocalAddress().port},
+      SocketAddress{platform::kLoopbackAddress, side[1].LocalAddress().port}};
+  side[0].SetServerAddress(address[1]);
+  side[1].SetServerAddress(address[0]);
+  return address;
+}
+
+// One pass of one side's steps: ten processing rounds, then every send,
+// receive and delivery that is waiting.
+void Pump(CPacketTransport& t) {
+  for (int i = 0; i < 10; ++i) {
+    t.ProcessOutgoing();
+    t.ProcessReceived();
+  }
+  while (t.SendOne()) {
+  }
+  while (t.ReceiveOne(0)) {
+  }
+  while (t.DeliverOne()) {
+  }
+}
+
+// Packets sent as the client and the server send them, received and opened
+// whole on the other side: the fill of the sizes that need one is sealed with
+// the packet, and no byte past the packet comes with a fragmented one.
+TEST(SealedPacketsBetweenTransports, OpenWholeWithATrueChecksum) {
+  platform::ScopedManualClock clock(100);
+  platform::ImpairedLink link(3);
+  platform::ScopedNetwork network(link);
+  std::vector<Bytes> opened;
+  bool intact = true;
+  CPacketTransport side[2];
+  const auto address = OpenPair(side, [&](int, const uint8_t* bytes, int32_t length) {
+    MVNPacket p;
+    ASSERT_TRUE(p.SetBuffer(bytes, length));
+    intact = intact && p.Unseal();
+    opened.push_back(p.Data());
+  });
+  struct Case {
+    size_t size;    // the packet, seal header included
+    size_t opened;  // what the receiver opens
+  };
+  const Case cases[] = {{6, 6},
+                        {1012, 1012},
+                        {1013, 1013},
+                        {2012, 2024},
+                        {2023, 2024},
+                        {2024, 2024},
+                        {3 * 1012 + 1005, 4 * 1012}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    MVNPacket packet;
+    packet.AddWord(27);  // say: medium class, reliable
+    for (size_t i = 6; i < c.size; ++i) packet.AddByte(static_cast<uint8_t>(i * 13));
+    const Bytes plain = packet.Data();
+    opened.clear();
+    intact = true;
+    SealAndSend(side[0], address[1], packet);
+    for (int round = 0; round < 20 && opened.empty(); ++round)
+      for (CPacketTransport& t : side) Pump(t);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(intact);
+    ASSERT_EQ(opened[0].size(), c.opened);
+    EXPECT_TRUE(std::equal(plain.begin() + 4, plain.end(), opened[0].begin() + 4));
+    EXPECT_TRUE(std::all_of(opened[0].begin() + static_cast<long>(c.size), opened[0].end(),
+                            [](uint8_t b) { return b == 0; }));
+  }
+}
+
 // Two transports talk over an impaired link, driven by hand: every packet
 // arrives once and intact.
 TEST(TransportOverImpairedLink, DrivenTransfersArriveExactlyOnce) {
@@ -441,24 +557,15 @@ TEST(TransportOverImpairedLink, DrivenTransfersArriveExactlyOnce) {
   std::vector<Bytes> sent[2];
   bool intact = true;
   CPacketTransport side[2];
-  for (int s = 0; s < 2; ++s) {
-    ASSERT_EQ(side[s].OpenSocket(
-                  [&, s](SocketAddress, const uint8_t* bytes, int32_t length) {
-                    const int from = 1 - s;
-                    const int id = bytes[0] | (bytes[1] << 8);
-                    ++received[{from, id}];
-                    const Bytes& original = sent[from][static_cast<size_t>(id)];
-                    if (length < static_cast<int32_t>(original.size()) ||
-                        !std::equal(original.begin(), original.end(), bytes))
-                      intact = false;
-                  },
-                  0, nullptr),
-              1);
-  }
-  const SocketAddress address[2] = {{platform::kLoopbackAddress, side[0].LocalAddress().port},
-                                    {platform::kLoopbackAddress, side[1].LocalAddress().port}};
-  side[0].SetServerAddress(address[1]);
-  side[1].SetServerAddress(address[0]);
+  const auto address = OpenPair(side, [&](int s, const uint8_t* bytes, int32_t length) {
+    const int from = 1 - s;
+    const int id = bytes[0] | (bytes[1] << 8);
+    ++received[{from, id}];
+    const Bytes& original = sent[from][static_cast<size_t>(id)];
+    if (length < static_cast<int32_t>(original.size()) ||
+        !std::equal(original.begin(), original.end(), bytes))
+      intact = false;
+  });
   link.SetImpairment({0.2, 0.2, 0.2, 0.05});
   uint32_t sizeSeed = 99;
   for (int s = 0; s < 2; ++s) {
@@ -473,18 +580,7 @@ TEST(TransportOverImpairedLink, DrivenTransfersArriveExactlyOnce) {
   }
   LogFile log;
   for (int step = 0; step < 4000 && received.size() < 120; ++step) {
-    for (int s = 0; s < 2; ++s) {
-      for (int i = 0; i < 10; ++i) {
-        side[s].ProcessOutgoing();
-        side[s].ProcessReceived();
-      }
-      while (side[s].SendOne()) {
-      }
-      while (side[s].ReceiveOne(0)) {
-      }
-      while (side[s].DeliverOne()) {
-      }
-    }
+    for (CPacketTransport& t : side) Pump(t);
     if (step % 4 == 0) link.ReleaseHeld();
     clock->Advance(15);
     if (step % 8 == 0)

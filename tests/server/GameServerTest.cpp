@@ -30,9 +30,9 @@ bool Eventually(F done, int realMs = 5000) {
 
 // A client connection that records the types of the packets it receives.
 struct Client {
-  ServerConnection connection;
   std::mutex mutex;
   std::vector<uint16_t> types;
+  ServerConnection connection;  // last: its threads end before what they fill goes
 
   bool Connect(uint16_t port) {
     connection.SetHost("127.0.0.1");
