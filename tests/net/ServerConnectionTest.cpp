@@ -5,8 +5,8 @@
 #include "net/MVNPacket.h"
 #include "net/ResendClass.h"
 #include "net/ServerConnection.h"
-#include "platform/ImpairedLink.h"
 #include "platform/time/Clock.h"
+#include "tests/support/ImpairedLink.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ class NoSockets : public platform::Network {
 };
 
 TEST(ServerConnection, ConnectFailsForBadHostsAndSocketsAndSendsNothingThen) {
-  platform::ImpairedLink link;
+  testing_support::ImpairedLink link;
   platform::ScopedNetwork network(link);
   auto server = link.OpenDatagramSocket();
   ASSERT_EQ(server->Bind(platform::kLoopbackAddress, 11677), 0);
@@ -125,7 +125,7 @@ TEST(ServerConnection, ConnectFailsForBadHostsAndSocketsAndSendsNothingThen) {
 
 TEST(ServerConnection, ConnectFailsWhenTheLocalAddressCannotBeBound) {
   // Bound to a port the link already gives to another socket.
-  platform::ImpairedLink link;
+  testing_support::ImpairedLink link;
   platform::ScopedNetwork network(link);
   CPacketTransport first, second;
   ASSERT_EQ(first.OpenSocket({}, 5555, nullptr), 1);
@@ -134,7 +134,7 @@ TEST(ServerConnection, ConnectFailsWhenTheLocalAddressCannotBeBound) {
 }
 
 TEST(ServerConnection, SendPacketSealsWithTheClassOfItsType) {
-  platform::ImpairedLink link;
+  testing_support::ImpairedLink link;
   platform::ScopedNetwork network(link);
   auto server = link.OpenDatagramSocket();
   ASSERT_EQ(server->Bind(platform::kLoopbackAddress, 11677), 0);

@@ -15,8 +15,8 @@
 #include "net/DatagramHeader.h"
 #include "net/MVNPacket.h"
 #include "net/SealAndSend.h"
-#include "platform/ImpairedLink.h"
 #include "platform/time/Clock.h"
+#include "tests/support/ImpairedLink.h"
 #include "tests/support/TempGameFolder.h"
 
 namespace {
@@ -112,7 +112,7 @@ class TransportProcessing : public ::testing::Test {
 
   testing_support::TempGameFolder folder_;  // log files land here
   platform::ScopedManualClock clock_{1000};
-  platform::ImpairedLink link_{7};
+  testing_support::ImpairedLink link_{7};
   platform::ScopedNetwork network_;
   std::unique_ptr<platform::DatagramSocket> server_;
   SocketAddress serverAddress_;
@@ -504,7 +504,7 @@ void Pump(CPacketTransport& t) {
 // the packet, and no byte past the packet comes with a fragmented one.
 TEST(SealedPacketsBetweenTransports, OpenWholeWithATrueChecksum) {
   platform::ScopedManualClock clock(100);
-  platform::ImpairedLink link(3);
+  testing_support::ImpairedLink link(3);
   platform::ScopedNetwork network(link);
   std::vector<Bytes> opened;
   bool intact = true;
@@ -551,7 +551,7 @@ TEST(SealedPacketsBetweenTransports, OpenWholeWithATrueChecksum) {
 TEST(TransportOverImpairedLink, DrivenTransfersArriveExactlyOnce) {
   testing_support::TempGameFolder folder;
   platform::ScopedManualClock clock(500);
-  platform::ImpairedLink link(2024);
+  testing_support::ImpairedLink link(2024);
   platform::ScopedNetwork network(link);
   std::map<std::pair<int, int>, int> received;  // (from side, packet id) -> copies
   std::vector<Bytes> sent[2];

@@ -15,8 +15,8 @@
 #include "net/CPacketTransport.h"
 #include "net/MVNPacket.h"
 #include "net/ServerConnection.h"
-#include "platform/ImpairedLink.h"
 #include "platform/time/Clock.h"
+#include "tests/support/ImpairedLink.h"
 #include "tests/support/TempGameFolder.h"
 
 namespace {
@@ -113,7 +113,7 @@ class TransportThreads : public ::testing::Test {
 
   testing_support::TempGameFolder folder_;
   platform::ScopedManualClock clock_{5000};
-  platform::ImpairedLink link_{42};
+  testing_support::ImpairedLink link_{42};
   platform::ScopedNetwork network_;
   std::unique_ptr<platform::DatagramSocket> server_;
   SocketAddress client_;
@@ -238,7 +238,7 @@ TEST_F(TransportThreads, APacketWhoseHandlerThrowsIsDroppedAndTheNextStillArrive
 TEST(TransportsOverImpairedLink, ThousandPacketsArriveExactlyOnceAndIntact) {
   testing_support::TempGameFolder folder;
   platform::ScopedManualClock clock(0xFFFF0000u);  // the run crosses the clock's wrap
-  platform::ImpairedLink link(20261215);
+  testing_support::ImpairedLink link(20261215);
   platform::ScopedNetwork network(link);
   link.SetImpairment({0.25, 0.25, 0.25, 0.0});
 

@@ -5,13 +5,14 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ImpairedLink.h"
+#include "tests/support/ImpairedLink.h"
 
 namespace {
 
-using platform::ImpairedLink;
+using testing_support::ImpairedLink;
 
-std::vector<std::string> Exchange(uint32_t seed, const platform::Impairment& imp, int count) {
+std::vector<std::string> Exchange(uint32_t seed, const testing_support::Impairment& imp,
+                                  int count) {
   ImpairedLink link(seed);
   auto a = link.OpenDatagramSocket();
   auto b = link.OpenDatagramSocket();
@@ -56,7 +57,7 @@ TEST(ImpairedLink, AClearLinkDeliversInOrderWithTheSendersAddress) {
 }
 
 TEST(ImpairedLink, ImpairmentsAreSeededAndPerDirection) {
-  const platform::Impairment imp{0.25, 0.25, 0.25, 0.1};
+  const testing_support::Impairment imp{0.25, 0.25, 0.25, 0.1};
   const auto first = Exchange(11, imp, 400);
   EXPECT_EQ(Exchange(11, imp, 400), first);
   EXPECT_NE(Exchange(12, imp, 400), first);

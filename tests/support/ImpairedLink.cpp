@@ -1,4 +1,4 @@
-#include "platform/ImpairedLink.h"
+#include "tests/support/ImpairedLink.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -9,7 +9,9 @@
 #include <random>
 #include <vector>
 
-namespace platform {
+namespace testing_support {
+
+using namespace platform;
 
 namespace {
 
@@ -261,4 +263,4 @@ ImpairedLink::Counts ImpairedLink::GetCounts() const {
   return state_->counts;
 }
 
-}  // namespace platform
+}  // namespace testing_support

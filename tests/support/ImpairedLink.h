@@ -5,7 +5,7 @@
 
 #include "platform/sockets/DatagramSocket.h"
 
-namespace platform {
+namespace testing_support {
 
 // What a link does to the datagrams of one direction; each is a probability
 // from 0 to 1, rolled per datagram from the link's seeded generator.
@@ -20,7 +20,7 @@ struct Impairment {
 // address and port (every address is the local host), through impairments set
 // for all datagrams or for those sent towards one address. The same seed and
 // the same order of sends give the same fate to every datagram.
-class ImpairedLink final : public Network {
+class ImpairedLink final : public platform::Network {
  public:
   struct Counts {
     uint64_t sent = 0, lost = 0, duplicated = 0, reordered = 0, truncated = 0, delivered = 0;
@@ -31,12 +31,12 @@ class ImpairedLink final : public Network {
   ImpairedLink(const ImpairedLink&) = delete;
   ImpairedLink& operator=(const ImpairedLink&) = delete;
 
-  std::unique_ptr<DatagramSocket> OpenDatagramSocket() override;
+  std::unique_ptr<platform::DatagramSocket> OpenDatagramSocket() override;
 
   // For every direction without its own setting.
   void SetImpairment(const Impairment& impairment);
   // For the datagrams sent to `toward` (address and port).
-  void SetImpairment(const SocketAddress& toward, const Impairment& impairment);
+  void SetImpairment(const platform::SocketAddress& toward, const Impairment& impairment);
 
   // Datagrams waiting in sockets or held back for reordering.
   size_t InFlight() const;
@@ -52,4 +52,4 @@ class ImpairedLink final : public Network {
   std::shared_ptr<State> state_;
 };
 
-}  // namespace platform
+}  // namespace testing_support
