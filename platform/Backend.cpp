@@ -5,6 +5,23 @@
 
 namespace platform {
 
+namespace {
+
+RealBackends& Slots() {
+  static RealBackends backends;
+  return backends;
+}
+
+}  // namespace
+
+void RegisterRealBackends(const RealBackends& backends) {
+  Slots() = backends;
+}
+
+const RealBackends& Registered() {
+  return Slots();
+}
+
 bool UseHeadlessBackend() {
   if (const char* v = std::getenv("MRV_HEADLESS"); v && *v) return std::strcmp(v, "0") != 0;
   const char* display = std::getenv("DISPLAY");

@@ -1,10 +1,46 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/video/VideoTypes.h"
+
 namespace platform {
 
-// Which backend the machine-facing stand-ins (display, input, audio, dialogs)
-// use. Headless when MRV_HEADLESS=1 is set (tests set it) or when there is no
-// display to show a window on; MRV_HEADLESS=0 forces the real backend.
+class AudioDevice;
+class OutlineFace;
+class VideoPresenter;
+struct PngImage;
+
+// Every stand-in that touches the machine has a headless backend, built into
+// mrv_platform and used by default. The real backends that need outside
+// libraries (SDL2's screen and sound, FreeType's outlines, libpng's pictures)
+// are in mrv_platform_media; a program that shows a window registers them
+// once at start with RegisterMediaBackends() (platform/media/MediaBackends.h).
+// A stand-in opens its real backend only when one is registered and
+// UseHeadlessBackend() is false, or when its own setting (MRV_AUDIO,
+// MRV_FONTS) or its caller asks for it.
+struct RealBackends {
+  // The screen (VideoDevice); DDERR_GENERIC when it can't be opened.
+  VideoResult (*makeVideoPresenter)(std::shared_ptr<VideoPresenter>& out) = nullptr;
+  // The sound card (OpenAudioDevice); null when there is none.
+  std::unique_ptr<AudioDevice> (*openAudioDevice)() = nullptr;
+  // An outline font file (FontLibrary's Outline glyphs); null when the file
+  // isn't a font.
+  std::unique_ptr<OutlineFace> (*openOutlineFace)(const std::string& hostPath) = nullptr;
+  // Indexed PNG files (frame dumps, golden images).
+  bool (*writePng)(const PngImage& image, const std::string& hostPath) = nullptr;
+  std::optional<PngImage> (*readPng)(const std::string& hostPath) = nullptr;
+};
+
+// Replaces the registered backends; call before the stand-ins are opened.
+void RegisterRealBackends(const RealBackends& backends);
+// What is registered; every member is null until then.
+const RealBackends& Registered();
+
+// Headless when MRV_HEADLESS=1 is set (tests set it) or when there is no
+// display to show a window on; MRV_HEADLESS=0 asks for the real backends.
 bool UseHeadlessBackend();
 
 }  // namespace platform

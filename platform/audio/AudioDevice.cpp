@@ -7,7 +7,6 @@
 #include "platform/Backend.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/headless/HeadlessAudioDevice.h"
-#include "platform/audio/sdl/SdlAudioDevice.h"
 
 namespace platform {
 
@@ -77,15 +76,18 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(AudioBackend backend) {
     else if (choice == "headless")
       backend = AudioBackend::Headless;
     else if (choice == "sdl")
-      backend = AudioBackend::Sdl;
+      backend = AudioBackend::Real;
     else
-      backend = UseHeadlessBackend() ? AudioBackend::Headless : AudioBackend::Sdl;
+      backend = UseHeadlessBackend() || !Registered().openAudioDevice ? AudioBackend::Headless
+                                                                      : AudioBackend::Real;
   }
   switch (backend) {
     case AudioBackend::Headless:
       return HeadlessAudioDevice::Open();
-    case AudioBackend::Sdl:
-      return SdlAudioDevice::Open();
+    case AudioBackend::Real: {
+      const auto open = Registered().openAudioDevice;
+      return open ? open() : nullptr;
+    }
     default:
       return nullptr;
   }

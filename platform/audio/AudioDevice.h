@@ -50,11 +50,13 @@ class AudioDevice {
   uint32_t level_ = 0;
 };
 
-enum class AudioBackend { Automatic, Headless, Sdl, None };
+// Real is the registered sound backend (SDL, see platform/Backend.h).
+enum class AudioBackend { Automatic, Headless, Real, None };
 
 // Opens the sound device; nullptr when there is none (no sound card, the SDL
-// device failed to open, MRV_AUDIO=none). Automatic follows MRV_AUDIO
-// ("headless", "sdl", "none") and otherwise the display backend choice.
+// device failed to open or none is registered, MRV_AUDIO=none). Automatic
+// follows MRV_AUDIO ("headless", "sdl", "none") and otherwise the backend
+// choice of platform/Backend.h.
 std::unique_ptr<AudioDevice> OpenAudioDevice(AudioBackend backend = AudioBackend::Automatic);
 
 }  // namespace platform

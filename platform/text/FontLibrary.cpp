@@ -8,7 +8,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Backend.h"
 #include "platform/files/GameFiles.h"
-#include "platform/text/freetype/FreeTypeFace.h"
+#include "platform/text/OutlineFace.h"
 #include "platform/text/headless/FixedMetricsFont.h"
 
 namespace platform {
@@ -75,6 +75,12 @@ constexpr StandingFace kStandingFaces[] = {
 
 constexpr const char* kFallbackFace = "DejaVu Sans";
 
+// Null without an outline backend: the faces then fall back to the built-in font.
+std::unique_ptr<OutlineFace> OpenOutlineFace(const std::string& hostPath) {
+  const auto open = Registered().openOutlineFace;
+  return open ? open(hostPath) : nullptr;
+}
+
 std::atomic<FontLibrary*> g_override{nullptr};
 
 }  // namespace
@@ -85,7 +91,7 @@ struct FontLibrary::Family {
   int32_t height = kOutlineHeight;
   int32_t weight = FW_NORMAL;
   std::string files[4];  // regular, bold, italic, bold italic; empty = none
-  mutable std::shared_ptr<FreeTypeFace> faces[4];
+  mutable std::shared_ptr<OutlineFace> faces[4];
   mutable bool tried[4] = {false, false, false, false};
 };
 
@@ -139,7 +145,7 @@ int FontLibrary::AddFontFile(std::string_view gamePath) {
   if (!host) return 0;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(*host, ec)) return 0;
-  std::shared_ptr<FreeTypeFace> face = FreeTypeFace::Open(*host);
+  std::shared_ptr<OutlineFace> face = OpenOutlineFace(*host);
   if (!face || face->FamilyName().empty()) return 0;
 
   std::lock_guard<std::mutex> lock(mutex_);
@@ -177,9 +183,9 @@ FontPtr FontLibrary::FromFamily(const Family& family, const FontDescription& des
     if (family.files[style].empty()) continue;
     if (!family.tried[style]) {
       family.tried[style] = true;
-      family.faces[style] = FreeTypeFace::Open(family.files[style]);
+      family.faces[style] = OpenOutlineFace(family.files[style]);
     }
-    const std::shared_ptr<FreeTypeFace>& face = family.faces[style];
+    const std::shared_ptr<OutlineFace>& face = family.faces[style];
     if (!face) continue;
     const bool hasBold = (style & 1) != 0;
     const bool hasItalic = (style & 2) != 0;

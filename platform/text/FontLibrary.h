@@ -11,7 +11,7 @@
 
 namespace platform {
 
-class FreeTypeFace;
+class OutlineFace;
 
 // The installed fonts of the text stand-in: what font enumeration lists, the
 // font files the game adds, and the making of fonts.
@@ -24,8 +24,10 @@ class FreeTypeFace;
 // of 16 pixels and bold, every other face at 32 pixels (so that the game's
 // "Arial" slot, scaled by 6 / the height of "System", comes out 12 high).
 //
-// Glyphs: Outline draws the faces' own outlines (FreeType); FixedMetrics
-// gives every face the built-in fixed-metrics font, so that layouts are exact.
+// Glyphs: Outline draws the faces' own outlines through the registered
+// outline backend (FreeType; without one, every face falls back to the
+// built-in font); FixedMetrics gives every face the built-in fixed-metrics
+// font, so that layouts are exact.
 class FontLibrary {
  public:
   enum class Glyphs { FixedMetrics, Outline };
@@ -60,7 +62,6 @@ class FontLibrary {
  private:
   struct Family;
   Family* FindFamily(std::string_view name) const;
-  std::shared_ptr<FreeTypeFace> OpenFile(const std::string& hostPath) const;
   FontPtr FromFamily(const Family& family, const FontDescription& description) const;
 
   const Glyphs glyphs_;

@@ -3,11 +3,11 @@
 #include <new>
 
 #include "platform/Backend.h"
-#include "platform/video/VideoBackends.h"
 #include "platform/video/VideoFaults.h"
 #include "platform/video/VideoPalette.h"
 #include "platform/video/VideoPresenter.h"
 #include "platform/video/VideoSurface.h"
+#include "platform/video/headless/HeadlessVideoPresenter.h"
 
 namespace platform {
 
@@ -18,19 +18,22 @@ constexpr uint32_t kMaxSurfaceSide = 16384;
 }  // namespace
 
 VideoResult VideoDevice::Create(std::shared_ptr<VideoDevice>& out) {
-  return UseHeadlessBackend() ? CreateHeadless(out) : CreateSdl(out);
+  return UseHeadlessBackend() || !Registered().makeVideoPresenter ? CreateHeadless(out)
+                                                                  : CreateReal(out);
 }
 
 VideoResult VideoDevice::CreateHeadless(std::shared_ptr<VideoDevice>& out) {
   if (VideoResult fault = VideoFaults::Take(VideoCall::CreateDevice)) return fault;
-  out = std::make_shared<VideoDevice>(detail::MakeHeadlessVideoPresenter());
+  out = std::make_shared<VideoDevice>(std::make_shared<HeadlessVideoPresenter>());
   return DD_OK;
 }
 
-VideoResult VideoDevice::CreateSdl(std::shared_ptr<VideoDevice>& out) {
+VideoResult VideoDevice::CreateReal(std::shared_ptr<VideoDevice>& out) {
   if (VideoResult fault = VideoFaults::Take(VideoCall::CreateDevice)) return fault;
+  const auto make = Registered().makeVideoPresenter;
+  if (!make) return DDERR_GENERIC;
   std::shared_ptr<VideoPresenter> presenter;
-  if (VideoResult result = detail::MakeSdlVideoPresenter(presenter)) return result;
+  if (VideoResult result = make(presenter)) return result;
   out = std::make_shared<VideoDevice>(std::move(presenter));
   return DD_OK;
 }

@@ -24,8 +24,9 @@
 // its Flip presents it as it is. Off-screen surfaces (DDSCAPS_OFFSCREENPLAIN,
 // DDSCAPS_SYSTEMMEMORY, or none) may have any size up to 16384 x 16384.
 //
-// Backends (chosen by platform::UseHeadlessBackend() when the device is made):
-// - SDL2 (platform/video/sdl/): a window on the screen. Each Flip hands the frame to
+// Backends (chosen as platform/Backend.h says when the device is made):
+// - SDL2 (platform/video/sdl/, registered by RegisterMediaBackends): a window on the screen. Each
+// Flip hands the frame to
 //   the video thread, which converts it through a 256-entry lookup of the
 //   display palette into a streaming texture, scaled with nearest pixels and
 //   kept at 4:3 (black bars). A palette change re-shows the last frame in the
@@ -35,7 +36,8 @@
 //     MRV_WINDOW_SIZE=<w>x<h>  the window's size at the start (default 640x480).
 // - Headless (platform/video/headless/): keeps the last flipped frame and the display
 //   palette in memory (VideoPresenter::LastFrame, WriteLastFramePng);
-//     MRV_FRAME_DUMP_DIR=<folder>  writes frame-<number>.png there,
+//     MRV_FRAME_DUMP_DIR=<folder>  writes frame-<number>.png there (with a
+//                                  PNG backend registered),
 //     MRV_FRAME_DUMP_EVERY=<N>     every Nth flipped frame (default 1).
 //   The headless desktop is 1024 x 768 x 32.
 // Both backends keep surfaces in memory; they differ only in presenting.
@@ -45,12 +47,13 @@ class VideoPresenter;
 
 class VideoDevice {
  public:
-  // DirectDrawCreate: the default display, backend by UseHeadlessBackend().
-  // DDERR_GENERIC when the screen can't be opened.
+  // DirectDrawCreate: the default display, on the registered real backend
+  // unless UseHeadlessBackend(). DDERR_GENERIC when the screen can't be opened.
   static VideoResult Create(std::shared_ptr<VideoDevice>& out);
-  // A device on a backend of the caller's choice (tests).
+  // A device on a backend of the caller's choice (tests); CreateReal gives
+  // DDERR_GENERIC when no real backend is registered.
   static VideoResult CreateHeadless(std::shared_ptr<VideoDevice>& out);
-  static VideoResult CreateSdl(std::shared_ptr<VideoDevice>& out);
+  static VideoResult CreateReal(std::shared_ptr<VideoDevice>& out);
 
   explicit VideoDevice(std::shared_ptr<VideoPresenter> presenter);
   ~VideoDevice();  // restores the desktop mode

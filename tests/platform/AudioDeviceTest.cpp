@@ -234,7 +234,7 @@ TEST(HeadlessAudio, NoDeviceWhenTheMachineHasNone) {
 }
 
 TEST(SdlAudio, AToneGoesThroughTheRealBackendUnderTheDummyDriver) {
-  auto device = OpenAudioDevice(AudioBackend::Sdl);
+  auto device = OpenAudioDevice(AudioBackend::Real);
   ASSERT_NE(device, nullptr) << "SDL audio (dummy driver) did not open";
   EXPECT_STREQ(device->BackendName(), "sdl");
   const uint32_t rate = device->Mixer().OutputRate();

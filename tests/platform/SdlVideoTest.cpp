@@ -42,7 +42,7 @@ uint32_t Rgb(const PaletteEntry& e) {
 // renderer: each stripe in its colour, scaled to the output and kept at 4:3.
 void ShowStripesAndReadBack() {
   std::shared_ptr<VideoDevice> device;
-  ASSERT_EQ(VideoDevice::CreateSdl(device), DD_OK);
+  ASSERT_EQ(VideoDevice::CreateReal(device), DD_OK);
   ASSERT_EQ(device->SetCooperativeLevel(1, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
   ASSERT_EQ(device->SetDisplayMode(640, 480, 8), DD_OK);
   SurfacePtr primary, back;
@@ -115,7 +115,7 @@ TEST(SdlVideo, DummyDriverWindowIsShownOneToOne) {
   env.Set("MRV_WINDOWED", "1");
   env.Set("MRV_WINDOW_SIZE", nullptr);
   std::shared_ptr<VideoDevice> device;
-  ASSERT_EQ(VideoDevice::CreateSdl(device), DD_OK);
+  ASSERT_EQ(VideoDevice::CreateReal(device), DD_OK);
   ASSERT_EQ(device->SetCooperativeLevel(1, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
   ASSERT_EQ(device->SetDisplayMode(640, 480, 8), DD_OK);
   SurfaceDesc desc;

@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/media/MediaBackends.h"
+
 // Every test program runs headless and keeps its settings in a private
-// folder, never in the user's own configuration.
+// folder, never in the user's own configuration. The real backends are
+// registered, so that the tests that ask for them by name get them.
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   std::string config = (std::filesystem::temp_directory_path() / "mrv-test-config-XXXXXX").string();
@@ -13,6 +16,7 @@ int main(int argc, char** argv) {
   setenv("MRV_HEADLESS", "1", 0);
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  platform::RegisterMediaBackends();
   const int result = RUN_ALL_TESTS();
   std::error_code ec;
   std::filesystem::remove_all(config, ec);

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/text/Font.h"
+#include "platform/text/OutlineFace.h"
 
 namespace platform {
 
@@ -12,23 +12,19 @@ namespace platform {
 // rasterised without smoothing (one bit per pixel), with the metrics that the
 // Windows text functions report: the cell height is the face's Windows
 // ascent plus descent, the average width its OS/2 average character width.
-class FreeTypeFace {
+class FreeTypeFace final : public OutlineFace {
  public:
   // Null when the file can't be read as a font.
   static std::unique_ptr<FreeTypeFace> Open(const std::string& hostPath);
-  ~FreeTypeFace();
+  ~FreeTypeFace() override;
   FreeTypeFace(const FreeTypeFace&) = delete;
   FreeTypeFace& operator=(const FreeTypeFace&) = delete;
 
-  const std::string& FamilyName() const { return family_; }
+  const std::string& FamilyName() const override { return family_; }
   const std::string& HostPath() const { return path_; }
-  bool IsBold() const { return bold_; }
-  bool IsItalic() const { return italic_; }
-
-  // The 256 character codes (Windows-1252) at the description's size; the
-  // face is emboldened or slanted when asked for a style it hasn't got.
-  // Null if FreeType fails.
-  FontPtr MakeFont(const FontDescription& description, bool embolden, bool slant) const;
+  bool IsBold() const override { return bold_; }
+  bool IsItalic() const override { return italic_; }
+  FontPtr MakeFont(const FontDescription& description, bool embolden, bool slant) const override;
 
  private:
   struct Handles;

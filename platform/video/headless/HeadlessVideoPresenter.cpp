@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/video/VideoBackends.h"
-
 namespace platform {
 
 HeadlessVideoPresenter::HeadlessVideoPresenter() {
@@ -41,13 +39,5 @@ bool HeadlessVideoPresenter::FullScreen() const {
   std::lock_guard<std::mutex> guard(recordMutex_);
   return fullScreen_;
 }
-
-namespace detail {
-
-std::shared_ptr<VideoPresenter> MakeHeadlessVideoPresenter() {
-  return std::make_shared<HeadlessVideoPresenter>();
-}
-
-}  // namespace detail
 
 }  // namespace platform

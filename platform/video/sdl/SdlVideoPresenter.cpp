@@ -3,8 +3,6 @@
 #include <array>
 #include <cstring>
 
-#include "platform/video/VideoBackends.h"
-
 namespace platform {
 
 SdlVideoPresenter::SdlVideoPresenter(std::shared_ptr<SdlVideoThread> thread)
@@ -107,15 +105,11 @@ bool SdlVideoPresenter::ReadBackScreen(std::vector<uint32_t>& pixels, uint32_t& 
   return ok;
 }
 
-namespace detail {
-
-VideoResult MakeSdlVideoPresenter(std::shared_ptr<VideoPresenter>& out) {
+VideoResult SdlVideoPresenter::Open(std::shared_ptr<VideoPresenter>& out) {
   auto thread = SdlVideoThread::Acquire();
   if (!thread) return DDERR_GENERIC;
   out = std::make_shared<SdlVideoPresenter>(std::move(thread));
   return DD_OK;
 }
-
-}  // namespace detail
 
 }  // namespace platform

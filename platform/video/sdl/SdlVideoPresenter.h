@@ -14,6 +14,10 @@ namespace platform {
 // palette change re-shows the last frame; callers only hand over copies.
 class SdlVideoPresenter final : public VideoPresenter {
  public:
+  // A presenter on the shared video thread; DDERR_GENERIC when SDL's video
+  // can't start.
+  static VideoResult Open(std::shared_ptr<VideoPresenter>& out);
+
   explicit SdlVideoPresenter(std::shared_ptr<SdlVideoThread> thread);
   ~SdlVideoPresenter() override;
 

@@ -1,4 +1,4 @@
-#include "platform/video/PngImage.h"
+#include "platform/video/png/PngFile.h"
 
 #include <png.h>
 
@@ -18,7 +18,8 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 }  // namespace
 
-bool PngImage::Write(const std::string& hostPath) const {
+bool WritePngFile(const PngImage& image, const std::string& hostPath) {
+  const auto& [width, height, pixels, palette] = image;
   if (width == 0 || height == 0 || pixels.size() != size_t(width) * height) return false;
   const std::string temp = hostPath + ".part";
   FilePtr file(std::fopen(temp.c_str(), "wb"));
@@ -56,7 +57,7 @@ bool PngImage::Write(const std::string& hostPath) const {
   return true;
 }
 
-std::optional<PngImage> PngImage::Read(const std::string& hostPath) {
+std::optional<PngImage> ReadPngFile(const std::string& hostPath) {
   FilePtr file(std::fopen(hostPath.c_str(), "rb"));
   if (!file) return std::nullopt;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -1,0 +1,23 @@
+#include "platform/media/MediaBackends.h"
+
+#include "platform/Backend.h"
+#include "platform/audio/sdl/SdlAudioDevice.h"
+#include "platform/text/freetype/FreeTypeFace.h"
+#include "platform/video/png/PngFile.h"
+#include "platform/video/sdl/SdlVideoPresenter.h"
+
+namespace platform {
+
+void RegisterMediaBackends() {
+  RealBackends backends;
+  backends.makeVideoPresenter = &SdlVideoPresenter::Open;
+  backends.openAudioDevice = &SdlAudioDevice::Open;
+  backends.openOutlineFace = [](const std::string& hostPath) -> std::unique_ptr<OutlineFace> {
+    return FreeTypeFace::Open(hostPath);
+  };
+  backends.writePng = &WritePngFile;
+  backends.readPng = &ReadPngFile;
+  RegisterRealBackends(backends);
+}
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/video/PngImage.h"
+
+namespace platform {
+
+// PngImage's files through libpng. A write goes to a temporary file first and
+// replaces the target only when it is whole.
+bool WritePngFile(const PngImage& image, const std::string& hostPath);
+std::optional<PngImage> ReadPngFile(const std::string& hostPath);
+
+}  // namespace platform
