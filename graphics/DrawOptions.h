@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "platform/video/VideoSurface.h"
@@ -22,6 +21,7 @@ struct DrawOptions {
   uint32_t reserved = 0;
 };
 
-// While set, the shadow runs of run-length sprites are not drawn (the tile
-// drawing switches them off around part of its work).
-extern std::atomic<bool> NoShadowRuns;
+// While set, the shadow runs of run-length sprites this thread draws are left
+// out (the tile drawing switches them off around part of its work; other
+// threads' sprites keep their shadows meanwhile).
+extern thread_local bool NoShadowRuns;

@@ -6,7 +6,7 @@
 #include "graphics/SpritePlacement.h"
 #include "graphics/SystemSurface.h"
 
-std::atomic<bool> NoShadowRuns{false};
+thread_local bool NoShadowRuns = false;
 
 namespace {
 
@@ -81,7 +81,7 @@ int SpriteRenderer::DrawNck(const SpriteData& sprite, int x, int y, const DrawOp
   p.width = h.width;
   p.height = h.height;
   p.mirror = (options.flags & DrawOptions::kMirror) != 0;
-  p.shadows = !NoShadowRuns.load(std::memory_order_relaxed);
+  p.shadows = !NoShadowRuns;
 
   if (!options.wrap) {
     // The common case, one piece: kept free of the wrap bookkeeping.

@@ -60,18 +60,19 @@ int32_t CustomWallSet::HandleCount(Group group, int32_t variants) {
   return group == kCorner || group == kBorder ? 4 : variants;
 }
 
-std::vector<CustomWallSet::Piece> CustomWallSet::Pieces() const {
+std::vector<CustomWallSet::Piece> CustomWallSet::Pieces(const std::string& name, int32_t variants,
+                                                        int32_t kinds) {
   std::vector<Group> groups = {kCorner, kBorder, kPlain, kDark};
-  for (int32_t k = 1; k <= kinds_; ++k) {
+  for (int32_t k = 1; k <= kinds; ++k) {
     groups.push_back(ExceptionGroup(k, false));
     groups.push_back(ExceptionGroup(k, true));
   }
   std::vector<Piece> pieces;
   for (Group group : groups) {
-    for (int32_t h = 0; h < HandleCount(group, variants_); ++h) {
-      std::string name = name_ + Suffix(group, h);
-      if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
-      pieces.push_back({group, h, std::move(name)});
+    for (int32_t h = 0; h < HandleCount(group, variants); ++h) {
+      std::string full = name + Suffix(group, h);
+      if (full.size() > kMaxNameLength) full.resize(kMaxNameLength);
+      pieces.push_back({group, h, std::move(full)});
     }
   }
   return pieces;
@@ -86,28 +87,32 @@ SpriteHandle& CustomWallSet::Handle(Group group, int32_t handle) const {
   return owner_.WallGroupSlots[group][slots_[group]][handle];
 }
 
+void CustomWallSet::RoleOffset(int32_t role, int32_t variants, int32_t& dx, int32_t& dy) {
+  const int32_t h = (variants - 1) / 2;
+  dx = role == 0 || role == 2 || role == 3 ? -32 * h : 0;
+  dy = role == 0 ? 16 * h : (role >= 1 && role <= 3 ? -16 * h : 0);
+}
+
 int32_t CustomWallSet::Draw(int32_t id, int32_t x, int32_t y, const platform::Rect* clip,
                             uint16_t word, const platform::Rect* wrap,
                             platform::VideoSurface* target, int32_t column) {
   const int32_t role = id - baseId_;
-  const int32_t h = (variants_ - 1) / 2;
   const int32_t variant = static_cast<int32_t>(
       FloorModulo(static_cast<int64_t>(owner_.WorldModel().PlayerX()) + column - 35, variants_));
   Group group = kCorner;
   int32_t handle = 0;
-  int32_t dx = 0, dy = 0;
   switch (role) {
     case 0:
-      handle = 2, dx = -32 * h, dy = 16 * h;
+      handle = 2;
       break;
     case 1:
-      handle = 0, dy = -16 * h;
+      handle = 0;
       break;
     case 2:
-      handle = 1, dx = -32 * h, dy = -16 * h;
+      handle = 1;
       break;
     case 3:
-      handle = 3, dx = -32 * h, dy = -16 * h;
+      handle = 3;
       break;
     case 4:
       group = kDark, handle = variant;
@@ -138,6 +143,8 @@ int32_t CustomWallSet::Draw(int32_t id, int32_t x, int32_t y, const platform::Re
   SpriteHandle& sprite = Handle(group, handle);
   if (!sprite.IsLoaded())
     throw TileSetError("wall set " + name_ + ": piece" + Suffix(group, handle) + " not loaded");
+  int32_t dx = 0, dy = 0;
+  RoleOffset(role, variants_, dx, dy);
   TileDrawTarget on{clip, word, wrap, target};
   return owner_.Graphics().DrawSprite(sprite, x + dx, y + dy, on, false, 0);
 }

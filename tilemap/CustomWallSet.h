@@ -55,8 +55,11 @@ class CustomWallSet {
   // Handles a group's slot holds: 4 for corners and borders, else one per variant.
   static int32_t HandleCount(Group group, int32_t variants);
 
-  // The set's sprites in the order Load loads them.
-  std::vector<Piece> Pieces() const;
+  // The sprites of a set of that name and counts, in the order Load loads them.
+  static std::vector<Piece> Pieces(const std::string& name, int32_t variants, int32_t kinds);
+  std::vector<Piece> Pieces() const { return Pieces(name_, variants_, kinds_); }
+  // Where a role's piece is drawn, relative to the cell's (x, y).
+  static void RoleOffset(int32_t role, int32_t variants, int32_t& dx, int32_t& dy);
   // Loads every piece; pieces already loaded cost only the call. Throws when
   // the packs lack a name.
   void Load();

@@ -12,6 +12,7 @@ int TileGraphics::DrawSprite(SpriteHandle& sprite, int x, int y, const TileDrawT
   return sprite.DrawEx(x, y, on.clip, on.word, on.wrap, on.target, mirror, 0, translucent);
 }
 
-void TileGraphics::DrawPicture(Sprite& picture, int x, int y, const TileDrawTarget& on) {
-  picture.Draw(x, y, on.clip, on.word, on.wrap, on.target, false, 0, 0);
+void TileGraphics::DrawPicture(Sprite& picture, int x, int y, const TileDrawTarget& on,
+                               bool translucent) {
+  picture.Draw(x, y, on.clip, on.word, on.wrap, on.target, false, 0, translucent ? 1 : 0);
 }

@@ -30,6 +30,7 @@ class TileGraphics {
   // A pack sprite at (x, y) plus its offsets (the mirror offsets when mirrored).
   virtual int DrawSprite(SpriteHandle& sprite, int x, int y, const TileDrawTarget& on, bool mirror,
                          int translucent);
-  // A stand-alone sprite (the black tile, a blended transition), opaque.
-  virtual void DrawPicture(Sprite& picture, int x, int y, const TileDrawTarget& on);
+  // A stand-alone sprite (the black tile, a blended transition).
+  virtual void DrawPicture(Sprite& picture, int x, int y, const TileDrawTarget& on,
+                           bool translucent = false);
 };

@@ -4,6 +4,7 @@
 #include "core/Random.h"
 #include "core/ThreadTimeStats.h"
 #include "graphics/SystemSurface.h"
+#include "platform/time/Clock.h"
 #include "platform/threads/Thread.h"
 #include "tilemap/TileSetError.h"
 
@@ -15,7 +16,11 @@ TileNoiseTable::TileNoiseTable() : state(kSeed) {
   state = generator.State();
 }
 
-TileSet::TileSet() = default;
+TileSet::TileSet() {
+  const std::vector<std::string>& names = TileRecipes::Get().SlotNames();
+  recipeSlots_.reserve(names.size());
+  for (const std::string& name : names) recipeSlots_.push_back(&slots_.Slot(name));
+}
 
 TileSet::~TileSet() {
   // The quit routine a refused terrain started may still run.
@@ -114,6 +119,7 @@ void TileSet::Create() {
       for (int32_t id = range.first; id <= range.last; ++id) loaders[id] = &loader;
 
   TileLoaders = loaders;
+  ownRandom_.Seed(platform::NowMs());
   try {
     LoadBlackTile();
     for (size_t i = 0; i < PanelSprites.size(); ++i) PanelSprites[i].Load(kPanelSpriteNames[i]);

@@ -16,8 +16,11 @@
 #include "platform/video/VideoTypes.h"
 #include "tilemap/CustomWallSet.h"
 #include "tilemap/SpriteSlots.h"
+#include "tilemap/TileBlender.h"
 #include "tilemap/TileCatalogue.h"
 #include "tilemap/TileGraphics.h"
+#include "tilemap/TileRandom.h"
+#include "tilemap/TileRecipes.h"
 #include "tilemap/TileSetWorld.h"
 
 // The fixed cell noise of the tile drawing: 215 values from 1 to 11, drawn
@@ -59,6 +62,11 @@ class TileSet {
   // The panel sprites, loaded and never drawn.
   static constexpr std::array<const char*, 4> kPanelSpriteNames = {"Status", "Corner", "pp 1",
                                                                    "pp 2"};
+  // The client's one custom wall set.
+  static constexpr int32_t kFenceBaseId = 3184;
+  static constexpr const char* kFenceName = "Fence";
+  static constexpr int32_t kFenceVariants = 3;
+  static constexpr int32_t kFenceKinds = 2;
   // User texts of the labels of the hit-point, mana and experience bars.
   static constexpr std::array<int, 3> kBarLabelTexts = {156, 157, 158};
 
@@ -118,6 +126,22 @@ class TileSet {
   bool LoadTile(int32_t id);
   // Reads "Black Tile" into BlackTile (once).
   void LoadBlackTile();
+  // Draws the graphics of one cell with the id's recipe, or by the default
+  // path (the custom wall set registered for the id, else the black tile), at
+  // (x, y) on the target; the word is passed on to every sprite draw unread.
+  // DrawColumn and DrawRow name the cell. With floor-only set only floor ids
+  // (up to 1499) are drawn; with no-shadow set this thread's run-length
+  // sprites draw without their shadows and some ornaments are left out;
+  // translucent is given to the two water ids only. False when floor-only
+  // refused the id or its draw failed; a failure is logged to "Error.Log".
+  bool DrawTile(int32_t x, int32_t y, int32_t id, const platform::Rect* clip, uint16_t word,
+                const platform::Rect* wrap, bool floorOnly, platform::VideoSurface* target,
+                bool noShadow, int32_t translucent);
+  // The random source of the variants R and "rand mod k"; tests and
+  // benchmarks put a constant one in its place (null: the tile set's own).
+  void SetRandom(TileRandom* random) { random_ = random ? random : &ownRandom_; }
+  TileBlender& Blender() { return blender_; }
+
   // The catalogue slot of a sprite name, or null when no loader names it yet.
   SpriteHandle* CatalogueSprite(std::string_view name) const { return slots_.Find(name); }
 
@@ -214,10 +238,32 @@ class TileSet {
   // quit routine started on a thread of its own (the caller holds the lock).
   [[noreturn]] void RefuseGrid(const std::string& spriteName);
 
+  // The values a recipe's selectors read for the cell being drawn.
+  struct CellVariables {
+    int64_t c;
+    int64_t r;
+    uint32_t H;
+    uint32_t R;
+  };
+  CellVariables Variables(uint32_t r) const;
+  int32_t Select(const TileSelector& select, const CellVariables& cell);
+  void RunRecipe(const TileRecipe& recipe, int32_t x, int32_t y, const TileDrawTarget& on,
+                 bool noShadow, int32_t translucent, const CellVariables& cell);
+  void DrawRecipeDraw(const TileRecipeDraw& draw, int32_t x, int32_t y, const TileDrawTarget& on,
+                      int32_t translucent, const CellVariables& cell);
+  // Which of a draw's names the cell picks, and its loaded slot.
+  int32_t SlotIndex(const TileRecipeDraw& draw, const CellVariables& cell);
+  SpriteHandle& RecipeSlot(const TileRecipeDraw& draw, int32_t index) const;
+
   platform::RecursiveLock lock_;
   TileSetWorld* world_ = &NoWorld();
   TileGraphics* graphics_ = &OwnGraphics();
   SpriteSlots slots_;
+  // The slot of every name the recipes draw, by TileRecipes::SlotNames index.
+  std::vector<SpriteHandle*> recipeSlots_;
+  TileBlender blender_;
+  TileRandom ownRandom_;
+  TileRandom* random_ = &ownRandom_;
   platform::Thread quitThread_;
   bool quitStarted_ = false;
   bool created_ = false;

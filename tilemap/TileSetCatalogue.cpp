@@ -42,7 +42,7 @@ void TileSet::AddCustomWallSet(int32_t baseId, std::string_view name, int32_t va
 }
 
 void TileSet::AddFenceWalls() {
-  AddCustomWallSet(3184, "Fence", 3, 2);
+  AddCustomWallSet(kFenceBaseId, kFenceName, kFenceVariants, kFenceKinds);
 }
 
 bool TileSet::LoadTile(int32_t id) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/files/GameFiles.h"
+#include "tools/DemoTileArt.h"
 #include "tools/NckEncoder.h"
 #include "tools/PcxWriter.h"
 
@@ -154,6 +155,8 @@ std::vector<SpritePackWriter> DemoSpritePacks() {
   packs[4].AddNck("DiskAccess", icon, Icon(3));
   packs[4].AddNck("MapLoading", icon, Icon(1));
   packs[4].AddNck("NetworkAccess", icon, Icon(5));
+  // The tile map's terrains, floors, masks and standing pieces.
+  AddDemoTileArt(packs[5], packs[6]);
   return packs;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,14 +39,31 @@ class RecordingGraphics : public TileGraphics {
                      translucent, on.target});
     return TileGraphics::DrawSprite(sprite, x, y, on, mirror, translucent);
   }
-  void DrawPicture(Sprite& picture, int x, int y, const TileDrawTarget& on) override {
-    draws.push_back({"<picture>", x, y, false, 0, on.target});
-    TileGraphics::DrawPicture(picture, x, y, on);
+  void DrawPicture(Sprite& picture, int x, int y, const TileDrawTarget& on,
+                   bool translucent) override {
+    draws.push_back({&picture == blackTile ? "<black tile>" : "<picture>", x, y, false,
+                     translucent ? 1 : 0, on.target});
+    pictures.push_back(PicturePixels(picture));
+    TileGraphics::DrawPicture(picture, x, y, on, translucent);
+  }
+
+  // A copy of a stand-alone sprite's pixels, row after row.
+  static std::vector<uint8_t> PicturePixels(Sprite& picture) {
+    std::vector<uint8_t> out;
+    int32_t pitch = 0;
+    uint8_t* px = picture.Lock(&pitch);
+    if (!px) return out;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+      out.insert(out.end(), px + y * pitch, px + y * pitch + picture.GetWidth());
+    picture.Unlock(px);
+    return out;
   }
 
   std::vector<std::string> loads;
+  std::vector<std::vector<uint8_t>> pictures;  // of every DrawPicture, in order
   std::vector<Draw> draws;
   std::map<uint32_t, std::string> names;
+  const Sprite* blackTile = nullptr;  // recorded as "<black tile>"
 };
 
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,13 @@
 #include "graphics/SpritePack.h"
 #include "platform/files/GameFiles.h"
 #include "tests/graphics/DisplayFixture.h"
+#include "tests/support/ConstantTileRandom.h"
 #include "tests/support/TempGameFolder.h"
 #include "tests/tilemap/RecordingGraphics.h"
 #include "tilemap/CustomWallSet.h"
 #include "tilemap/TileCatalogue.h"
 #include "tilemap/TileSet.h"
+#include "tools/DemoArt.h"
 #include "tools/SpritePackWriter.h"
 
 namespace testing_support {
@@ -51,6 +54,7 @@ class TileSetFixture : public testing::Test {
     TheThreadControl.SetExitMessageBox([](const std::string&, const char*) {});
     tiles_.AttachWorld(&world_);
     tiles_.SetGraphics(&graphics_);
+    graphics_.blackTile = &tiles_.BlackTile;
   }
   ~TileSetFixture() override {
     TheSpritePack.Reset();
@@ -74,8 +78,7 @@ class TileSetFixture : public testing::Test {
     AddRaw(pack, "Black Tile", 32, 16, 0);
     uint8_t color = 2;
     for (const char* name : TileSet::kPanelSpriteNames) AddRaw(pack, name, 8, 8, color++);
-    CustomWallSet fence(tiles_, {}, 3, 2, 3184, "Fence");
-    for (const CustomWallSet::Piece& piece : fence.Pieces())
+    for (const CustomWallSet::Piece& piece : CustomWallSet::Pieces("Fence", 3, 2))
       AddRaw(pack, piece.name, 32, 48, color++);
     for (const char* grid : {"GreenGrass", "EarthTile"}) {
       const TerrainGrid& g = TileCatalogue::Grids()[TileCatalogue::FindGrid(grid)];
@@ -102,10 +105,23 @@ class TileSetFixture : public testing::Test {
     tiles.AddWorldFile("Game Files\\CavernMap.Map");
   }
 
+  // The demo game folder's sprite packs, the tile set made and every tile
+  // id's graphics loaded, drawn with a constant random source.
+  void UseDemoArt() {
+    ASSERT_TRUE(tools::WriteDemoSpritePacks());
+    TheSpritePack.Reset();
+    Configure(tiles_);
+    tiles_.Create();
+    for (int32_t id = 0; id < TileSet::kTileIds; ++id) tiles_.LoadTile(id);
+    tiles_.SetRandom(&random_);
+    graphics_.loads.clear();
+  }
+
   TempGameFolder folder_;
   DisplayFixture display_;
   FakeTileSetWorld world_;
   RecordingGraphics graphics_;
+  ConstantTileRandom random_;
   TileSet tiles_;
 };
 
