@@ -81,6 +81,20 @@ void MVNPacket::GetSignedLong(int32_t& value) {
   value = static_cast<int32_t>(v);
 }
 
+void MVNPacket::GetString(std::string& value, int32_t length) {
+  value.clear();
+  if (length < 0 || length > Remaining())
+    throw new MVNPacketException(MVNPacketException::kReadPastEnd);
+  const auto* first = data_.data() + kHeaderSize + cursor_;
+  value.assign(reinterpret_cast<const char*>(first), static_cast<size_t>(length));
+  cursor_ += length;
+}
+
+int32_t MVNPacket::Remaining() const {
+  const int64_t left = static_cast<int64_t>(data_.size()) - kHeaderSize - cursor_;
+  return left > 0 ? static_cast<int32_t>(left) : 0;
+}
+
 void MVNPacket::Seek(int32_t offset, int32_t origin) {
   int64_t target;
   if (origin == 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,12 +37,16 @@ class MVNPacket {
   void GetSignedByte(int8_t& value);
   void GetSignedWord(int16_t& value);
   void GetSignedLong(int32_t& value);
+  // `length` bytes of text; the same rule: emptied first, then read or thrown.
+  void GetString(std::string& value, int32_t length);
 
   // Origin 0 sets the cursor, 1 moves it; the cursor stays within the payload
   // (0 to its size), any other origin does nothing.
   void Seek(int32_t offset, int32_t origin);
   bool IsReadable() const;
   int32_t Cursor() const { return cursor_; }
+  // Payload bytes after the cursor.
+  int32_t Remaining() const;
 
   // Replaces the whole data, header included; refuses fewer than 6 bytes.
   bool SetBuffer(const uint8_t* bytes, int32_t length);

@@ -6,6 +6,8 @@
 class MVNPacketException {
  public:
   static constexpr int32_t kReadPastEnd = 1;
+  // A field that makes the rest unreadable (a negative length, the wrong type).
+  static constexpr int32_t kMalformed = 2;
 
   explicit MVNPacketException(int32_t code) : code_(code) {}
   virtual ~MVNPacketException() = default;

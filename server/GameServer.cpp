@@ -1,13 +1,15 @@
 #include "server/GameServer.h"
 
+#include "net/ClientPackets.h"
+#include "net/GamePackets.h"
 #include "net/MVNPacket.h"
 #include "net/SealAndSend.h"
 #include "platform/time/Clock.h"
 
 GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {
-  handlers_[kKeepAlive] = [](GameServer& server, PeerState& peer, MVNPacket&) {
-    MVNPacket answer;
-    answer.AddWord(kKeepAlive);
+  handlers_[kKeepAlive] = [](GameServer& server, PeerState& peer, MVNPacket& packet) {
+    ReadPacket<client_packets::KeepAliveAnswer>(packet);
+    MVNPacket answer = BuildPacket(game_packets::KeepAlive{});
     server.SendTo(peer.address, answer);
   };
 }
@@ -118,5 +120,11 @@ void GameServer::OnDatagram(platform::SocketAddress from, const uint8_t* bytes, 
       " bytes" + (intact ? "" : ", checksum mismatch") + (handler ? "" : ", no handler"));
   if (!handler) return;
   packet.Seek(2, 0);  // past the type
-  handler(*this, peer, packet);
+  try {
+    handler(*this, peer, packet);
+  } catch (MVNPacketException* e) {
+    // A packet that does not hold its layout is dropped; the peer goes on.
+    Log("from " + from.ToString() + ": type " + std::to_string(type) + " malformed, dropped");
+    delete e;
+  }
 }

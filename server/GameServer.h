@@ -9,6 +9,7 @@
 #include <string>
 
 #include "net/CPacketTransport.h"
+#include "net/ClientPackets.h"
 #include "server/PeerState.h"
 
 class MVNPacket;
@@ -26,7 +27,7 @@ class GameServer {
   using Handler = std::function<void(GameServer& server, PeerState& peer, MVNPacket& packet)>;
   using LogSink = std::function<void(const std::string& line)>;
 
-  static constexpr uint16_t kKeepAlive = 10;
+  static constexpr uint16_t kKeepAlive = client_packets::KeepAliveAnswer::kType;
 
   explicit GameServer(ServerOptions options = {});
   ~GameServer();

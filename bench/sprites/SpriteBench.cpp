@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/TimingReporter.h"
 #include "bench/sprites/BenchSprites.h"
 
 namespace {
@@ -108,31 +108,15 @@ BENCHMARK(BM_Creature_Sdl);
 BENCHMARK(BM_TileScreen_Ours);
 BENCHMARK(BM_TileScreen_Sdl);
 
-// Keeps the CPU time of each run for the summary.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // With repetitions the median stands for the benchmark; otherwise its one run.
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
+void PrintSummary(const TimingReporter& reporter) {
+  std::printf("\n%-12s %14s %14s %10s\n", "draw", "ours (ns)", "SDL (ns)", "SDL/ours");
+  for (const char* what : {"Creature", "TileScreen"}) {
+    const double ours = reporter.CpuTime(std::string("BM_") + what + "_Ours");
+    const double sdl = reporter.CpuTime(std::string("BM_") + what + "_Sdl");
+    if (ours == 0 || sdl == 0) continue;
+    std::printf("%-12s %14.1f %14.1f %10.2f\n", what, ours, sdl, sdl / ours);
   }
-  void Summary() const {
-    std::printf("\n%-12s %14s %14s %10s\n", "draw", "ours (ns)", "SDL (ns)", "SDL/ours");
-    for (const char* what : {"Creature", "TileScreen"}) {
-      const auto ours = times_.find(std::string("BM_") + what + "_Ours");
-      const auto sdl = times_.find(std::string("BM_") + what + "_Sdl");
-      if (ours == times_.end() || sdl == times_.end()) continue;
-      std::printf("%-12s %14.1f %14.1f %10.2f\n", what, ours->second, sdl->second,
-                  sdl->second / ours->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+}
 
 }  // namespace
 
@@ -144,9 +128,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  TimingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Summary();
+  PrintSummary(reporter);
   benchmark::Shutdown();
   SDL_Quit();
   return 0;

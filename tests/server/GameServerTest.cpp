@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/ClientPackets.h"
 #include "net/MVNPacket.h"
 #include "net/ServerConnection.h"
 #include "server/GameServer.h"
@@ -27,6 +28,23 @@ bool Eventually(F done, int realMs = 5000) {
   }
   return true;
 }
+
+// The server's log lines, kept as they come.
+struct LogLines {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+
+  void Attach(GameServer& server) {
+    server.SetLogSink([this](const std::string& line) {
+      std::lock_guard<std::mutex> lock(mutex);
+      lines.push_back(line);
+    });
+  }
+  bool LastHas(const std::string& part) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return !lines.empty() && lines.back().find(part) != std::string::npos;
+  }
+};
 
 // A client connection that records the types of the packets it receives.
 struct Client {
@@ -131,6 +149,25 @@ TEST(GameServer, StopsWhileItAnswersArrivingPackets) {
     EXPECT_EQ(server.Address().port, 0);
     for (int i = 0; i < 5; ++i) client.Send(GameServer::kKeepAlive);
   }
+}
+
+TEST(GameServer, DropsAPacketThatDoesNotHoldItsLayoutAndGoesOn) {
+  GameServer server({"127.0.0.1", 0});
+  LogLines log;
+  log.Attach(server);
+  std::atomic<int> read{0};
+  server.SetHandler(59, [&](GameServer&, PeerState&, MVNPacket& packet) {
+    ReadPacket<client_packets::ItemDescriptionRequest>(packet);
+    ++read;
+  });
+  ASSERT_TRUE(server.Start());
+  Client client;
+  ASSERT_TRUE(client.Connect(server.Address().port));
+  client.Send(59);  // the item id is missing
+  ASSERT_TRUE(Eventually([&] { return log.LastHas("type 59 malformed, dropped"); }));
+  client.Send(GameServer::kKeepAlive);
+  EXPECT_TRUE(Eventually([&] { return client.Count(GameServer::kKeepAlive) == 1; }));
+  EXPECT_EQ(read.load(), 0);
 }
 
 TEST(GameServer, RefusesAnAddressItCannotBind) {
