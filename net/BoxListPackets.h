@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "net/PacketFields.h"
@@ -190,5 +191,9 @@ struct SpellList {
   }
   bool operator==(const SpellList&) const = default;
 };
+
+// Every box list.
+using BoxLists =
+    std::tuple<TrainerSkills, SkillsToLearn, MerchantOffer, PurchaseOffer, PlayerList, SpellList>;
 
 }  // namespace game_packets

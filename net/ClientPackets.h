@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "net/PacketFields.h"
@@ -477,5 +478,19 @@ struct ListenToChannel {
 
 using GroupAutoShare = ByteOnly<88, kOnce>;
 using PagesAllowed = ByteOnly<89, kMedium>;
+
+// Every layout the client sends.
+using All =
+    std::tuple<Step, PositionRequest, KeepAliveAnswer, Act, DropItem, EnterGame, Login,
+               DeleteCharacter, PositionReport, BackpackRequest, EquipmentRequest, LeaveGame, Equip,
+               TakeOff, Use, Attack, CreateCharacter, CharacterListRequest, Say, Shout, Page, Talk,
+               Reroll, CastSpell, NextTextRequest, NameRequest, TargetOutOfRange, SkillListRequest,
+               TrainSkills, Buy, UseSkill, StatisticsRequest, TimeRequest, Ready, JoinChannel,
+               ChannelMessage, ChannelUsersRequest, PlayerListRequest, LearnSkill, Sell,
+               CommitAttributes, ItemDescriptionRequest, TimeRequestCompanion, SpellListRequest,
+               MessageOfTheDayRequest, InfoRequest, UnknownCombatant, FunctionKeyQuery,
+               LeaveChannel, ChannelListRequest, GroupInvite, AcceptInvitation, LeaveGroup,
+               ExpelMember, BackpackClosed, DropItems, DestroyItems, ListenToChannel,
+               GroupAutoShare, PagesAllowed>;
 
 }  // namespace client_packets

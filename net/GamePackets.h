@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "net/PacketFields.h"
@@ -694,5 +695,16 @@ struct ObjectAdded {
   }
   bool operator==(const ObjectAdded&) const = default;
 };
+
+// Every layout of the game but the box lists.
+using All =
+    std::tuple<ObjectMoved, OwnPosition, KeepAlive, RemoveObject, ChangeObjectType, EnterWorld,
+               ObjectsInView, Backpack, Equipment, NoEffect21, Speech, Shout, Page, HitPoints,
+               TextOffset, ObjectName, ForgetTarget, LevelReached, MenuCode, SkillList, Statistics,
+               ExperienceGained, TimeOfDay, ObjectsAround, Lightning, NoEffect48, ChannelMessage,
+               ChannelUsers, Money, Teleport, ItemName, RepeatObjectRequest, TimedMessage,
+               SpellEffect, Mana, WornAppearance, LightAndStatus, ObjectEvent, FunctionKeyAnswer,
+               ChannelList, GroupMembers, GroupInvitation, LeftGroup, GroupDisbanded,
+               MemberHitPoints, AutoShare, MeleeBlow, RangedBlow, SkillResult, ObjectAdded>;
 
 }  // namespace game_packets

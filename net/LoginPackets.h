@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "net/PacketFields.h"
@@ -133,5 +134,9 @@ struct RerolledAttributes {
   }
   bool operator==(const RerolledAttributes&) const = default;
 };
+
+// Every layout of the login phase.
+using All = std::tuple<KeepAlive, LoginAnswer, MessageOfTheDay, CarriedItems, CreationAnswer,
+                       CharacterList, RerolledAttributes>;
 
 }  // namespace login_packets

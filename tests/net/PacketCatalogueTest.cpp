@@ -507,30 +507,22 @@ TEST(PacketCatalogueEdges, ObjectTypesRemapped) {
 
 // Every type the client sends goes with the resend class of its row.
 template <class... Packets>
-void ExpectResendClasses() {
+void ExpectResendClasses(std::tuple<Packets...>*) {
   (
       [] {
-        EXPECT_EQ(ResendClass::ForType(Packets::kType), Packets::kResend)
-            << "type " << Packets::kType;
+        if constexpr (requires { Packets::kType; }) {
+          EXPECT_EQ(ResendClass::ForType(Packets::kType), Packets::kResend)
+              << "type " << Packets::kType;
+        } else {  // the steps, whose type is the direction
+          for (uint16_t t = Packets::kFirstType; t <= Packets::kLastType; ++t)
+            EXPECT_EQ(ResendClass::ForType(t), Packets::kResend) << "step " << t;
+        }
       }(),
       ...);
 }
 
 TEST(PacketCatalogueResend, EachClientTypeHasTheConnectionsClass) {
-  using namespace client_packets;
-  ExpectResendClasses<
-      PositionRequest, KeepAliveAnswer, Act, DropItem, EnterGame, Login, DeleteCharacter,
-      PositionReport, BackpackRequest, EquipmentRequest, LeaveGame, Equip, TakeOff, Use, Attack,
-      CreateCharacter, CharacterListRequest, Say, Shout, Page, Talk, Reroll, CastSpell,
-      NextTextRequest, NameRequest, TargetOutOfRange, SkillListRequest, TrainSkills, Buy, UseSkill,
-      StatisticsRequest, TimeRequest, Ready, JoinChannel, ChannelMessage, ChannelUsersRequest,
-      PlayerListRequest, LearnSkill, Sell, CommitAttributes, ItemDescriptionRequest,
-      TimeRequestCompanion, SpellListRequest, MessageOfTheDayRequest, InfoRequest, UnknownCombatant,
-      FunctionKeyQuery, LeaveChannel, ChannelListRequest, GroupInvite, AcceptInvitation, LeaveGroup,
-      ExpelMember, BackpackClosed, DropItems, DestroyItems, ListenToChannel, GroupAutoShare,
-      PagesAllowed>();
-  for (uint16_t t = Step::kFirstType; t <= Step::kLastType; ++t)
-    EXPECT_EQ(ResendClass::ForType(t), Step::kResend) << t;
+  ExpectResendClasses(static_cast<client_packets::All*>(nullptr));
   // Never sent by the client, and kept as the connection's table has it.
   EXPECT_EQ(ResendClass::ForType(38), ResendClass::Medium());
 }
