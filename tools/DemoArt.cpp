@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/files/GameFiles.h"
+#include "tools/DemoCursors.h"
 #include "tools/DemoTileArt.h"
 #include "tools/NckEncoder.h"
 #include "tools/PcxWriter.h"
@@ -146,6 +147,7 @@ std::vector<SpritePackWriter> DemoSpritePacks() {
   packs[1].AddRaw("pp 1", Header(64, 16), Framed(64, 16, 4), 0);
   packs[1].AddRaw("pp 2", Header(64, 16), Framed(64, 16, 1), 0);
   packs[1].AddRaw("Black Tile", Header(32, 16), std::vector<uint8_t>(32 * 16, 0), 0);
+  AddDemoCursors(packs[1]);
   // Screens.
   packs[2].AddRaw("Loadscreen", Header(kW, kH), Screen(1, 2));
   packs[2].AddRaw("Menu", Header(kW, kH), Screen(6, 3));

@@ -9,8 +9,8 @@ namespace tools {
 
 // Generated art of the demo game folder: the game palette and its brightness
 // steps, the intro picture "ISP.PCX", the five help pages, and the seven
-// sprite packs with the pictures, palettes and icons the client reads by name
-// at start. Everything is drawn by code; nothing comes from the original game.
+// sprite packs with the pictures, palettes, icons and cursors the client reads
+// by name at start. Everything is drawn by code; nothing comes from the original game.
 
 // 256 red, green, blue triples: 0 black, 1 the shadow grey, ramps of eight
 // hues, the interface colours at 250 to 255 (255 white).

@@ -1,6 +1,8 @@
 #include "platform/process/SystemInfo.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -12,6 +14,11 @@ std::atomic<int> g_override{-1};
 OsFamily CurrentOsFamily() {
   const int forced = g_override.load();
   return forced < 0 ? OsFamily::Nt : static_cast<OsFamily>(forced);
+}
+
+bool MouseButtonsSwapped() {
+  const char* v = std::getenv("MRV_SWAP_MOUSE_BUTTONS");
+  return v && std::strcmp(v, "1") == 0;
 }
 
 ScopedOsFamily::ScopedOsFamily(OsFamily family)

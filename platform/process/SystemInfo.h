@@ -9,6 +9,11 @@ enum class OsFamily { Nt, Other };
 
 OsFamily CurrentOsFamily();
 
+// GetSystemMetrics(SM_SWAPBUTTON): whether the user swapped the left and
+// right mouse buttons. A desktop's own swap reaches the game's buttons
+// already; MRV_SWAP_MOUSE_BUTTONS=1 asks for the game's swap (off by default).
+bool MouseButtonsSwapped();
+
 // Tests: makes CurrentOsFamily report `family` for the length of a scope.
 class ScopedOsFamily {
  public:

@@ -12,7 +12,9 @@ namespace testing_support {
 // a test sees every sleep (and may look at the world at that moment).
 class InstantClock final : public platform::Clock {
  public:
-  InstantClock() : previous_(&platform::TheClock()) { platform::SetClock(this); }
+  explicit InstantClock(uint32_t startMs = 1000) : previous_(&platform::TheClock()), now_(startMs) {
+    platform::SetClock(this);
+  }
   ~InstantClock() override { platform::SetClock(previous_); }
   InstantClock(const InstantClock&) = delete;
   InstantClock& operator=(const InstantClock&) = delete;
@@ -26,12 +28,16 @@ class InstantClock final : public platform::Clock {
     now_ += ms;
   }
 
+  // Moves time on without a sleep, or to a reading (wrapping forward).
+  void Advance(uint32_t ms) { now_ += ms; }
+  void Set(uint32_t nowMs) { now_ = nowMs; }
+
   const std::vector<uint32_t>& Sleeps() const { return sleeps_; }
   void OnSleep(std::function<void(uint32_t)> f) { onSleep_ = std::move(f); }
 
  private:
   platform::Clock* previous_;
-  uint32_t now_ = 1000;
+  uint32_t now_;
   std::vector<uint32_t> sleeps_;
   std::function<void(uint32_t)> onSleep_;
 };

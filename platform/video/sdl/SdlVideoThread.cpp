@@ -47,6 +47,11 @@ std::shared_ptr<SdlVideoThread> SdlVideoThread::Acquire(std::string* error) {
   return thread;
 }
 
+std::shared_ptr<SdlVideoThread> SdlVideoThread::IfRunning() {
+  std::lock_guard<std::mutex> guard(g_instanceMutex);
+  return g_instance.lock();
+}
+
 bool SdlVideoThread::Start(std::string& error) {
   state_->windowed = WindowedRequested();
   std::promise<std::string> started;

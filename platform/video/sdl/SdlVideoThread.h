@@ -32,6 +32,8 @@ class SdlVideoThread {
   // The running thread (started on first use); null, with the reason in
   // `error`, when SDL's video or the window can't start.
   static std::shared_ptr<SdlVideoThread> Acquire(std::string* error = nullptr);
+  // The thread when it runs already, else null; starts nothing.
+  static std::shared_ptr<SdlVideoThread> IfRunning();
   ~SdlVideoThread();
   SdlVideoThread(const SdlVideoThread&) = delete;
   SdlVideoThread& operator=(const SdlVideoThread&) = delete;

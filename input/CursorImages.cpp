@@ -1,0 +1,18 @@
+#include "input/CursorImages.h"
+
+void CursorImages::LoadSprites(Sprites& sprites) {
+  for (int i = 0; i < kCount; ++i) sprites[i].Load(kSpriteNames[i]);
+}
+
+void CursorImages::Fill(const Sprites& sprites) {
+  for (int i = 0; i < kCount; ++i) surfaces_[i] = sprites[i].SharedSurface();
+}
+
+void CursorImages::Free() {
+  surfaces_.fill(nullptr);
+}
+
+platform::SurfacePtr CursorImages::Image(int index) const {
+  if (index < 0 || index >= kCount) return nullptr;
+  return surfaces_[index];
+}

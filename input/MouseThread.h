@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/input/DirectInput.h"
+#include "platform/input/InputTypes.h"
+#include "platform/threads/Thread.h"
+
+// The mouse thread (thread id 1): sets up the DirectInput mouse, then every
+// 20 ms, while the main window is active, reads it, moves MousePosition,
+// posts button and wheel events to the MouseEventQueue and runs the button
+// recogniser (TheMouseButtons). It ends with QuitFlag; the quit routine does
+// not wait for it.
+//
+// The body is made of steps a test can drive one at a time: SetUp, then
+// Round after each 20 ms pause, then TearDown.
+class MouseThread {
+ public:
+  static constexpr uint32_t kRoundMs = 20;
+  static constexpr uint32_t kSetUpPauseMs = 15;
+  // Set-up failures end the client with a numbered text of at most this length.
+  static constexpr size_t kMaxMessageLength = 127;
+  static constexpr int kSetUpFailedText = 155;  // steps 2 to 4, with the result
+  static constexpr int kDataFormatFailedText = 104;
+
+  // Starts the thread the first time it is called; never again. Also
+  // registers the quit step that shows the system pointer again.
+  static void StartOnce();
+  // The thread, for its time statistics.
+  static platform::Thread& Handle();
+
+  MouseThread() = default;
+  MouseThread(const MouseThread&) = delete;
+  MouseThread& operator=(const MouseThread&) = delete;
+
+  // The thread body.
+  void Run();
+
+  // Marks thread 1 running and sets up the device on TheKeyboardDevice's
+  // DirectInput object (made here when the login screens have not made it),
+  // pausing 15 ms between the steps. A failing step stores the numbered text
+  // with the step and the result as the exit message, runs the quit routine
+  // and returns false (call TearDown then).
+  bool SetUp();
+  // One round, after its pause.
+  void Round();
+  // Unacquires and releases the device, drops this thread's reference to
+  // the DirectInput object and marks thread 1 stopped.
+  void TearDown();
+
+ private:
+  void Fail(int text, int step, platform::InputResult result);
+  void Post(const platform::DIMouseState& state);
+
+  std::shared_ptr<platform::DirectInput> input_;
+  std::shared_ptr<platform::DirectInputDevice> device_;
+  // The button bytes of the last good read (a failed read keeps them).
+  uint8_t buttons_[4] = {0, 0, 0, 0};
+  // The left and right bytes the last posted events told.
+  uint8_t postedLeft_ = 0;
+  uint8_t postedRight_ = 0;
+};
