@@ -4,11 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/input/InputTypes.h"
 #include "platform/video/VideoTypes.h"
 
 namespace platform {
 
 class AudioDevice;
+class InputBackend;
 class OutlineFace;
 class VideoPresenter;
 struct PngImage;
@@ -29,6 +31,10 @@ struct RealBackends {
   // An outline font file (FontLibrary's Outline glyphs); null when the file
   // isn't a font.
   std::unique_ptr<OutlineFace> (*openOutlineFace)(const std::string& hostPath) = nullptr;
+  // The keyboard and mouse (DirectInput); DIERR_GENERIC when they can't be
+  // read. And the system pointer over the window, shown or hidden.
+  InputResult (*openInput)(std::shared_ptr<InputBackend>& out) = nullptr;
+  void (*showPointer)(bool shown) = nullptr;
   // Indexed PNG files (frame dumps, golden images).
   bool (*writePng)(const PngImage& image, const std::string& hostPath) = nullptr;
   std::optional<PngImage> (*readPng)(const std::string& hostPath) = nullptr;

@@ -4,7 +4,7 @@
 
 #include "platform/Backend.h"
 #include "platform/input/InputBackend.h"
-#include "platform/input/InputBackends.h"
+#include "platform/input/headless/HeadlessInput.h"
 
 namespace platform {
 
@@ -130,9 +130,9 @@ bool DirectInputDevice::IsAcquired() const {
 
 InputResult DirectInput::Create(uint32_t version, std::shared_ptr<DirectInput>& out) {
   std::shared_ptr<InputBackend> backend;
-  if (UseHeadlessBackend()) {
-    backend = detail::MakeHeadlessInputBackend();
-  } else if (InputResult result = detail::MakeSdlInputBackend(backend)) {
+  if (UseHeadlessBackend() || !Registered().openInput) {
+    backend = HeadlessInput::Shared();
+  } else if (InputResult result = Registered().openInput(backend)) {
     return result;
   }
   if (InputResult fault = backend->Fault(InputCall::Create, InputGuid{0})) return fault;

@@ -25,7 +25,7 @@
 // cooperative level is recorded: the machine has one user, and the mouse is
 // read only while the game's window is active anyway.
 //
-// Backends (chosen by platform::UseHeadlessBackend() when the object is made):
+// Backends (chosen when the object is made, see platform/Backend.h):
 // - SDL2 (sdl/SdlInput.cpp): the keyboard state is SDL's, copied on the
 //   video thread and mapped to DirectInput key codes; the mouse takes only the
 //   mouse events out of SDL's queue (the video thread pumps it) and adds them

@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "platform/Backend.h"
-#include "platform/input/InputBackends.h"
 
 namespace platform {
 
@@ -17,7 +16,9 @@ int ShowCursor(bool show) {
   const bool wasShown = g_displayCount >= 0;
   g_displayCount += show ? 1 : -1;
   const bool shown = g_displayCount >= 0;
-  if (shown != wasShown && !UseHeadlessBackend()) detail::ShowSdlPointer(shown);
+  if (shown != wasShown && !UseHeadlessBackend() && Registered().showPointer) {
+    Registered().showPointer(shown);
+  }
   return g_displayCount;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Backend.h"
 #include "platform/audio/sdl/SdlAudioDevice.h"
+#include "platform/input/sdl/SdlInput.h"
 #include "platform/text/freetype/FreeTypeFace.h"
 #include "platform/video/png/PngFile.h"
 #include "platform/video/sdl/SdlVideoPresenter.h"
@@ -15,6 +16,8 @@ void RegisterMediaBackends() {
   backends.openOutlineFace = [](const std::string& hostPath) -> std::unique_ptr<OutlineFace> {
     return FreeTypeFace::Open(hostPath);
   };
+  backends.openInput = &SdlInput::Open;
+  backends.showPointer = &SdlInput::ShowPointer;
   backends.writePng = &WritePngFile;
   backends.readPng = &ReadPngFile;
   RegisterRealBackends(backends);

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/input/InputBackends.h"
-
 namespace platform {
 
 HeadlessInput& HeadlessInput::Instance() {
   static HeadlessInput* machine = new HeadlessInput();  // lives as long as any device
   return *machine;
+}
+
+std::shared_ptr<InputBackend> HeadlessInput::Shared() {
+  // The machine outlives every device.
+  return std::shared_ptr<InputBackend>(&Instance(), [](InputBackend*) {});
 }
 
 void HeadlessInput::Reset() {
@@ -116,14 +119,5 @@ void HeadlessInput::MouseAcquired(bool acquired) {
   std::lock_guard<std::mutex> guard(mutex_);
   mouseAcquired_ = acquired;
 }
-
-namespace detail {
-
-std::shared_ptr<InputBackend> MakeHeadlessInputBackend() {
-  // The machine outlives every object: devices share it without owning it.
-  return std::shared_ptr<InputBackend>(&HeadlessInput::Instance(), [](InputBackend*) {});
-}
-
-}  // namespace detail
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 
 #include "platform/input/InputBackend.h"
@@ -17,6 +18,8 @@ namespace platform {
 class HeadlessInput final : public InputBackend {
  public:
   static HeadlessInput& Instance();
+  // The machine as a backend for the devices, which share it without owning it.
+  static std::shared_ptr<InputBackend> Shared();
 
   // Back to the start: no keys, no motion, buttons up, devices attached, no
   // failures, read counts 0.

@@ -1,4 +1,5 @@
-// The SDL2 backend of the keyboard and mouse stand-in (see DirectInput.h).
+#include "platform/input/sdl/SdlInput.h"
+
 #include <SDL.h>
 
 #include <array>
@@ -9,7 +10,6 @@
 
 #include "platform/input/InputBackend.h"
 #include "platform/input/SystemCursor.h"
-#include "platform/input/InputBackends.h"
 #include "platform/video/sdl/SdlVideoThread.h"
 
 namespace platform {
@@ -152,9 +152,9 @@ int ButtonIndex(Uint8 button) {
   }
 }
 
-class SdlInput final : public InputBackend {
+class SdlInputBackend final : public InputBackend {
  public:
-  explicit SdlInput(std::shared_ptr<SdlVideoThread> video) : video_(std::move(video)) {}
+  explicit SdlInputBackend(std::shared_ptr<SdlVideoThread> video) : video_(std::move(video)) {}
 
   InputResult Fault(InputCall, InputGuid) override { return DI_OK; }
   bool IsAttached(InputGuid) override { return true; }
@@ -255,21 +255,17 @@ class SdlInput final : public InputBackend {
 
 }  // namespace
 
-namespace detail {
-
-InputResult MakeSdlInputBackend(std::shared_ptr<InputBackend>& out) {
+InputResult SdlInput::Open(std::shared_ptr<InputBackend>& out) {
   std::shared_ptr<SdlVideoThread> video = SdlVideoThread::Acquire();
   if (!video) return DIERR_GENERIC;
-  out = std::make_shared<SdlInput>(std::move(video));
+  out = std::make_shared<SdlInputBackend>(std::move(video));
   return DI_OK;
 }
 
-void ShowSdlPointer(bool shown) {
+void SdlInput::ShowPointer(bool shown) {
   if (auto video = SdlVideoThread::IfRunning()) {
     video->Post([shown] { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); });
   }
 }
-
-}  // namespace detail
 
 }  // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/input/InputTypes.h"
+
+namespace platform {
+
+class InputBackend;
+
+// The SDL2 backend of the keyboard and mouse (see platform/input/DirectInput.h),
+// registered by RegisterMediaBackends.
+struct SdlInput {
+  // DIERR_GENERIC when SDL's video, whose thread pumps the events, can't start.
+  static InputResult Open(std::shared_ptr<InputBackend>& out);
+  // Shows or hides the system pointer over the game's window, when there is one.
+  static void ShowPointer(bool shown);
+};
+
+}  // namespace platform
