@@ -3,7 +3,6 @@
 #include <new>
 
 #include "platform/Backend.h"
-#include "platform/video/VideoFaults.h"
 #include "platform/video/VideoPalette.h"
 #include "platform/video/VideoPresenter.h"
 #include "platform/video/VideoSurface.h"
@@ -23,13 +22,13 @@ VideoResult VideoDevice::Create(std::shared_ptr<VideoDevice>& out) {
 }
 
 VideoResult VideoDevice::CreateHeadless(std::shared_ptr<VideoDevice>& out) {
-  if (VideoResult fault = VideoFaults::Take(VideoCall::CreateDevice)) return fault;
-  out = std::make_shared<VideoDevice>(std::make_shared<HeadlessVideoPresenter>());
+  const VideoFaultSlot& faults = HeadlessVideoPresenter::FaultSlot();
+  if (VideoResult fault = faults.Take(VideoCall::CreateDevice)) return fault;
+  out = std::make_shared<VideoDevice>(std::make_shared<HeadlessVideoPresenter>(), &faults);
   return DD_OK;
 }
 
 VideoResult VideoDevice::CreateReal(std::shared_ptr<VideoDevice>& out) {
-  if (VideoResult fault = VideoFaults::Take(VideoCall::CreateDevice)) return fault;
   const auto make = Registered().makeVideoPresenter;
   if (!make) return DDERR_GENERIC;
   std::shared_ptr<VideoPresenter> presenter;
@@ -38,15 +37,15 @@ VideoResult VideoDevice::CreateReal(std::shared_ptr<VideoDevice>& out) {
   return DD_OK;
 }
 
-VideoDevice::VideoDevice(std::shared_ptr<VideoPresenter> presenter)
-    : presenter_(std::move(presenter)) {}
+VideoDevice::VideoDevice(std::shared_ptr<VideoPresenter> presenter, const VideoFaultSlot* faults)
+    : presenter_(std::move(presenter)), faults_(faults) {}
 
 VideoDevice::~VideoDevice() {
   if (modeSet_) presenter_->SetFullScreen(false);
 }
 
 VideoResult VideoDevice::SetCooperativeLevel(uintptr_t window, uint32_t flags) {
-  if (VideoResult fault = VideoFaults::Take(VideoCall::SetCooperativeLevel)) return fault;
+  if (VideoResult fault = TakeFault(faults_, VideoCall::SetCooperativeLevel)) return fault;
   const bool normal = flags == DDSCL_NORMAL;
   const bool exclusive =
       (flags & (DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN)) == (DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) &&
@@ -59,7 +58,7 @@ VideoResult VideoDevice::SetCooperativeLevel(uintptr_t window, uint32_t flags) {
 }
 
 VideoResult VideoDevice::GetDisplayMode(SurfaceDesc& desc) {
-  if (VideoResult fault = VideoFaults::Take(VideoCall::GetDisplayMode)) return fault;
+  if (VideoResult fault = TakeFault(faults_, VideoCall::GetDisplayMode)) return fault;
   std::lock_guard<std::mutex> guard(mutex_);
   DisplayMode mode =
       modeSet_ ? DisplayMode{kGameWidth, kGameHeight, kGameBits} : presenter_->DesktopMode();
@@ -72,7 +71,7 @@ VideoResult VideoDevice::GetDisplayMode(SurfaceDesc& desc) {
 }
 
 VideoResult VideoDevice::SetDisplayMode(uint32_t width, uint32_t height, uint32_t bitsPerPixel) {
-  if (VideoResult fault = VideoFaults::Take(VideoCall::SetDisplayMode)) return fault;
+  if (VideoResult fault = TakeFault(faults_, VideoCall::SetDisplayMode)) return fault;
   {
     std::lock_guard<std::mutex> guard(mutex_);
     if (!(level_ & DDSCL_EXCLUSIVE)) return DDERR_NOEXCLUSIVEMODE;
@@ -86,7 +85,7 @@ VideoResult VideoDevice::SetDisplayMode(uint32_t width, uint32_t height, uint32_
 }
 
 VideoResult VideoDevice::RestoreDisplayMode() {
-  if (VideoResult fault = VideoFaults::Take(VideoCall::RestoreDisplayMode)) return fault;
+  if (VideoResult fault = TakeFault(faults_, VideoCall::RestoreDisplayMode)) return fault;
   {
     std::lock_guard<std::mutex> guard(mutex_);
     if (!modeSet_) return DD_OK;
@@ -97,7 +96,7 @@ VideoResult VideoDevice::RestoreDisplayMode() {
 }
 
 VideoResult VideoDevice::CreateSurface(const SurfaceDesc& desc, SurfacePtr& out) {
-  if (VideoResult fault = VideoFaults::Take(VideoCall::CreateSurface)) return fault;
+  if (VideoResult fault = TakeFault(faults_, VideoCall::CreateSurface)) return fault;
   if (!(desc.flags & DDSD_CAPS)) return DDERR_INVALIDPARAMS;
   try {
     if (desc.caps & DDSCAPS_PRIMARYSURFACE) {
@@ -114,10 +113,12 @@ VideoResult VideoDevice::CreateSurface(const SurfaceDesc& desc, SurfacePtr& out)
       }
       const uint32_t frontCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER |
                                  (chain ? DDSCAPS_FLIP | DDSCAPS_COMPLEX : 0u);
-      auto primary = std::make_shared<VideoSurface>(frontCaps, kGameWidth, kGameHeight, presenter_);
+      auto primary =
+          std::make_shared<VideoSurface>(frontCaps, kGameWidth, kGameHeight, presenter_, faults_);
       if (chain) {
-        primary->Attach(std::make_shared<VideoSurface>(
-            DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX, kGameWidth, kGameHeight, nullptr));
+        primary->Attach(
+            std::make_shared<VideoSurface>(DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX,
+                                           kGameWidth, kGameHeight, nullptr, faults_));
       }
       primary_ = primary;
       out = std::move(primary);
@@ -131,7 +132,7 @@ VideoResult VideoDevice::CreateSurface(const SurfaceDesc& desc, SurfacePtr& out)
     if (desc.width > kMaxSurfaceSide || desc.height > kMaxSurfaceSide) return DDERR_OUTOFMEMORY;
     const uint32_t caps =
         (desc.caps & (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY)) | DDSCAPS_OFFSCREENPLAIN;
-    out = std::make_shared<VideoSurface>(caps, desc.width, desc.height, nullptr);
+    out = std::make_shared<VideoSurface>(caps, desc.width, desc.height, nullptr, faults_);
     return DD_OK;
   } catch (const std::bad_alloc&) {
     return DDERR_OUTOFMEMORY;
@@ -140,9 +141,9 @@ VideoResult VideoDevice::CreateSurface(const SurfaceDesc& desc, SurfacePtr& out)
 
 VideoResult VideoDevice::CreatePalette(uint32_t caps, const PaletteEntry* entries,
                                        PalettePtr& out) {
-  if (VideoResult fault = VideoFaults::Take(VideoCall::CreatePalette)) return fault;
+  if (VideoResult fault = TakeFault(faults_, VideoCall::CreatePalette)) return fault;
   if (!(caps & DDPCAPS_8BIT) || !entries) return DDERR_INVALIDPARAMS;
-  out = std::make_shared<VideoPalette>(entries);
+  out = std::make_shared<VideoPalette>(entries, faults_);
   return DD_OK;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/video/VideoFaultHook.h"
 #include "platform/video/VideoTypes.h"
 
 // The display stand-in (DirectDraw): one device object that sets the game's
@@ -55,7 +56,10 @@ class VideoDevice {
   static VideoResult CreateHeadless(std::shared_ptr<VideoDevice>& out);
   static VideoResult CreateReal(std::shared_ptr<VideoDevice>& out);
 
-  explicit VideoDevice(std::shared_ptr<VideoPresenter> presenter);
+  // `faults`, when given, is asked before every call of the device and of
+  // the surfaces and palettes it makes.
+  explicit VideoDevice(std::shared_ptr<VideoPresenter> presenter,
+                       const VideoFaultSlot* faults = nullptr);
   ~VideoDevice();  // restores the desktop mode
   VideoDevice(const VideoDevice&) = delete;
   VideoDevice& operator=(const VideoDevice&) = delete;
@@ -85,6 +89,7 @@ class VideoDevice {
 
  private:
   std::shared_ptr<VideoPresenter> presenter_;
+  const VideoFaultSlot* const faults_;
   mutable std::mutex mutex_;
   uintptr_t window_ = 0;
   uint32_t level_ = 0;

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "platform/video/VideoFaults.h"
 #include "platform/video/VideoPresenter.h"
 
 namespace platform {
 
-VideoPalette::VideoPalette(const PaletteEntry* initial) {
+VideoPalette::VideoPalette(const PaletteEntry* initial, const VideoFaultSlot* faults)
+    : faults_(faults) {
   if (initial) std::copy(initial, initial + kPaletteSize, entries_.begin());
 }
 
 VideoResult VideoPalette::SetEntries(uint32_t first, uint32_t count, const PaletteEntry* entries) {
   if (!entries || first >= kPaletteSize || count > kPaletteSize - first) return DDERR_INVALIDPARAMS;
-  if (VideoResult fault = VideoFaults::Take(VideoCall::SetEntries)) return fault;
+  if (VideoResult fault = TakeFault(faults_, VideoCall::SetEntries)) return fault;
   std::array<PaletteEntry, kPaletteSize> copy;
   std::shared_ptr<VideoPresenter> display;
   {

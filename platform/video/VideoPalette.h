@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/video/VideoFaultHook.h"
 #include "platform/video/VideoTypes.h"
 
 namespace platform {
@@ -17,7 +18,8 @@ class VideoPresenter;
 // from several threads.
 class VideoPalette {
  public:
-  explicit VideoPalette(const PaletteEntry* initial);
+  // `faults` is the making device's (see VideoDevice).
+  explicit VideoPalette(const PaletteEntry* initial, const VideoFaultSlot* faults = nullptr);
   VideoPalette(const VideoPalette&) = delete;
   VideoPalette& operator=(const VideoPalette&) = delete;
 
@@ -31,6 +33,7 @@ class VideoPalette {
   void SetDisplay(std::weak_ptr<VideoPresenter> presenter);
 
  private:
+  const VideoFaultSlot* const faults_;
   mutable std::mutex mutex_;
   std::array<PaletteEntry, kPaletteSize> entries_{};
   std::weak_ptr<VideoPresenter> display_;

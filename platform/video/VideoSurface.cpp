@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/video/VideoFaults.h"
 #include "platform/video/VideoPalette.h"
 #include "platform/video/VideoPresenter.h"
 
@@ -53,11 +52,12 @@ class PixelLocks {
 }  // namespace
 
 VideoSurface::VideoSurface(uint32_t caps, uint32_t width, uint32_t height,
-                           std::shared_ptr<VideoPresenter> presenter)
+                           std::shared_ptr<VideoPresenter> presenter, const VideoFaultSlot* faults)
     : caps_(caps),
       width_(width),
       height_(height),
       pitch_(PitchFor(width)),
+      faults_(faults),
       pixels_(size_t(PitchFor(width)) * height, 0),
       presenter_(std::move(presenter)) {}
 
@@ -79,7 +79,7 @@ const SurfacePtr& VideoSurface::Released() {
 
 VideoResult VideoSurface::Lock(SurfaceDesc& desc, uint32_t flags) {
   if (released_) return DDERR_INVALIDOBJECT;
-  if (VideoResult fault = VideoFaults::Take(VideoCall::Lock)) return fault;
+  if (VideoResult fault = TakeFault(faults_, VideoCall::Lock)) return fault;
   if (lost_) return DDERR_SURFACELOST;
   if (LockedByMe()) return DDERR_SURFACEBUSY;
   if (flags & DDLOCK_WAIT) {
@@ -115,7 +115,7 @@ VideoResult VideoSurface::Unlock() {
 VideoResult VideoSurface::Blt(const Rect* destRect, VideoSurface* source, const Rect* sourceRect,
                               uint32_t flags, const BltFx* fx) {
   if (released_) return DDERR_INVALIDOBJECT;
-  if (VideoResult fault = VideoFaults::Take(VideoCall::Blt)) return fault;
+  if (VideoResult fault = TakeFault(faults_, VideoCall::Blt)) return fault;
   const Rect dest = destRect ? *destRect : Rect{0, 0, int32_t(width_), int32_t(height_)};
   if (!Inside(dest, width_, height_)) return DDERR_INVALIDRECT;
   const bool wait = (flags & DDBLT_WAIT) != 0;
@@ -150,7 +150,7 @@ VideoResult VideoSurface::Blt(const Rect* destRect, VideoSurface* source, const 
 VideoResult VideoSurface::BltFast(uint32_t x, uint32_t y, VideoSurface* source,
                                   const Rect* sourceRect, uint32_t flags) {
   if (released_) return DDERR_INVALIDOBJECT;
-  if (VideoResult fault = VideoFaults::Take(VideoCall::Blt)) return fault;
+  if (VideoResult fault = TakeFault(faults_, VideoCall::Blt)) return fault;
   if (!source) return DDERR_INVALIDPARAMS;
   if (source->released_) return DDERR_INVALIDOBJECT;
   const Rect src =
@@ -221,7 +221,7 @@ VideoResult VideoSurface::BltCore(const Rect& dest, VideoSurface* source, const 
 
 VideoResult VideoSurface::Flip(uint32_t flags) {
   if (released_) return DDERR_INVALIDOBJECT;
-  if (VideoResult fault = VideoFaults::Take(VideoCall::Flip)) return fault;
+  if (VideoResult fault = TakeFault(faults_, VideoCall::Flip)) return fault;
   if (!(caps_ & DDSCAPS_PRIMARYSURFACE) || !presenter_) return DDERR_NOTFLIPPABLE;
   SurfacePtr back;
   {
@@ -247,7 +247,7 @@ void VideoSurface::PresentLocked() {
 
 VideoResult VideoSurface::GetAttachedSurface(uint32_t caps, SurfacePtr& out) {
   if (released_) return DDERR_INVALIDOBJECT;
-  if (VideoResult fault = VideoFaults::Take(VideoCall::GetAttachedSurface)) return fault;
+  if (VideoResult fault = TakeFault(faults_, VideoCall::GetAttachedSurface)) return fault;
   std::lock_guard<std::mutex> guard(stateMutex_);
   if (!(caps & DDSCAPS_BACKBUFFER) || !back_) return DDERR_NOTFOUND;
   out = back_;
@@ -261,7 +261,7 @@ void VideoSurface::Attach(SurfacePtr back) {
 
 VideoResult VideoSurface::SetColorKey(uint32_t flags, const ColorKey* key) {
   if (released_) return DDERR_INVALIDOBJECT;
-  if (VideoResult fault = VideoFaults::Take(VideoCall::SetColorKey)) return fault;
+  if (VideoResult fault = TakeFault(faults_, VideoCall::SetColorKey)) return fault;
   if (!(flags & DDCKEY_SRCBLT)) return DDERR_UNSUPPORTED;
   std::lock_guard<std::mutex> guard(stateMutex_);
   hasKey_ = key != nullptr;
@@ -277,7 +277,7 @@ bool VideoSurface::SourceColorKey(uint8_t& key) const {
 
 VideoResult VideoSurface::SetPalette(PalettePtr palette) {
   if (released_) return DDERR_INVALIDOBJECT;
-  if (VideoResult fault = VideoFaults::Take(VideoCall::SetPalette)) return fault;
+  if (VideoResult fault = TakeFault(faults_, VideoCall::SetPalette)) return fault;
   PalettePtr old;
   {
     std::lock_guard<std::mutex> guard(stateMutex_);
@@ -311,7 +311,7 @@ void VideoSurface::MarkLost() {
 
 VideoResult VideoSurface::Restore() {
   if (released_) return DDERR_INVALIDOBJECT;
-  if (VideoResult fault = VideoFaults::Take(VideoCall::Restore)) return fault;
+  if (VideoResult fault = TakeFault(faults_, VideoCall::Restore)) return fault;
   SurfacePtr back;
   {
     std::lock_guard<std::mutex> guard(stateMutex_);

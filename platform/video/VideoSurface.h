@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/video/VideoFaultHook.h"
 #include "platform/video/VideoTypes.h"
 
 namespace platform {
@@ -37,7 +38,7 @@ class VideoSurface : public std::enable_shared_from_this<VideoSurface> {
  public:
   // Surfaces are made by VideoDevice::CreateSurface; this constructor is its.
   VideoSurface(uint32_t caps, uint32_t width, uint32_t height,
-               std::shared_ptr<VideoPresenter> presenter);
+               std::shared_ptr<VideoPresenter> presenter, const VideoFaultSlot* faults);
   ~VideoSurface();
   VideoSurface(const VideoSurface&) = delete;
   VideoSurface& operator=(const VideoSurface&) = delete;
@@ -119,6 +120,7 @@ class VideoSurface : public std::enable_shared_from_this<VideoSurface> {
   const uint32_t width_ = 0;
   const uint32_t height_ = 0;
   const int32_t pitch_ = 0;
+  const VideoFaultSlot* const faults_ = nullptr;  // the device's
 
   // Held from Lock to Unlock and during blits and flips.
   mutable std::mutex pixelMutex_;

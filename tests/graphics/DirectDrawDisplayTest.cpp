@@ -10,11 +10,11 @@
 #include "core/ThreadControl.h"
 #include "core/TraceLog.h"
 #include "graphics/DirectDrawDisplay.h"
-#include "platform/video/VideoFaults.h"
 #include "platform/video/VideoPalette.h"
 #include "platform/video/VideoPresenter.h"
 #include "platform/video/VideoSurface.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/VideoFaults.h"
 
 namespace {
 

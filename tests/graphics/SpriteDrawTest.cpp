@@ -7,9 +7,9 @@
 #include "graphics/SpriteHandle.h"
 #include "graphics/SpritePack.h"
 #include "platform/files/GameFiles.h"
-#include "platform/video/VideoFaults.h"
 #include "tests/graphics/DisplayFixture.h"
 #include "tests/support/TempGameFolder.h"
+#include "tests/support/VideoFaults.h"
 #include "tools/SpritePackWriter.h"
 
 namespace {

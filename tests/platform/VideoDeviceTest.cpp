@@ -9,11 +9,11 @@
 #include "platform/video/PngImage.h"
 #include "platform/video/SurfaceSlot.h"
 #include "platform/video/VideoDevice.h"
-#include "platform/video/VideoFaults.h"
 #include "platform/video/VideoPalette.h"
 #include "platform/video/VideoPresenter.h"
 #include "platform/video/VideoSurface.h"
 #include "tests/support/TempGameFolder.h"
+#include "tests/support/VideoFaults.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "core/ThreadTimeStats.h"
 #include "platform/threads/Thread.h"
-#include "platform/video/VideoFaults.h"
 #include "tests/graphics/InstantClock.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/VideoFaults.h"
 #include "tests/tilemap/TileSetFixture.h"
 #include "tilemap/TileSetError.h"
 

@@ -15,6 +15,11 @@ HeadlessVideoPresenter::HeadlessVideoPresenter() {
   }
 }
 
+VideoFaultSlot& HeadlessVideoPresenter::FaultSlot() {
+  static VideoFaultSlot slot;
+  return slot;
+}
+
 void HeadlessVideoPresenter::Present(const uint8_t* pixels, int32_t pitch, uint32_t width,
                                      uint32_t height, const PaletteEntry* palette) {
   RecordFrame(pixels, pitch, width, height, palette);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/video/VideoFaultHook.h"
 #include "platform/video/VideoPresenter.h"
 
 namespace platform {
@@ -14,6 +15,10 @@ namespace platform {
 class HeadlessVideoPresenter final : public VideoPresenter {
  public:
   HeadlessVideoPresenter();
+
+  // The fault hook of every headless device, its surfaces and palettes: empty
+  // unless a test installs one.
+  static VideoFaultSlot& FaultSlot();
 
   void Present(const uint8_t* pixels, int32_t pitch, uint32_t width, uint32_t height,
                const PaletteEntry* palette) override;

@@ -1,8 +1,9 @@
-#include "platform/video/VideoFaults.h"
+#include "tests/support/VideoFaults.h"
 
 #include <array>
-#include <atomic>
 #include <mutex>
+
+#include "platform/video/headless/HeadlessVideoPresenter.h"
 
 namespace platform {
 
@@ -16,24 +17,31 @@ struct Fault {
 
 std::mutex g_mutex;
 std::array<Fault, static_cast<size_t>(VideoCall::kCount)> g_faults;
-std::atomic<bool> g_any{false};  // keeps the common path free of the lock
+
+class TableHook final : public VideoFaultHook {
+ public:
+  VideoResult Take(VideoCall call) override { return VideoFaults::Take(call); }
+};
+
+TableHook g_hook;
 
 }  // namespace
 
 void VideoFaults::FailNext(VideoCall call, VideoResult result, uint32_t skip, uint32_t times) {
-  std::lock_guard<std::mutex> guard(g_mutex);
-  g_faults[static_cast<size_t>(call)] = Fault{skip, times, result};
-  g_any = true;
+  {
+    std::lock_guard<std::mutex> guard(g_mutex);
+    g_faults[static_cast<size_t>(call)] = Fault{skip, times, result};
+  }
+  HeadlessVideoPresenter::FaultSlot().Install(&g_hook);
 }
 
 void VideoFaults::Clear() {
+  HeadlessVideoPresenter::FaultSlot().Install(nullptr);
   std::lock_guard<std::mutex> guard(g_mutex);
   g_faults.fill(Fault{});
-  g_any = false;
 }
 
 VideoResult VideoFaults::Take(VideoCall call) {
-  if (!g_any.load(std::memory_order_acquire)) return DD_OK;
   std::lock_guard<std::mutex> guard(g_mutex);
   Fault& fault = g_faults[static_cast<size_t>(call)];
   if (fault.times == 0) return DD_OK;

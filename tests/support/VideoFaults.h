@@ -2,39 +2,21 @@
 
 #include <cstdint>
 
-#include "platform/video/VideoTypes.h"
+#include "platform/video/VideoFaultHook.h"
 
 namespace platform {
 
-// The display calls a test can make fail.
-enum class VideoCall : uint8_t {
-  CreateDevice,
-  SetCooperativeLevel,
-  GetDisplayMode,
-  SetDisplayMode,
-  RestoreDisplayMode,
-  CreateSurface,
-  GetAttachedSurface,
-  CreatePalette,
-  SetPalette,
-  SetEntries,
-  SetColorKey,
-  Lock,
-  Blt,
-  Flip,
-  Restore,
-  kCount,
-};
-
-// Failure injection for the display stand-in, shared by every backend: the
-// next calls of a kind return a chosen result without doing anything. Tests
-// only; the whole process sees it.
+// Failure injection for the headless display: the next calls of a kind return
+// a chosen result without doing anything. While failures are set, the table
+// is the headless backend's fault hook, so every headless device, surface and
+// palette sees it, whenever it was made.
 class VideoFaults {
  public:
   // The call of `call` after `skip` successful ones returns `result`, `times` times.
   static void FailNext(VideoCall call, VideoResult result, uint32_t skip = 0, uint32_t times = 1);
+  // Forgets every failure and takes the hook out.
   static void Clear();
-  // Used by the stand-in: DD_OK, or the injected result for this call.
+  // DD_OK, or the injected result for this call.
   static VideoResult Take(VideoCall call);
 };
 
