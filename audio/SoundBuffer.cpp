@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "audio/SoundManager.h"
+#include "audio/SoundOutput.h"
 #include "audio/WaveSource.h"
 #include "core/CAutoLock.h"
 #include "core/TraceLog.h"
@@ -18,14 +18,20 @@ constexpr uint32_t kBufferFlags = platform::kAudioBufferStatic |
 SoundBuffer::SoundBuffer() = default;
 
 SoundBuffer::~SoundBuffer() {
-  if (SoundManager* manager = TheSoundManager.load()) manager->ForgetBuffer(this);
+  if (output_) output_->ForgetFading(this);
   ReleaseBuffer();
 }
 
-void SoundBuffer::Create(WaveSource* source, uint32_t mode, uint32_t periodMs) {
-  SoundManager* manager = AvailableSoundManager();
-  if (!manager || !source || (mode != kModeStreamed && mode != kModeStatic)) return;
+bool SoundBuffer::HasOpenOutput() const {
+  return output_ && output_->IsOpen();
+}
+
+void SoundBuffer::Create(std::shared_ptr<SoundOutput> output, WaveSource* source, uint32_t mode,
+                         uint32_t periodMs) {
+  platform::AudioDevice* device = output ? output->Device() : nullptr;
+  if (!device || !source || (mode != kModeStreamed && mode != kModeStatic)) return;
   if (buffer_) ReleaseBuffer();
+  output_ = std::move(output);
   source_ = source;
   flags_ = mode;
   soundSize_ = source->GetSize();
@@ -41,13 +47,13 @@ void SoundBuffer::Create(WaveSource* source, uint32_t mode, uint32_t periodMs) {
       bufferSize_ = 0;
       return;
     }
-    manager->SetRefillPeriod(periodMs / 2);
+    output_->SetRefillPeriod(periodMs / 2);
   } else {
     bufferSize_ = soundSize_;
   }
   readPosition_ = 0;
   ringCursor_ = 0;
-  if (manager->Device()->CreateSoundBuffer(kBufferFlags, bufferSize_, format, &buffer_) !=
+  if (device->CreateSoundBuffer(kBufferFlags, bufferSize_, format, &buffer_) !=
       platform::kAudioOk) {
     buffer_.reset();
     return;
@@ -73,19 +79,18 @@ void SoundBuffer::WriteRing(uint32_t offset, const uint8_t* data, uint32_t bytes
 
 void SoundBuffer::Play(bool loop) {
   CAutoLock guard(lock_);
-  SoundManager* manager = AvailableSoundManager();
-  if (!manager || !buffer_) return;
+  if (!HasOpenOutput() || !buffer_) return;
   const uint32_t flags = flags_.load();
   if (flags & kStreamed) {
     // A ring only makes sense looping; played once it would stop after two seconds.
     loop = true;
     if (!(flags & kPlaying)) {
-      if (!manager->AddStream(this)) {
+      if (!output_->AddStream(this)) {
         TheTraceLog << "Stream table full\r\n";
         return;
       }
       flags_ |= kPlaying;
-      manager->SignalEvent();
+      output_->WakeEvent().Set();
       buffer_->Play(platform::kAudioPlayLooping);
       return;
     }
@@ -97,22 +102,21 @@ void SoundBuffer::Play(bool loop) {
 
 void SoundBuffer::Stop() {
   CAutoLock guard(lock_);
-  SoundManager* manager = AvailableSoundManager();
-  if (!manager || !buffer_ || !(flags_.load() & kPlaying)) return;
-  if (flags_.load() & kStreamed) manager->RemoveStream(this);
+  if (!HasOpenOutput() || !buffer_ || !(flags_.load() & kPlaying)) return;
+  if (flags_.load() & kStreamed) output_->RemoveStream(this);
   flags_ &= ~kPlaying;
   buffer_->Stop();
 }
 
 void SoundBuffer::SetVolume(int32_t volume) {
   CAutoLock guard(lock_);
-  if (!AvailableSoundManager() || !buffer_) return;
+  if (!HasOpenOutput() || !buffer_) return;
   buffer_->SetVolume(std::clamp(volume, platform::kAudioVolumeMin, platform::kAudioVolumeMax));
 }
 
 void SoundBuffer::Refill() {
   CAutoLock guard(lock_);
-  if (!AvailableSoundManager() || !buffer_ || !source_ || !(flags_.load() & kPlaying) ||
+  if (!HasOpenOutput() || !buffer_ || !source_ || !(flags_.load() & kPlaying) ||
       !(flags_.load() & kStreamed) || bufferSize_ == 0)
     return;
   uint32_t play = 0;
@@ -155,9 +159,9 @@ uint32_t SoundBuffer::ReadPosition() const {
 void SoundBuffer::ReleaseBuffer() {
   // Out of the stream table and past the refill round in progress before the
   // lock is taken: the stream thread takes it inside the round.
-  if (SoundManager* manager = TheSoundManager.load()) {
-    manager->RemoveStream(this);
-    manager->WaitForRefillRound();
+  if (output_) {
+    output_->RemoveStream(this);
+    output_->WaitForRefillRound();
   }
   // The fade thread releases while the game may still set the volume or play.
   CAutoLock guard(lock_);

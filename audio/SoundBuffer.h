@@ -8,6 +8,7 @@
 #include "core/CLock.h"
 #include "platform/audio/AudioBuffer.h"
 
+class SoundOutput;
 class WaveSource;
 
 // One sound device buffer with the code that fills it: a static buffer that
@@ -23,9 +24,11 @@ class SoundBuffer {
   SoundBuffer(const SoundBuffer&) = delete;
   SoundBuffer& operator=(const SoundBuffer&) = delete;
 
+  // On the output's device (SoundManager::Output; nothing without one).
   // Mode 1: a streamed ring of 2 x period ms; mode 2: a static buffer of the
   // whole sound. A streamed sound shorter than its ring is refused (no buffer).
-  void Create(WaveSource* source, uint32_t mode, uint32_t periodMs);
+  void Create(std::shared_ptr<SoundOutput> output, WaveSource* source, uint32_t mode,
+              uint32_t periodMs);
   void Play(bool loop);
   void Stop();
   // Hundredths of a decibel: 0 full, -10000 silent.
@@ -35,6 +38,9 @@ class SoundBuffer {
   // Gives the device buffer back. A streamed buffer still in the stream table
   // leaves it first, so the stream thread never refills a released buffer.
   void ReleaseBuffer();
+  // Play, Stop, SetVolume and Refill do nothing without an open output: before
+  // Create, and once the manager has ended.
+  bool HasOpenOutput() const;
 
   // State, for the sound objects and for tests.
   platform::AudioBuffer* DeviceBuffer() const { return buffer_.get(); }
@@ -58,5 +64,6 @@ class SoundBuffer {
   std::vector<uint8_t> staging_;
   std::atomic<uint32_t> flags_{0};
   WaveSource* source_ = nullptr;
+  std::shared_ptr<SoundOutput> output_;
   mutable CLock lock_;  // Play, Stop, SetVolume, Refill and ReleaseBuffer
 };

@@ -34,7 +34,7 @@ SoundManager* StartSoundManager(const void* window) {
   return manager;
 }
 
-SoundManager::SoundManager() = default;
+SoundManager::SoundManager() : output_(std::make_shared<SoundOutput>(nullptr)) {}
 
 SoundManager::~SoundManager() {
   // Sound operations from now on find no manager.
@@ -43,17 +43,11 @@ SoundManager::~SoundManager() {
   // Both threads end and are joined before anything they use goes away.
   stopping_ = true;
   stopEvent_.Set();
-  if (event_) event_->Set();
+  output_->WakeEvent().Set();
   streamThread_.Join();
   fadeThread_.Join();
-  {
-    CAutoLock guard(fadeLock_);
-    fadingBuffer_ = nullptr;
-  }
-  {
-    std::lock_guard<std::mutex> guard(streamGuard_);
-    streamCount_ = 0;
-  }
+  // Buffers that outlive the manager find their output closed.
+  output_->Close();
 }
 
 void SoundManager::Init(const void* window, uint32_t rate, uint32_t bits, uint32_t channels) {
@@ -65,12 +59,7 @@ void SoundManager::Init(const void* window, uint32_t rate, uint32_t bits, uint32
   device_->SetCooperativeLevel(window, platform::kAudioLevelPriority);
   device_->SetPrimaryFormat(
       platform::MakePcmFormat(rate, static_cast<uint16_t>(bits), static_cast<uint16_t>(channels)));
-  refillPeriod_ = kInfinite;
-  event_ = std::make_unique<platform::Event>(platform::Event::Reset::Auto);
-  {
-    std::lock_guard<std::mutex> guard(streamGuard_);
-    streamCount_ = 0;
-  }
+  output_ = std::make_shared<SoundOutput>(device_.get());
   streamThread_.Start([this] { StreamThread(); }, "Sound Stream Thread");
   fadeThread_.Start([this] { FadeThread(); }, "Sound Fade Thread");
 }
@@ -80,72 +69,30 @@ bool SoundManager::ShouldStop() const {
 }
 
 void SoundManager::SignalEvent() {
-  if (event_) event_->Set();
-}
-
-bool SoundManager::AddStream(SoundBuffer* buffer) {
-  std::lock_guard<std::mutex> guard(streamGuard_);
-  for (int i = 0; i < streamCount_; ++i)
-    if (streams_[i] == buffer) return true;
-  if (streamCount_ >= kMaxStreams) return false;
-  streams_[streamCount_++] = buffer;
-  return true;
-}
-
-void SoundManager::RemoveStream(SoundBuffer* buffer) {
-  std::lock_guard<std::mutex> guard(streamGuard_);
-  for (int i = 0; i < streamCount_; ++i) {
-    if (streams_[i] != buffer) continue;
-    std::copy(streams_ + i + 1, streams_ + streamCount_, streams_ + i);
-    streams_[--streamCount_] = nullptr;
-    return;
-  }
-}
-
-int SoundManager::StreamCount() {
-  std::lock_guard<std::mutex> guard(streamGuard_);
-  return streamCount_;
-}
-
-SoundBuffer* SoundManager::StreamAt(int index) {
-  std::lock_guard<std::mutex> guard(streamGuard_);
-  return index >= 0 && index < streamCount_ ? streams_[index] : nullptr;
-}
-
-void SoundManager::WaitForRefillRound() {
-  if (streamThread_.IsCurrent()) return;
-  std::lock_guard<std::mutex> round(refillRound_);
-}
-
-void SoundManager::ForgetBuffer(SoundBuffer* buffer) {
-  CAutoLock guard(fadeLock_);
-  if (fadingBuffer_ == buffer) fadingBuffer_ = nullptr;
+  if (IsAvailable()) output_->WakeEvent().Set();
 }
 
 void SoundManager::StreamThread() {
   TheThreadControl.SetThreadRunning(kStreamThreadId);
+  output_->SetStreamThread(platform::CurrentThreadId());
+  platform::Event& wake = output_->WakeEvent();
   uint32_t t0 = platform::NowMs();
   while (!ShouldStop()) {
     // One round per period from the start of the previous one; a stream that
     // starts wakes the thread at once.
-    const uint32_t period = refillPeriod_.load();
+    const uint32_t period = output_->RefillPeriod();
     if (period == kInfinite)
-      event_->Wait();
+      wake.Wait();
     else
-      event_->WaitUntil(t0 + period);
+      wake.WaitUntil(t0 + period);
     if (ShouldStop()) break;
     t0 = platform::NowMs();
     {
       // Held across the copy and the refills, so a buffer that leaves the
       // table is never refilled after its release has waited for this round.
-      std::lock_guard<std::mutex> round(refillRound_);
+      std::lock_guard<std::mutex> round(output_->RefillRoundLock());
       SoundBuffer* copy[kMaxStreams];
-      int count = 0;
-      {
-        std::lock_guard<std::mutex> guard(streamGuard_);
-        count = streamCount_;
-        std::copy(streams_, streams_ + count, copy);
-      }
+      const int count = output_->CopyStreams(copy);
       for (int i = 0; i < count; ++i) copy[i]->Refill();
     }
     ++refillRounds_;
@@ -172,43 +119,46 @@ void SoundManager::FadeThread() {
 }
 
 int32_t SoundManager::FadeVolume() {
-  CAutoLock guard(fadeLock_);
+  CAutoLock guard(output_->FadeLock());
   return fadeVolume_;
 }
 
 void SoundManager::FadeTick() {
-  CAutoLock guard(fadeLock_);
-  if (!fadingBuffer_) return;
-  fadingBuffer_->SetVolume(fadeVolume_);
+  CAutoLock guard(output_->FadeLock());
+  SoundBuffer*& fading = output_->FadingBuffer();
+  if (!fading) return;
+  fading->SetVolume(fadeVolume_);
   fadeVolume_ += fadeStep_;
   if (fadeStep_ < 0) {
     if (fadeVolume_ < kFadeFloor) {
-      fadingBuffer_->Stop();
-      fadingBuffer_->ReleaseBuffer();
-      fadingBuffer_ = nullptr;
+      fading->Stop();
+      fading->ReleaseBuffer();
+      fading = nullptr;
     }
   } else if (fadeVolume_ > fadeTarget_) {
-    fadingBuffer_ = nullptr;
+    fading = nullptr;
   }
 }
 
 void SoundManager::FadeOut(SoundBuffer* buffer, int32_t startVolume) {
   if (!IsAvailable()) return;
-  CAutoLock guard(fadeLock_);
+  CAutoLock guard(output_->FadeLock());
+  SoundBuffer*& fading = output_->FadingBuffer();
   fadeVolume_ = startVolume;
   fadeStep_ = -kFadeStep;
-  if (fadingBuffer_) fadingBuffer_->Stop();
-  fadingBuffer_ = buffer;
+  if (fading) fading->Stop();
+  fading = buffer;
 }
 
 void SoundManager::FadeIn(SoundBuffer* buffer, int32_t target) {
   if (!IsAvailable()) return;
-  CAutoLock guard(fadeLock_);
+  CAutoLock guard(output_->FadeLock());
+  SoundBuffer*& fading = output_->FadingBuffer();
   fadeVolume_ = kFadeFloor;
   fadeTarget_ = target;
   fadeStep_ = kFadeStep;
-  if (fadingBuffer_) fadingBuffer_->Stop();
-  fadingBuffer_ = buffer;
+  if (fading) fading->Stop();
+  fading = buffer;
   if (buffer) {
     buffer->SetVolume(kFadeFloor);
     buffer->Play(true);

@@ -3,9 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
-#include "core/CLock.h"
+#include "audio/SoundOutput.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/threads/Event.h"
 #include "platform/threads/Thread.h"
@@ -14,11 +13,13 @@ class SoundBuffer;
 
 // The one owner of the sound device: the primary format, the table of
 // streamed buffers that the stream thread (id 5) refills every half period,
-// and the one fade that the fade thread (id 6) advances every 50 ms.
+// and the one fade that the fade thread (id 6) advances every 50 ms. Buffers
+// are made on its Output, which they share with it; it drives them, they never
+// call it.
 class SoundManager {
  public:
-  static constexpr int kMaxStreams = 10;
-  static constexpr uint32_t kInfinite = 0xFFFFFFFFu;
+  static constexpr int kMaxStreams = SoundOutput::kMaxStreams;
+  static constexpr uint32_t kInfinite = SoundOutput::kInfinite;
   static constexpr uint32_t kFadePeriodMs = 50;
   static constexpr int32_t kFadeFloor = -2000;
   static constexpr int32_t kFadeStep = 50;
@@ -37,18 +38,11 @@ class SoundManager {
 
   bool IsAvailable() const { return (flags_.load() & 1) != 0; }
   platform::AudioDevice* Device() const { return device_.get(); }
-  uint32_t RefillPeriod() const { return refillPeriod_.load(); }
-
-  // The stream table, used by the buffers while they hold their own lock.
-  bool AddStream(SoundBuffer* buffer);
-  void RemoveStream(SoundBuffer* buffer);
-  int StreamCount();
-  SoundBuffer* StreamAt(int index);
-  void SetRefillPeriod(uint32_t ms) { refillPeriod_ = ms; }
-  // Waits for a refill round in progress (a buffer about to be released).
-  void WaitForRefillRound();
-  // A buffer that goes away stops being faded.
-  void ForgetBuffer(SoundBuffer* buffer);
+  // What buffers are made on (SoundBuffer::Create): closed without a device.
+  const std::shared_ptr<SoundOutput>& Output() const { return output_; }
+  uint32_t RefillPeriod() const { return output_->RefillPeriod(); }
+  int StreamCount() { return output_->StreamCount(); }
+  SoundBuffer* StreamAt(int index) { return output_->StreamAt(index); }
 
   // Completed stream rounds and fade ticks (tests wait on them).
   uint64_t RefillRounds() const { return refillRounds_.load(); }
@@ -61,22 +55,15 @@ class SoundManager {
   void FadeTick();
   bool ShouldStop() const;
 
-  CLock fadeLock_;
-  SoundBuffer* fadingBuffer_ = nullptr;
+  // Under the output's fade lock, with its fading buffer.
   int32_t fadeVolume_ = 0;
   int32_t fadeStep_ = 0;
   int32_t fadeTarget_ = 0;
 
   std::atomic<uint32_t> flags_{0};
   std::unique_ptr<platform::AudioDevice> device_;
+  std::shared_ptr<SoundOutput> output_;
 
-  std::mutex streamGuard_;  // the table; taken after a buffer's lock, never before
-  uint8_t streamCount_ = 0;
-  SoundBuffer* streams_[kMaxStreams] = {};
-  std::mutex refillRound_;  // held by the stream thread while it refills
-  std::atomic<uint32_t> refillPeriod_{kInfinite};
-
-  std::unique_ptr<platform::Event> event_;  // "Sound Manager Event"
   platform::Event stopEvent_{platform::Event::Reset::Manual};
   std::atomic<bool> stopping_{false};
   platform::Thread streamThread_;

@@ -17,16 +17,26 @@ void SoundObject::SetName(const std::string& name) {
   name_ = name.substr(0, kNameSize - 1);
 }
 
+// Once the manager has ended, the quit routine may have freed the pack too:
+// the entry is then only forgotten.
+void SoundObject::CloseSource() {
+  if (AvailableSoundManager())
+    wave_.Close();
+  else
+    wave_.Abandon();
+}
+
 void SoundObject::Load(const char* name, uint32_t mode) {
   if (NoMusic()) return;
   ++users_;
   if (loaded_) return;
   SetName(name ? name : "");
   loaded_ = 1;
-  if (!AvailableSoundManager()) return;
+  SoundManager* manager = AvailableSoundManager();
+  if (!manager) return;
   // A name the pack lacks has ended the game; the object stays without sound.
   if (!wave_.Open(name_.c_str(), mode)) return;
-  Create(&wave_, mode, 1000);
+  Create(manager->Output(), &wave_, mode, 1000);
 }
 
 void SoundObject::Play(uint32_t) {
@@ -55,7 +65,7 @@ void SoundObject::Duplicate(SoundObject& other) {
   // A duplicate into a loaded object replaces its sound.
   if (buffer_ || wave_.HasEntry()) {
     ReleaseBuffer();
-    wave_.Close();
+    CloseSource();
   }
   loaded_ = 1;
   ++users_;
@@ -68,6 +78,7 @@ void SoundObject::Duplicate(SoundObject& other) {
     soundSize_ = other.soundSize_;
   }
   source_ = nullptr;  // a duplicate reads nothing
+  output_ = manager->Output();
   flags_ = kStatic;
 }
 
@@ -81,6 +92,6 @@ void SoundObject::Release(bool force) {
   if (users_ > 0 && !force) return;
   users_ = 0;
   ReleaseBuffer();
-  wave_.Close();
+  CloseSource();
   loaded_ = 0;
 }

@@ -39,6 +39,7 @@ class SoundObject : public SoundBuffer {
 
  private:
   void SetName(const std::string& name);
+  void CloseSource();
 
   WaveSource wave_;
   uint32_t loaded_ = 0;

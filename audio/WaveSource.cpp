@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "audio/SoundManager.h"
 #include "graphics/packs/SoundPack.h"
 
 WaveSource::WaveSource() = default;
@@ -24,7 +23,11 @@ bool WaveSource::Open(const char* name, uint32_t mode) {
 }
 
 void WaveSource::Close() {
-  if (entry_ != 0 && AvailableSoundManager()) TheSoundPack.ReleaseSound(entry_);
+  if (entry_ != 0) TheSoundPack.ReleaseSound(entry_);
+  Abandon();
+}
+
+void WaveSource::Abandon() {
   entry_ = 0;
   info_ = nullptr;
 }
@@ -39,11 +42,11 @@ void WaveSource::Read(uint32_t from, uint32_t to, void* destination) {
 }
 
 uint32_t WaveSource::GetSize() {
-  if (!AvailableSoundManager() || !info_) return 0;
+  if (!info_) return 0;
   return info_->dataSize;
 }
 
 const platform::WaveFormat* WaveSource::GetFormat() {
-  if (!AvailableSoundManager() || !info_) return nullptr;
+  if (!info_) return nullptr;
   return &format_;
 }

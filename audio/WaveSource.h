@@ -19,14 +19,17 @@ class WaveSource {
   // Takes the named entry of the pack; false (and no entry) when the pack
   // lacks it, in which case the pack has already ended the game.
   bool Open(const char* name, uint32_t mode);
+  // Gives the entry back to the pack.
   void Close();
+  // Forgets the entry without giving it back (the pack may be gone).
+  void Abandon();
   bool HasEntry() const { return entry_ != 0; }
 
   // Copies bytes [from, to) of the sound's data into `destination`.
   virtual void Read(uint32_t from, uint32_t to, void* destination);
-  // Bytes of data; 0 without a sound device or an entry.
+  // Bytes of data; 0 without an entry.
   virtual uint32_t GetSize();
-  // The PCM format; null without a sound device or an entry.
+  // The PCM format; null without an entry.
   virtual const platform::WaveFormat* GetFormat();
 
  private:

@@ -110,7 +110,7 @@ TEST_F(SoundManagerTest, InitSetsThePrimaryFormatAndTheManager) {
 TEST_F(SoundManagerTest, AStreamedBufferIsATwoSecondRingFilledFromTheStart) {
   PatternSource source(400000);
   SoundBuffer buffer;
-  buffer.Create(&source, SoundBuffer::kModeStreamed, 1000);
+  buffer.Create(manager_->Output(), &source, SoundBuffer::kModeStreamed, 1000);
   ASSERT_NE(buffer.DeviceBuffer(), nullptr);
   EXPECT_EQ(buffer.BufferSize(), kRing);
   EXPECT_EQ(buffer.DeviceBuffer()->Size(), kRing);
@@ -124,7 +124,7 @@ TEST_F(SoundManagerTest, AStreamedBufferIsATwoSecondRingFilledFromTheStart) {
 TEST_F(SoundManagerTest, RefillTopsUpToThePlayCursorAcrossTheRingAndTheSoundWrap) {
   PatternSource source(400000);
   SoundBuffer buffer;
-  buffer.Create(&source, SoundBuffer::kModeStreamed, 1000);
+  buffer.Create(manager_->Output(), &source, SoundBuffer::kModeStreamed, 1000);
   buffer.Play(true);
   // The stream thread's first round finds nothing played yet and writes nothing.
   ASSERT_TRUE(Eventually([&] { return manager_->RefillRounds() >= 1; }));
@@ -163,7 +163,7 @@ TEST_F(SoundManagerTest, RefillTopsUpToThePlayCursorAcrossTheRingAndTheSoundWrap
 TEST_F(SoundManagerTest, TheStreamThreadRefillsEveryHalfPeriodOfTheClock) {
   PatternSource source(1000000);
   SoundBuffer buffer;
-  buffer.Create(&source, SoundBuffer::kModeStreamed, 1000);
+  buffer.Create(manager_->Output(), &source, SoundBuffer::kModeStreamed, 1000);
   buffer.Play(true);
   ASSERT_TRUE(Eventually([&] { return manager_->RefillRounds() == 1; }));
   EXPECT_TRUE(clock_->WaitForSleepers(2));
@@ -188,7 +188,8 @@ TEST_F(SoundManagerTest, TheStreamTableHoldsAtMostTenInTheOrderTheyStarted) {
   for (int i = 0; i < 11; ++i) {
     sources.push_back(std::make_unique<PatternSource>(kRing));
     buffers.push_back(std::make_unique<SoundBuffer>());
-    buffers.back()->Create(sources.back().get(), SoundBuffer::kModeStreamed, 1000);
+    buffers.back()->Create(manager_->Output(), sources.back().get(), SoundBuffer::kModeStreamed,
+                           1000);
     ASSERT_NE(buffers.back()->DeviceBuffer(), nullptr);
   }
   for (int i = 0; i < 10; ++i) buffers[i]->Play(true);
@@ -221,7 +222,7 @@ TEST_F(SoundManagerTest, TheStreamTableHoldsAtMostTenInTheOrderTheyStarted) {
 TEST_F(SoundManagerTest, AStreamedSoundShorterThanItsRingIsRefused) {
   PatternSource source(kRing - 1);
   SoundBuffer buffer;
-  buffer.Create(&source, SoundBuffer::kModeStreamed, 1000);
+  buffer.Create(manager_->Output(), &source, SoundBuffer::kModeStreamed, 1000);
   EXPECT_EQ(buffer.DeviceBuffer(), nullptr);
   EXPECT_EQ(source.reads_, 0);
   buffer.Play(true);
@@ -232,14 +233,14 @@ TEST_F(SoundManagerTest, AStreamedSoundShorterThanItsRingIsRefused) {
 TEST_F(SoundManagerTest, ABufferReleasedWithoutStopLeavesTheTable) {
   PatternSource source(kRing);
   auto buffer = std::make_unique<SoundBuffer>();
-  buffer->Create(&source, SoundBuffer::kModeStreamed, 1000);
+  buffer->Create(manager_->Output(), &source, SoundBuffer::kModeStreamed, 1000);
   buffer->Play(true);
   ASSERT_EQ(manager_->StreamCount(), 1);
   buffer->ReleaseBuffer();
   EXPECT_EQ(manager_->StreamCount(), 0);
   EXPECT_FALSE(buffer->IsPlaying());
   // Destroyed while playing: also gone from the table, and the thread goes on.
-  buffer->Create(&source, SoundBuffer::kModeStreamed, 1000);
+  buffer->Create(manager_->Output(), &source, SoundBuffer::kModeStreamed, 1000);
   buffer->Play(true);
   buffer.reset();
   EXPECT_EQ(manager_->StreamCount(), 0);
@@ -252,7 +253,7 @@ TEST_F(SoundManagerTest, PlayAndStopOfAStaticBuffer) {
   // 0.1 s of mono 16-bit sound.
   PatternSource source(8820, platform::MakePcmFormat(44100, 16, 1));
   SoundBuffer buffer;
-  buffer.Create(&source, SoundBuffer::kModeStatic, 1000);
+  buffer.Create(manager_->Output(), &source, SoundBuffer::kModeStatic, 1000);
   ASSERT_NE(buffer.DeviceBuffer(), nullptr);
   EXPECT_EQ(buffer.BufferSize(), 8820u);
   EXPECT_EQ(buffer.GetFlags(), uint32_t{SoundBuffer::kStatic});
@@ -291,7 +292,7 @@ TEST_F(SoundManagerTest, PlayAndStopOfAStaticBuffer) {
 TEST_F(SoundManagerTest, AFadeOutAppliesFiftyStepsDownToMinusTwentyDecibelsThenStops) {
   PatternSource source(kRing);
   SoundBuffer buffer;
-  buffer.Create(&source, SoundBuffer::kModeStreamed, 1000);
+  buffer.Create(manager_->Output(), &source, SoundBuffer::kModeStreamed, 1000);
   buffer.Play(true);
   manager_->FadeOut(&buffer, 0);
   for (int tick = 0; tick < 40; ++tick) {
@@ -309,7 +310,7 @@ TEST_F(SoundManagerTest, AFadeOutAppliesFiftyStepsDownToMinusTwentyDecibelsThenS
 TEST_F(SoundManagerTest, AFadeInStartsAtMinusTwentyDecibelsAndEndsAtItsTarget) {
   PatternSource source(8820, platform::MakePcmFormat(44100, 16, 1));
   SoundBuffer buffer;
-  buffer.Create(&source, SoundBuffer::kModeStatic, 1000);
+  buffer.Create(manager_->Output(), &source, SoundBuffer::kModeStatic, 1000);
   manager_->FadeIn(&buffer, -500);
   EXPECT_EQ(VolumeOf(buffer), -2000);
   EXPECT_EQ(StatusOf(buffer), platform::kAudioStatusPlaying | platform::kAudioStatusLooping);
@@ -332,7 +333,7 @@ TEST(SoundManagerWithoutDevice, EverythingIsASilentNoOp) {
     EXPECT_EQ(manager.Device(), nullptr);
     PatternSource source(kRing);
     SoundBuffer buffer;
-    buffer.Create(&source, SoundBuffer::kModeStreamed, 1000);
+    buffer.Create(manager.Output(), &source, SoundBuffer::kModeStreamed, 1000);
     buffer.Play(true);
     buffer.SetVolume(-100);
     buffer.Refill();
