@@ -67,6 +67,9 @@ bool CopyGameFile(std::string_view from, std::string_view to, bool overwrite = t
 bool MoveGameFile(std::string_view from, std::string_view to, bool overwrite = true);
 bool DeleteGameFile(std::string_view gamePath);
 bool CreateGameFolder(std::string_view gamePath);
+// Bytes free for this user on the disk of the game folder; nullopt when
+// they can't be asked for.
+std::optional<uint64_t> GameFolderFreeBytes();
 std::optional<std::vector<uint8_t>> ReadGameFile(std::string_view gamePath);
 bool WriteGameFile(std::string_view gamePath, const void* data, size_t size);
 inline bool WriteGameFile(std::string_view gamePath, std::string_view text) {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -236,6 +237,12 @@ bool MoveGameFile(std::string_view from, std::string_view to, bool overwrite) {
 bool DeleteGameFile(std::string_view gamePath) {
   auto host = ResolveGamePath(gamePath);
   return host && ::unlink(host->c_str()) == 0;
+}
+
+std::optional<uint64_t> GameFolderFreeBytes() {
+  struct statvfs fs;
+  if (::statvfs(GameFolder().c_str(), &fs) != 0) return std::nullopt;
+  return static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 
 bool CreateGameFolder(std::string_view gamePath) {
