@@ -1,7 +1,6 @@
 #include "audio/SoundBuffer.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "audio/SoundOutput.h"
 #include "audio/WaveSource.h"
@@ -67,14 +66,7 @@ void SoundBuffer::Create(std::shared_ptr<SoundOutput> output, WaveSource* source
 }
 
 void SoundBuffer::WriteRing(uint32_t offset, const uint8_t* data, uint32_t bytes) {
-  void* part1 = nullptr;
-  void* part2 = nullptr;
-  uint32_t bytes1 = 0, bytes2 = 0;
-  if (buffer_->Lock(offset, bytes, &part1, &bytes1, &part2, &bytes2, 0) != platform::kAudioOk)
-    return;
-  std::memcpy(part1, data, bytes1);
-  if (part2 && bytes2) std::memcpy(part2, data + bytes1, bytes2);
-  buffer_->Unlock(part1, bytes1, part2, bytes2);
+  buffer_->Write(offset, data, bytes);
 }
 
 void SoundBuffer::Play(bool loop) {

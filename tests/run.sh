@@ -9,7 +9,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libfreetype-dev libpng-dev
-  libsodium-dev libmpg123-dev libcurl4-openssl-dev libunwind-dev
+  libsodium-dev libmpg123-dev libmp3lame-dev libcurl4-openssl-dev libunwind-dev
   libenet-dev fonts-dejavu-core xvfb xauth
 )
 missing=()

@@ -12,7 +12,7 @@ constexpr uint16_t kLongestRun = 1020;  // 4 x 255: the low part stays 0..3
 
 void NckEncoder::AppendRun(std::vector<uint8_t>* out, uint16_t x, uint8_t high, uint8_t low,
                            uint8_t type, const uint8_t* pixels, uint8_t next) {
-  tools::Append16(*out, x);
+  AppendLe16(*out, x);
   out->push_back(high);
   out->push_back(low);
   out->push_back(type);

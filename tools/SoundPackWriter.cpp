@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "graphics/packs/ScrambledFileWriter.h"
 #include "tools/LittleEndianBytes.h"
-#include "tools/ScrambledFileWriter.h"
 
 namespace tools {
 
@@ -14,14 +14,14 @@ std::vector<uint8_t> BuildSoundPackImage(const std::vector<SoundPackSound>& soun
     directory += 12 + s.name.size();
   }
   std::vector<uint8_t> out;
-  Append32(out, static_cast<uint32_t>(sounds.size()));
+  AppendLe32(out, static_cast<uint32_t>(sounds.size()));
   uint64_t offset = directory;
   for (const SoundPackSound& s : sounds) {
     out.push_back(static_cast<uint8_t>(s.name.size()));
     out.insert(out.end(), s.name.begin(), s.name.end());
-    Append32(out, static_cast<uint32_t>(offset));
-    Append32(out, static_cast<uint32_t>(s.data.size()));
-    Append16(out, s.sampleRate);
+    AppendLe32(out, static_cast<uint32_t>(offset));
+    AppendLe32(out, static_cast<uint32_t>(s.data.size()));
+    AppendLe16(out, s.sampleRate);
     out.push_back(s.bitsPerSample);
     offset += s.data.size();
   }

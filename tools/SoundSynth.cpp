@@ -18,7 +18,7 @@ void AppendSample(std::vector<uint8_t>& out, const PcmShape& shape, double value
       out.push_back(static_cast<uint8_t>(std::lround(128 + value * 127)));
     } else {
       const int16_t s = static_cast<int16_t>(std::lround(value * 32767));
-      Append16(out, static_cast<uint16_t>(s));
+      AppendLe16(out, static_cast<uint16_t>(s));
     }
   }
 }

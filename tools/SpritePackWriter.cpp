@@ -2,11 +2,9 @@
 
 #include <stdexcept>
 
+#include "graphics/packs/ScrambledFileWriter.h"
 #include "tools/LittleEndianBytes.h"
-#include "tools/ScrambledFileWriter.h"
 
-using tools::Append16;
-using tools::Append32;
 using tools::Put16;
 using tools::Put32;
 
@@ -70,11 +68,11 @@ std::vector<uint8_t> SpritePackWriter::Build() const {
     out.insert(out.end(), e.data.begin(), e.data.end());
   }
   Put32(out, 12, static_cast<uint32_t>(out.size()));
-  Append32(out, static_cast<uint32_t>(entries_.size()));
+  AppendLe32(out, static_cast<uint32_t>(entries_.size()));
   for (size_t i = 0; i < entries_.size(); ++i) {
     out.push_back(entries_[i].flag);
-    Append32(out, offsets[i]);
-    Append16(out, static_cast<uint16_t>(entries_[i].name.size()));
+    AppendLe32(out, offsets[i]);
+    AppendLe16(out, static_cast<uint16_t>(entries_[i].name.size()));
     out.insert(out.end(), entries_[i].name.begin(), entries_[i].name.end());
   }
   return out;

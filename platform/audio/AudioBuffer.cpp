@@ -67,6 +67,27 @@ AudioResult AudioBuffer::Unlock(void* part1, uint32_t bytes1, void* part2, uint3
   return kAudioOk;
 }
 
+AudioResult AudioBuffer::Write(uint32_t offset, const void* data, uint32_t bytes) {
+  void* part1 = nullptr;
+  void* part2 = nullptr;
+  uint32_t bytes1 = 0, bytes2 = 0;
+  const AudioResult locked = Lock(offset, bytes, &part1, &bytes1, &part2, &bytes2, 0);
+  if (locked != kAudioOk) return locked;
+  const uint8_t* in = static_cast<const uint8_t*>(data);
+  const int silence = format_.bitsPerSample == 8 ? 0x80 : 0;
+  if (in)
+    std::memcpy(part1, in, bytes1);
+  else
+    std::memset(part1, silence, bytes1);
+  if (part2 && bytes2) {
+    if (in)
+      std::memcpy(part2, in + bytes1, bytes2);
+    else
+      std::memset(part2, silence, bytes2);
+  }
+  return Unlock(part1, bytes1, part2, bytes2);
+}
+
 AudioResult AudioBuffer::Play(uint32_t flags) {
   std::lock_guard<std::mutex> lock(mixer_->mutex_);
   mixer_->CatchUpLocked();

@@ -26,6 +26,9 @@ class AudioBuffer {
   AudioResult Lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2,
                    uint32_t* bytes2, uint32_t flags);
   AudioResult Unlock(void* part1, uint32_t bytes1, void* part2, uint32_t bytes2);
+  // Lock, copy `bytes` of `data` (null: silence) into the region at
+  // `offset`, Unlock.
+  AudioResult Write(uint32_t offset, const void* data, uint32_t bytes);
 
   // Starts from the current position; kAudioPlayLooping plays for ever. A
   // buffer that plays to its end without looping stops and rewinds to 0.

@@ -230,18 +230,15 @@ void CdDrive::StartSound(size_t track, uint32_t now) {
   if (!output_ || t.dataBytes == 0) return;
   GameFile file;
   if (!file.Open(t.path, GameFile::Mode::Read)) return;
+  std::vector<uint8_t> samples(t.dataBytes);
+  if (file.ReadAt(t.dataOffset, samples.data(), samples.size()) !=
+      static_cast<int64_t>(samples.size()))
+    return;
   std::unique_ptr<AudioBuffer> buffer;
   if (output_->CreateSoundBuffer(kAudioBufferStatic | kAudioBufferCtrlVolume, t.dataBytes,
-                                 &t.format, &buffer) != kAudioOk)
+                                 &t.format, &buffer) != kAudioOk ||
+      buffer->Write(0, samples.data(), t.dataBytes) != kAudioOk)
     return;
-  void* part1 = nullptr;
-  void* part2 = nullptr;
-  uint32_t bytes1 = 0, bytes2 = 0;
-  if (buffer->Lock(0, 0, &part1, &bytes1, &part2, &bytes2, kAudioLockEntireBuffer) != kAudioOk)
-    return;
-  const bool read = file.ReadAt(t.dataOffset, part1, bytes1) == static_cast<int64_t>(bytes1);
-  buffer->Unlock(part1, bytes1, part2, bytes2);
-  if (!read) return;
   // A watcher that wakes late starts the track where the clock says it is.
   const int32_t lateMs = static_cast<int32_t>(now - MsOfFrame(t.firstFrame));
   const uint64_t offset = static_cast<uint64_t>(std::max(lateMs, 0)) * t.format.samplesPerSec /

@@ -9,7 +9,7 @@
 #include "graphics/packs/MemMapFile.h"
 #include "platform/files/ReadOnlyMapping.h"
 #include "tests/support/TempGameFolder.h"
-#include "tools/ScrambledFileWriter.h"
+#include "graphics/packs/ScrambledFileWriter.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/files/GameFiles.h"
 #include "tests/support/TempGameFolder.h"
 #include "tools/DemoSounds.h"
-#include "tools/ScrambledFileWriter.h"
+#include "graphics/packs/ScrambledFileWriter.h"
 #include "tools/SoundPackWriter.h"
 #include "tools/SoundSynth.h"
 

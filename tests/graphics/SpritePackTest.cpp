@@ -15,7 +15,7 @@
 #include "tests/support/TempGameFolder.h"
 #include "tests/support/VideoFaults.h"
 #include "tools/NckEncoder.h"
-#include "tools/ScrambledFileWriter.h"
+#include "graphics/packs/ScrambledFileWriter.h"
 #include "tools/SpritePackWriter.h"
 
 namespace {

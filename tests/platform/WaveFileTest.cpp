@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/LittleEndian.h"
 #include "platform/audio/WaveFile.h"
 
 namespace {
@@ -12,10 +13,6 @@ using namespace platform;
 
 std::vector<uint8_t> Bytes(const std::string& text) {
   return {text.begin(), text.end()};
-}
-
-void Append32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 TEST(WaveFile, TheHeaderStatesTheFormatAndTheLengths) {
@@ -31,9 +28,9 @@ TEST(WaveFile, ReadsChunksInAnyOrderAndKeepsTheFramesThatAreThere) {
   // An odd-length chunk (padded) before "fmt ", then a data chunk that claims
   // more than the file holds: 7 bytes of stereo 16-bit give one whole frame.
   std::vector<uint8_t> file = Bytes("RIFF");
-  Append32(file, 0);
+  AppendLe32(file, 0);
   for (uint8_t b : Bytes("WAVELIST")) file.push_back(b);
-  Append32(file, 3);
+  AppendLe32(file, 3);
   for (uint8_t b : Bytes("abc")) file.push_back(b);
   file.push_back(0);
   const auto header = MakeWaveHeader(MakePcmFormat(44100, 16, 2), 400);

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <vector>
 
+#include "graphics/packs/ScrambledFileWriter.h"
 #include "platform/files/GameFiles.h"
-#include "tools/ScrambledFileWriter.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

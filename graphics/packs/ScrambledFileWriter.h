@@ -9,7 +9,8 @@
 
 // Writes a game-folder file scrambled as the packs are (see MemMapFile): each
 // byte is XORed with the key of its absolute file offset, so a block may be
-// written at any position, in any order, and read back with MemMapFile.
+// written at any position, in any order, and read back with MemMapFile. The
+// sound-pack builder writes its pack through it, the tools their packs.
 class ScrambledFileWriter {
  public:
   ScrambledFileWriter() = default;
@@ -32,7 +33,10 @@ class ScrambledFileWriter {
   static bool WriteFile(std::string_view gamePath, const std::vector<uint8_t>& plain);
 
  private:
+  static constexpr size_t kChunkBytes = 1 << 20;
+
   platform::GameFile file_;
+  std::vector<uint8_t> chunk_;  // the scrambled copy of what is written
   uint64_t position_ = 0;
   bool failed_ = false;
 };

@@ -1,4 +1,4 @@
-#include "tools/ScrambledFileWriter.h"
+#include "graphics/packs/ScrambledFileWriter.h"
 
 #include <algorithm>
 
@@ -18,12 +18,13 @@ bool ScrambledFileWriter::Create(std::string_view gamePath) {
 bool ScrambledFileWriter::Write(const void* data, size_t length) {
   if (!file_.IsOpen()) return false;
   const uint8_t* in = static_cast<const uint8_t*>(data);
-  uint8_t chunk[MemMapFile::kPageSize];
+  // Large pieces: a built sound pack is tens of megabytes.
+  chunk_.resize(kChunkBytes);
   while (length > 0) {
-    const size_t n = std::min<size_t>(length, sizeof chunk);
-    std::copy(in, in + n, chunk);
-    ScrambleInPlace(chunk, n, position_);
-    if (!file_.Write(chunk, n)) {
+    const size_t n = std::min<size_t>(length, kChunkBytes);
+    std::copy(in, in + n, chunk_.data());
+    ScrambleInPlace(chunk_.data(), n, position_);
+    if (!file_.Write(chunk_.data(), n)) {
       failed_ = true;
       return false;
     }
