@@ -14,6 +14,12 @@ enum class ListStatus : uint8_t { Positioned = 8, PastTail = 7, PastHead = 6 };
 template <class T>
 class CursorWalk {
  public:
+  struct Node {
+    Node* next;
+    Node* prev;
+    T* element;
+  };
+
   CursorWalk() = default;
   ~CursorWalk() { Clear(); }
   CursorWalk(const CursorWalk&) = delete;
@@ -26,6 +32,10 @@ class CursorWalk {
 
   // The element under the cursor, or nullptr when no node is under it.
   T* Current() const { return current_ ? current_->element : nullptr; }
+  // The node under the cursor, kept while a nested walk runs and put back
+  // after it (the walk's mode is the caller's to set again).
+  Node* CursorNode() const { return current_; }
+  void SetCursorNode(Node* node) { current_ = node; }
 
   void AddTail(T* element) {
     Node* node = new Node{nullptr, tail_, element};
@@ -66,12 +76,6 @@ class CursorWalk {
   }
 
  private:
-  struct Node {
-    Node* next;
-    Node* prev;
-    T* element;
-  };
-
   void Place(Node* node) {
     current_ = node;
     mode_ = WalkMode::Idle;

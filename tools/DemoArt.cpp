@@ -6,6 +6,7 @@
 
 #include "platform/files/GameFiles.h"
 #include "tools/DemoCursors.h"
+#include "tools/DemoObjectArt.h"
 #include "tools/DemoTileArt.h"
 #include "tools/NckEncoder.h"
 #include "tools/PcxWriter.h"
@@ -159,6 +160,8 @@ std::vector<SpritePackWriter> DemoSpritePacks() {
   packs[4].AddNck("NetworkAccess", icon, Icon(5));
   // The tile map's terrains, floors, masks and standing pieces.
   AddDemoTileArt(packs[5], packs[6]);
+  // The items and scenery of the object list.
+  AddDemoObjectArt(packs[3]);
   return packs;
 }
 

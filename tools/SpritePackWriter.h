@@ -42,6 +42,12 @@ class SpritePackWriter {
   void AddEntry(std::string_view name, uint8_t flag, std::vector<uint8_t> data);
 
   size_t EntryCount() const { return entries_.size(); }
+  // The entries' names, in the order they were added.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const Entry& e : entries_) names.push_back(e.name);
+    return names;
+  }
 
   // The pack's plain content.
   std::vector<uint8_t> Build() const;

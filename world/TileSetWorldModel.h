@@ -4,18 +4,26 @@
 
 #include "tilemap/TileSetWorld.h"
 #include "world/Player.h"
+#include "world/VisualObjectList.h"
 
-// The world model as the tile map reaches it: the player's tile comes from
-// the player record. The start-up attaches the one instance to TheTileSet.
+// The world model as the tile map reaches it: the world lock and the view
+// size of the object list, the player's tile from the player record. The
+// start-up attaches the one instance to TheTileSet.
 class TileSetWorldModel : public TileSetWorld {
  public:
-  explicit TileSetWorldModel(Player& player = ThePlayer) : player_(player) {}
+  explicit TileSetWorldModel(Player& player = ThePlayer,
+                             VisualObjectList& objects = TheVisualObjectList)
+      : player_(player), objects_(objects) {}
 
+  void Lock(int32_t tag) override { objects_.Lock(tag); }
+  void Unlock(int32_t tag) override { objects_.Unlock(tag); }
+  void SetViewSize(int32_t width, int32_t height) override { objects_.SetViewSize(width, height); }
   int32_t PlayerX() const override { return player_.x; }
   int32_t PlayerY() const override { return player_.y; }
 
  private:
   Player& player_;
+  VisualObjectList& objects_;
 };
 
 extern TileSetWorldModel TheTileSetWorldModel;

@@ -10,8 +10,8 @@
 
 #include "graphics/SpriteHandle.h"
 #include "graphics/SpritePack.h"
-#include "platform/time/Clock.h"
 #include "platform/files/GameFiles.h"
+#include "platform/time/Clock.h"
 #include "tests/graphics/DisplayFixture.h"
 #include "tests/support/TempGameFolder.h"
 #include "tools/SpritePackWriter.h"

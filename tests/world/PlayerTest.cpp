@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/SensitiveMemory.h"
 #include "world/Player.h"
@@ -112,14 +113,28 @@ TEST(PlayerTest, ThePasswordReadsAsZerosInTheCrashReportAndIsWipedAtTheEnd) {
   EXPECT_EQ(player->accountPassword[0], 0);
 }
 
-TEST(TileSetWorldModelTest, TheTileMapSeesThePlayersTile) {
+TEST(TileSetWorldModelTest, TheTileMapSeesThePlayersTileTheWorldLockAndTheViewSize) {
   Player player;
-  TileSetWorldModel model(player);
+  VisualObjectList objects;
+  TileSetWorldModel model(player, objects);
   player.x = 3071;
   player.y = -4;
   EXPECT_EQ(model.PlayerX(), 3071);
   EXPECT_EQ(model.PlayerY(), -4);
-  model.SetViewSize(21, 31);  // the object list's part: nothing yet
+  model.SetViewSize(20, 30);
+  EXPECT_EQ(objects.halfViewWidth, 11);
+  EXPECT_EQ(objects.halfViewHeight, 16);
+  // The tile map's lock of the world is the object list's.
+  model.Lock(0);
+  bool taken = false;
+  std::thread other([&] {
+    objects.Lock(0);
+    taken = true;
+    objects.Unlock(0);
+  });
+  model.Unlock(0);
+  other.join();
+  EXPECT_TRUE(taken);
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "audio/GameSoundTable.h"
+
+std::array<SoundObject, kGameSoundCount> GameSoundTable;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "audio/SoundObject.h"
+
+// The client's global sounds; a sound id is an index into the table. The
+// start-up, the world model and the boxes load entries by name and duplicate
+// from them.
+inline constexpr size_t kGameSoundCount = 250;
+
+extern std::array<SoundObject, kGameSoundCount> GameSoundTable;

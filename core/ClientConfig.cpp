@@ -1,0 +1,3 @@
+#include "core/ClientConfig.h"
+
+ClientConfig TheClientConfig;

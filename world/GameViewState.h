@@ -1,0 +1,26 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// The walking code's last step whose view scroll the drawing thread has not
+// applied yet. While it is active the player's position is already the new
+// tile; objects added meanwhile are placed relative to the view as it is.
+struct PendingStepRecord {
+  std::atomic<int32_t> active{0};  // 0: none
+  std::atomic<int32_t> dx{0};      // -1, 0 or 1
+  std::atomic<int32_t> dy{0};
+};
+extern PendingStepRecord PendingStep;
+
+// What the game-view mouse handling and the draw pass share about the objects
+// in view: the id under the mouse (0 none), the id under the mouse when a
+// button went down, the character whose speech the player pages and where
+// that speech continues.
+extern std::atomic<int32_t> HoverObjectId;
+extern std::atomic<int32_t> PressedObjectId;
+extern std::atomic<int32_t> TalkPartnerId;
+extern std::atomic<int16_t> TalkTextNextOffset;
+
+// Ids of the client's own effect objects: counts down from -10000, one per effect.
+extern std::atomic<int32_t> EffectIdCounter;

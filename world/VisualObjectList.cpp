@@ -1,0 +1,156 @@
+#include "world/VisualObjectList.h"
+
+#include <cstdlib>
+
+#include "audio/GameSoundTable.h"
+#include "core/LogFile.h"
+#include "world/DungeonTorches.h"
+#include "world/HitGrid.h"
+
+VisualObjectList TheVisualObjectList;
+
+namespace {
+
+constexpr uint8_t kTorchWorld = 1;  // the dungeons
+constexpr uint8_t kTorchLight = 100;
+constexpr uint32_t kStaticSound = 2;
+
+}  // namespace
+
+VisualObjectList::VisualObjectList(WorldTileMap& tiles, DrawingSprites& sprites)
+    : tiles_(tiles), sprites_(sprites) {
+  worldLock.label = "VisualObjectList";
+  ClearHitGrids();
+  for (const DungeonTorchRow& torch : DungeonTorches)
+    RegisterFixedObject(torch.x, torch.y, kTorchWorld, kTorchLight, torch.type);
+}
+
+VisualObjectList::~VisualObjectList() {
+  ReleaseAll();
+  FreeTimedSounds();
+}
+
+void VisualObjectList::ArrangeExitTeardown() {
+  // Registered after the static globals were made, so it runs before any
+  // of them (the sprite packs, the sound table) is destroyed.
+  if (this != &TheVisualObjectList) return;
+  static const bool arranged = [] {
+    std::atexit([] { TheVisualObjectList.TearDownBeforeExit(); });
+    return true;
+  }();
+  (void)arranged;
+}
+
+void VisualObjectList::TearDownBeforeExit() {
+  ReleaseAll();
+  FreeTimedSounds();
+  for (SpriteHandle& sprite : objectSprites) sprite.Release();
+  playerImage.Release();
+}
+
+void VisualObjectList::LoadObjectSprites() {
+  ArrangeExitTeardown();
+  for (int32_t type = 0; type < ObjectCatalogue::kSpriteCount; ++type)
+    ObjectHighlightDefaults[size_t(type)] = ObjectCatalogue::HighlightDefault(type);
+  for (int32_t type = 0; type < ObjectCatalogue::kSpriteCount; ++type) {
+    const std::string name = ObjectCatalogue::SpriteName(type);
+    if (name.empty()) continue;
+    // The pack has traced the missing name; objects of this type show no sprite.
+    try {
+      sprites_.Load(objectSprites[size_t(type)], name, 0);
+    } catch (...) {
+    }
+  }
+  GameSoundTable[0].Load(ObjectCatalogue::kOpenDoorSound, kStaticSound);
+  GameSoundTable[1].Load(ObjectCatalogue::kCloseDoorSound, kStaticSound);
+  playerObject.frame = 1;
+  playerObject.frameStep = 1;
+  playerObject.frameTick = 0;
+  playerObject.actionFrame = 0;
+  playerObject.facing = 2;
+  playerObject.acting = 0;
+  playerObject.behindWall = 1;
+  playerObject.frameDivisor = 1;
+  playerObject.actionDivisor = 1;
+  SetKeepRange(15, 20);
+}
+
+void VisualObjectList::ReleaseAll() {
+  RemoveAll();
+  ReleaseDrawings();
+  if (playerDrawing >= 0 && playerDrawing < kDrawingSlots && drawingLoaded[size_t(playerDrawing)])
+    FreeDrawing(playerDrawing, true);
+}
+
+void VisualObjectList::RemoveAll() {
+  objects.First();
+  while (objects.Next()) KillObject();
+  objectCount = 0;
+}
+
+void VisualObjectList::KillObject() {
+  VisualObject* object = objects.Current();
+  if (!object) return;
+  try {
+    objects.RemoveCurrent();
+    delete object;
+  } catch (...) {
+    LogFile log;
+    log.SetFileName("Error.Log");
+    log.SetMask(0xFFFFFFFF);
+    log.Write(2, "KillObject");
+    throw;
+  }
+  --objectCount;
+}
+
+void VisualObjectList::ReleaseDrawings() {
+  for (int32_t n = 0; n < kDrawingCount; ++n)
+    if (drawingLoaded[size_t(n)] && n != playerDrawing) FreeDrawing(n, true);
+}
+
+void VisualObjectList::FreeDrawing(int32_t n, bool forceSounds) {
+  drawingLoaded[size_t(n)] = 0;
+  if (std::unique_ptr<Drawing>& drawing = drawings[size_t(n)]) {
+    drawing->Release();
+    drawing.reset();
+  }
+  // The row keeps its ids until the drawing loads again.
+  for (uint16_t id : drawingSounds[size_t(n)]) {
+    if (id == 0) break;
+    if (id < kGameSoundCount) GameSoundTable[id].Release(forceSounds);
+  }
+}
+
+void VisualObjectList::FreeTimedSounds() {
+  timedSounds.Lock();
+  timedSounds.First();
+  while (timedSounds.Current()) timedSounds.DeleteCurrent();
+  timedSounds.Unlock();
+}
+
+bool VisualObjectList::RegisterFixedObject(int16_t x, int16_t y, uint8_t world, uint8_t light,
+                                           int16_t type) {
+  FixedObjectTable& t = fixedObjects;
+  if (t.count >= FixedObjectTable::kCapacity) return false;
+  t.nextId = static_cast<int16_t>(t.nextId - 1);
+  const size_t i = static_cast<size_t>(t.count);
+  t.x[i] = x;
+  t.y[i] = y;
+  t.world[i] = world;
+  t.light[i] = light;
+  t.type[i] = type;
+  t.id[i] = t.nextId;
+  ++t.count;
+  return true;
+}
+
+void VisualObjectList::SetViewSize(int32_t width, int32_t height) {
+  halfViewWidth = static_cast<uint8_t>(width / 2 + 1);
+  halfViewHeight = static_cast<uint8_t>(height / 2 + 1);
+}
+
+void VisualObjectList::SetKeepRange(uint8_t x, uint8_t y) {
+  keepRangeX = x;
+  keepRangeY = y;
+}

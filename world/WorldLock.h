@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/threads/RecursiveLock.h"
+
+// The one lock of the world model: every thread that reads or changes the
+// objects in view holds it. Recursive for its holder. A tag other than 0
+// names the call site for the thread time statistics, which time how long it
+// was held. Taken after the tile-map lock, never before it; holding it, the
+// world takes neither the tile-map lock nor the help lock.
+class WorldLock {
+ public:
+  void Lock(int32_t tag);
+  void Unlock(int32_t tag);
+
+  std::string label = "Not Identified";
+
+ private:
+  platform::RecursiveLock section_;
+};

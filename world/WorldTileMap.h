@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+#include "world/FrameInfo.h"
+
+class Sprite;
+
+// What the world model asks of the tile map to place its objects among the
+// tiles. The standard one is TheTileSet's; a test puts a recorder with its
+// own answers in its place. Callers hold the tile-map lock before the world
+// lock; the world never takes the tile-map lock itself.
+class WorldTileMap {
+ public:
+  virtual ~WorldTileMap() = default;
+
+  // Fills `image` with the tall tiles in front of an object on view cell
+  // (cellX, cellY) whose image stands at (x, y) on the view surface;
+  // frame.result becomes 1 when any were drawn, else 0. The mode names the
+  // call site.
+  virtual void DrawOverlap(int32_t cellX, int32_t cellY, int32_t x, int32_t y, Sprite& image,
+                           int32_t mode, FrameInfo& frame);
+  // The row adjustment and stand level of an object on view cell (cellX,
+  // cellY) beside a table; 0 and the level unchanged elsewhere.
+  virtual int32_t GetObjectOffset(int32_t cellX, int32_t cellY, int8_t& level);
+  // The redraw flag kept across an animated object's step.
+  virtual void RestoreFlag();
+  virtual void SaveFlag();
+  // True while the tile map's fade-in runs.
+  virtual bool Fading();
+
+  static WorldTileMap& Standard();
+};
