@@ -161,7 +161,7 @@ std::vector<SpritePackWriter> DemoSpritePacks() {
   // The tile map's terrains, floors, masks and standing pieces.
   AddDemoTileArt(packs[5], packs[6]);
   // The items and scenery of the object list.
-  AddDemoObjectArt(packs[3]);
+  AddDemoObjectArt(packs[3], packs);
   return packs;
 }
 

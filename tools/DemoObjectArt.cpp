@@ -124,8 +124,11 @@ void Add(SpritePackWriter& pack, const std::string& name, const Picture& p) {
 
 }  // namespace
 
-void AddDemoObjectArt(SpritePackWriter& pack) {
-  std::set<std::string> written;  // some types share a name ("Misc1 4", "Chest")
+void AddDemoObjectArt(SpritePackWriter& pack, const std::vector<SpritePackWriter>& others) {
+  // Some types share a name ("Misc1 4", "Chest"), some the tile art's.
+  std::set<std::string> written;
+  for (const SpritePackWriter& other : others)
+    for (const std::string& name : other.Names()) written.insert(platform::AsciiLowered(name));
   for (int32_t type = 0; type < ObjectCatalogue::kSpriteCount; ++type) {
     const std::string name = ObjectCatalogue::SpriteName(type);
     if (name.empty() || !written.insert(platform::AsciiLowered(name)).second) continue;
