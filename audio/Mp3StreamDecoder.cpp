@@ -25,7 +25,8 @@ struct Mp3StreamDecoder::Frame {
   enum class Kind { Frame, NoSync, Mpeg25, Bad } kind = Kind::NoSync;
   uint32_t rate = 0;
   uint16_t channels = 0;
-  size_t bytes = 0;  // the whole frame, header included
+  size_t bytes = 0;    // the whole frame, header included
+  size_t samples = 0;  // a channel's samples in the frame
 
   static Frame Parse(const uint8_t* h) {
     Frame f;
@@ -48,6 +49,7 @@ struct Mp3StreamDecoder::Frame {
     f.channels = (h[3] >> 6) == 3 ? 1 : 2;
     const uint32_t padding = (h[2] >> 1) & 1;
     f.bytes = (mpeg1 ? 144 : 72) * bitrate / f.rate + padding;
+    f.samples = mpeg1 ? 1152 : 576;
     f.kind = Kind::Frame;
     return f;
   }
@@ -123,6 +125,10 @@ Mp3StreamEnd Mp3StreamDecoder::DecodeMp3ToMemory(const uint8_t* stream, size_t l
       rate = f.rate;
       channels = f.channels;
       first = false;
+      // Room for a stream of frames like this one, so the samples are not
+      // moved as they grow.
+      const size_t frames = length / f.bytes + 1;
+      out->reserve(platform::kWaveHeaderBytes + frames * f.samples * channels * 2);
       if (audioOut_) audioOut_->AudioOutOpen(rate, channels == 2);
     }
     const size_t before = out->size();

@@ -100,7 +100,7 @@ class Build {
       SoundArchiveEntry& e = entries_[i];
       if (e.HasData()) {
         Mp3DecodeAhead::Result decoded;
-        const std::vector<uint8_t>* bytes = &decoded.data;
+        std::vector<uint8_t>* bytes = &decoded.data;
         if (e.type == SoundArchiveEntry::kTypeMp3) {
           decoded = ahead.Take(i);
           if (decoded.end != Mp3StreamEnd::Complete) {
@@ -115,7 +115,7 @@ class Build {
         if (out_.Position() + bytes->size() > 0xFFFFFFFFu) return Abandon(Outcome::DamagedArchives);
         e.offset = static_cast<uint32_t>(out_.Position());
         e.length = static_cast<uint32_t>(bytes->size());
-        if (!out_.Write(bytes->data(), bytes->size())) return Abandon(Outcome::WriteFailed);
+        if (!out_.WriteOwned(bytes->data(), bytes->size())) return Abandon(Outcome::WriteFailed);
       }
       result_.bytesWritten = out_.Position();
       const bool goOn = !options_.progress ||

@@ -6,6 +6,7 @@
 // last line gives the ratio of the two fastest runs; the aim is at most 1.10.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr int kRuns = 10;
+constexpr int kRuns = 20;
 
 struct Archives {
   std::string folder;
@@ -68,11 +69,27 @@ const Archives& TheArchives() {
   return archives;
 }
 
-double g_bestBuild = std::numeric_limits<double>::max();
-double g_bestMpg123 = std::numeric_limits<double>::max();
+// The fastest run of each and the processor time it took (all threads).
+struct Best {
+  double seconds = std::numeric_limits<double>::max();
+  double cpuSeconds = 0;
+  void Take(double wall, double cpu) {
+    if (wall >= seconds) return;
+    seconds = wall;
+    cpuSeconds = cpu;
+  }
+};
+Best g_build;
+Best g_mpg123;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double CpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 void BM_BuildSoundPack(benchmark::State& state) {
@@ -82,11 +99,12 @@ void BM_BuildSoundPack(benchmark::State& state) {
   for (auto _ : state) {
     if (!platform::WriteGameFile(SoundArchive::kMarkerPath, "")) std::abort();
     platform::DeleteGameFile(kBuiltSoundPackPath);
+    const double cpu = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     if (BuildSoundPack(0, options) != 1) state.SkipWithError("the build failed");
     const double took = Seconds(start);
     state.SetIterationTime(took);
-    g_bestBuild = std::min(g_bestBuild, took);
+    g_build.Take(took, CpuSeconds() - cpu);
   }
   state.counters["decoded_MB"] = static_cast<double>(archives.decodedBytes) / 1e6;
   state.counters["pack_MB"] =
@@ -96,6 +114,7 @@ void BM_BuildSoundPack(benchmark::State& state) {
 void BM_Mpg123Alone(benchmark::State& state) {
   const Archives& archives = TheArchives();
   for (auto _ : state) {
+    const double cpu = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     uint64_t bytes = 0;
     for (const std::vector<uint8_t>& stream : archives.streams)
@@ -103,7 +122,7 @@ void BM_Mpg123Alone(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes);
     const double took = Seconds(start);
     state.SetIterationTime(took);
-    g_bestMpg123 = std::min(g_bestMpg123, took);
+    g_mpg123.Take(took, CpuSeconds() - cpu);
   }
   state.counters["decoded_MB"] = static_cast<double>(archives.decodedBytes) / 1e6;
 }
@@ -121,8 +140,10 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(TheArchives().folder, ec);
   }
-  std::printf("build %.3f s, mpg123 %.3f s (fastest of %d, %.1f MB decoded)\n", g_bestBuild,
-              g_bestMpg123, kRuns, static_cast<double>(TheArchives().decodedBytes) / 1e6);
-  std::printf("ratio build/mpg123 %.2f\n", g_bestBuild / g_bestMpg123);
+  std::printf("fastest of %d, %.1f MB decoded:\n", kRuns,
+              static_cast<double>(TheArchives().decodedBytes) / 1e6);
+  std::printf("build  %.3f s (processor %.3f s)\n", g_build.seconds, g_build.cpuSeconds);
+  std::printf("mpg123 %.3f s (processor %.3f s)\n", g_mpg123.seconds, g_mpg123.cpuSeconds);
+  std::printf("ratio build/mpg123 %.2f\n", g_build.seconds / g_mpg123.seconds);
   return 0;
 }

@@ -35,6 +35,18 @@ bool ScrambledFileWriter::Write(const void* data, size_t length) {
   return true;
 }
 
+bool ScrambledFileWriter::WriteOwned(uint8_t* data, size_t length) {
+  if (!file_.IsOpen()) return false;
+  ScrambleInPlace(data, length, position_);
+  if (!file_.Write(data, length)) {
+    failed_ = true;
+    return false;
+  }
+  file_.StartWriteback(position_, length);
+  position_ += length;
+  return true;
+}
+
 bool ScrambledFileWriter::Seek(uint64_t position) {
   if (!file_.IsOpen() || !file_.Seek(position)) return false;
   position_ = position;

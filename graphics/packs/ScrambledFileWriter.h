@@ -22,6 +22,9 @@ class ScrambledFileWriter {
   bool Create(std::string_view gamePath);
   // Writes at the current position and moves past the bytes; false on error.
   bool Write(const void* data, size_t length);
+  // As Write, scrambling the caller's bytes in place instead of a copy of
+  // them (they are scrambled afterwards).
+  bool WriteOwned(uint8_t* data, size_t length);
   bool Seek(uint64_t position);
   uint64_t Position() const { return position_; }
   // Flushes and closes; false when a write failed.

@@ -54,6 +54,9 @@ class GameFile {
   bool Seek(uint64_t offset);
   std::optional<uint64_t> Size() const;
   bool Sync();
+  // Starts writing a range to the disk without waiting, so that a later
+  // Sync has less to wait for.
+  void StartWriteback(uint64_t offset, uint64_t length);
   // The descriptor, for other parts of platform/ (mapping).
   int NativeHandle() const { return fd_; }
 

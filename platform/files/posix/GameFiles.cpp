@@ -206,6 +206,12 @@ bool GameFile::Sync() {
   return fd_ >= 0 && ::fsync(fd_) == 0;
 }
 
+void GameFile::StartWriteback(uint64_t offset, uint64_t length) {
+  if (fd_ >= 0)
+    ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length),
+                      SYNC_FILE_RANGE_WRITE);
+}
+
 bool GameFileExists(std::string_view gamePath) {
   return ResolveGamePath(gamePath).has_value();
 }
