@@ -1,5 +1,9 @@
 #include "audio/Mp3DecodeAhead.h"
 
+#include <new>
+
+#include "platform/audio/WaveFile.h"
+
 Mp3DecodeAhead::Mp3DecodeAhead(unsigned threads) {
   workers_.resize(threads > 0 ? threads : 1);
   for (platform::Thread& worker : workers_)
@@ -19,10 +23,9 @@ Mp3DecodeAhead::~Mp3DecodeAhead() {
 void Mp3DecodeAhead::Submit(size_t ticket, std::vector<uint8_t> stream) {
   if (running_ == 0) {
     // No thread could be had: the caller decodes.
-    Result result;
     Mp3StreamDecoder decoder;
     decoder.SetDecoderOptions();
-    result.end = decoder.DecodeMp3ToMemory(stream.data(), stream.size(), &result.data);
+    Result result = Decode(decoder, stream);
     std::lock_guard<std::mutex> lock(mutex_);
     done_[ticket] = std::move(result);
     ++inFlight_;
@@ -50,6 +53,19 @@ size_t Mp3DecodeAhead::InFlight() {
   return inFlight_;
 }
 
+Mp3DecodeAhead::Result Mp3DecodeAhead::Decode(Mp3StreamDecoder& decoder,
+                                              const std::vector<uint8_t>& stream) {
+  Result result;
+  try {
+    result.end = decoder.DecodeMp3ToMemory(stream.data(), stream.size(), &result.data);
+  } catch (const std::bad_alloc&) {
+    // No memory for this stream's samples: it is stored as a damaged one.
+    result.end = Mp3StreamEnd::BadFrame;
+    result.data.assign(platform::kWaveHeaderBytes, Mp3StreamDecoder::kFiller);
+  }
+  return result;
+}
+
 void Mp3DecodeAhead::Work() {
   Mp3StreamDecoder decoder;
   decoder.SetDecoderOptions();
@@ -63,8 +79,7 @@ void Mp3DecodeAhead::Work() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    Result result;
-    result.end = decoder.DecodeMp3ToMemory(job.stream.data(), job.stream.size(), &result.data);
+    Result result = Decode(decoder, job.stream);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       done_[job.ticket] = std::move(result);

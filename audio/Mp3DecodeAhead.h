@@ -40,6 +40,7 @@ class Mp3DecodeAhead {
     size_t ticket;
     std::vector<uint8_t> stream;
   };
+  static Result Decode(Mp3StreamDecoder& decoder, const std::vector<uint8_t>& stream);
   void Work();
 
   std::mutex mutex_;

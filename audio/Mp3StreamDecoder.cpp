@@ -10,6 +10,10 @@
 namespace {
 
 constexpr size_t kHeaderBytes = 4;
+// What a first frame's guess at the whole stream may reserve at once.
+constexpr uint64_t kMostReserved = 64u << 20;
+// A pack entry's size is 32 bits.
+constexpr uint64_t kMostDecodedBytes = 0xFFFFFFFFu;
 
 // Layer III bitrates in kbit/s by index; 0 (free format) and 15 are not decoded.
 constexpr uint32_t kMpeg1Bitrates[16] = {0,   32,  40,  48,  56,  64,  80,  96,
@@ -127,12 +131,14 @@ Mp3StreamEnd Mp3StreamDecoder::DecodeMp3ToMemory(const uint8_t* stream, size_t l
       first = false;
       // Room for a stream of frames like this one, so the samples are not
       // moved as they grow.
-      const size_t frames = length / f.bytes + 1;
-      out->reserve(platform::kWaveHeaderBytes + frames * f.samples * channels * 2);
+      const uint64_t frames = length / f.bytes + 1;
+      out->reserve(static_cast<size_t>(std::min<uint64_t>(
+          platform::kWaveHeaderBytes + frames * f.samples * channels * 2, kMostReserved)));
       if (audioOut_) audioOut_->AudioOutOpen(rate, channels == 2);
     }
     const size_t before = out->size();
-    if (!decoder_->DecodeFrame(frame.data(), frame.size(), out)) {
+    if (before + f.samples * channels * 2 > kMostDecodedBytes ||
+        !decoder_->DecodeFrame(frame.data(), frame.size(), out)) {
       out->resize(before);
       end = Mp3StreamEnd::BadFrame;
       break;

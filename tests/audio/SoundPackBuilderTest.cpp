@@ -298,4 +298,15 @@ TEST_F(SoundPackBuilderTest, AStreamThatEndsWithoutItsHeaderIsNamed) {
   TheSoundPack.ReleaseSound(entry);
 }
 
+TEST_F(SoundPackBuilderTest, AFillerMakesThePackExactlyTheSizeAskedFor) {
+  std::vector<ArchiveSound> sounds = Sounds();
+  EXPECT_FALSE(tools::SoundPackFiller(sounds, 100).has_value());
+  const std::optional<ArchiveSound> filler = tools::SoundPackFiller(sounds, 250000);
+  ASSERT_TRUE(filler.has_value());
+  sounds.push_back(*filler);
+  ASSERT_TRUE(tools::WriteSoundArchives(sounds));
+  ASSERT_EQ(Build(), 1);
+  EXPECT_EQ(Stored().size(), 250000u);
+}
+
 }  // namespace
