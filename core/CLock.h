@@ -2,7 +2,7 @@
 
 #include "platform/threads/RecursiveLock.h"
 
-// A critical section: recursive for its owner, no time limit, no try-lock.
+// A critical section: recursive for its owner, no time limit.
 class CLock {
  public:
   CLock() = default;
@@ -12,6 +12,8 @@ class CLock {
 
   void Lock() { section_.Lock(); }
   void Unlock() { section_.Unlock(); }
+  // Enters when no other thread holds it; false at once otherwise.
+  bool TryLock() { return section_.TryLock(); }
 
  private:
   platform::RecursiveLock section_;

@@ -1,0 +1,7 @@
+#include "ui/widgets/ControlUI.h"
+
+ControlUI::ControlUI() {
+  Show();
+}
+
+ControlUI::~ControlUI() = default;
