@@ -13,6 +13,7 @@
 #include "tests/graphics/DisplayFixture.h"
 #include "tests/graphics/InstantClock.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/SourcePath.h"
 #include "tests/support/TempGameFolder.h"
 #include "tools/PcxWriter.h"
 
@@ -182,8 +183,7 @@ TEST_F(HelpScreenTest, GoldenPageOverAFrame) {
   image.pixels = frame->pixels;
   image.palette = frame->palette;
   const std::string golden =
-      (std::filesystem::path(__FILE__).parent_path() / "golden" / "help_page_over_frame.png")
-          .string();
+      (testing_support::SourceFolderOf(__FILE__) / "golden" / "help_page_over_frame.png").string();
   EXPECT_TRUE(testing_support::MatchesGolden(golden, image));
 }
 

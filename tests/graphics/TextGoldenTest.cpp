@@ -12,6 +12,7 @@
 #include "platform/video/VideoPalette.h"
 #include "platform/video/VideoSurface.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/SourcePath.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using namespace platform;
 const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu";
 
 std::string GoldenPath(const char* name) {
-  return (std::filesystem::path(__FILE__).parent_path() / "golden" / name).string();
+  return (testing_support::SourceFolderOf(__FILE__) / "golden" / name).string();
 }
 
 // A palette in which the nearest entry of a colour is not an obvious one.

@@ -18,6 +18,7 @@
 #include "tests/graphics/DisplayFixture.h"
 #include "tests/graphics/InstantClock.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/SourcePath.h"
 #include "tests/support/TempGameFolder.h"
 #include "tools/DemoArt.h"
 
@@ -232,7 +233,7 @@ TEST(DemoCursors, LoadedFromTheDemoPacksAndDrawn) {
   image.pixels = BackSurface.Get()->CopyPixels();
   image.palette = palette;
   const std::string golden =
-      (std::filesystem::path(__FILE__).parent_path() / "golden" / "demo_cursors.png").string();
+      (testing_support::SourceFolderOf(__FILE__) / "golden" / "demo_cursors.png").string();
   EXPECT_TRUE(testing_support::MatchesGolden(golden, image));
   TheSpritePack.Reset();
 }

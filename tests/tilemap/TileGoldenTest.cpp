@@ -6,13 +6,14 @@
 
 #include "platform/video/PngImage.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/SourcePath.h"
 #include "tests/tilemap/TileSetFixture.h"
 #include "tools/DemoArt.h"
 
 namespace {
 
 std::string GoldenPath(const char* name) {
-  return (std::filesystem::path(__FILE__).parent_path() / "golden" / name).string();
+  return (testing_support::SourceFolderOf(__FILE__) / "golden" / name).string();
 }
 
 class TileGoldenTest : public testing_support::TileSetFixture {};

@@ -8,6 +8,7 @@
 #include "platform/video/PngImage.h"
 #include "platform/video/VideoPalette.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/SourcePath.h"
 #include "tests/ui/BoxFixture.h"
 #include "ui/GameBox.h"
 #include "ui/TextControl.h"
@@ -260,7 +261,7 @@ TEST_F(FloatingTextTest, TextChangedByItsOwnerShowsChanged) {
 }
 
 std::string GoldenPath(const char* name) {
-  return (std::filesystem::path(__FILE__).parent_path() / "golden" / name).string();
+  return (testing_support::SourceFolderOf(__FILE__) / "golden" / name).string();
 }
 
 void NoCallback(uint32_t, int32_t, void*, BoxPoint*, GameBox*, BoxControl*) {}

@@ -8,6 +8,7 @@
 #include "platform/video/PngImage.h"
 #include "platform/video/VideoPalette.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/SourcePath.h"
 #include "tests/ui/WidgetFixture.h"
 
 namespace {
@@ -203,7 +204,7 @@ TEST_F(WidgetTree, ABoxWithAButtonALabelAndItsTooltip) {
   image.pixels = Screen();
   image.palette = palette;
   const std::string golden =
-      (std::filesystem::path(__FILE__).parent_path() / "golden" / "widget_box.png").string();
+      (testing_support::SourceFolderOf(__FILE__) / "golden" / "widget_box.png").string();
   EXPECT_TRUE(MatchesGolden(golden, image));
 }
 

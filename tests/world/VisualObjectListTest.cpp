@@ -6,6 +6,7 @@
 #include <string>
 
 #include "audio/GameSoundTable.h"
+#include "tests/support/SourcePath.h"
 #include "tests/world/DrawingFixture.h"
 #include "tools/DungeonTorchTable.h"
 #include "world/DungeonTorches.h"
@@ -97,7 +98,7 @@ TEST(DungeonTorchTableTest, TheTableInTheTreeIsWhatTheGeneratorWrites) {
   }
 
   const std::filesystem::path file =
-      std::filesystem::path(__FILE__).parent_path() / "../../world/DungeonTorches.inc";
+      testing_support::SourceFolderOf(__FILE__) / "../../world/DungeonTorches.inc";
   std::ifstream in(file, std::ios::binary);
   ASSERT_TRUE(in) << file;
   std::ostringstream text;

@@ -1,0 +1,11 @@
+#include "tests/support/SourcePath.h"
+
+namespace testing_support {
+
+std::filesystem::path SourceFolderOf(const char* sourceFile) {
+  std::filesystem::path file(sourceFile);
+  if (file.is_relative()) file = std::filesystem::path(MRV_TEST_BUILD_ROOT) / file;
+  return file.lexically_normal().parent_path();
+}
+
+}  // namespace testing_support
