@@ -4,8 +4,8 @@
 #include "core/Random.h"
 #include "core/ThreadTimeStats.h"
 #include "graphics/SystemSurface.h"
-#include "platform/time/Clock.h"
 #include "platform/threads/Thread.h"
+#include "platform/time/Clock.h"
 #include "tilemap/TileSetError.h"
 
 TileSet TheTileSet;

@@ -59,6 +59,20 @@ class TileSet {
   static constexpr int32_t kMaxCustomSets = kWallGroupSlots - 1;
   static constexpr uint16_t kBlackTileId = 20;
   static constexpr uint16_t kEmptyAreaId = 0x1414;
+  // World map files are cut into blocks of 128 x 128 tiles, 24 x 24 of them,
+  // found through a table of their file positions; the area holds 2 x 2.
+  static constexpr int32_t kBlockSize = 128;
+  static constexpr int32_t kBlocksPerRow = 24;
+  static constexpr uint32_t kBlockTableBytes = 4 * kBlocksPerRow * kBlocksPerRow;
+  static constexpr uint32_t kBlockStreamBytes = 2 * kBlockSize * kBlockSize;
+  // Ids from here on are runs in a block stream.
+  static constexpr uint16_t kRunBase = 4096;
+  static constexpr uint32_t kKeepAliveEveryMs = 1000;
+  static constexpr uint32_t kAfterLoadPauseMs = 100;
+  static constexpr uint16_t kKeepAlivePacket = 10;
+  // Where the loading sign stands on the screen.
+  static constexpr int32_t kLoadingSignX = 585;
+  static constexpr int32_t kLoadingSignY = 425;
   // The panel sprites, loaded and never drawn.
   static constexpr std::array<const char*, 4> kPanelSpriteNames = {"Status", "Corner", "pp 1",
                                                                    "pp 2"};
@@ -126,6 +140,43 @@ class TileSet {
   bool LoadTile(int32_t id);
   // Reads "Black Tile" into BlackTile (once).
   void LoadBlackTile();
+  // Area loading. Loads the area of `world` whose top-left cell shows world
+  // cell (x0, y0) (the player less half the area), aligned to the blocks,
+  // and preloads the graphics of every id of the world's tile list, keeping
+  // the connection alive meanwhile. All or nothing: the area, xPos, yPos and
+  // World change only once the blocks are read and the preload succeeded;
+  // otherwise it throws and leaves them as they were. Refuses a world
+  // without a file name and an origin that puts the player outside the world.
+  void LoadArea(int32_t x0, int32_t y0, int32_t world);
+  // Decodes one block's run-length stream into 16384 ids; cells the stream
+  // does not reach stay as they were, a run is cut at the block's end.
+  static void DecodeBlock(const uint8_t* stream, size_t bytes, uint16_t* ids);
+
+  // View composition. Loads the area around (x, y) of `world` and rebuilds
+  // the whole view into WorldSurface and ComposeSurface, with the objects;
+  // with fade the next swap starts a fade-in. A failed load changes nothing.
+  void Teleport(int32_t x, int32_t y, int32_t world, int32_t fade);
+  // Fills `image` with its colour key and draws into it the tiles of 2000
+  // and above that stand in front of an object on view cell (a, b); 1 when it
+  // drew any, else 0.
+  int32_t DrawOverlap(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f,
+                      Sprite& image, int32_t mode);
+  // Where an object on view cell (a, b) stands beside a table below it: dy
+  // -3 and the table's level; nothing changes without one.
+  void GetObjectOffset(int32_t a, int32_t b, int32_t& dx, int32_t& dy, int8_t& level) const;
+  // True when one of the 5 x 5 area cells around (xPos + dx, yPos + dy) holds id.
+  bool IsTileNear(int32_t dx, int32_t dy, int32_t id) const;
+  // True when visible cell (36 + dx, 41 + dy) holds an id above 1499.
+  bool IsObjectCell(int8_t dx, int8_t dy) const;
+  // The object pass into ComposeSurface at its resting origin.
+  void DrawObjectsIntoCompose();
+  // The id of a visible-buffer cell; an index outside the buffer is traced
+  // and throws.
+  uint16_t VisibleId(int64_t index) const;
+  uint16_t VisibleId(int32_t column, int32_t row) const {
+    return VisibleId(static_cast<int64_t>(row) * (ViewWidth + 2 * kSquare) + column);
+  }
+
   // Draws the graphics of one cell with the id's recipe, or by the default
   // path (the custom wall set registered for the id, else the black tile), at
   // (x, y) on the target; the word is passed on to every sprite draw unread.
@@ -238,6 +289,18 @@ class TileSet {
   // quit routine started on a thread of its own (the caller holds the lock).
   [[noreturn]] void RefuseGrid(const std::string& spriteName);
 
+  // The view passes over the whole visible buffer into WorldSurface.
+  void CopyWindow();
+  void DrawFloorPass(const platform::Rect& clip);
+  void DrawStandingPass(const platform::Rect& clip);
+  // A cell's floor: its own id below 1499, else the first neighbour that
+  // draws one in floor-only mode.
+  void DrawFloor(int32_t column, int32_t row, int32_t x, int32_t y, const platform::Rect* clip,
+                 const platform::Rect* wrap);
+  void SetRestingRects();
+  // The sign that shows while an area loads, on both display buffers.
+  void ShowLoadingSign();
+
   // The values a recipe's selectors read for the cell being drawn.
   struct CellVariables {
     int64_t c;
@@ -259,6 +322,9 @@ class TileSet {
   TileSetWorld* world_ = &NoWorld();
   TileGraphics* graphics_ = &OwnGraphics();
   SpriteSlots slots_;
+  // Loaders that have loaded every sprite of theirs: running them again
+  // would load nothing more (slots stay loaded until the end).
+  std::vector<uint8_t> loaderDone_;
   // The slot of every name the recipes draw, by TileRecipes::SlotNames index.
   std::vector<SpriteHandle*> recipeSlots_;
   TileBlender blender_;

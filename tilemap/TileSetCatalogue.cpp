@@ -63,6 +63,10 @@ void TileSet::LoadBlackTile() {
 }
 
 void TileSet::RunLoader(const TileLoader& loader) {
+  const std::vector<TileLoader>& all = TileCatalogue::Get().Loaders();
+  const size_t index = static_cast<size_t>(&loader - all.data());
+  if (loaderDone_.size() != all.size()) loaderDone_.assign(all.size(), 0);
+  if (loaderDone_[index]) return;
   switch (loader.kind) {
     case TileLoader::Kind::NamedList:
       for (const std::string& name : loader.names) graphics_->LoadSprite(slots_.Slot(name), name);
@@ -80,6 +84,8 @@ void TileSet::RunLoader(const TileLoader& loader) {
       LoadBlackTile();
       break;
   }
+  // The debugger hears of missing graphics at every load.
+  if (loader.kind != TileLoader::Kind::MissingGraphics) loaderDone_[index] = 1;
 }
 
 void TileSet::LoadGrid(const TerrainGrid& grid) {

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#include "platform/video/VideoSurface.h"
+
+class TileSet;
+
 // What the tile map needs of the world model, which builds above it: the
 // world lock, the view size of the object list and the player's tile. The
 // start-up attaches the world model's implementation to TheTileSet; without
@@ -24,6 +28,17 @@ class TileSetWorld {
   // The player's world tile.
   virtual int32_t PlayerX() const { return 0; }
   virtual int32_t PlayerY() const { return 0; }
+
+  // The object draw pass: every object in view drawn into `target`, whose
+  // view origin lies at (x, y); `walking` is the drawing thread's walk flag,
+  // `screen` true for the frame on the back surface. Called with the world lock.
+  virtual void DrawObjects(int32_t x, int32_t y, bool walking, platform::VideoSurface* target,
+                           bool screen) {
+    (void)x, (void)y, (void)walking, (void)target, (void)screen;
+  }
+  // Redraws, with TileSet::DrawOverlap, the tall tiles in front of the
+  // player's own figure into its picture. Called with the world lock.
+  virtual void DrawPlayerOverlap(TileSet& tiles) { (void)tiles; }
 };
 
 // Holds the world lock for a scope.

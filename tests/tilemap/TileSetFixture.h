@@ -19,6 +19,7 @@
 #include "tilemap/TileCatalogue.h"
 #include "tilemap/TileSet.h"
 #include "tools/DemoArt.h"
+#include "tools/DemoWorld.h"
 #include "tools/SpritePackWriter.h"
 
 namespace testing_support {
@@ -32,7 +33,21 @@ class FakeTileSetWorld : public TileSetWorld {
   void SetViewSize(int32_t width, int32_t height) override { viewSizes.push_back({width, height}); }
   int32_t PlayerX() const override { return playerX; }
   int32_t PlayerY() const override { return playerY; }
+  void DrawObjects(int32_t x, int32_t y, bool walking, platform::VideoSurface* target,
+                   bool screen) override {
+    objectPasses.push_back({x, y, walking, target, screen});
+  }
+  void DrawPlayerOverlap(TileSet&) override { ++playerOverlaps; }
 
+  struct ObjectPass {
+    int32_t x, y;
+    bool walking;
+    platform::VideoSurface* target;
+    bool screen;
+    bool operator==(const ObjectPass&) const = default;
+  };
+  std::vector<ObjectPass> objectPasses;
+  int playerOverlaps = 0;
   int32_t playerX = 0;
   int32_t playerY = 0;
   std::vector<int32_t> locks;
@@ -94,16 +109,7 @@ class TileSetFixture : public testing::Test {
     TheSpritePack.Reset();
   }
   // The start-up's configuration.
-  void Configure(TileSet& tiles) {
-    tiles.SetTileSize(32, 16);
-    tiles.SetViewSize(20, 30);
-    tiles.SetBufferSize(256, 256);
-    tiles.SetMapSize(3072, 3072);
-    tiles.SetWorldFileCount(3);
-    tiles.AddWorldFile("Game Files\\WorldMap.Map");
-    tiles.AddWorldFile("Game Files\\DungeonMap.Map");
-    tiles.AddWorldFile("Game Files\\CavernMap.Map");
-  }
+  void Configure(TileSet& tiles) { tools::ConfigureAsStartUp(tiles); }
 
   // The demo game folder's sprite packs, the tile set made and every tile
   // id's graphics loaded, drawn with a constant random source.

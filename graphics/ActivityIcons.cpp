@@ -1,0 +1,5 @@
+#include "graphics/ActivityIcons.h"
+
+SpriteHandle LoadingIndicator;
+SpriteHandle NetworkIndicator;
+SpriteHandle MapLoadingIndicator;

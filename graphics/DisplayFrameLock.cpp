@@ -1,0 +1,3 @@
+#include "graphics/DisplayFrameLock.h"
+
+platform::RecursiveLock DisplayFrameLock;
