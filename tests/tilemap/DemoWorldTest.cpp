@@ -6,6 +6,7 @@
 #include "platform/video/PngImage.h"
 #include "tests/graphics/InstantClock.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/SourcePath.h"
 #include "tests/tilemap/TileSetFixture.h"
 #include "tools/DemoArt.h"
 #include "tools/DemoWorld.h"
@@ -13,7 +14,7 @@
 namespace {
 
 std::string GoldenPath(const char* name) {
-  return (std::filesystem::path(__FILE__).parent_path() / "golden" / name).string();
+  return (testing_support::SourceFolderOf(__FILE__) / "golden" / name).string();
 }
 
 platform::PngImage Picture(const platform::VideoSurface& surface) {
