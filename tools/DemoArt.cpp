@@ -6,7 +6,9 @@
 
 #include "platform/files/GameFiles.h"
 #include "tools/DemoCursors.h"
+#include "tools/DemoDrawingArt.h"
 #include "tools/DemoObjectArt.h"
+#include "tools/DemoPicture.h"
 #include "tools/DemoTileArt.h"
 #include "tools/NckEncoder.h"
 #include "tools/PcxWriter.h"
@@ -28,11 +30,6 @@ uint8_t Clamp(double v) {
   return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
 }
 
-// Ramp r (0..7) at step s (0..30) of the palette.
-uint8_t Ramp(int r, int s) {
-  return static_cast<uint8_t>(2 + r * 31 + std::clamp(s, 0, 30));
-}
-
 SpritePackWriter::Sprite Header(uint16_t w, uint16_t h, uint32_t keyed = 0, uint8_t key = 0) {
   SpritePackWriter::Sprite s;
   s.width = w;
@@ -47,7 +44,7 @@ std::vector<uint8_t> Framed(int w, int h, int ramp) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
-      px[y * w + x] = edge ? 252 : Ramp(ramp, 8 + (y * 12) / std::max(h, 1));
+      px[y * w + x] = edge ? 252 : DemoRamp(ramp, 8 + (y * 12) / std::max(h, 1));
     }
   return px;
 }
@@ -59,7 +56,7 @@ std::vector<uint8_t> Icon(int ramp) {
     for (int x = 0; x < 32; ++x) {
       const double dx = x - 15.5, dy = y - 15.5;
       const double d = std::sqrt(dx * dx + dy * dy);
-      if (d < 14) px[y * 32 + x] = d > 12 ? 253 : Ramp(ramp, 28 - static_cast<int>(d));
+      if (d < 14) px[y * 32 + x] = d > 12 ? 253 : DemoRamp(ramp, 28 - static_cast<int>(d));
     }
   return NckEncoder::Encode(px.data(), 32, 32, 0);
 }
@@ -69,7 +66,7 @@ std::vector<uint8_t> Screen(int ramp, int seed) {
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
       const double wave = std::sin((x + seed * 37) / 53.0) + std::cos((y - seed * 11) / 41.0);
-      px[y * kW + x] = Ramp(ramp, 10 + static_cast<int>(wave * 6) + y / 48);
+      px[y * kW + x] = DemoRamp(ramp, 10 + static_cast<int>(wave * 6) + y / 48);
     }
   return px;
 }
@@ -91,7 +88,7 @@ std::vector<uint8_t> DemoPaletteRgb(int brightnessPercent) {
   for (int r = 0; r < 8; ++r)
     for (int s = 0; s <= 30; ++s) {
       const double v = (s + 1) * 8.2 * k;
-      set(Ramp(r, s), v * hues[r][0], v * hues[r][1], v * hues[r][2]);
+      set(DemoRamp(r, s), v * hues[r][0], v * hues[r][1], v * hues[r][2]);
     }
   // The interface colours do not follow the brightness.
   set(250, 200, 170, 60);
@@ -108,7 +105,8 @@ std::vector<uint8_t> DemoIntroPixels() {
   // A banner across the middle.
   for (int y = 200; y < 280; ++y)
     for (int x = 80; x < 560; ++x)
-      px[y * kW + x] = (y < 204 || y >= 276 || x < 84 || x >= 556) ? 250 : Ramp(5, (x - 80) / 16);
+      px[y * kW + x] =
+          (y < 204 || y >= 276 || x < 84 || x >= 556) ? 250 : DemoRamp(5, (x - 80) / 16);
   return px;
 }
 
@@ -120,7 +118,7 @@ std::vector<uint8_t> DemoHelpPixels(int page) {
       const bool number = y >= 30 && y < 54 && x >= 30 && x < 30 + 32 * page && (x - 30) % 32 < 24;
       const bool line = y >= 90 && y < 420 && (y % 22) < 7 && x >= 50 && x < 590 &&
                         ((x + y * 3 + page * 17) / 11) % 6 != 0;
-      uint8_t v = Ramp(2, 4 + y / 60);
+      uint8_t v = DemoRamp(2, 4 + y / 60);
       if (line) v = 253;
       if (number) v = 250;
       if (border) v = 252;
@@ -162,6 +160,8 @@ std::vector<SpritePackWriter> DemoSpritePacks() {
   AddDemoTileArt(packs[5], packs[6]);
   // The items and scenery of the object list.
   AddDemoObjectArt(packs[3], packs);
+  // The frames of the creatures, effects and the paper doll's parts.
+  AddDemoDrawingArt(packs[4], packs[2], packs);
   return packs;
 }
 

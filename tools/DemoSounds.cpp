@@ -1,5 +1,8 @@
 #include "tools/DemoSounds.h"
 
+#include <algorithm>
+
+#include "tools/DemoDrawingArt.h"
 #include "tools/SoundSynth.h"
 
 namespace tools {
@@ -23,6 +26,14 @@ std::vector<SoundPackSound> DemoSounds() {
   sounds.push_back({"Equip", 22050, 16, GenerateNoise(effect, 110, 120)});
   sounds.push_back({"Open Wooden Door", 22050, 16, GenerateSweep(effect, 180, 120, 400)});
   sounds.push_back({"Close Wooden Door", 22050, 16, GenerateSweep(effect, 140, 70, 300)});
+  // The drawings' sounds: short sweeps, each of its own pitch.
+  double pitch = 220;
+  for (const std::string& name : DrawingSoundNames()) {
+    pitch = pitch > 1500 ? 220 : pitch * 1.07;
+    const bool known = std::any_of(sounds.begin(), sounds.end(),
+                                   [&name](const SoundPackSound& s) { return s.name == name; });
+    if (!known) sounds.push_back({name, 22050, 16, GenerateSweep(effect, pitch, pitch * 0.6, 90)});
+  }
   return sounds;
 }
 

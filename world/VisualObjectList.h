@@ -45,6 +45,15 @@ class VisualObjectList {
   // the packs lack leaves its entry empty (objects of that type show none).
   void LoadObjectSprites();
 
+  // Creates and loads drawing n (0 to 77) with its sounds, once; other
+  // numbers load nothing. A failure frees what the load took, traces
+  // "* ERR = x10, n" and throws; the next call tries again.
+  int32_t LoadDrawing(int32_t n);
+  // Prepares a new creature, character, corpse or effect object of `type`
+  // from its drawing: sounds, footprint, frame counts, its image with the
+  // wall pieces in front of it.
+  void SetupCreature(int32_t type, VisualObject& obj);
+
   // Everything goes: the objects, every drawing with its sounds (the
   // player's own included), the player drawing's sounds.
   void ReleaseAll();
@@ -101,6 +110,9 @@ class VisualObjectList {
   // loses a user (all of them when forced).
   void FreeDrawing(int32_t n, bool forceSounds);
   void FreeTimedSounds();
+  // The disk icon over the last frame while a drawing loads in the game view.
+  void ShowLoadingIndicator();
+  std::unique_ptr<Drawing> MakeDrawing(int32_t n);
   // The exit teardown of TheVisualObjectList, run before the globals it
   // releases into (the sprite packs, the sound table) are destroyed.
   void TearDownBeforeExit();

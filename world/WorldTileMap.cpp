@@ -25,6 +25,11 @@ bool WorldTileMap::Fading() {
   return TheTileSet.Fading.load() != 0;
 }
 
+// The tile map does not scroll in steps yet.
+void WorldTileMap::PendingScrollShift(int32_t& x, int32_t& y) {
+  x = y = 0;
+}
+
 WorldTileMap& WorldTileMap::Standard() {
   static WorldTileMap tiles;
   return tiles;

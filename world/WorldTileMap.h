@@ -28,6 +28,10 @@ class WorldTileMap {
   virtual void SaveFlag();
   // True while the tile map's fade-in runs.
   virtual bool Fading();
+  // While scroll steps of the last view move remain, the pixel shift that
+  // puts an object where the view still shows its tile (+32 for a move to
+  // the west, -32 to the east, +16 and -16 for north and south); else 0, 0.
+  virtual void PendingScrollShift(int32_t& x, int32_t& y);
 
   static WorldTileMap& Standard();
 };
