@@ -2,22 +2,39 @@
 
 #include "core/CAutoLock.h"
 
-void CEventQueue::Push(DatagramPtr datagram) {
+bool CEventQueue::Push(DatagramPtr datagram) {
   CAutoLock lock(lock_);
-  queue_.push_back(std::move(datagram));
+  auto lane = lanes_.find(datagram->address);
+  if (size_ >= limit_ || (lane != lanes_.end() && lane->second.size() >= perAddressLimit_)) {
+    ++dropped_;
+    return false;
+  }
+  if (lane == lanes_.end()) lane = lanes_.try_emplace(datagram->address).first;
+  if (lane->second.empty()) turn_.push_back(datagram->address);
+  lane->second.push_back(std::move(datagram));
+  ++size_;
   event_.Set();
+  return true;
 }
 
 DatagramPtr CEventQueue::Pop(std::atomic<int>* taken) {
   CAutoLock lock(lock_);
-  if (queue_.empty()) return nullptr;
-  DatagramPtr d = std::move(queue_.front());
-  queue_.pop_front();
+  if (turn_.empty()) return nullptr;
+  const platform::SocketAddress address = turn_.front();
+  turn_.pop_front();
+  auto lane = lanes_.find(address);
+  DatagramPtr d = std::move(lane->second.front());
+  lane->second.pop_front();
+  if (!lane->second.empty())
+    turn_.push_back(address);
+  else if (lanes_.size() > kKeptLanes)
+    lanes_.erase(lane);
+  --size_;
   if (taken) ++*taken;
   return d;
 }
 
 size_t CEventQueue::Size() {
   CAutoLock lock(lock_);
-  return queue_.size();
+  return size_;
 }

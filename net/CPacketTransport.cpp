@@ -16,6 +16,7 @@
 #include "net/DatagramFormat.h"
 #include "net/MVNPacket.h"
 #include "net/PacketLists.h"
+#include "net/TransportLimits.h"
 #include "platform/sockets/DatagramSocket.h"
 #include "platform/threads/Event.h"
 #include "platform/threads/Thread.h"
@@ -116,11 +117,18 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
     server_ = server;
     hasServer_ = true;
     peers_[server];
+    acceptedSender_ = SenderKey(server);
   }
 
   void AcceptAnyPeer() {
     CAutoLock lock(listLock_);
     anyPeer_ = true;
+    acceptedSender_ = kAnySender;
+  }
+
+  void SetDropReport(DropReport report) {
+    CAutoLock lock(listLock_);
+    dropReport_ = std::move(report);
   }
 
   void SetProbeHook(ProbeHook hook) {
@@ -141,7 +149,7 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
     if (length) std::memcpy(d->buffer.data() + kHeaderSize, bytes, static_cast<size_t>(length));
     d->interval = interval;
     d->retries = retries;
-    outgoing_.Push(std::move(d));
+    outgoing_.Push(std::move(d));  // counted when full
   }
 
   void ProcessOutgoing() {
@@ -179,6 +187,13 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
       return Received::kDatagram;
     }
     if (!run_[kReceive] && threads_[kReceive].IsCurrent()) return Received::kClosed;
+    // The client drops what its server did not send before it is queued, so
+    // that a flood from elsewhere never holds the server's datagrams back.
+    const uint64_t accepted = acceptedSender_;
+    if (accepted != kAnySender && accepted != SenderKey(from)) {
+      ++foreignDrops_;
+      return Received::kDatagram;
+    }
     if (r.bytes >= kHeaderSize && r.bytes <= kMaxDatagram) {
       auto d = std::make_unique<Datagram>();
       d->address = from;
@@ -245,6 +260,7 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
       if (freed) ReleaseWaiting(lists);
       discardedReassemblies_ += lists.ReassemblyList.Expire(now);
     }
+    ReportDrops(now);
   }
 
   // --- inspection ---------------------------------------------------------
@@ -273,6 +289,31 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   size_t FailedPeerCount() {
     CAutoLock lock(failedPeerLock_);
     return failedPeers_.size();
+  }
+
+  DropCounts Drops() const {
+    DropCounts d;
+    d.foreign = foreignDrops_;
+    d.malformed = malformedDrops_;
+    d.noRoom = noRoomDrops_ + outgoing_.Dropped() + received_.Dropped() + send_.Dropped() +
+               delivery_.Dropped();
+    return d;
+  }
+
+  Load CurrentLoad() {
+    Load load;
+    load.outgoing = outgoing_.Size();
+    load.received = received_.Size();
+    load.send = send_.Size();
+    load.delivery = delivery_.Size();
+    CAutoLock lock(listLock_);
+    for (auto& [address, lists] : peers_) {
+      load.resendList = std::max(load.resendList, lists.ResendList.size());
+      load.resendWaiting = std::max(load.resendWaiting, lists.ResendWaiting.size());
+      load.reassembly = std::max(load.reassembly, lists.ReassemblyList.Size());
+      load.reassemblyBytes = std::max(load.reassemblyBytes, lists.ReassemblyList.Bytes());
+    }
+    return load;
   }
 
  private:
@@ -345,14 +386,31 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
     return false;
   }
 
-  // ListLock held.
-  PacketLists* PeerFor(const platform::SocketAddress& address) { return &peers_[address]; }
+  // The accepted sender as one word, for the receive thread to compare without a lock.
+  static constexpr uint64_t kAnySender = ~uint64_t{0};
+  static constexpr uint64_t kNoSender = ~uint64_t{0} - 1;
+  static uint64_t SenderKey(const platform::SocketAddress& a) {
+    return (uint64_t{a.address} << 16) | a.port;
+  }
+
+  // ListLock held: the lists kept for `address`, made when there is room for
+  // another peer; nullptr when there is none.
+  PacketLists* PeerFor(const platform::SocketAddress& address) {
+    auto it = peers_.find(address);
+    if (it != peers_.end()) return &it->second;
+    if (peers_.size() >= TransportLimits::kPeers) {
+      ++noRoomDrops_;
+      return nullptr;
+    }
+    return &peers_[address];
+  }
 
   // ListLock held: the lists of the peer a received datagram comes from, or
   // nullptr when that sender is not a peer.
   PacketLists* AcceptedPeer(const platform::SocketAddress& from) {
-    if (anyPeer_) return &peers_[from];
-    if (hasServer_ && from == server_) return &peers_[from];
+    if (anyPeer_) return PeerFor(from);
+    if (hasServer_ && from == server_) return PeerFor(from);
+    ++foreignDrops_;
     return nullptr;
   }
 
@@ -361,8 +419,10 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
     if (lists.ResendWaiting.empty() && lists.ResendList.size() < PacketLists::kResendLimit) {
       QueueCopy(*d);
       lists.ResendList.push_back(std::move(d));
-    } else {
+    } else if (lists.ResendWaiting.size() < TransportLimits::kResendWaiting) {
       lists.ResendWaiting.push_back(std::move(d));
+    } else {
+      ++noRoomDrops_;
     }
   }
 
@@ -393,6 +453,7 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
     std::unique_ptr<CAutoLock> hold;
     if (reliable) hold = std::make_unique<CAutoLock>(listLock_);
     PacketLists* lists = reliable ? PeerFor(packet.address) : nullptr;
+    if (reliable && !lists) return;
     for (std::vector<uint8_t>& piece : pieces) {
       auto d = std::make_unique<Datagram>();
       d->address = packet.address;
@@ -408,10 +469,13 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
 
   // ListLock held.
   void Accept(DatagramPtr d) {
-    const datagram::Checked checked = datagram::Check(d->buffer.data(), d->Length());
-    if (checked.kind == datagram::Kind::kDropped) return;
     PacketLists* lists = AcceptedPeer(d->address);
     if (!lists) return;
+    const datagram::Checked checked = datagram::Check(d->buffer.data(), d->Length());
+    if (checked.kind == datagram::Kind::kDropped) {
+      ++malformedDrops_;
+      return;
+    }
     const DatagramHeader& h = checked.header;
     if (checked.kind == datagram::Kind::kAcknowledgement) {
       auto& resend = lists->ResendList;
@@ -437,9 +501,10 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
       return;
     }
     auto whole = std::make_unique<Datagram>();
-    if (lists->ReassemblyList.Join(h, d->buffer.data() + kHeaderSize, d->Length() - kHeaderSize,
-                                   now, &whole->buffer) != ReassemblyTable::Joined::kComplete)
-      return;
+    const ReassemblyTable::Joined joined = lists->ReassemblyList.Join(
+        h, d->buffer.data() + kHeaderSize, d->Length() - kHeaderSize, now, &whole->buffer);
+    if (joined == ReassemblyTable::Joined::kNoRoom) ++noRoomDrops_;
+    if (joined != ReassemblyTable::Joined::kComplete) return;
     whole->address = d->address;
     delivery_.Push(std::move(whole));
   }
@@ -476,8 +541,27 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
 
   void AddFailedPeer(const platform::SocketAddress& address) {
     CAutoLock lock(failedPeerLock_);
-    // Each peer once: nothing reads the list, and a failing peer must not grow it without end.
-    failedPeers_.insert(address);
+    // Each peer once, and a bounded number of them: nothing reads the list.
+    if (failedPeers_.size() < TransportLimits::kFailedPeers) failedPeers_.insert(address);
+  }
+
+  // Resend thread: the drops since the last report, at most once a second.
+  void ReportDrops(uint32_t now) {
+    DropReport report;
+    {
+      CAutoLock lock(listLock_);
+      report = dropReport_;
+    }
+    if (!report || (reported_ && !platform::HasElapsed(now, lastReportMs_, 999))) return;
+    const DropCounts total = Drops();
+    if (total == reportedDrops_) return;
+    const DropCounts since{total.foreign - reportedDrops_.foreign,
+                           total.malformed - reportedDrops_.malformed,
+                           total.noRoom - reportedDrops_.noRoom};
+    reportedDrops_ = total;
+    lastReportMs_ = now;
+    reported_ = true;
+    report(since);
   }
 
   std::unique_ptr<platform::DatagramSocket> socket_;
@@ -485,10 +569,10 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   DeliveryCallback callback_;
   ProbeHook probeHook_;
 
-  CEventQueue outgoing_;
-  CEventQueue received_;
-  CEventQueue send_;
-  CEventQueue delivery_;
+  CEventQueue outgoing_{TransportLimits::kQueue, TransportLimits::kQueuePerAddress};
+  CEventQueue received_{TransportLimits::kQueue, TransportLimits::kQueuePerAddress};
+  CEventQueue send_{TransportLimits::kQueue, TransportLimits::kQueuePerAddress};
+  CEventQueue delivery_{TransportLimits::kQueue, TransportLimits::kQueuePerAddress};
   CLock listLock_;
   CLock failedPeerLock_;
   std::set<platform::SocketAddress> failedPeers_;
@@ -497,6 +581,16 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   platform::SocketAddress server_;
   bool hasServer_ = false;
   bool anyPeer_ = false;
+  std::atomic<uint64_t> acceptedSender_{kNoSender};
+
+  std::atomic<uint64_t> foreignDrops_{0};
+  std::atomic<uint64_t> malformedDrops_{0};
+  std::atomic<uint64_t> noRoomDrops_{0};
+  DropReport dropReport_;
+  // Resend thread only.
+  DropCounts reportedDrops_;
+  uint32_t lastReportMs_ = 0;
+  bool reported_ = false;
 
   std::atomic<bool> run_[kThreadCount];
   platform::Event stop_;
@@ -541,6 +635,18 @@ void CPacketTransport::AcceptAnyPeer() {
 
 void CPacketTransport::SetProbeHook(ProbeHook hook) {
   core_->SetProbeHook(std::move(hook));
+}
+
+void CPacketTransport::SetDropReport(DropReport report) {
+  core_->SetDropReport(std::move(report));
+}
+
+CPacketTransport::DropCounts CPacketTransport::Drops() const {
+  return core_->Drops();
+}
+
+CPacketTransport::Load CPacketTransport::CurrentLoad() const {
+  return core_->CurrentLoad();
 }
 
 void CPacketTransport::Send(const platform::SocketAddress& to, const uint8_t* bytes, int32_t length,

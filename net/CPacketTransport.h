@@ -22,6 +22,15 @@ class CPacketTransport {
       std::function<void(platform::SocketAddress from, const uint8_t* bytes, int32_t length)>;
   using ProbeHook = std::function<void(const platform::SocketAddress& from)>;
 
+  // Datagrams dropped on the way in or out, by why.
+  struct DropCounts {
+    uint64_t foreign = 0;    // from an address that is not a peer
+    uint64_t malformed = 0;  // against a rule of the datagram format
+    uint64_t noRoom = 0;     // found a queue, the resend wait or the reassembly table full
+    friend bool operator==(const DropCounts&, const DropCounts&) = default;
+  };
+  using DropReport = std::function<void(const DropCounts& sinceLastReport)>;
+
   static constexpr int32_t kHeaderSize = datagram::kHeaderSize;
   static constexpr int32_t kMaxDatagram = datagram::kMaxDatagram;
   static constexpr uint32_t kResendRoundMs = 125;
@@ -46,6 +55,9 @@ class CPacketTransport {
   // For a server: every sender is a peer of its own, acknowledged at its address.
   void AcceptAnyPeer();
   void SetProbeHook(ProbeHook hook);
+  // Called from the resend round, at most once a second, when more datagrams
+  // were dropped since the last call.
+  void SetDropReport(DropReport report);
 
   // Queues a copy of the bytes for `to`; retries 0 sends once, more makes it reliable.
   void Send(const platform::SocketAddress& to, const uint8_t* bytes, int32_t length,
@@ -75,6 +87,15 @@ class CPacketTransport {
   size_t ResendWaitingSize() const;
   size_t ReassemblyListSize() const;
   size_t FailedPeerCount() const;
+  DropCounts Drops() const;
+
+  // What waits in the transport now, against the bounds of TransportLimits:
+  // each queue, and the largest of each peer's lists.
+  struct Load {
+    size_t outgoing = 0, received = 0, send = 0, delivery = 0;
+    size_t resendList = 0, resendWaiting = 0, reassembly = 0, reassemblyBytes = 0;
+  };
+  Load CurrentLoad() const;
   // Incomplete packets dropped at their deadline so far.
   size_t DiscardedReassemblies() const;
   bool ThreadsRunning() const;

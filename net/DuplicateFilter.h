@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "net/ResendClass.h"
+
 // Recognises datagrams that arrive again. The ring of the last 25 sequence
 // numbers starts filled with 0xFFFFFFFF, as the peer expects; behind it, every
 // sequence seen in the last 30 seconds is remembered too, so that a resend
@@ -14,8 +16,7 @@ class DuplicateFilter {
  public:
   static constexpr int kRingSize = 25;
   static constexpr uint32_t kEmptySlot = 0xFFFFFFFFu;
-  // Longer than the slowest resend class runs (10 resends 2 s apart).
-  static constexpr uint32_t kMemoryMs = 30000;
+  static constexpr uint32_t kMemoryMs = ResendClass::kResendWindowMs;
   static constexpr size_t kMemoryLimit = 65536;
 
   DuplicateFilter();

@@ -7,6 +7,7 @@
 #include "net/Datagram.h"
 #include "net/DuplicateFilter.h"
 #include "net/ReassemblyTable.h"
+#include "net/TransportLimits.h"
 
 // What a transport keeps for one peer, under the transport's ListLock: the
 // reliable datagrams awaiting acknowledgement (at most five, owned here until
@@ -14,6 +15,8 @@
 // them, the packets being rebuilt from fragments and the duplicate filter.
 struct PacketLists {
   static constexpr size_t kResendLimit = 5;
+
+  PacketLists() : ReassemblyList(TransportLimits::kReassembly, TransportLimits::kReassemblyBytes) {}
 
   std::vector<DatagramPtr> ResendList;
   std::deque<DatagramPtr> ResendWaiting;

@@ -20,10 +20,14 @@ ReassemblyTable::Joined ReassemblyTable::Join(const DatagramHeader& header, cons
                             [&](const Entry& e) { return e.group == header.group; });
   if (entry == entries_.end()) {
     // The first fragment to arrive, whatever its index, opens the entry.
+    const size_t size = static_cast<size_t>(datagram::kHeaderSize + total);
+    if (entries_.size() >= maxEntries_ || bytes_ + size > maxBytes_) return Joined::kNoRoom;
     Entry& e = entries_.emplace_back();
     e.group = header.group;
     e.total = static_cast<uint16_t>(total);
-    e.bytes.assign(static_cast<size_t>(datagram::kHeaderSize + total), 0);
+    e.bytes.assign(size, 0);
+    bytes_ += size;
+    if (header.Flags() & DatagramHeader::kReliable) e.timeout = kReliableTimeoutMs;
     header.Write(e.bytes.data());
     const int32_t count = datagram::FragmentCount(total);
     e.arrived.assign(static_cast<size_t>(count), false);
@@ -37,8 +41,9 @@ ReassemblyTable::Joined ReassemblyTable::Join(const DatagramHeader& header, cons
   entry->arrived[static_cast<size_t>(index)] = true;
   // Reliable pieces may wait for a place in the sender's resend list: a packet
   // is given up only when no new piece came for the whole time.
-  entry->deadline = nowMs + kTimeoutMs;
+  entry->deadline = nowMs + entry->timeout;
   if (--entry->awaited > 0) return Joined::kWaiting;
+  bytes_ -= entry->bytes.size();
   entry->bytes.resize(entry->bytes.size() - datagram::kHeaderSize);  // the zero bytes after it
   *packet = std::move(entry->bytes);
   entries_.erase(entry);
@@ -47,6 +52,10 @@ ReassemblyTable::Joined ReassemblyTable::Join(const DatagramHeader& header, cons
 
 size_t ReassemblyTable::Expire(uint32_t nowMs) {
   const size_t before = entries_.size();
-  std::erase_if(entries_, [&](const Entry& e) { return platform::IsDue(nowMs, e.deadline); });
+  std::erase_if(entries_, [&](const Entry& e) {
+    if (!platform::IsDue(nowMs, e.deadline)) return false;
+    bytes_ -= e.bytes.size();
+    return true;
+  });
   return before - entries_.size();
 }

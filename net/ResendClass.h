@@ -13,6 +13,11 @@ struct ResendClass {
   static constexpr ResendClass Login() { return {10, 2000}; }
   static constexpr ResendClass Once() { return {0, 0}; }
 
+  // How long after its first send a reliable datagram may still come again:
+  // the login class's ten resends 2 s apart, each found due up to a resend
+  // round (125 ms) late, and room for the way there.
+  static constexpr uint32_t kResendWindowMs = 30000;
+
   // The class of a packet type, the same table as the server's.
   static ResendClass ForType(uint16_t type);
 

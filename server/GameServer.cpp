@@ -24,6 +24,12 @@ bool GameServer::Start() {
     if (transport_) return true;
     auto transport = std::make_unique<CPacketTransport>();
     transport->AcceptAnyPeer();
+    // A flood is summed up at most once a second, not logged datagram by datagram.
+    transport->SetDropReport([this](const CPacketTransport::DropCounts& d) {
+      Log("dropped " + std::to_string(d.noRoom + d.malformed + d.foreign) + " datagrams: " +
+          std::to_string(d.noRoom) + " finding no room, " + std::to_string(d.malformed) +
+          " malformed, " + std::to_string(d.foreign) + " from no peer");
+    });
     // Opened under the mutex: a packet that arrives at once is answered once Start is done.
     if (!transport->Open([this](platform::SocketAddress from, const uint8_t* bytes,
                                 int32_t length) { OnDatagram(from, bytes, length); },

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/CPacketTransport.h"
@@ -285,6 +286,78 @@ void BM_EnetBulk(benchmark::State& state) {
   }
 }
 
+// --- datagrams from a stranger -----------------------------------------------
+
+// Three sockets send 64-byte garbage datagrams to `port` as fast as they can
+// for `seconds`.
+void FloodFromStrangers(uint16_t port, double seconds) {
+  std::vector<std::thread> senders;
+  for (int k = 0; k < 3; ++k) {
+    senders.emplace_back([port, seconds, k] {
+      auto socket = platform::SystemNetwork().OpenDatagramSocket();
+      socket->Bind(platform::kLoopbackAddress, 0);
+      std::mt19937 random(kSeed + static_cast<uint32_t>(k));
+      uint8_t bytes[64];
+      for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+      const platform::SocketAddress to(platform::kLoopbackAddress, port);
+      const double end = Now() + seconds;
+      while (Now() < end)
+        for (int i = 0; i < 64; ++i) socket->SendTo(to, bytes, sizeof bytes);
+    });
+  }
+  for (std::thread& t : senders) t.join();
+}
+
+constexpr double kFloodSeconds = 1.0;
+
+void BM_OursForeignDrops(benchmark::State& state) {
+  for (auto _ : state) {
+    CPacketTransport client;
+    client.Open([](platform::SocketAddress, const uint8_t*, int32_t) {}, 0, "127.0.0.1");
+    auto server = platform::SystemNetwork().OpenDatagramSocket();
+    server->Bind(platform::kLoopbackAddress, 0);
+    client.SetServerAddress(server->LocalAddress());
+    const uint64_t before = client.Drops().foreign;
+    FloodFromStrangers(client.LocalAddress().port, kFloodSeconds);
+    const double rate = static_cast<double>(client.Drops().foreign - before) / kFloodSeconds;
+    state.SetIterationTime(kFloodSeconds);
+    state.counters["per_s"] = rate;
+    Record("datagrams from strangers dropped or taken per s", true, rate);
+  }
+}
+
+std::atomic<uint64_t> g_enetIntercepted{0};
+
+int ENET_CALLBACK CountReceived(ENetHost*, ENetEvent*) {
+  ++g_enetIntercepted;
+  return 0;  // ENet goes on to read (and refuse) it
+}
+
+void BM_EnetReceives(benchmark::State& state) {
+  for (auto _ : state) {
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    ENetHost* host = enet_host_create(&address, 4, 1, 0, 0);
+    ENetAddress bound{};
+    enet_socket_get_address(host->socket, &bound);
+    host->intercept = CountReceived;
+    g_enetIntercepted = 0;
+    std::atomic<bool> flooding{true};
+    std::thread service([&] {
+      ENetEvent e;
+      while (flooding) enet_host_service(host, &e, 1);
+    });
+    FloodFromStrangers(bound.port, kFloodSeconds);
+    flooding = false;
+    service.join();
+    const double rate = static_cast<double>(g_enetIntercepted.load()) / kFloodSeconds;
+    enet_host_destroy(host);
+    state.SetIterationTime(kFloodSeconds);
+    state.counters["per_s"] = rate;
+    Record("datagrams from strangers dropped or taken per s", false, rate);
+  }
+}
+
 BENCHMARK(BM_OursRoundTrip)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnetRoundTrip)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursBulk)
@@ -294,6 +367,8 @@ BENCHMARK(BM_OursBulk)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursForeignDrops)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnetReceives)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnetBulk)
     ->Arg(0)
     ->Arg(2)
@@ -322,5 +397,8 @@ int main(int argc, char** argv) {
       "Our side is bound by its fixed timers: resend rounds every 125 ms, a 15 ms\n"
       "pause after every ten processing rounds, at most five reliable datagrams\n"
       "awaiting acknowledgement.\n");
+  const auto& strangers = g_table["datagrams from strangers dropped or taken per s"];
+  std::printf("ratio foreign-drop/enet-receive: %.2f\n",
+              strangers.second > 0 ? strangers.first / strangers.second : 0.0);
   return 0;
 }

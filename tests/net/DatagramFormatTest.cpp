@@ -168,16 +168,16 @@ TEST(DatagramFormat, EveryDropRuleOfTheReceiver) {
 
 class Reassembly : public ::testing::Test {
  protected:
-  // Fragment `index` of a packet of `packet` bytes in group 40, cut as the sender cuts it.
-  ReassemblyTable::Joined Join(const Bytes& packet, int index, uint32_t nowMs,
-                               uint32_t group = 40) {
-    pieces_ = datagram::Split(packet.data(), static_cast<int32_t>(packet.size()), true, group);
+  // Fragment `index` of a packet of `packet` bytes in group `group`, cut as the sender cuts it.
+  ReassemblyTable::Joined Join(const Bytes& packet, int index, uint32_t nowMs, uint32_t group = 40,
+                               bool reliable = true) {
+    pieces_ = datagram::Split(packet.data(), static_cast<int32_t>(packet.size()), reliable, group);
     const Bytes& piece = pieces_.at(static_cast<size_t>(index));
     return table_.Join(DatagramHeader::Read(piece.data()), piece.data() + 12,
                        static_cast<int32_t>(piece.size()) - 12, nowMs, &packet_);
   }
 
-  ReassemblyTable table_;
+  ReassemblyTable table_{4, 20000};
   std::vector<Bytes> pieces_;
   Bytes packet_;
 };
@@ -215,18 +215,39 @@ TEST_F(Reassembly, RepeatedIndicesOtherTotalsAndPiecesOutsideAreDropped) {
   EXPECT_EQ(Bytes(packet_.begin() + 12, packet_.end()), packet);
 }
 
-TEST_F(Reassembly, AnEntryExpiresTenSecondsAfterItsLatestFragmentAcrossTheWrap) {
+// Ten seconds for a packet sent once; a reliable one's pieces are waited for
+// as long as they may be resent (the login class resends for 21 s).
+TEST_F(Reassembly, AnEntryExpiresAfterItsLatestFragmentAcrossTheWrap) {
   const Bytes packet = Pattern(3100);  // four fragments
-  const uint32_t start = 0xFFFFF000u;
-  Join(packet, 0, start);
-  Join(packet, 1, start + 4000);
-  EXPECT_EQ(table_.Expire(start + 4000 + 9999), 0u);
-  EXPECT_EQ(table_.Size(), 1u);
-  EXPECT_EQ(table_.Expire(start + 4000 + 10000), 1u);
-  EXPECT_EQ(table_.Size(), 0u);
-  // The rest then opens a new entry that never completes from them alone.
-  EXPECT_EQ(Join(packet, 2, start + 14000), ReassemblyTable::Joined::kWaiting);
-  EXPECT_EQ(Join(packet, 3, start + 14000), ReassemblyTable::Joined::kWaiting);
+  for (const auto& [reliable, timeout] : {std::pair{false, 10000u}, std::pair{true, 30000u}}) {
+    SCOPED_TRACE(reliable ? "reliable" : "once");
+    const uint32_t start = 0xFFFFF000u;
+    Join(packet, 0, start, 40, reliable);
+    Join(packet, 1, start + 4000, 40, reliable);
+    EXPECT_EQ(table_.Expire(start + 4000 + timeout - 1), 0u);
+    EXPECT_EQ(table_.Size(), 1u);
+    EXPECT_EQ(table_.Expire(start + 4000 + timeout), 1u);
+    EXPECT_EQ(table_.Size(), 0u);
+    EXPECT_EQ(table_.Bytes(), 0u);
+    // The rest then opens a new entry that never completes from them alone.
+    EXPECT_EQ(Join(packet, 2, start + 40000, 40, reliable), ReassemblyTable::Joined::kWaiting);
+    EXPECT_EQ(Join(packet, 3, start + 40000, 40, reliable), ReassemblyTable::Joined::kWaiting);
+    table_.Expire(start + 80000);
+  }
+}
+
+// At most four entries and 20,000 bytes here: a fragment that would open one
+// more is refused; the packets already open still complete.
+TEST_F(Reassembly, ANewEntryPastTheBoundsIsRefused) {
+  const Bytes small = Pattern(1500);  // 1524 bytes of buffer each
+  for (uint32_t g = 0; g < 4; ++g)
+    EXPECT_EQ(Join(small, 0, 0, 100 + g), ReassemblyTable::Joined::kWaiting);
+  EXPECT_EQ(Join(small, 0, 0, 200), ReassemblyTable::Joined::kNoRoom);
+  EXPECT_EQ(Join(small, 1, 0, 103), ReassemblyTable::Joined::kComplete);
+  EXPECT_EQ(table_.Size(), 3u);
+  EXPECT_EQ(Join(Pattern(16000), 0, 0, 300), ReassemblyTable::Joined::kNoRoom);  // bytes
+  EXPECT_EQ(Join(Pattern(10000), 0, 0, 300), ReassemblyTable::Joined::kWaiting);
+  EXPECT_EQ(table_.Bytes(), 3 * 1524u + 10024u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "net/DatagramHeader.h"
 #include "net/MVNPacket.h"
 #include "net/SealAndSend.h"
+#include "net/TransportLimits.h"
 #include "platform/time/Clock.h"
 #include "tests/support/ImpairedLink.h"
 #include "tests/support/TempGameFolder.h"
@@ -279,9 +280,10 @@ TEST_F(TransportProcessing, DataDatagramsWithAnIndexOrGroupAreDropped) {
 }
 
 // The three fragments of a 2023-byte packet (1012 + 1011 bytes), group 40.
-std::vector<Bytes> ThreePieces(const Bytes& packet, uint32_t group, uint32_t total) {
+std::vector<Bytes> ThreePieces(const Bytes& packet, uint32_t group, uint32_t total,
+                               uint32_t flags = 0x06) {
   std::vector<Bytes> pieces;
-  const uint32_t control = (total << 16) | 0x0600;
+  const uint32_t control = (total << 16) | (flags << 8);
   pieces.push_back(
       Datagram(control | 0, group, group, Bytes(packet.begin(), packet.begin() + 1012)));
   pieces.push_back(
@@ -390,6 +392,41 @@ TEST_F(TransportProcessing, DatagramsFromAForeignAddressAreDropped) {
   EXPECT_NE(stranger->ReceiveFrom(buffer, sizeof buffer, nullptr, 0).error, 0);
   EXPECT_EQ(transport_->ResendListSize(), 1u);
   EXPECT_EQ(transport_->ReassemblyListSize(), 0u);
+  // Dropped as they were received, never queued.
+  EXPECT_EQ(transport_->Drops().foreign, 3u);
+  stranger->SendTo(transport_->LocalAddress(), HeaderBytes(0x00000100, seq, 0).data(), 12);
+  ASSERT_TRUE(transport_->ReceiveOne(0));
+  EXPECT_EQ(transport_->PendingWork(), 0u);
+}
+
+// A server takes every address as a peer: while one floods it, another's
+// datagram waits behind one of the flood's at most.
+TEST_F(TransportProcessing, AServerServesItsPeersInTurnWhileOneFloods) {
+  auto server = std::make_unique<CPacketTransport>();
+  std::vector<SocketAddress> from;
+  ASSERT_EQ(server->OpenSocket([&](SocketAddress a, const uint8_t*, int32_t) { from.push_back(a); },
+                               0, nullptr),
+            1);
+  server->AcceptAnyPeer();
+  auto flooder = link_.OpenDatagramSocket();
+  ASSERT_EQ(flooder->Bind(platform::kLoopbackAddress, 11690), 0);
+  for (uint32_t seq = 0; seq < 6000; ++seq) {
+    const Bytes d = Datagram(14u << 16, seq, 0, {0, 99});
+    flooder->SendTo(server->LocalAddress(), d.data(), d.size());
+  }
+  const Bytes keepAlive = Datagram(14u << 16, 1, 0, {0, 10});
+  server_->SendTo(server->LocalAddress(), keepAlive.data(), keepAlive.size());
+  while (server->ReceiveOne(0)) {
+  }
+  const auto load = server->CurrentLoad();
+  EXPECT_EQ(load.received, TransportLimits::kQueuePerAddress + 1);
+  EXPECT_EQ(server->Drops().noRoom, 6000 - TransportLimits::kQueuePerAddress);
+  server->ProcessReceived();
+  server->ProcessReceived();
+  while (server->DeliverOne()) {
+  }
+  ASSERT_EQ(from.size(), 2u);
+  EXPECT_TRUE(from[0] == serverAddress_ || from[1] == serverAddress_);
 }
 
 TEST_F(TransportProcessing, AcknowledgementWhileStillQueuedFreesItUnsent) {
@@ -433,21 +470,29 @@ TEST_F(TransportProcessing, ResendRoundsResendUntilLostAndLogIt) {
   EXPECT_EQ(folder.ReadHostFile("PacketLost.Log").rfind("Lost Packet ", 0), 0u);
 }
 
-TEST_F(TransportProcessing, IncompleteReassemblyIsDiscardedAfterTenSecondsAcrossTheWrap) {
-  clock_->Set(0xFFFFF000u);
-  const Bytes packet = Pattern(2030, 1);
-  const auto pieces = ThreePieces(packet, 300, 2042);
-  FromServer(pieces[0]);
-  LogFile log;
-  clock_->Advance(9999);
-  transport_->ResendRound(log);
-  EXPECT_EQ(transport_->ReassemblyListSize(), 1u);
-  clock_->Advance(1);
-  transport_->ResendRound(log);
-  EXPECT_EQ(transport_->ReassemblyListSize(), 0u);
-  FromServer(pieces[1]);
-  FromServer(pieces[2]);
-  EXPECT_TRUE(delivered_.empty());
+// Ten seconds after the latest piece for a packet sent once; a reliable
+// one's pieces may still come for as long as they are resent.
+TEST_F(TransportProcessing, IncompleteReassemblyIsDiscardedAfterItsTimeAcrossTheWrap) {
+  for (const auto& [flags, timeout] : {std::pair{0x04u, 10000u}, std::pair{0x06u, 30000u}}) {
+    SCOPED_TRACE(flags);
+    clock_->Set(0xFFFFF000u);
+    const Bytes packet = Pattern(2030, 1);
+    const auto pieces = ThreePieces(packet, 300 + flags * 100, 2042, flags);
+    FromServer(pieces[0]);
+    LogFile log;
+    clock_->Advance(timeout - 1);
+    transport_->ResendRound(log);
+    EXPECT_EQ(transport_->ReassemblyListSize(), 1u);
+    clock_->Advance(1);
+    transport_->ResendRound(log);
+    EXPECT_EQ(transport_->ReassemblyListSize(), 0u);
+    FromServer(pieces[1]);
+    FromServer(pieces[2]);
+    EXPECT_TRUE(delivered_.empty());
+    clock_->Advance(timeout);
+    transport_->ResendRound(log);
+    AtServer();
+  }
 }
 
 TEST_F(TransportProcessing, ANewTransportStartsWithEmptyLists) {

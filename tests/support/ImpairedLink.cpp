@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "platform/time/Clock.h"
+
 namespace testing_support {
 
 using namespace platform;
@@ -33,6 +35,12 @@ struct Held {
   int behind;  // datagrams of the same direction still to pass it
 };
 
+struct Delayed {
+  SocketAddress to;
+  Packet packet;
+  uint32_t dueMs;
+};
+
 }  // namespace
 
 struct ImpairedLink::State {
@@ -43,8 +51,10 @@ struct ImpairedLink::State {
   std::map<SocketAddress, Impairment> toward;
   std::vector<Endpoint*> endpoints;
   std::vector<Held> held;
+  std::vector<Delayed> delayed;
   uint16_t nextPort = 40000;
   Counts counts;
+  Recorder recorder;
 
   explicit State(uint32_t seed) : random(seed) {}
 
@@ -84,6 +94,16 @@ struct ImpairedLink::State {
     }
   }
 
+  // The delayed datagrams whose time has come arrive, in the order they were sent.
+  void ArriveDue() {
+    if (delayed.empty()) return;
+    const uint32_t now = platform::NowMs();
+    auto due = [&](const Delayed& d) { return platform::IsDue(now, d.dueMs); };
+    for (Delayed& d : delayed)
+      if (due(d)) Arrive(d.to, std::move(d.packet));
+    std::erase_if(delayed, due);
+  }
+
   // One datagram of the direction `to` passed: held ones behind it may follow.
   void Passed(const SocketAddress& to) {
     for (size_t i = 0; i < held.size();) {
@@ -99,10 +119,12 @@ struct ImpairedLink::State {
 
   void Send(const SocketAddress& from, const SocketAddress& to, const uint8_t* data, size_t size) {
     ++counts.sent;
+    ArriveDue();
     auto it = toward.find(to);
     const Impairment& imp = it != toward.end() ? it->second : all;
     if (Roll(imp.loss)) {
       ++counts.lost;
+      if (recorder) recorder({from, to, data, size, 0, false});
       return;
     }
     Packet packet{from, std::vector<uint8_t>(data, data + size)};
@@ -115,8 +137,12 @@ struct ImpairedLink::State {
       copies = 2;
       ++counts.duplicated;
     }
+    if (recorder) recorder({from, to, data, size, copies, packet.bytes.size() != size});
     for (int c = 0; c < copies; ++c) {
-      if (Roll(imp.reorder)) {
+      if (imp.delayMs > 0) {
+        const uint32_t delay = std::uniform_int_distribution<uint32_t>(0, imp.delayMs)(random);
+        delayed.push_back({to, packet, platform::NowMs() + delay});
+      } else if (Roll(imp.reorder)) {
         ++counts.reordered;
         held.push_back({to, packet, std::uniform_int_distribution<int>(1, 3)(random)});
       } else {
@@ -179,10 +205,11 @@ class LinkSocket final : public DatagramSocket {
                             uint32_t waitMs) override {
     ReceiveResult result;
     std::unique_lock<std::mutex> lock(state_->mutex);
+    state_->ArriveDue();
     auto ready = [&] { return endpoint_.closed || !endpoint_.queue.empty(); };
     if (waitMs == kWaitForever)
       state_->arrived.wait(lock, ready);
-    else
+    else if (waitMs > 0)
       state_->arrived.wait_for(lock, std::chrono::milliseconds(waitMs), ready);
     if (endpoint_.closed) {
       result.error = socket_error::kInterrupted;
@@ -239,13 +266,15 @@ void ImpairedLink::SetImpairment(const SocketAddress& toward, const Impairment& 
 
 size_t ImpairedLink::InFlight() const {
   std::lock_guard<std::mutex> lock(state_->mutex);
-  size_t n = state_->held.size();
+  state_->ArriveDue();
+  size_t n = state_->held.size() + state_->delayed.size();
   for (const Endpoint* e : state_->endpoints) n += e->queue.size();
   return n;
 }
 
 size_t ImpairedLink::Queued() const {
   std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->ArriveDue();
   size_t n = 0;
   for (const Endpoint* e : state_->endpoints) n += e->queue.size();
   return n;
@@ -256,6 +285,14 @@ void ImpairedLink::ReleaseHeld() {
   std::vector<Held> held = std::move(state_->held);
   state_->held.clear();
   for (Held& h : held) state_->Arrive(h.to, std::move(h.packet));
+  std::vector<Delayed> delayed = std::move(state_->delayed);
+  state_->delayed.clear();
+  for (Delayed& d : delayed) state_->Arrive(d.to, std::move(d.packet));
+}
+
+void ImpairedLink::SetRecorder(Recorder recorder) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->recorder = std::move(recorder);
 }
 
 ImpairedLink::Counts ImpairedLink::GetCounts() const {

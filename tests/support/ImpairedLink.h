@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/sockets/DatagramSocket.h"
@@ -14,6 +16,7 @@ struct Impairment {
   double duplicate = 0;  // it arrives twice
   double reorder = 0;    // it is held back behind the next 1 to 3 datagrams of its direction
   double truncate = 0;   // it arrives cut to a shorter length
+  uint32_t delayMs = 0;  // each copy arrives after a random 0 to delayMs of the clock in force
 };
 
 // An in-process network for tests: sockets bound on it reach each other by
@@ -25,6 +28,17 @@ class ImpairedLink final : public platform::Network {
   struct Counts {
     uint64_t sent = 0, lost = 0, duplicated = 0, reordered = 0, truncated = 0, delivered = 0;
   };
+
+  // The fate of one datagram sent on the link, decided as it is sent.
+  struct Fate {
+    platform::SocketAddress from, to;
+    const uint8_t* bytes;  // as sent
+    size_t size;
+    int copies;  // that arrive (or will, once their delay has passed): 0 when lost
+    bool truncated;
+  };
+  // Called for every datagram sent, under the link's lock: it must not use the link.
+  using Recorder = std::function<void(const Fate& fate)>;
 
   explicit ImpairedLink(uint32_t seed = 1);
   ~ImpairedLink() override;
@@ -42,8 +56,9 @@ class ImpairedLink final : public platform::Network {
   size_t InFlight() const;
   // Datagrams that arrived and wait in a socket to be received.
   size_t Queued() const;
-  // Lets every held-back datagram arrive now.
+  // Lets every held-back or delayed datagram arrive now.
   void ReleaseHeld();
+  void SetRecorder(Recorder recorder);
   Counts GetCounts() const;
 
   struct State;

@@ -102,16 +102,42 @@ class PosixUdpSocket final : public DatagramSocket {
   ReceiveResult ReceiveFrom(void* buffer, size_t capacity, SocketAddress* from,
                             uint32_t waitMs) override {
     ReceiveResult result;
-    for (;;) {
+    // A datagram already there is read at once; the wait (with the close's
+    // wake-up beside it) is for when none is.
+    for (bool waited = false;; waited = true) {
       if (closed_) {
         result.error = socket_error::kInterrupted;
+        return result;
+      }
+      sockaddr_in native{};
+      socklen_t size = sizeof native;
+      // MSG_TRUNC reports the real length, so an oversized datagram is seen as such.
+      const ssize_t got = ::recvfrom(fd_, buffer, capacity, MSG_TRUNC | MSG_DONTWAIT,
+                                     reinterpret_cast<sockaddr*>(&native), &size);
+      if (got >= 0) {
+        if (from) *from = FromNative(native);
+        if (static_cast<size_t>(got) > capacity) {
+          result.bytes = static_cast<int>(capacity);
+          result.truncated = true;
+          result.error = socket_error::kMessageSize;
+        } else {
+          result.bytes = static_cast<int>(got);
+        }
+        return result;
+      }
+      if (errno != EINTR && errno != EAGAIN) {
+        result.error = ErrorFromErrno(errno);
+        return result;
+      }
+      if (errno == EINTR) continue;
+      if (waitMs == 0 || (waited && waitMs != kWaitForever)) {
+        result.error = socket_error::kWouldBlock;
         return result;
       }
       pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
       const int timeout = waitMs == kWaitForever ? -1 : static_cast<int>(waitMs);
       const int ready = ::poll(fds, 2, timeout);
-      if (ready < 0) {
-        if (errno == EINTR) continue;
+      if (ready < 0 && errno != EINTR) {
         result.error = ErrorFromErrno(errno);
         return result;
       }
@@ -123,25 +149,6 @@ class PosixUdpSocket final : public DatagramSocket {
         result.error = socket_error::kWouldBlock;
         return result;
       }
-      sockaddr_in native{};
-      socklen_t size = sizeof native;
-      // MSG_TRUNC reports the real length, so an oversized datagram is seen as such.
-      const ssize_t got = ::recvfrom(fd_, buffer, capacity, MSG_TRUNC | MSG_DONTWAIT,
-                                     reinterpret_cast<sockaddr*>(&native), &size);
-      if (got < 0) {
-        if (errno == EINTR || errno == EAGAIN) continue;
-        result.error = ErrorFromErrno(errno);
-        return result;
-      }
-      if (from) *from = FromNative(native);
-      if (static_cast<size_t>(got) > capacity) {
-        result.bytes = static_cast<int>(capacity);
-        result.truncated = true;
-        result.error = socket_error::kMessageSize;
-      } else {
-        result.bytes = static_cast<int>(got);
-      }
-      return result;
     }
   }
 
