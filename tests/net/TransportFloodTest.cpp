@@ -5,16 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "net/CPacketTransport.h"
@@ -23,21 +20,13 @@
 #include "platform/sockets/DatagramSocket.h"
 #include "platform/time/Clock.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/Flood.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TempGameFolder.h"
 
 namespace {
 
 using platform::SocketAddress;
-
-size_t ResidentBytes() {
-  long pages = 0, resident = 0;
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  if (f) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return static_cast<size_t>(resident) * 4096;
-}
 
 // Datagrams the machine's UDP layer dropped for want of room in a socket's
 // receive buffer, over all sockets.
@@ -55,26 +44,6 @@ uint64_t KernelReceiveBufferDrops() {
   }
   std::fclose(f);
   return drops;
-}
-
-// Random bytes, and 12-byte headers with random flags, indices, totals and
-// groups before random bodies: 100,000 datagrams, about 50,000 a second.
-void Flood(const SocketAddress& target, uint32_t seed, std::atomic<bool>& done) {
-  auto socket = platform::SystemNetwork().OpenDatagramSocket();
-  if (!socket || socket->Bind(platform::kLoopbackAddress, 0) != 0) {
-    done = true;
-    return;
-  }
-  std::mt19937 random(seed);
-  uint8_t bytes[1024];
-  for (int i = 0; i < 100000; ++i) {
-    const size_t size = 1 + random() % 1024;
-    for (size_t k = 0; k < size; ++k) bytes[k] = static_cast<uint8_t>(random());
-    if (i % 2 && size >= 12) bytes[1] &= 0x07;  // flags the receiver may take
-    socket->SendTo(target, bytes, size);
-    if (i % 100 == 99) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  done = true;
 }
 
 TEST(TransportFlood, TheServersPacketsReachTheClientWhileAStrangerFloodsIt) {
@@ -102,15 +71,23 @@ TEST(TransportFlood, TheServersPacketsReachTheClientWhileAStrangerFloodsIt) {
   auto settled = [&] { return client.Settled() && server.Settled(); };
   ASSERT_TRUE(testing_support::Eventually(settled));
 
-  const size_t residentBefore = ResidentBytes();
+  const size_t residentBefore = testing_support::ResidentBytes();
   const uint64_t kernelDropsBefore = KernelReceiveBufferDrops();
-  std::atomic<bool> flooded{false};
-  std::thread flood(Flood, client.LocalAddress(), 2026, std::ref(flooded));
-  // Keep-alives every 50 ms and one reliable packet in the middle, each
-  // carrying its number; on until the flood is over.
+  // Each 5 ms step: 100 datagrams of the flood; every tenth step a keep-alive,
+  // and one reliable packet among them, each carrying its number. Time moves
+  // on once the client's receive thread has taken (or the machine dropped)
+  // every datagram of the flood and the threads have done what was due.
+  testing_support::Flooder flooder(2026);
+  auto caughtUp = [&] {
+    return client.Drops().foreign + (KernelReceiveBufferDrops() - kernelDropsBefore) >=
+               flooder.Sent() &&
+           settled();
+  };
+  int unsettled = 0;
   uint32_t number = 0;
-  for (uint32_t ms = 0; !flooded || ms % 1000 != 0; ms += 5) {
-    if (ms % 50 == 0) {
+  for (uint32_t step = 0; step < 1000 + 400; ++step) {
+    if (step < 1000) flooder.Send(client.LocalAddress(), 100);
+    if (step % 10 == 0 && step < 1000) {
       MVNPacket p;
       p.AddWord(number == 20 ? 27 : 10);  // say (reliable) or keep-alive (sent once)
       p.AddLong(number);
@@ -121,16 +98,11 @@ TEST(TransportFlood, TheServersPacketsReachTheClientWhileAStrangerFloodsIt) {
       SealAndSend(server, client.LocalAddress(), p);
       ++number;
     }
-    testing_support::Eventually(settled, 2000);
-    clock->Advance(5);
-  }
-  flood.join();
-  for (int i = 0; i < 400; ++i) {  // two manual seconds for the last ones
-    testing_support::Eventually(settled, 2000);
+    unsettled += !testing_support::Eventually(caughtUp, 10000);
     clock->Advance(5);
   }
   const uint64_t kernelDrops = KernelReceiveBufferDrops() - kernelDropsBefore;
-  const size_t residentAfter = ResidentBytes();
+  const size_t residentAfter = testing_support::ResidentBytes();
   const size_t grown = residentAfter > residentBefore ? residentAfter - residentBefore : 0;
 
   std::lock_guard<std::mutex> lock(mutex);
@@ -143,7 +115,11 @@ TEST(TransportFlood, TheServersPacketsReachTheClientWhileAStrangerFloodsIt) {
   uint32_t slowest = 0;
   for (const auto& [n, ms] : latency) slowest = std::max(slowest, ms);
   EXPECT_LE(slowest, 1000u);
-  EXPECT_LT(grown, size_t{16} << 20);
+  EXPECT_EQ(unsettled, 0);  // steps taken before the threads had done what was due
+  // A sanitizer's shadow memory and quarantine make resident memory no measure.
+  if (!testing_support::kUnderAddressSanitizer && !testing_support::kUnderThreadSanitizer) {
+    EXPECT_LT(grown, size_t{16} << 20);
+  }
   std::printf(
       "%zu of %u packets through a flood of 100,000 datagrams (%llu dropped unqueued, "
       "%llu dropped by the machine): slowest %u ms; resident memory grew by %zu KB\n",

@@ -24,6 +24,7 @@
 #include "net/TransportLimits.h"
 #include "platform/time/Clock.h"
 #include "tests/support/ImpairedLink.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TempGameFolder.h"
 
 namespace {
@@ -31,21 +32,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using platform::SocketAddress;
 
-#if defined(__SANITIZE_THREAD__)
-#define MRV_UNDER_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define MRV_UNDER_TSAN 1
-#endif
-#endif
-
 // Each way. The thread sanitizer checks the same paths over a tenth of them:
 // at its speed the whole session would take minutes.
-#ifdef MRV_UNDER_TSAN
-constexpr int kPackets = 10000;
-#else
-constexpr int kPackets = 100000;
-#endif
+constexpr int kPackets = testing_support::kUnderThreadSanitizer ? 10000 : 100000;
 constexpr uint32_t kStepMs = 25;
 constexpr uint32_t kRoundMs = 125;
 

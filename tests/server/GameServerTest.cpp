@@ -16,6 +16,7 @@
 #include "net/MVNPacket.h"
 #include "net/ServerConnection.h"
 #include "server/GameServer.h"
+#include "tests/server/ServerProgram.h"
 
 namespace {
 
@@ -78,9 +79,9 @@ struct Client {
 };
 
 TEST(GameServer, AnswersKeepAlivesOverLoopbackAndLogsWhatArrives) {
-  GameServer server({"127.0.0.1", 0});
   std::mutex mutex;
-  std::vector<std::string> log;
+  std::vector<std::string> log;  // before the server: filled until its threads end
+  GameServer server({"127.0.0.1", 0});
   server.SetLogSink([&](const std::string& line) {
     std::lock_guard<std::mutex> lock(mutex);
     log.push_back(line);
@@ -152,8 +153,8 @@ TEST(GameServer, StopsWhileItAnswersArrivingPackets) {
 }
 
 TEST(GameServer, DropsAPacketThatDoesNotHoldItsLayoutAndGoesOn) {
+  LogLines log;  // before the server: filled until its threads end
   GameServer server({"127.0.0.1", 0});
-  LogLines log;
   log.Attach(server);
   std::atomic<int> read{0};
   server.SetHandler(59, [&](GameServer&, PeerState&, MVNPacket& packet) {
@@ -181,39 +182,18 @@ TEST(GameServer, RefusesAnAddressItCannotBind) {
 
 // The program itself, started on a free port.
 TEST(MrvServerProgram, ExchangesKeepAlivesAndEndsOnSigterm) {
-  const auto program =
-      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../server/mrv-server";
-  if (!std::filesystem::exists(program)) GTEST_SKIP() << "no " << program;
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    execl(program.c_str(), program.c_str(), "--port", "0", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  FILE* lines = fdopen(out[0], "r");
-  char line[256] = {};
-  ASSERT_NE(fgets(line, sizeof line, lines), nullptr);
-  const std::string first = line;
-  const auto at = first.find("listening on 127.0.0.1:");
-  ASSERT_NE(at, std::string::npos) << first;
-  const int port = std::stoi(first.substr(at + 23));
+  using testing_support::ServerProgram;
+  if (!std::filesystem::exists(ServerProgram::Path()))
+    GTEST_SKIP() << "no " << ServerProgram::Path();
+  ServerProgram program;
+  ASSERT_TRUE(program.Start());
   Client client;
-  ASSERT_TRUE(client.Connect(static_cast<uint16_t>(port)));
+  ASSERT_TRUE(client.Connect(program.Port()));
   client.Send(10);
   EXPECT_TRUE(Eventually([&] { return client.Count(10) == 1; }));
-  ASSERT_NE(fgets(line, sizeof line, lines), nullptr);
-  EXPECT_NE(std::string(line).find("type 10"), std::string::npos) << line;
-  kill(child, SIGTERM);
-  int status = 0;
-  waitpid(child, &status, 0);
+  EXPECT_TRUE(Eventually([&] { return program.Printed("type 10"); }));
+  const int status = program.Stop();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  fclose(lines);
 }
 
 }  // namespace

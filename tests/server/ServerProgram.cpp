@@ -1,0 +1,84 @@
+#include "tests/server/ServerProgram.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/support/Eventually.h"
+
+namespace testing_support {
+
+std::filesystem::path ServerProgram::Path() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../server/mrv-server";
+}
+
+ServerProgram::~ServerProgram() {
+  Stop();
+}
+
+bool ServerProgram::Start() {
+  const std::string program = Path().string();
+  int out[2];
+  if (pipe(out) != 0) return false;
+  pid_ = fork();
+  if (pid_ < 0) return false;
+  if (pid_ == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    execl(program.c_str(), program.c_str(), "--port", "0", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  out_ = fdopen(out[0], "r");
+  reader_ = std::thread([this] {
+    char line[512];
+    while (std::fgets(line, sizeof line, out_)) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      lines_.emplace_back(line);
+    }
+  });
+  return Eventually([&] { return Port() != 0 || !Alive(); }, 5000) && Port() != 0;
+}
+
+int ServerProgram::Stop() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, &status_, 0);
+    pid_ = -1;
+  }
+  if (reader_.joinable()) reader_.join();
+  if (out_) std::fclose(out_);
+  out_ = nullptr;
+  return status_;
+}
+
+bool ServerProgram::Alive() {
+  if (pid_ <= 0) return false;
+  if (waitpid(pid_, &status_, WNOHANG) != pid_) return true;
+  pid_ = -1;  // it ended: reaped here
+  return false;
+}
+
+uint16_t ServerProgram::Port() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const std::string& line : lines_) {
+    const auto at = line.find("listening on 127.0.0.1:");
+    if (at != std::string::npos) return static_cast<uint16_t>(std::stoi(line.substr(at + 23)));
+  }
+  return 0;
+}
+
+std::vector<std::string> ServerProgram::Lines() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lines_;
+}
+
+bool ServerProgram::Printed(const std::string& text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const std::string& line : lines_)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace testing_support

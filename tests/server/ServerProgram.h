@@ -1,0 +1,46 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+// The mrv-server program built beside the tests, run on a free loopback port;
+// a thread keeps the lines it prints.
+class ServerProgram {
+ public:
+  static std::filesystem::path Path();
+
+  ServerProgram() = default;
+  ~ServerProgram();
+  ServerProgram(const ServerProgram&) = delete;
+  ServerProgram& operator=(const ServerProgram&) = delete;
+
+  // Starts it and waits until it says where it listens.
+  bool Start();
+  // Ends it with SIGTERM; its wait status.
+  int Stop();
+  bool Alive();
+  pid_t Pid() const { return pid_; }
+  // The port of its "listening on" line, 0 before it.
+  uint16_t Port();
+  std::vector<std::string> Lines();
+  bool Printed(const std::string& text);
+
+ private:
+  pid_t pid_ = -1;
+  int status_ = 0;
+  FILE* out_ = nullptr;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace testing_support
