@@ -1,14 +1,8 @@
 // The widget base: drawing, the tooltip, children and the drag state.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "graphics/text/FontManager.h"
 #include "graphics/text/TextObject.h"
-#include "platform/video/PngImage.h"
-#include "platform/video/VideoPalette.h"
-#include "tests/support/GoldenImage.h"
-#include "tests/support/SourcePath.h"
 #include "tests/ui/WidgetFixture.h"
 
 namespace {
@@ -165,18 +159,7 @@ class Label : public ControlUI {
 };
 
 TEST_F(WidgetTree, ABoxWithAButtonALabelAndItsTooltip) {
-  std::array<platform::PaletteEntry, platform::kPaletteSize> palette;
-  for (size_t i = 0; i < palette.size(); ++i)
-    palette[i] = {uint8_t(i * 5), uint8_t(255 - i), uint8_t((i * 47) % 256),
-                  platform::PC_NOCOLLAPSE};
-  palette[0] = {0, 0, 0, platform::PC_NOCOLLAPSE};
-  palette[20] = {40, 50, 110, platform::PC_NOCOLLAPSE};    // the box
-  palette[21] = {200, 170, 60, platform::PC_NOCOLLAPSE};   // its frame
-  palette[24] = {120, 120, 120, platform::PC_NOCOLLAPSE};  // the button
-  palette[25] = {230, 230, 230, platform::PC_NOCOLLAPSE};
-  palette[255] = {255, 255, 255, platform::PC_NOCOLLAPSE};
-  ASSERT_EQ(display_.Display().DisplayPalette()->SetEntries(0, 256, palette.data()),
-            platform::DD_OK);
+  UseGoldenPalette();
 
   TestBox box({200, 150, 400, 300});
   box.SetSpriteName("Box");
@@ -198,14 +181,7 @@ TEST_F(WidgetTree, ABoxWithAButtonALabelAndItsTooltip) {
   BackSurface->ColorFill(nullptr, 0);
   Root().Draw(nullptr);
   Root().DrawOverlay(nullptr);
-  platform::PngImage image;
-  image.width = 640;
-  image.height = 480;
-  image.pixels = Screen();
-  image.palette = palette;
-  const std::string golden =
-      (testing_support::SourceFolderOf(__FILE__) / "golden" / "widget_box.png").string();
-  EXPECT_TRUE(MatchesGolden(golden, image));
+  EXPECT_TRUE(ScreenMatchesGolden("widget_box.png"));
 }
 
 }  // namespace

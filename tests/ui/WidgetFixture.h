@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,7 +14,11 @@
 #include "platform/files/GameFiles.h"
 #include "platform/text/FontLibrary.h"
 #include "platform/time/Clock.h"
+#include "platform/video/PngImage.h"
+#include "platform/video/VideoPalette.h"
 #include "tests/graphics/DisplayFixture.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/SourcePath.h"
 #include "tests/support/TempGameFolder.h"
 #include "tools/SpritePackWriter.h"
 #include "ui/widgets/BoxUI.h"
@@ -95,6 +100,15 @@ class Recording : public Base {
   bool* destroyed_;
 };
 
+// An action that counts what it is told.
+class CountingAction : public EventVisitor {
+ public:
+  void Execute() override { ++executes; }
+  void OnDoubleClick() override { ++doubleClicks; }
+  int executes = 0;
+  int doubleClicks = 0;
+};
+
 // A box (an abstract BoxUI made whole) and a control.
 class PlainBox : public BoxUI {};
 class PlainControl : public ControlUI {};
@@ -103,7 +117,8 @@ using TestControl = Recording<PlainControl>;
 
 // The sprites of the widget tests: "Box", 200 x 150 of colour 20 framed in
 // 21; "Front", 200 x 150 of colour 22; "Knob", 4 x 3 of colours 30 to 41;
-// "Button", 60 x 20 of colour 24 framed in 25.
+// "Button", 60 x 20 of colour 24 framed in 25; "Light", a row highlight
+// 220 x 13 of colour 20 framed in 21.
 inline void WriteWidgetSprites() {
   SpritePackWriter pack;
   SpritePackWriter::Sprite box;
@@ -127,6 +142,13 @@ inline void WriteWidgetSprites() {
     for (int x = 0; x < 60; ++x)
       if (x == 0 || y == 0 || x == 59 || y == 19) face[y * 60 + x] = 25;
   pack.AddRaw("Button", button, face);
+  SpritePackWriter::Sprite light;
+  light.width = 220;
+  light.height = 13;
+  std::vector<uint8_t> band(220 * 13, 20);
+  for (int x = 0; x < 220; ++x) band[x] = band[12 * 220 + x] = 21;
+  for (int y = 0; y < 13; ++y) band[y * 220] = band[y * 220 + 219] = 21;
+  pack.AddRaw("Light", light, band);
   platform::CreateGameFolder("Game Files");
   ASSERT_TRUE(pack.Write(SpritePack::kFileNames[0]));
   for (int f = 1; f < 7; ++f) ASSERT_TRUE(SpritePackWriter().Write(SpritePack::kFileNames[f]));
@@ -158,8 +180,46 @@ class WidgetTree : public ::testing::Test {
     Cursor::GetInstance().SetSprite(nullptr, 0, 0);
   }
   static RootBoxUI& Root() { return *RootBoxUI::GetInstance(); }
+  // The font of every text object: cells `width` wide and `height` high.
+  static void SetTextFont(int height, int width) {
+    platform::FontDescription d;
+    d.faceName = "Arial";
+    d.height = height;
+    d.width = width;
+    FontManager::GetInstance().GetSlot(FontManager::kTextSlot)->Create(d, 1.0);
+  }
   static std::vector<uint8_t> Screen() { return BackSurface.Get()->CopyPixels(); }
   static uint8_t At(int x, int y) { return Screen()[size_t(y) * 640 + size_t(x)]; }
+
+  // The palette of the golden pictures, which shows the test sprites'
+  // colours apart; the text is white.
+  static std::array<platform::PaletteEntry, platform::kPaletteSize> GoldenPalette() {
+    std::array<platform::PaletteEntry, platform::kPaletteSize> palette;
+    for (size_t i = 0; i < palette.size(); ++i)
+      palette[i] = {uint8_t(i * 5), uint8_t(255 - i), uint8_t((i * 47) % 256),
+                    platform::PC_NOCOLLAPSE};
+    palette[0] = {0, 0, 0, platform::PC_NOCOLLAPSE};
+    palette[20] = {40, 50, 110, platform::PC_NOCOLLAPSE};    // the box
+    palette[21] = {200, 170, 60, platform::PC_NOCOLLAPSE};   // its frame
+    palette[24] = {120, 120, 120, platform::PC_NOCOLLAPSE};  // the button
+    palette[25] = {230, 230, 230, platform::PC_NOCOLLAPSE};
+    palette[255] = {255, 255, 255, platform::PC_NOCOLLAPSE};
+    return palette;
+  }
+  // The screen against golden/<name> beside this file.
+  static ::testing::AssertionResult ScreenMatchesGolden(const char* name) {
+    platform::PngImage image;
+    image.width = 640;
+    image.height = 480;
+    image.pixels = Screen();
+    image.palette = GoldenPalette();
+    return MatchesGolden((SourceFolderOf(__FILE__) / "golden" / name).string(), image);
+  }
+  void UseGoldenPalette() {
+    const auto palette = GoldenPalette();
+    ASSERT_EQ(display_.Display().DisplayPalette()->SetEntries(0, 256, palette.data()),
+              platform::DD_OK);
+  }
 
   TempGameFolder folder_;
   DisplayFixture display_;

@@ -13,9 +13,7 @@ BoxUI::~BoxUI() = default;
 GameUI* BoxUI::ChildAt(int x, int y) {
   if (ModalBox && ModalBox != this && !IsDescendant(ModalBox, this)) return ModalBox;
   for (GameUI* child : children_) {
-    const platform::Rect& f = child->GetFrame();
-    if (child->IsVisible() && x >= f.left && x < f.right && y >= f.top && y < f.bottom)
-      return child;
+    if (child->IsVisible() && RectHolds(child->GetFrame(), x, y)) return child;
   }
   return nullptr;
 }

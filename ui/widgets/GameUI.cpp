@@ -24,10 +24,6 @@ constexpr int kHelpDistance = 50;
 // Its first line ends this far above the point.
 constexpr int kHelpLift = 2;
 
-bool Holds(const platform::Rect& r, int x, int y) {
-  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
 }  // namespace
 
 void GameUI::HideEvent::Execute() {
@@ -114,7 +110,8 @@ void GameUI::DrawOverlay(DrawOptions* options) {
   if (helpShown_) {
     const int mx = MousePosition.x.load();
     const int my = MousePosition.y.load();
-    if (!Holds(frame_, mx, my) || std::abs(mx - helpX_) + std::abs(my - helpY_) >= kHelpDistance) {
+    if (!RectHolds(frame_, mx, my) ||
+        std::abs(mx - helpX_) + std::abs(my - helpY_) >= kHelpDistance) {
       helpShown_ = false;
     } else if (lpHelpText) {
       lpHelpText->Draw(helpX_, helpY_ - lpHelpText->FontHeight() - kHelpLift, nullptr);

@@ -11,6 +11,12 @@
 struct DrawOptions;
 class TextObject;
 
+// Whether the rectangle holds the point: left and top inside, right and
+// bottom outside, as every hit test of the widget tree counts.
+inline bool RectHolds(const platform::Rect& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
 // A widget of the widget tree: a screen rectangle (its frame; left and top
 // inside, right and bottom outside), child widgets (the front the topmost),
 // an optional background sprite, an optional tooltip text and the hidden
