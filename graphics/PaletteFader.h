@@ -27,7 +27,7 @@ class PaletteFader {
   platform::PaletteEntry* GetBasePalette() { return base_.data(); }
   // Non-null: copies into the game palette, the display is not touched.
   // Null: sets all 256 display entries from the game palette.
-  void SetGamePalette(const platform::PaletteEntry* palette);
+  virtual void SetGamePalette(const platform::PaletteEntry* palette);
   platform::PaletteEntry* GetGamePalette() { return game_.data(); }
 
   // 12 steps of 62 ms from 100 % of the game palette down to 1 %.

@@ -11,6 +11,9 @@
 // start-up attaches the one instance to TheTileSet.
 class TileSetWorldModel : public TileSetWorld {
  public:
+  // The call-site number of the view rebuild's overlap.
+  static constexpr int32_t kRebuildOverlap = 1;
+
   explicit TileSetWorldModel(Player& player = ThePlayer,
                              VisualObjectList& objects = TheVisualObjectList)
       : player_(player), objects_(objects) {}
@@ -20,6 +23,10 @@ class TileSetWorldModel : public TileSetWorld {
   void SetViewSize(int32_t width, int32_t height) override { objects_.SetViewSize(width, height); }
   int32_t PlayerX() const override { return player_.x; }
   int32_t PlayerY() const override { return player_.y; }
+  void DrawPlayerOverlap(TileSet& tiles) override {
+    WorldTileMap over(tiles);
+    objects_.DrawPlayerOverlap(over, 0, kRebuildOverlap);
+  }
 
  private:
   Player& player_;

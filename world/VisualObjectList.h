@@ -53,6 +53,10 @@ class VisualObjectList {
   // from its drawing: sounds, footprint, frame counts, its image with the
   // wall pieces in front of it.
   void SetupCreature(int32_t type, VisualObject& obj);
+  // Draws the tall tiles in front of the player's figure (frame `frame` of
+  // its pose) into playerImage through `tiles`; nothing until the player's
+  // drawing is loaded. The mode names the call site.
+  void DrawPlayerOverlap(WorldTileMap& tiles, int32_t frame, int32_t mode);
 
   // Everything goes: the objects, every drawing with its sounds (the
   // player's own included), the player drawing's sounds.
@@ -74,6 +78,15 @@ class VisualObjectList {
   // The view size in tiles (the tile map passes 20 and 30).
   void SetViewSize(int32_t width, int32_t height);
   void SetKeepRange(uint8_t x, uint8_t y);
+
+  // Writes the object's footprint (the player's own for null) into the hit
+  // grids, where it claims each cell by its distance from the footprint's
+  // centre and by the highlight mode. Does nothing while a box is drawn in
+  // front or the help is shown.
+  void RasterizeObject(const VisualObject* obj) const;
+  // Empties the hit grids and rasterizes every object again, the player
+  // before the first object on or below its row.
+  void RebuildGrids();
 
   // The objects in view, in draw order after each pruning; one cursor
   // shared by every walk.
@@ -110,6 +123,12 @@ class VisualObjectList {
   // loses a user (all of them when forced).
   void FreeDrawing(int32_t n, bool forceSounds);
   void FreeTimedSounds();
+  void ClaimCell(int32_t column, int32_t row, uint32_t distance, int32_t highlight,
+                 int32_t id) const;
+  // The player takes its place in the grids' row order before the first
+  // object on or below its row; doors never delay it.
+  static bool RasterizesThePlayerBefore(const VisualObject& obj);
+  bool InGridRange(const VisualObject& obj) const;
   // The disk icon over the last frame while a drawing loads in the game view.
   void ShowLoadingIndicator();
   std::unique_ptr<Drawing> MakeDrawing(int32_t n);

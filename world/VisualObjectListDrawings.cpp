@@ -188,3 +188,15 @@ void VisualObjectList::SetupCreature(int32_t type, VisualObject& obj) {
       break;
   }
 }
+
+void VisualObjectList::DrawPlayerOverlap(WorldTileMap& tiles, int32_t frame, int32_t mode) {
+  const int32_t n = playerDrawing;
+  if (n < 0 || n >= kDrawingCount || !drawingLoaded[size_t(n)] || !drawings[size_t(n)]) return;
+  std::unique_ptr<FrameInfo> info =
+      drawings[size_t(n)]->GetCurrentVSF(playerObject.facing, frame, playerObject.animState);
+  if (!info) return;
+  tiles.DrawOverlap(halfViewWidth, halfViewHeight,
+                    playerImage.GetOffsetX() + halfViewWidth * 32 - 48,
+                    playerImage.GetOffsetY() + halfViewHeight * 16 + 13, playerImage, mode, *info);
+  playerObject.behindWall = info->result;
+}

@@ -2,32 +2,37 @@
 
 #include "tilemap/TileSet.h"
 
-// The tile map composes no view yet: no tall tiles and no tables stand in
-// front of objects until it does.
-void WorldTileMap::DrawOverlap(int32_t, int32_t, int32_t, int32_t, Sprite&, int32_t,
-                               FrameInfo& frame) {
-  frame.result = 0;
+WorldTileMap::WorldTileMap() : tiles_(TheTileSet) {}
+
+void WorldTileMap::DrawOverlap(int32_t cellX, int32_t cellY, int32_t x, int32_t y, Sprite& image,
+                               int32_t mode, FrameInfo& frame) {
+  frame.result = tiles_.IsCreated() ? tiles_.DrawOverlap(cellX, cellY, 0, 0, x, y, image, mode) : 0;
 }
 
-int32_t WorldTileMap::GetObjectOffset(int32_t, int32_t, int8_t&) {
-  return 0;
+int32_t WorldTileMap::GetObjectOffset(int32_t cellX, int32_t cellY, int8_t& level) {
+  if (!tiles_.IsCreated()) return 0;
+  int32_t dx = 0, dy = 0;
+  tiles_.GetObjectOffset(cellX, cellY, dx, dy, level);
+  return dy;
 }
 
 void WorldTileMap::RestoreFlag() {
-  TheTileSet.RestoreFlag();
+  tiles_.RestoreFlag();
 }
 
 void WorldTileMap::SaveFlag() {
-  TheTileSet.SaveFlag();
+  tiles_.SaveFlag();
 }
 
 bool WorldTileMap::Fading() {
-  return TheTileSet.Fading.load() != 0;
+  return tiles_.Fading.load() != 0;
 }
 
-// The tile map does not scroll in steps yet.
 void WorldTileMap::PendingScrollShift(int32_t& x, int32_t& y) {
   x = y = 0;
+  if (!tiles_.IsCreated() || tiles_.StepsPending == 0) return;
+  x = -32 * tiles_.MoveX;
+  y = -16 * tiles_.MoveY;
 }
 
 WorldTileMap& WorldTileMap::Standard() {

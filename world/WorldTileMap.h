@@ -5,13 +5,17 @@
 #include "world/FrameInfo.h"
 
 class Sprite;
+class TileSet;
 
 // What the world model asks of the tile map to place its objects among the
-// tiles. The standard one is TheTileSet's; a test puts a recorder with its
-// own answers in its place. Callers hold the tile-map lock before the world
-// lock; the world never takes the tile-map lock itself.
+// tiles, answered by a tile set (TheTileSet unless another is given; nothing
+// stands in front of objects until it is created). A test puts a recorder
+// with its own answers in its place. Callers hold the tile-map lock before
+// the world lock; the world never takes the tile-map lock itself.
 class WorldTileMap {
  public:
+  WorldTileMap();
+  explicit WorldTileMap(TileSet& tiles) : tiles_(tiles) {}
   virtual ~WorldTileMap() = default;
 
   // Fills `image` with the tall tiles in front of an object on view cell
@@ -34,4 +38,7 @@ class WorldTileMap {
   virtual void PendingScrollShift(int32_t& x, int32_t& y);
 
   static WorldTileMap& Standard();
+
+ private:
+  TileSet& tiles_;
 };

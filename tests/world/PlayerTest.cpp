@@ -6,6 +6,9 @@
 #include <thread>
 
 #include "core/SensitiveMemory.h"
+#include "tests/world/FixedFrameDrawing.h"
+#include "tests/world/RecordingTileMap.h"
+#include "tilemap/TileSet.h"
 #include "world/Player.h"
 #include "world/TileSetWorldModel.h"
 
@@ -135,6 +138,43 @@ TEST(TileSetWorldModelTest, TheTileMapSeesThePlayersTileTheWorldLockAndTheViewSi
   model.Unlock(0);
   other.join();
   EXPECT_TRUE(taken);
+}
+
+TEST(TileSetWorldModelTest, ThePlayersOverlapWaitsForItsLoadedDrawing) {
+  testing_support::RecordingTileMap tiles;
+  VisualObjectList objects(tiles);
+  objects.SetViewSize(20, 30);
+  objects.playerImage.Create(72, 76, 1, 0, -36, -60, 0, 0);
+  objects.DrawPlayerOverlap(tiles, 0, 1);  // no drawing yet
+  auto* drawing = new testing_support::FixedFrameDrawing;
+  objects.drawings[71].reset(drawing);
+  objects.playerDrawing = 71;
+  objects.DrawPlayerOverlap(tiles, 0, 1);  // not loaded
+  EXPECT_TRUE(tiles.overlaps.empty());
+
+  objects.drawingLoaded[71] = 1;
+  objects.playerObject.facing = 6;
+  objects.playerObject.animState = 2;
+  objects.playerObject.behindWall = 0;
+  tiles.overlapResult = 1;
+  objects.DrawPlayerOverlap(tiles, 4, 28);
+  ASSERT_EQ(tiles.overlaps.size(), 1u);
+  const auto& o = tiles.overlaps[0];
+  EXPECT_EQ((std::array<int32_t, 5>{o.cellX, o.cellY, o.x, o.y, o.mode}),
+            (std::array<int32_t, 5>{11, 16, -36 + 11 * 32 - 48, -60 + 16 * 16 + 13, 28}));
+  EXPECT_EQ(o.image, &objects.playerImage);
+  EXPECT_EQ(o.frame.width, 30u);
+  EXPECT_EQ(drawing->asked, (std::vector<std::array<int32_t, 3>>{{6, 4, 2}}));
+  EXPECT_EQ(objects.playerObject.behindWall, 1);
+
+  // The tile map's rebuild asks through its own tile set, which shows
+  // nothing in front of the player until it is created.
+  Player player;
+  TileSetWorldModel model(player, objects);
+  TileSet uncreated;
+  model.DrawPlayerOverlap(uncreated);
+  EXPECT_EQ(objects.playerObject.behindWall, 0);
+  EXPECT_EQ(drawing->asked.back(), (std::array<int32_t, 3>{6, 0, 2}));
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "core/BoxDrawingWord.h"
+
+std::atomic<int32_t> BoxDrawingWord{0};
