@@ -9,20 +9,19 @@
 
 #include "core/CLock.h"
 #include "graphics/SpriteData.h"
-#include "graphics/packs/MemMapFile.h"
+#include "graphics/packs/SpritePackDirectory.h"
 
-// The seven sprite packs of "Game Files", merged into one directory in memory.
-// Names are found without regard to case; a name present more than once
-// resolves to its last entry, so later packs win. Sprites of flag 1 are handed
-// out shared and use-counted; other entries (palettes) are only found by name.
-//
-// The directory is committed only when all seven packs have been read whole
-// and every count, offset and length in them lies inside its file; a corrupt
-// pack leaves the directory empty, so lookups then miss cleanly.
+// The seven sprite packs of "Game Files" behind their merged directory, with
+// the cache of the sprites in use. Names are found without regard to case; a
+// name present more than once resolves to its last entry, so later packs win.
+// Sprites of flag 1 are handed out shared and use-counted; other entries
+// (palettes) are only found by name. A corrupt pack leaves the directory
+// empty, so lookups then miss cleanly.
 class SpritePack {
  public:
-  static constexpr int kFileCount = 7;
-  static const std::array<const char*, kFileCount> kFileNames;
+  static constexpr int kFileCount = SpritePackDirectory::kFileCount;
+  static constexpr const std::array<const char*, kFileCount>& kFileNames =
+      SpritePackDirectory::kFileNames;
 
   SpritePack();
   virtual ~SpritePack();
@@ -65,30 +64,24 @@ class SpritePack {
   bool IsCached(uint32_t index) const;
 
  private:
-  struct Entry {
-    std::string name;
-    uint32_t dataOffset = 0;
-    uint8_t flag = 0;
+  // The cache of one directory entry.
+  struct Slot {
     uint32_t useCount = 0;
     std::unique_ptr<SpriteData> cached;
-    uint8_t file = 0;
   };
 
   void EnsureLoaded();
   // The last entry of that name, of any flag; a miss throws (see Miss).
-  const Entry& FindAny(std::string_view name);
+  const SpritePackDirectory::Entry& FindAny(std::string_view name);
   [[noreturn]] void Miss(std::string_view name) const;
   // Takes copies: the directory may go while it reads (see LoadSprite).
   std::unique_ptr<SpriteData> ReadSprite(std::string name, uint8_t file, uint32_t dataOffset);
-  void FreeSprite(Entry& entry);
 
-  std::vector<Entry> directory_;
+  SpritePackDirectory directory_;
+  std::vector<Slot> slots_;  // one per directory entry
   uint32_t count_ = 0;
   bool loaded_ = false;
   CLock lock_;
-  std::array<MemMapFile, kFileCount> readers_;
-  std::array<uint32_t, kFileCount> positions_{};
-  std::array<uint32_t, kFileCount> sizes_{};
 };
 
 extern SpritePack TheSpritePack;
