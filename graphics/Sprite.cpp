@@ -110,10 +110,14 @@ void Sprite::Draw(int x, int y, const Rect* clip, uint16_t, const Rect* wrap,
   if (!surface_ || !target) return;
   const int64_t bx = static_cast<int64_t>(x) + (mirror ? mirrorOffsetX_ : offsetX_);
   const int64_t by = static_cast<int64_t>(y) + (mirror ? mirrorOffsetY_ : offsetY_);
-  const Rect box = SpritePlacement::Box(bx, by, width_, height_);
+  const SpriteRenderer::RawPicture picture{*surface_, SpritePlacement::Box(bx, by, width_, height_),
+                                           keyed_ != 0, colorKey_};
   const bool checkerboard = translucent || (Dither.load() && translucent_);
-  SpriteRenderer::BlitRaw(
-      *surface_, box, keyed_ != 0, colorKey_, clip, wrap, SpritePlacement::WrapMode::OnePeriod,
-      *target, mirror,
-      checkerboard ? SpriteRenderer::RawCopy::Translucent : SpriteRenderer::RawCopy::Plain);
+  DrawOptions options;
+  options.clip = clip;
+  options.wrap = wrap;
+  options.target = target;
+  options.flags =
+      (mirror ? DrawOptions::kMirror : 0) | (checkerboard ? DrawOptions::kTranslucent : 0);
+  SpriteRenderer::BlitRaw(picture, options, SpritePlacement::WrapMode::OnePeriod);
 }

@@ -127,52 +127,55 @@ int SpriteRenderer::DrawRaw(const SpriteData& sprite, int x, int y, const DrawOp
   if (!sprite.raw) return 0;
   const SpriteHeader& h = sprite.header;
   const Placed at = Place(h, x, y, options.flags);
-  const Rect box = SpritePlacement::Box(at.x, at.y, h.width, h.height);
-  const RawCopy copy = (options.flags & DrawOptions::kStretch)       ? RawCopy::Stretch
-                       : (options.flags & DrawOptions::kTranslucent) ? RawCopy::Translucent
-                                                                     : RawCopy::Plain;
-  BlitRaw(*sprite.raw, box, h.colorKeyed != 0, h.colorKey, options.clip, options.wrap,
-          SpritePlacement::WrapMode::WholePeriods, *options.target,
-          (options.flags & DrawOptions::kMirror) != 0, copy);
+  const RawPicture picture{*sprite.raw, SpritePlacement::Box(at.x, at.y, h.width, h.height),
+                           h.colorKeyed != 0, h.colorKey};
+  BlitRaw(picture, options, SpritePlacement::WrapMode::WholePeriods);
   return 0;
 }
 
-void SpriteRenderer::BlitRaw(VideoSurface& source, const Rect& box, bool keyed, uint8_t colorKey,
-                             const Rect* clip, const Rect* wrap, SpritePlacement::WrapMode wrapMode,
-                             VideoSurface& target, bool mirror, RawCopy copy) {
-  if (wrap) {
+void SpriteRenderer::BlitRaw(const RawPicture& picture, const DrawOptions& options,
+                             SpritePlacement::WrapMode wrapMode) {
+  VideoSurface& source = picture.surface;
+  VideoSurface& target = *options.target;
+  const Rect& box = picture.box;
+  const uint32_t fast = FastKey(picture.keyed);
+  const bool mirror = (options.flags & DrawOptions::kMirror) != 0;
+  if (options.wrap) {
     Rect clipped;
-    if (!WrapClip(clip, box, &clipped)) return;
-    const auto pieces = SpritePlacement::Wrap(clipped, *wrap, Bounds(target), wrapMode);
+    if (!WrapClip(options.clip, box, &clipped)) return;
+    const auto pieces = SpritePlacement::Wrap(clipped, *options.wrap, Bounds(target), wrapMode);
     if (pieces.count == 0) return;
     platform::SurfacePtr mirrored;
     if (mirror) {
-      mirrored = MirroredCopy(source, colorKey, "Draw Sprite", "Draw Sprite 2");
+      mirrored = MirroredCopy(source, picture.colorKey, "Draw Sprite", "Draw Sprite 2");
       if (!mirrored) return;
     }
     VideoSurface& from = mirror ? *mirrored : source;
     for (int i = 0; i < pieces.count; ++i) {
       const auto& piece = pieces.piece[i];
-      const Rect src = SourceOf(piece.dest, box.left - piece.shiftX, box.top - piece.shiftY);
-      target.BltFast(piece.dest.left, piece.dest.top, &from, &src, FastKey(keyed));
+      target.BltClipped(box.left - piece.shiftX, box.top - piece.shiftY, &from, &piece.dest, fast);
     }
     return;
   }
 
-  Rect clipped;
-  if (!SpritePlacement::Clip(box, DrawClip(clip, target), &clipped)) return;
-  const Rect src = SourceOf(clipped, box.left, box.top);
-
+  Rect shown;
   if (mirror) {
+    // The mirrored copy is made only for a draw that shows.
+    if (!SpritePlacement::Clip(box, DrawClip(options.clip, target), &shown)) return;
     platform::SurfacePtr mirrored =
-        MirroredCopy(source, colorKey, "Draw Sprite 3", "Draw Sprite 4");
-    if (mirrored) target.BltFast(clipped.left, clipped.top, mirrored.get(), &src, FastKey(keyed));
-  } else if (copy == RawCopy::Stretch) {
-    target.Blt(nullptr, &source, &src, (keyed ? platform::DDBLT_KEYSRC : 0) | platform::DDBLT_WAIT);
-  } else if (copy == RawCopy::Translucent) {
-    CopyTranslucent(source, src, target, clipped.left, clipped.top, colorKey);
+        MirroredCopy(source, picture.colorKey, "Draw Sprite 3", "Draw Sprite 4");
+    if (mirrored) target.BltClipped(box.left, box.top, mirrored.get(), options.clip, fast);
+  } else if (options.flags & (DrawOptions::kStretch | DrawOptions::kTranslucent)) {
+    // Not copies of the whole picture: both take the part that shows.
+    if (!SpritePlacement::Clip(box, DrawClip(options.clip, target), &shown)) return;
+    const Rect src = SourceOf(shown, box.left, box.top);
+    if (options.flags & DrawOptions::kStretch)
+      target.Blt(nullptr, &source, &src,
+                 (picture.keyed ? platform::DDBLT_KEYSRC : 0) | platform::DDBLT_WAIT);
+    else
+      CopyTranslucent(source, src, target, shown.left, shown.top, picture.colorKey);
   } else {
-    target.BltFast(clipped.left, clipped.top, &source, &src, FastKey(keyed));
+    target.BltClipped(box.left, box.top, &source, options.clip, fast);
   }
 }
 

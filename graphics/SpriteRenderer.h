@@ -19,16 +19,21 @@ class SpriteRenderer {
   static int DrawRaw(const SpriteData& sprite, int x, int y, const DrawOptions& options);
   static int DrawNck(const SpriteData& sprite, int x, int y, const DrawOptions& options);
 
-  // How a RAW surface is copied when it is not mirrored.
-  enum class RawCopy { Plain, Stretch, Translucent };
-  // Draws the whole of `source` with its box at `box` (the placed position and
-  // the source's size): cut to `clip` (when given) and the target, or, with
-  // `wrap`, in pieces around a torus of wrap's size. A mirrored draw copies
-  // through a mirrored surface; wrapped pieces are always copied plain.
-  static void BlitRaw(platform::VideoSurface& source, const platform::Rect& box, bool keyed,
-                      uint8_t colorKey, const platform::Rect* clip, const platform::Rect* wrap,
-                      SpritePlacement::WrapMode wrapMode, platform::VideoSurface& target,
-                      bool mirror, RawCopy copy);
+  // A RAW picture and its box on the target (the placed position and the
+  // picture's size).
+  struct RawPicture {
+    platform::VideoSurface& surface;
+    platform::Rect box;
+    bool keyed = false;
+    uint8_t colorKey = 0;
+  };
+  // Draws the whole picture as the options say (target, clip, wrap; mirror,
+  // stretch or translucent flags, placement already done): cut to the clip
+  // and the target, or, with a wrap, in pieces around a torus of wrap's size.
+  // A mirrored draw copies through a mirrored surface; wrapped pieces are
+  // always copied plain.
+  static void BlitRaw(const RawPicture& picture, const DrawOptions& options,
+                      SpritePlacement::WrapMode wrapMode);
 
   // Locks a surface, waiting, restoring it while it reports itself lost (a
   // bounded number of times). False when it could not be locked.

@@ -163,6 +163,29 @@ VideoResult VideoSurface::BltFast(uint32_t x, uint32_t y, VideoSurface* source,
                  (flags & DDBLTFAST_WAIT) != 0);
 }
 
+VideoResult VideoSurface::BltClipped(int32_t x, int32_t y, VideoSurface* source, const Rect* clip,
+                                     uint32_t flags) {
+  if (released_) return DDERR_INVALIDOBJECT;
+  if (!source) return DDERR_INVALIDPARAMS;
+  if (source->released_) return DDERR_INVALIDOBJECT;
+  // Wide, so that a box far outside never overflows.
+  int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
+  int64_t right = std::min<int64_t>(int64_t(x) + source->width_, width_);
+  int64_t bottom = std::min<int64_t>(int64_t(y) + source->height_, height_);
+  if (clip) {
+    left = std::max<int64_t>(left, clip->left);
+    top = std::max<int64_t>(top, clip->top);
+    right = std::min<int64_t>(right, clip->right);
+    bottom = std::min<int64_t>(bottom, clip->bottom);
+  }
+  if (left >= right || top >= bottom) return DD_OK;
+  if (VideoResult fault = TakeFault(faults_, VideoCall::Blt)) return fault;
+  const Rect dest{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
+  const Rect src{int32_t(left - x), int32_t(top - y), int32_t(right - x), int32_t(bottom - y)};
+  return BltCore(dest, source, src, (flags & DDBLTFAST_SRCCOLORKEY) != 0, false, false,
+                 (flags & DDBLTFAST_WAIT) != 0);
+}
+
 VideoResult VideoSurface::ColorFill(const Rect* destRect, uint8_t color) {
   BltFx fx;
   fx.fillColor = color;

@@ -71,6 +71,12 @@ class VideoSurface : public std::enable_shared_from_this<VideoSurface> {
   // DDBLTFAST_SRCCOLORKEY keys, DDBLTFAST_WAIT waits.
   VideoResult BltFast(uint32_t x, uint32_t y, VideoSurface* source, const Rect* sourceRect,
                       uint32_t flags);
+  // The whole of source with its top-left corner at (x, y), which may lie
+  // anywhere: only what falls inside `clip` (null: no clip) and this surface
+  // is copied, so a sprite draw is clipped here and nowhere else. Nothing
+  // inside: DD_OK, and no call is made. Flags as for BltFast.
+  VideoResult BltClipped(int32_t x, int32_t y, VideoSurface* source, const Rect* clip,
+                         uint32_t flags);
   // Convenience: a colour-fill Blt (waiting); null rect = the whole surface.
   VideoResult ColorFill(const Rect* destRect, uint8_t color);
 

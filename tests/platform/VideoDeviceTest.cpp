@@ -271,6 +271,57 @@ TEST(VideoSurface, BlitsNeverWriteOutsideTheirRectangles) {
                             {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 1, 1}}));
 }
 
+TEST(VideoSurface, AClippedBlitCopiesOnlyWhatFallsInsideClipAndSurface) {
+  auto device = NewDevice();
+  SurfacePtr src = NewSurface(*device, 3, 2);
+  Fill(*src, {{1, 2, 3}, {4, 200, 6}});
+  ColorKey key{200, 200};
+  ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+  using R = std::vector<std::vector<uint8_t>>;
+  struct Case {
+    const char* what;
+    int32_t x, y;
+    bool clipped;
+    Rect clip;
+    R expected;  // 4 x 3 target that starts all 9
+  };
+  const Case cases[] = {
+      {"inside", 1, 1, false, {}, {{9, 9, 9, 9}, {9, 1, 2, 3}, {9, 4, 200, 6}}},
+      {"over the top-left corner", -1, -1, false, {}, {{200, 6, 9, 9}, {9, 9, 9, 9}, {9, 9, 9, 9}}},
+      {"over the right edge", 2, 0, false, {}, {{9, 9, 1, 2}, {9, 9, 4, 200}, {9, 9, 9, 9}}},
+      {"cut by the clip", 0, 0, true, {1, 0, 4, 1}, {{9, 2, 3, 9}, {9, 9, 9, 9}, {9, 9, 9, 9}}},
+      {"clip outside the surface",
+       2,
+       1,
+       true,
+       {-5, -5, 3, 9},
+       {{9, 9, 9, 9}, {9, 9, 1, 9}, {9, 9, 4, 9}}},
+      {"far away",
+       INT32_MIN + 1,
+       INT32_MAX - 1,
+       false,
+       {},
+       {{9, 9, 9, 9}, {9, 9, 9, 9}, {9, 9, 9, 9}}},
+  };
+  for (const Case& c : cases) {
+    SurfacePtr dst = NewSurface(*device, 4, 3);
+    ASSERT_EQ(dst->ColorFill(nullptr, 9), DD_OK);
+    EXPECT_EQ(dst->BltClipped(c.x, c.y, src.get(), c.clipped ? &c.clip : nullptr, DDBLTFAST_WAIT),
+              DD_OK)
+        << c.what;
+    EXPECT_EQ(Rows(*dst), c.expected) << c.what;
+  }
+  // Keyed; and a draw that shows nothing makes no call (an injected failure waits).
+  SurfacePtr dst = NewSurface(*device, 4, 3);
+  ScopedVideoFaults faults;
+  faults.FailNext(VideoCall::Blt, DDERR_SURFACELOST);
+  EXPECT_EQ(dst->BltClipped(4, 0, src.get(), nullptr, DDBLTFAST_WAIT), DD_OK);
+  EXPECT_EQ(dst->BltClipped(0, 0, src.get(), nullptr, DDBLTFAST_WAIT), DDERR_SURFACELOST);
+  EXPECT_EQ(dst->BltClipped(0, 0, src.get(), nullptr, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY),
+            DD_OK);
+  EXPECT_EQ(Rows(*dst), (R{{1, 2, 3, 0}, {4, 0, 6, 0}, {0, 0, 0, 0}}));
+}
+
 TEST(VideoSurface, OverlappingBlitWithinOneSurfaceReadsTheSourceFirst) {
   auto device = NewDevice();
   SurfacePtr s = NewSurface(*device, 5, 1);
