@@ -6,6 +6,29 @@
 #include "core/Random.h"
 #include "core/TraceLog.h"
 
+namespace {
+
+// out = in XOR key, a word at a time (out may be in itself).
+void XorRun(uint8_t* out, const uint8_t* in, size_t length, uint8_t key) {
+  const uint64_t pattern = 0x0101010101010101ull * key;
+  size_t i = 0;
+  for (; i + 32 <= length; i += 32) {
+    uint64_t w[4];
+    std::memcpy(w, in + i, sizeof w);
+    for (uint64_t& word : w) word ^= pattern;
+    std::memcpy(out + i, w, sizeof w);
+  }
+  for (; i + 8 <= length; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, in + i, sizeof w);
+    w ^= pattern;
+    std::memcpy(out + i, &w, sizeof w);
+  }
+  for (; i < length; ++i) out[i] = in[i] ^ key;
+}
+
+}  // namespace
+
 const MemMapFile::KeyTable& MemMapFile::PackKeys() {
   static const KeyTable keys = [] {
     KeyTable k{};
@@ -24,8 +47,7 @@ uint32_t MemMapFile::BuildKeyTable(KeyTable& keys) {
 void MemMapFile::Scramble(const KeyTable& keys, uint8_t* data, size_t length, uint64_t offset) {
   while (length > 0) {
     const size_t inPage = std::min<uint64_t>(length, kPageSize - (offset % kPageSize));
-    const uint8_t key = KeyAt(keys, offset);
-    for (size_t i = 0; i < inPage; ++i) data[i] ^= key;
+    XorRun(data, data, inPage, KeyAt(keys, offset));
     data += inPage;
     offset += inPage;
     length -= inPage;
@@ -62,7 +84,6 @@ void MemMapFile::Close() {
 }
 
 void MemMapFile::UnmapView() {
-  if (view_) platform::ReadOnlyMapping::UnmapView(view_, viewLength_);
   view_ = nullptr;
   viewLength_ = 0;
   viewOffset_ = kNoView;
@@ -123,9 +144,7 @@ void MemMapFile::Read(void* buffer, uint32_t length, uint32_t offset) {
     const uint64_t at = uint64_t(base) + i;
     const uint32_t inPage = kPageSize - uint32_t(at % kPageSize);
     const uint32_t n = std::min({length, viewLength_ - i, inPage});
-    const uint8_t key = KeyAt(keyTable_, at);
-    const uint8_t* in = view_ + i;
-    for (uint32_t k = 0; k < n; ++k) out[k] = in[k] ^ key;
+    XorRun(out, view_ + i, n, KeyAt(keyTable_, at));
     out += n;
     i += n;
     length -= n;

@@ -12,11 +12,12 @@ struct MemMapFileError : std::runtime_error {
 };
 
 // Reads one pack file (sprite or sound pack) through a read-only mapping, one
-// view of one allocation-granularity unit at a time, and descrambles every
-// byte: the plain byte at file offset p is the stored byte XOR the low byte of
-// key entry ((p >> 12) & 0xFFF). The key table is the same for every pack and
-// for the tools that write them. The reader keeps no read position; all reads
-// of one reader must be serialised by its owner.
+// view of one allocation-granularity unit at a time (windows of one mapping
+// of the whole file, so moving the view costs no system call), and
+// descrambles every byte, a word at a time: the plain byte at file offset p is the stored byte XOR
+// the low byte of key entry ((p >> 12) & 0xFFF). The key table is the same for every pack and for
+// the tools that write them. The reader keeps no read position; all reads of one reader must be
+// serialised by its owner.
 class MemMapFile {
  public:
   // The pack key table's generator: Random's step from this seed, values from
@@ -45,7 +46,7 @@ class MemMapFile {
 
   // Opens a game-folder file; throws MemMapFileError when it can't.
   void Open(const char* fileName);
-  // Gives up the view and the file; harmless when nothing is open.
+  // Gives up the mapping and the file; harmless when nothing is open.
   void Close();
   // Copies `length` descrambled bytes from file offset `offset`; throws
   // MemMapFileError when the range leaves the file or a view can't be mapped.

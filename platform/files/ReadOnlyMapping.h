@@ -9,7 +9,9 @@ namespace platform {
 
 // A game-folder file opened for mapped reading (the file-mapping stand-in).
 // Views are read-only windows of the file; their offsets must be multiples of
-// AllocationGranularity(). The file stays open while the mapping is.
+// AllocationGranularity(). The first view maps the whole file once (a 64-bit
+// address space holds any pack), and every view is a window of that mapping:
+// it costs no system call and stays valid until Close.
 class ReadOnlyMapping {
  public:
   // 64 KB, as on the game's original systems (a multiple of the page size).
@@ -27,10 +29,9 @@ class ReadOnlyMapping {
   bool IsOpen() const { return fd_ >= 0; }
   uint64_t Size() const { return size_; }
 
-  // Maps [offset, offset + length); null on failure. Each view is given back
-  // with UnmapView (same length).
+  // The window [offset, offset + length); null on failure (a range outside
+  // the file, or the file could not be mapped).
   const uint8_t* MapView(uint64_t offset, size_t length);
-  static void UnmapView(const uint8_t* view, size_t length);
 
   // The system's text for the last failure.
   const std::string& LastErrorText() const { return error_; }
@@ -41,6 +42,7 @@ class ReadOnlyMapping {
  private:
   int fd_ = -1;
   uint64_t size_ = 0;
+  const uint8_t* whole_ = nullptr;  // the file's one mapping, once made
   std::string error_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/video/BlitRows.h"
 #include "platform/video/VideoPalette.h"
 #include "platform/video/VideoPresenter.h"
 
@@ -19,37 +20,76 @@ bool Inside(const Rect& r, uint32_t width, uint32_t height) {
          uint32_t(r.right) <= width && uint32_t(r.bottom) <= height;
 }
 
-// Takes one or two pixel locks, waiting or not; std::scoped_lock avoids the
-// order problem when two threads blit between the same two surfaces.
-class PixelLocks {
+// Batches the calling thread holds, of any surface.
+thread_local int t_batchesHeld = 0;
+
+}  // namespace
+
+// The pixel locks of one call on up to two surfaces (the second may be null
+// or the first): none for a surface the thread batches; both at once, so two
+// threads blitting between the same two surfaces can't wait on each other;
+// and inside a batch, never a wait for another thread's batch.
+class VideoSurface::PixelLocks {
  public:
-  PixelLocks(std::mutex& a, std::mutex* b, bool wait) : a_(a), b_(b == &a ? nullptr : b) {
-    if (wait) {
-      if (b_)
-        std::lock(a_, *b_);
-      else
-        a_.lock();
+  PixelLocks(const VideoSurface& a, const VideoSurface* b, bool wait) {
+    if (!a.BatchedByMe()) Need(a);
+    if (b && b != &a && !b->BatchedByMe()) Need(*b);
+    if (count_ == 0) {
       held_ = true;
-    } else if (b_) {
-      held_ = std::try_lock(a_, *b_) == -1;
+    } else if (!wait) {
+      held_ = TryAll();
+    } else if (t_batchesHeld == 0) {
+      if (count_ == 1)
+        surfaces_[0]->pixelMutex_.lock();
+      else
+        std::lock(surfaces_[0]->pixelMutex_, surfaces_[1]->pixelMutex_);
+      held_ = true;
     } else {
-      held_ = a_.try_lock();
+      while (!(held_ = TryAll())) {
+        for (int i = 0; i < count_; ++i)
+          if (surfaces_[i]->batchOwner_.load() != std::thread::id{}) return;
+        std::this_thread::yield();
+      }
     }
   }
   ~PixelLocks() {
     if (!held_) return;
-    a_.unlock();
-    if (b_) b_->unlock();
+    for (int i = 0; i < count_; ++i) surfaces_[i]->pixelMutex_.unlock();
   }
+  PixelLocks(const PixelLocks&) = delete;
+  PixelLocks& operator=(const PixelLocks&) = delete;
   bool Held() const { return held_; }
 
  private:
-  std::mutex& a_;
-  std::mutex* b_;
+  void Need(const VideoSurface& s) { surfaces_[count_++] = &s; }
+  bool TryAll() {
+    if (count_ == 1) return surfaces_[0]->pixelMutex_.try_lock();
+    return std::try_lock(surfaces_[0]->pixelMutex_, surfaces_[1]->pixelMutex_) == -1;
+  }
+
+  const VideoSurface* surfaces_[2] = {nullptr, nullptr};
+  int count_ = 0;
   bool held_ = false;
 };
 
-}  // namespace
+VideoSurface::DrawBatch::DrawBatch(VideoSurface& surface) : surface_(surface) {
+  if (surface_.BatchedByMe()) {
+    ++surface_.batchDepth_;
+    return;
+  }
+  // A thread that has the surface locked holds its pixel lock already.
+  if (!surface_.LockedByMe()) surface_.pixelMutex_.lock();
+  surface_.batchOwner_ = std::this_thread::get_id();
+  surface_.batchDepth_ = 1;
+  ++t_batchesHeld;
+}
+
+VideoSurface::DrawBatch::~DrawBatch() {
+  if (--surface_.batchDepth_ > 0) return;
+  surface_.batchOwner_ = std::thread::id{};
+  --t_batchesHeld;
+  if (!surface_.LockedByMe()) surface_.pixelMutex_.unlock();
+}
 
 VideoSurface::VideoSurface(uint32_t caps, uint32_t width, uint32_t height,
                            std::shared_ptr<VideoPresenter> presenter, const VideoFaultSlot* faults)
@@ -82,14 +122,16 @@ VideoResult VideoSurface::Lock(SurfaceDesc& desc, uint32_t flags) {
   if (VideoResult fault = TakeFault(faults_, VideoCall::Lock)) return fault;
   if (lost_) return DDERR_SURFACELOST;
   if (LockedByMe()) return DDERR_SURFACEBUSY;
-  if (flags & DDLOCK_WAIT) {
-    pixelMutex_.lock();
-  } else if (!pixelMutex_.try_lock()) {
-    return DDERR_SURFACEBUSY;
-  }
-  if (lost_) {  // lost while we waited
-    pixelMutex_.unlock();
-    return DDERR_SURFACELOST;
+  if (!BatchedByMe()) {
+    if (flags & DDLOCK_WAIT) {
+      pixelMutex_.lock();
+    } else if (!pixelMutex_.try_lock()) {
+      return DDERR_SURFACEBUSY;
+    }
+    if (lost_) {  // lost while we waited
+      pixelMutex_.unlock();
+      return DDERR_SURFACELOST;
+    }
   }
   lockOwner_ = std::this_thread::get_id();
   desc.flags =
@@ -108,7 +150,7 @@ VideoResult VideoSurface::Unlock() {
   if (released_) return DDERR_INVALIDOBJECT;
   if (!LockedByMe()) return DDERR_NOTLOCKED;
   lockOwner_ = std::thread::id{};
-  pixelMutex_.unlock();
+  if (!BatchedByMe()) pixelMutex_.unlock();
   return DD_OK;
 }
 
@@ -124,7 +166,7 @@ VideoResult VideoSurface::Blt(const Rect* destRect, VideoSurface* source, const 
     if (!fx) return DDERR_INVALIDPARAMS;
     if (lost_) return DDERR_SURFACELOST;
     if (LockedByMe()) return DDERR_SURFACEBUSY;
-    PixelLocks locks(pixelMutex_, nullptr, wait);
+    PixelLocks locks(*this, nullptr, wait);
     if (!locks.Held()) return DDERR_WASSTILLDRAWING;
     if (lost_) return DDERR_SURFACELOST;
     for (int32_t y = dest.top; y < dest.bottom; ++y) {
@@ -202,7 +244,7 @@ VideoResult VideoSurface::BltCore(const Rect& dest, VideoSurface* source, const 
   const int32_t sw = src.Width(), sh = src.Height();
   if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return DD_OK;
 
-  PixelLocks locks(pixelMutex_, &source->pixelMutex_, wait);
+  PixelLocks locks(*this, source, wait);
   if (!locks.Held()) return DDERR_WASSTILLDRAWING;
   if (lost_ || source->lost_) return DDERR_SURFACELOST;
 
@@ -220,25 +262,16 @@ VideoResult VideoSurface::BltCore(const Rect& dest, VideoSurface* source, const 
   }
 
   uint8_t* to = pixels_.data() + ptrdiff_t(dest.top) * pitch_ + dest.left;
-  const bool stretch = dw != sw || dh != sh;
-  if (!stretch && !mirrorX && !mirrorY && !keyed) {
-    for (int32_t r = 0; r < dh; ++r)
-      std::memcpy(to + r * ptrdiff_t(pitch_), from + r * fromPitch, dw);
+  if (dw == sw && dh == sh && !mirrorX && !mirrorY) {
+    for (int32_t r = 0; r < dh; ++r) {
+      if (keyed)
+        blit_rows::CopyKeyed(to + r * ptrdiff_t(pitch_), from + r * fromPitch, dw, key);
+      else
+        blit_rows::Copy(to + r * ptrdiff_t(pitch_), from + r * fromPitch, dw);
+    }
     return DD_OK;
   }
-  for (int32_t r = 0; r < dh; ++r) {
-    int32_t sr = int32_t(int64_t(r) * sh / dh);
-    if (mirrorY) sr = sh - 1 - sr;
-    const uint8_t* in = from + sr * fromPitch;
-    uint8_t* out = to + r * ptrdiff_t(pitch_);
-    for (int32_t c = 0; c < dw; ++c) {
-      int32_t sc = stretch ? int32_t(int64_t(c) * sw / dw) : c;
-      if (mirrorX) sc = sw - 1 - sc;
-      const uint8_t v = in[sc];
-      if (keyed && v == key) continue;
-      out[c] = v;
-    }
-  }
+  blit_rows::Blit({from, fromPitch, sw, sh, to, pitch_, dw, dh, keyed, key, mirrorX, mirrorY});
   return DD_OK;
 }
 
@@ -253,7 +286,7 @@ VideoResult VideoSurface::Flip(uint32_t flags) {
   }
   if (lost_ || (back && back->lost_)) return DDERR_SURFACELOST;
   if (LockedByMe() || (back && back->LockedByMe())) return DDERR_SURFACEBUSY;
-  PixelLocks locks(pixelMutex_, back ? &back->pixelMutex_ : nullptr, (flags & DDFLIP_WAIT) != 0);
+  PixelLocks locks(*this, back.get(), (flags & DDFLIP_WAIT) != 0);
   if (!locks.Held()) return DDERR_WASSTILLDRAWING;
   if (lost_ || (back && back->lost_)) return DDERR_SURFACELOST;
   if (back) pixels_.swap(back->pixels_);
@@ -345,7 +378,8 @@ VideoResult VideoSurface::Restore() {
   }
   if (!lost_) return DD_OK;
   if (LockedByMe()) return DDERR_SURFACEBUSY;
-  std::lock_guard<std::mutex> guard(pixelMutex_);
+  PixelLocks locks(*this, nullptr, true);
+  if (!locks.Held()) return DDERR_WASSTILLDRAWING;
   std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
   lost_ = false;
   return DD_OK;
@@ -354,9 +388,9 @@ VideoResult VideoSurface::Restore() {
 std::vector<uint8_t> VideoSurface::CopyPixels() const {
   std::vector<uint8_t> out(size_t(width_) * height_);
   if (released_) return out;
-  // The owner of a lock may read its own pixels.
+  // The owner of a lock or a batch may read its own pixels.
   std::unique_lock<std::mutex> guard(pixelMutex_, std::defer_lock);
-  if (lockOwner_.load() != std::this_thread::get_id()) guard.lock();
+  if (!LockedByMe() && !BatchedByMe()) guard.lock();
   for (uint32_t y = 0; y < height_; ++y) {
     std::memcpy(out.data() + size_t(y) * width_, pixels_.data() + size_t(y) * pitch_, width_);
   }

@@ -26,7 +26,9 @@ class VideoPresenter;
 // calling thread until it calls Unlock (other threads' Lock, Blt and Flip wait
 // with the WAIT flags, or fail with DDERR_SURFACEBUSY / DDERR_WASSTILLDRAWING
 // without them). A thread that has locked a surface gets DDERR_SURFACEBUSY
-// when it locks it again or blits to or from it, as DirectDraw does.
+// when it locks it again or blits to or from it, as DirectDraw does. A
+// DrawBatch keeps a surface to one thread across many draws, which then take
+// no lock of their own. An uncontended lock costs no system call.
 //
 // Lost surfaces: a lost surface (MarkLost, or VideoDevice::LoseSurfaces when
 // the game leaves full screen) refuses Lock, Blt and Flip with
@@ -110,7 +112,28 @@ class VideoSurface : public std::enable_shared_from_this<VideoSurface> {
   // A copy of the pixels, width x height without padding (tests, frame dumps).
   std::vector<uint8_t> CopyPixels() const;
 
+  // Keeps the surface to the calling thread while it lives, for the draws
+  // of a batch (a screen of tiles): its pixel lock is taken once, waiting,
+  // and the thread's Lock, Unlock and blits to or from it meanwhile take no
+  // lock of their own (Lock still refuses a second Lock). Batches of one
+  // surface nest on one thread; other threads wait until the outermost ends.
+  // A thread inside a batch never waits for a surface in another thread's
+  // batch: such a blit fails with DDERR_WASSTILLDRAWING, so two batches can't
+  // wait on each other.
+  class DrawBatch {
+   public:
+    explicit DrawBatch(VideoSurface& surface);
+    ~DrawBatch();
+    DrawBatch(const DrawBatch&) = delete;
+    DrawBatch& operator=(const DrawBatch&) = delete;
+
+   private:
+    VideoSurface& surface_;
+  };
+  bool BatchedByMe() const { return batchOwner_.load() == std::this_thread::get_id(); }
+
  private:
+  class PixelLocks;
   struct ReleasedTag {};
   explicit VideoSurface(ReleasedTag);
   friend class VideoDevice;
@@ -128,9 +151,11 @@ class VideoSurface : public std::enable_shared_from_this<VideoSurface> {
   const int32_t pitch_ = 0;
   const VideoFaultSlot* const faults_ = nullptr;  // the device's
 
-  // Held from Lock to Unlock and during blits and flips.
+  // Held from Lock to Unlock, through a batch, and during blits and flips.
   mutable std::mutex pixelMutex_;
   std::atomic<std::thread::id> lockOwner_{};
+  std::atomic<std::thread::id> batchOwner_{};
+  int batchDepth_ = 0;  // the batch owner's alone
   std::vector<uint8_t> pixels_;
   std::atomic<bool> lost_{false};
 

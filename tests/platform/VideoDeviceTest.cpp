@@ -322,6 +322,75 @@ TEST(VideoSurface, AClippedBlitCopiesOnlyWhatFallsInsideClipAndSurface) {
   EXPECT_EQ(Rows(*dst), (R{{1, 2, 3, 0}, {4, 0, 6, 0}, {0, 0, 0, 0}}));
 }
 
+TEST(VideoSurface, ABatchKeepsTheSurfaceToItsThreadUntilTheOutermostEnds) {
+  auto device = NewDevice();
+  SurfacePtr s = NewSurface(*device, 8, 4);
+  SurfacePtr src = NewSurface(*device, 2, 2);
+  ASSERT_EQ(src->ColorFill(nullptr, 5), DD_OK);
+  const auto tryLockElsewhere = [&] {
+    VideoResult result = DD_OK;
+    std::thread([&] {
+      SurfaceDesc d;
+      result = s->Lock(d, 0);
+      if (result == DD_OK) s->Unlock();
+    }).join();
+    return result;
+  };
+  std::atomic<int> seen{-1};
+  std::thread waiter;
+  {
+    VideoSurface::DrawBatch outer(*s);
+    {
+      VideoSurface::DrawBatch inner(*s);
+      SurfaceDesc d;
+      ASSERT_EQ(s->Lock(d), DD_OK);
+      EXPECT_EQ(s->Lock(d), DDERR_SURFACEBUSY);  // Lock still pairs with Unlock
+      EXPECT_EQ(s->BltFast(0, 0, src.get(), nullptr, DDBLTFAST_WAIT), DDERR_SURFACEBUSY);
+      d.pixels[0] = 7;
+      ASSERT_EQ(s->Unlock(), DD_OK);
+      EXPECT_EQ(s->BltFast(2, 2, src.get(), nullptr, DDBLTFAST_WAIT), DD_OK);
+      EXPECT_EQ(s->ColorFill(nullptr, 3), DD_OK);
+      EXPECT_EQ(s->BltClipped(6, 2, src.get(), nullptr, DDBLTFAST_WAIT), DD_OK);
+    }
+    // The inner batch has ended, the outer one still holds the surface.
+    EXPECT_EQ(tryLockElsewhere(), DDERR_SURFACEBUSY);
+    waiter = std::thread([&] {
+      SurfaceDesc d;
+      if (s->Lock(d) != DD_OK) return;
+      seen = d.pixels[0];
+      s->Unlock();
+    });
+    SurfaceDesc d;
+    ASSERT_EQ(s->Lock(d), DD_OK);
+    d.pixels[0] = 9;  // written before the batch ends, so the waiter sees it
+    ASSERT_EQ(s->Unlock(), DD_OK);
+    EXPECT_EQ(Rows(*s)[2], (std::vector<uint8_t>{3, 3, 3, 3, 3, 3, 5, 5}));
+  }
+  waiter.join();
+  EXPECT_EQ(seen.load(), 9);
+  EXPECT_EQ(tryLockElsewhere(), DD_OK);
+}
+
+TEST(VideoSurface, AThreadInABatchDoesNotWaitForAnotherThreadsBatch) {
+  auto device = NewDevice();
+  SurfacePtr mine = NewSurface(*device, 4, 4);
+  SurfacePtr theirs = NewSurface(*device, 4, 4);
+  VideoSurface::DrawBatch batch(*mine);
+  VideoResult into = DD_OK, from = DD_OK;
+  std::thread([&] {
+    VideoSurface::DrawBatch other(*theirs);
+    from = theirs->BltFast(0, 0, mine.get(), nullptr, DDBLTFAST_WAIT);
+  }).join();
+  std::thread([&] {
+    VideoSurface::DrawBatch other(*theirs);
+    into = mine->BltFast(0, 0, theirs.get(), nullptr, DDBLTFAST_WAIT);
+  }).join();
+  EXPECT_EQ(from, DDERR_WASSTILLDRAWING);
+  EXPECT_EQ(into, DDERR_WASSTILLDRAWING);
+  // Its own blits between the two go on as usual.
+  EXPECT_EQ(theirs->BltFast(0, 0, mine.get(), nullptr, DDBLTFAST_WAIT), DD_OK);
+}
+
 TEST(VideoSurface, OverlappingBlitWithinOneSurfaceReadsTheSourceFirst) {
   auto device = NewDevice();
   SurfacePtr s = NewSurface(*device, 5, 1);

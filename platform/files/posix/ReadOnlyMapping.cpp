@@ -62,6 +62,8 @@ bool ReadOnlyMapping::Open(std::string_view gamePath) {
 }
 
 void ReadOnlyMapping::Close() {
+  if (whole_) munmap(const_cast<uint8_t*>(whole_), size_t(size_));
+  whole_ = nullptr;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   size_ = 0;
@@ -75,21 +77,21 @@ const uint8_t* ReadOnlyMapping::MapView(uint64_t offset, size_t length) {
       return nullptr;
     }
   }
-  if (fd_ < 0 || length == 0 || offset % AllocationGranularity() != 0) {
+  if (fd_ < 0 || length == 0 || offset % AllocationGranularity() != 0 || offset > size_ ||
+      length > size_ - offset) {
     error_ = ErrorText(EINVAL);
     return nullptr;
   }
-  void* view = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd_, off_t(offset));
-  if (view == MAP_FAILED) {
-    error_ = ErrorText(errno);
-    return nullptr;
+  if (!whole_) {
+    void* all = mmap(nullptr, size_t(size_), PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (all == MAP_FAILED) {
+      error_ = ErrorText(errno);
+      return nullptr;
+    }
+    madvise(all, size_t(size_), MADV_RANDOM);
+    whole_ = static_cast<const uint8_t*>(all);
   }
-  madvise(view, length, MADV_RANDOM);
-  return static_cast<const uint8_t*>(view);
-}
-
-void ReadOnlyMapping::UnmapView(const uint8_t* view, size_t length) {
-  if (view) munmap(const_cast<uint8_t*>(view), length);
+  return whole_ + offset;
 }
 
 void ReadOnlyMapping::FailNextViews(int count) {
