@@ -131,6 +131,17 @@ std::vector<uint8_t> DemoHelpPixels(int page) {
   return px;
 }
 
+void AddDemoLightBox(SpritePackWriter& pack) {
+  constexpr int n = kLightBoxSize;
+  std::vector<uint8_t> px(n * n, 0);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const int edge = std::min(std::min(x, y), std::min(n - 1 - x, n - 1 - y));
+      if (edge < 2) px[y * n + x] = edge == 0 ? 253 : 250;
+    }
+  pack.AddRaw("LightBox", Header(n, n, 1, 0), px);
+}
+
 std::vector<SpritePackWriter> DemoSpritePacks() {
   std::vector<SpritePackWriter> packs(7);
   // Palettes: the brightness steps from dark to bright, and the screens'.
@@ -147,6 +158,7 @@ std::vector<SpritePackWriter> DemoSpritePacks() {
   packs[1].AddRaw("pp 2", Header(64, 16), Framed(64, 16, 1), 0);
   packs[1].AddRaw("Black Tile", Header(32, 16), std::vector<uint8_t>(32 * 16, 0), 0);
   AddDemoCursors(packs[1]);
+  AddDemoLightBox(packs[1]);
   // Screens.
   packs[2].AddRaw("Loadscreen", Header(kW, kH), Screen(1, 2));
   packs[2].AddRaw("Menu", Header(kW, kH), Screen(6, 3));

@@ -20,6 +20,11 @@ std::vector<uint8_t> DemoPaletteRgb(int brightnessPercent = 100);
 std::vector<uint8_t> DemoIntroPixels();
 std::vector<uint8_t> DemoHelpPixels(int page);  // pages 1 to 5
 
+// "LightBox", the item grids' highlight: a light frame around one 27 x 27
+// cell, keyed on colour 0 so that the item shows through.
+inline constexpr int kLightBoxSize = 27;
+void AddDemoLightBox(SpritePackWriter& pack);
+
 // The seven packs, in file order.
 std::vector<SpritePackWriter> DemoSpritePacks();
 

@@ -37,11 +37,16 @@ TEST(DemoArt, TheClientReadsEveryGeneratedPictureAndPack) {
     EXPECT_NO_THROW(sprite.Load(name)) << name;
     EXPECT_NE(sprite.GetSurface(), nullptr) << name;
   }
-  for (const char* name : {"DiskAccess", "MapLoading", "NetworkAccess", "Menu", "MRVOption"}) {
+  for (const char* name :
+       {"DiskAccess", "MapLoading", "NetworkAccess", "Menu", "MRVOption", "LightBox"}) {
     SpriteHandle handle;
     EXPECT_NO_THROW(handle.Load(name, 0)) << name;
     EXPECT_TRUE(handle.IsLoaded()) << name;
   }
+  SpriteHandle light;
+  light.Load("LightBox", 0);
+  EXPECT_EQ(light.GetWidth(), tools::kLightBoxSize);
+  EXPECT_TRUE(light.IsColorKeyed());  // the item shows through
   TheSpritePack.Reset();
 }
 

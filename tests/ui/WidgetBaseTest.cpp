@@ -48,8 +48,13 @@ TEST_F(WidgetTree, AMinimizedWidgetDrawsOnlyItsMinimizedForm) {
   box.Hide();
   box.Draw(nullptr);
   EXPECT_EQ(box.calls.size(), 1u);
-  // The minimize event sets it; clearing it draws the normal form again.
+  // Cleared, the normal form is drawn again; the minimize event sets it.
+  box.Show();
   box.SetMinimized(false);
+  BackSurface->ColorFill(nullptr, 0);
+  box.Draw(nullptr);
+  EXPECT_EQ(box.calls.size(), 1u);
+  EXPECT_EQ(At(0, 0), 21);
   box.GetMinimizeEvent()->Execute();
   EXPECT_TRUE(box.IsMinimized());
 }

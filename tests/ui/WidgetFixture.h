@@ -20,6 +20,7 @@
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourcePath.h"
 #include "tests/support/TempGameFolder.h"
+#include "tools/DemoArt.h"
 #include "tools/SpritePackWriter.h"
 #include "ui/widgets/BoxUI.h"
 #include "ui/widgets/ControlUI.h"
@@ -115,40 +116,51 @@ class PlainControl : public ControlUI {};
 using TestBox = Recording<PlainBox>;
 using TestControl = Recording<PlainControl>;
 
+// A w x h picture of `fill` in a frame of `edge`, `border` pixels wide.
+inline std::vector<uint8_t> FramedPixels(int w, int h, uint8_t fill, uint8_t edge, int border) {
+  std::vector<uint8_t> px(size_t(w) * size_t(h), fill);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (x < border || y < border || x >= w - border || y >= h - border) px[y * w + x] = edge;
+  return px;
+}
+
+// The item pictures, "Item WxH", each of its own colours (fill 100 + 2i,
+// frame 101 + 2i for the i-th): blocks of 1 to 4 cells on a 30-pixel pitch.
+struct ItemPicture {
+  int width, height;
+};
+inline constexpr ItemPicture kItemPictures[] = {{20, 20}, {27, 27},  {30, 27}, {59, 59},
+                                                {90, 27}, {150, 27}, {27, 40}, {27, 70}};
+inline std::string ItemPictureName(int width, int height) {
+  return "Item " + std::to_string(width) + "x" + std::to_string(height);
+}
+
 // The sprites of the widget tests: "Box", 200 x 150 of colour 20 framed in
 // 21; "Front", 200 x 150 of colour 22; "Knob", 4 x 3 of colours 30 to 41;
 // "Button", 60 x 20 of colour 24 framed in 25; "Light", a row highlight
-// 220 x 13 of colour 20 framed in 21.
+// 220 x 13 of colour 20 framed in 21; the item pictures and the demo art's
+// "LightBox".
 inline void WriteWidgetSprites() {
   SpritePackWriter pack;
-  SpritePackWriter::Sprite box;
-  box.width = 200;
-  box.height = 150;
-  std::vector<uint8_t> framed(200 * 150, 20);
-  for (int y = 0; y < 150; ++y)
-    for (int x = 0; x < 200; ++x)
-      if (x < 2 || y < 2 || x >= 198 || y >= 148) framed[y * 200 + x] = 21;
-  pack.AddRaw("Box", box, framed);
-  pack.AddRaw("Front", box, std::vector<uint8_t>(200 * 150, 22));
-  SpritePackWriter::Sprite knob;
-  knob.width = 4;
-  knob.height = 3;
-  pack.AddRaw("Knob", knob, {30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41});
-  SpritePackWriter::Sprite button;
-  button.width = 60;
-  button.height = 20;
-  std::vector<uint8_t> face(60 * 20, 24);
-  for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 60; ++x)
-      if (x == 0 || y == 0 || x == 59 || y == 19) face[y * 60 + x] = 25;
-  pack.AddRaw("Button", button, face);
-  SpritePackWriter::Sprite light;
-  light.width = 220;
-  light.height = 13;
-  std::vector<uint8_t> band(220 * 13, 20);
-  for (int x = 0; x < 220; ++x) band[x] = band[12 * 220 + x] = 21;
-  for (int y = 0; y < 13; ++y) band[y * 220] = band[y * 220 + 219] = 21;
-  pack.AddRaw("Light", light, band);
+  auto add = [&](const std::string& name, int w, int h, std::vector<uint8_t> pixels) {
+    SpritePackWriter::Sprite header;
+    header.width = uint16_t(w);
+    header.height = uint16_t(h);
+    pack.AddRaw(name, header, pixels);
+  };
+  add("Box", 200, 150, FramedPixels(200, 150, 20, 21, 2));
+  add("Front", 200, 150, std::vector<uint8_t>(200 * 150, 22));
+  add("Knob", 4, 3, {30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41});
+  add("Button", 60, 20, FramedPixels(60, 20, 24, 25, 1));
+  add("Light", 220, 13, FramedPixels(220, 13, 20, 21, 1));
+  uint8_t colour = 100;
+  for (const ItemPicture& p : kItemPictures) {
+    add(ItemPictureName(p.width, p.height), p.width, p.height,
+        FramedPixels(p.width, p.height, colour, uint8_t(colour + 1), 1));
+    colour = uint8_t(colour + 2);
+  }
+  tools::AddDemoLightBox(pack);
   platform::CreateGameFolder("Game Files");
   ASSERT_TRUE(pack.Write(SpritePack::kFileNames[0]));
   for (int f = 1; f < 7; ++f) ASSERT_TRUE(SpritePackWriter().Write(SpritePack::kFileNames[f]));

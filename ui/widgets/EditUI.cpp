@@ -46,9 +46,7 @@ void EditUI::UpdateCaret() {
     scroll_ = std::max(0, textObject_->TextWidth() - frameWidth);
   }
   const std::string before = text_.substr(0, size_t(caretIndex_));
-  const platform::Rect& c = caret_->GetFrame();
-  const int x = frame_.left + textObject_->TextWidth(before.c_str()) - scroll_;
-  caret_->SetFrame(x, frame_.top, x + (c.right - c.left), frame_.top + (c.bottom - c.top));
+  caret_->MoveTo(frame_.left + textObject_->TextWidth(before.c_str()) - scroll_, frame_.top);
 }
 
 bool EditUI::KeyPress(int key, int flag) {
@@ -92,6 +90,5 @@ void EditUI::Draw(DrawOptions* options) {
 
 void EditUI::SetFrame(int left, int top, int right, int bottom) {
   GameUI::SetFrame(left, top, right, bottom);
-  const platform::Rect& c = caret_->GetFrame();
-  caret_->SetFrame(left, top, left + (c.right - c.left), top + (c.bottom - c.top));
+  caret_->MoveTo(left, top);
 }

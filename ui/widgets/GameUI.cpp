@@ -124,6 +124,10 @@ void GameUI::SetFrame(int left, int top, int right, int bottom) {
   frame_ = {left, top, right, bottom};
 }
 
+void GameUI::MoveTo(int x, int y) {
+  SetFrame(x, y, x + (frame_.right - frame_.left), y + (frame_.bottom - frame_.top));
+}
+
 SpriteHandle* GameUI::GetSprite() {
   return &sprite_;
 }

@@ -71,6 +71,8 @@ class GameUI {
   // was asked for; then every child's, hidden ones included.
   virtual void DrawOverlay(DrawOptions* options);
   virtual void SetFrame(int left, int top, int right, int bottom);
+  // The frame's top-left goes to (x, y); its size stays.
+  void MoveTo(int x, int y);
   // The picture the widget shows when dragged (its sprite).
   virtual SpriteHandle* GetSprite();
   virtual int QueryPoint(int x, int y);

@@ -5,16 +5,6 @@
 #include "graphics/DrawOptions.h"
 #include "ui/widgets/EventVisitor.h"
 
-namespace {
-
-// Moves a widget to (x, y), keeping its size.
-void Place(GameUI* w, int x, int y) {
-  const platform::Rect& f = w->GetFrame();
-  w->SetFrame(x, y, x + (f.right - f.left), y + (f.bottom - f.top));
-}
-
-}  // namespace
-
 ListUI::ListUI(EventVisitor* action) : action_(action) {}
 
 void ListUI::SetColumns(int count, int rowHeight, platform::Rect spacing) {
@@ -118,7 +108,7 @@ bool ListUI::LeftMouseDown(int x, int y) {
 }
 
 bool ListUI::LeftMouseUp(int x, int y) {
-  if (!ScrollAt(x, y) && IsClick()) OnClickAt(x, y);
+  if (!ScrollAt(x, y, true) && IsClick()) OnClickAt(x, y);
   return true;
 }
 
@@ -150,10 +140,10 @@ void ListUI::Draw(DrawOptions* options) {
         const int x =
             frame_.left + offset + (column.centred ? column.width / 2 - (f.right - f.left) / 2 : 0);
         if (w == lpSelected && lpHighlight) {
-          Place(lpHighlight, frame_.left + offset, rowTop);
+          lpHighlight->MoveTo(frame_.left + offset, rowTop);
           lpHighlight->Draw(&cell);
         }
-        Place(w, x, y);
+        w->MoveTo(x, y);
         w->Draw(&cell);
       }
       offset += column.width + Gap();

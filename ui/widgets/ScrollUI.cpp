@@ -2,21 +2,21 @@
 
 #include "ui/widgets/GameUI.h"
 
-bool ScrollUI::ScrollAt(int x, int y) {
+bool ScrollUI::ScrollAt(int x, int y, bool move) {
+  const bool hit =
+      RectHolds(rcScrollUp, x, y) || RectHolds(rcScrollDown, x, y) || RectHolds(rcScrollBar, x, y);
+  if (!hit || !move) return hit;
   if (RectHolds(rcScrollUp, x, y)) {
     ScrollUp();
   } else if (RectHolds(rcScrollDown, x, y)) {
     ScrollDown();
-  } else if (RectHolds(rcScrollBar, x, y)) {
-    if (lpThumb && !RectHolds(lpThumb->GetFrame(), x, y)) {
-      if (y < lpThumb->GetFrame().top) {
-        ScrollUp(kBarStep);
-      } else {
-        ScrollDown(kBarStep);
-      }
+  } else if (lpThumb && !RectHolds(lpThumb->GetFrame(), x, y)) {
+    // In the bar, beside the thumb.
+    if (y < lpThumb->GetFrame().top) {
+      ScrollUp(kBarStep);
+    } else {
+      ScrollDown(kBarStep);
     }
-  } else {
-    return false;
   }
   return true;
 }

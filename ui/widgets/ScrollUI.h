@@ -26,8 +26,9 @@ class ScrollUI {
   // A left release on an arrow or the bar: the first line moves one line
   // for an arrow; in the bar nothing without a thumb, else five lines
   // towards the first when above the thumb's top edge and towards the last
-  // below it (nothing on the thumb). False for a release elsewhere.
-  bool ScrollAt(int x, int y);
+  // below it (nothing on the thumb). Without `move` the release is taken
+  // and nothing moves. False for a release elsewhere.
+  bool ScrollAt(int x, int y, bool move);
   // Not below the first line.
   void ScrollUp(uint32_t lines = 1);
   // At nLineCount or past it the first line is the last, nLineCount - 1 (0
