@@ -11,3 +11,8 @@
 inline constexpr size_t kGameSoundCount = 250;
 
 extern std::array<SoundObject, kGameSoundCount> GameSoundTable;
+
+// The sound every box plays a duplicate of when it opens ("Open Box", which
+// start-up loads).
+inline constexpr size_t kOpenBoxSoundId = 6;
+inline SoundObject& OpenBoxSound = GameSoundTable[kOpenBoxSoundId];

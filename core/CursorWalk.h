@@ -48,6 +48,18 @@ class CursorWalk {
     Place(node);
   }
 
+  // Puts a new node holding the pointer at the head; the cursor stays where
+  // it was.
+  void AddHead(T* element) {
+    Node* node = new Node{head_, nullptr, element};
+    if (head_)
+      head_->prev = node;
+    else
+      tail_ = node;
+    head_ = node;
+    ++Count;
+  }
+
   // Unlinks the node under the cursor; the caller keeps the element. Without a
   // node under the cursor nothing happens and false is returned.
   bool RemoveCurrent() { return Unlink(false); }

@@ -1,9 +1,9 @@
 #include "ui/GameBox.h"
 
-#include "core/CAutoLock.h"
 #include "core/ScopedLock.h"
 #include "platform/time/Clock.h"
 #include "ui/BoxControl.h"
+#include "ui/BoxLockOrder.h"
 #include "ui/BoxManager.h"
 #include "ui/BoxPainter.h"
 
@@ -40,8 +40,18 @@ GameBox::~GameBox() {
   DeleteAll(floatingTexts_);
 }
 
+void GameBox::Lock() {
+  lock_.Lock();
+  box_lock_order::BoxLocked();
+}
+
+void GameBox::Unlock() {
+  box_lock_order::BoxUnlocked();
+  lock_.Unlock();
+}
+
 int32_t GameBox::SetLayout(std::unique_ptr<BoxLayout> layout, BoxStyle* style) {
-  CAutoLock guard(lock_);
+  ScopedLock<GameBox> guard(*this);
   layout_ = std::move(layout);
   if (layout_) {
     layout_->hitLeft = layout_->hitTop = layout_->hitRight = layout_->hitBottom = 0;
@@ -59,7 +69,7 @@ int32_t GameBox::SetLayout(std::unique_ptr<BoxLayout> layout, BoxStyle* style) {
 }
 
 void GameBox::AddControl(BoxControl* control) {
-  CAutoLock guard(lock_);
+  ScopedLock<GameBox> guard(*this);
   if (control->HasFocusBit()) focus_ = control;
   {
     ScopedLock<CursorList<BoxControl>> list(controls_);
@@ -79,7 +89,7 @@ void GameBox::AddFloatingText(const char* text, int32_t x, int32_t y, uint32_t m
 }
 
 int32_t GameBox::HandleEvent(uint32_t type, int32_t a, void* b, BoxPoint* point) {
-  CAutoLock guard(lock_);
+  ScopedLock<GameBox> guard(*this);
   if (IsBoxPointEvent(type)) return RoutePoint(type, a, b, point);
   if (type == BoxEventKeyDown && a == kBoxKeyTab) return MoveFocus();
   if (type == BoxEventCharacter || type == BoxEventKeyDown) return RouteKey(type, a, b, point);
@@ -151,7 +161,7 @@ int32_t GameBox::Broadcast(uint32_t type, int32_t a, void* b, BoxPoint* point) {
 }
 
 void GameBox::Draw() {
-  CAutoLock guard(lock_);
+  ScopedLock<GameBox> guard(*this);
   if (!layout_) return;
   DrawBackground(*layout_);
   if (BoxManager::GetActive() == this) DrawFrame(*layout_);

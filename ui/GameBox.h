@@ -72,8 +72,10 @@ class GameBox {
   int32_t IsKeyListener() const { return keyListener_.load(); }
   SoundObject& GetOpenSound() { return openSound_; }
 
-  void Lock() { lock_.Lock(); }
-  void Unlock() { lock_.Unlock(); }
+  // Every holder of the box lock, the box's own operations too, comes through
+  // here, so each thread knows the box locks it holds (see BoxLockOrder.h).
+  void Lock();
+  void Unlock();
 
  private:
   int32_t RoutePoint(uint32_t type, int32_t a, void* b, BoxPoint* point);

@@ -17,7 +17,7 @@
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/SpritePack.h"
 #include "platform/files/GameFiles.h"
-#include "tests/graphics/InstantClock.h"
+#include "tests/support/InstantClock.h"
 #include "tilemap/TileSet.h"
 #include "tools/DemoArt.h"
 #include "tools/DemoWorld.h"

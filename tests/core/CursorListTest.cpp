@@ -133,6 +133,24 @@ TYPED_TEST(CursorListTest, AddTailMidWalkMovesTheCursorToTheNewNode) {
   EXPECT_EQ(this->list.Count, 4);
 }
 
+TYPED_TEST(CursorListTest, AddHeadMidWalkLeavesTheCursorAndTheWalk) {
+  int front = 0, back = 9;
+  this->list.AddHead(&back);  // into an empty list: head and tail
+  this->list.First();
+  ASSERT_TRUE(this->list.Next());
+  this->list.AddHead(&front);
+  EXPECT_EQ(*this->list.Current(), 9);
+  EXPECT_EQ(this->list.Mode(), WalkMode::Forward);
+  EXPECT_FALSE(this->list.Next());
+  this->Fill({10});
+  EXPECT_EQ(Contents(this->list), (std::vector<int>{0, 9, 10}));
+  this->list.Last();
+  std::vector<int> backward;
+  while (this->list.Prev()) backward.push_back(*this->list.Current());
+  EXPECT_EQ(backward, (std::vector<int>{10, 9, 0}));
+  EXPECT_EQ(this->list.Count, 3);
+}
+
 TYPED_TEST(CursorListTest, DeleteCurrentDeletesTheElement) {
   TypeParam list;
   list.AddTail(new int(5));

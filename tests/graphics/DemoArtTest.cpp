@@ -5,7 +5,7 @@
 #include "graphics/SpriteHandle.h"
 #include "graphics/SpritePack.h"
 #include "tests/graphics/DisplayFixture.h"
-#include "tests/graphics/InstantClock.h"
+#include "tests/support/InstantClock.h"
 #include "tests/support/TempGameFolder.h"
 #include "tools/DemoArt.h"
 

@@ -7,7 +7,7 @@
 #include "graphics/PaletteFader.h"
 #include "platform/video/VideoPalette.h"
 #include "tests/graphics/DisplayFixture.h"
-#include "tests/graphics/InstantClock.h"
+#include "tests/support/InstantClock.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/TraceLog.h"
 #include "graphics/PcxImage.h"
 #include "tests/graphics/DisplayFixture.h"
-#include "tests/graphics/InstantClock.h"
+#include "tests/support/InstantClock.h"
 #include "tests/support/TempGameFolder.h"
 #include "tools/PcxWriter.h"
 

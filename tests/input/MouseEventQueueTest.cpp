@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "input/MouseEventQueue.h"
-#include "tests/graphics/InstantClock.h"
 #include "tests/input/RecordingReceiver.h"
+#include "tests/support/InstantClock.h"
 
 namespace {
 

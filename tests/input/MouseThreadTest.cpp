@@ -11,11 +11,11 @@
 #include "input/MouseDevice.h"
 #include "input/MouseEventQueue.h"
 #include "input/MouseThread.h"
-#include "platform/time/Clock.h"
 #include "platform/input/headless/HeadlessInput.h"
-#include "tests/graphics/InstantClock.h"
+#include "platform/time/Clock.h"
 #include "tests/input/RecordingReceiver.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/InstantClock.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/video/PngImage.h"
-#include "tests/graphics/InstantClock.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/InstantClock.h"
 #include "tests/support/SourcePath.h"
 #include "tests/tilemap/TileSetFixture.h"
 #include "tools/DemoArt.h"

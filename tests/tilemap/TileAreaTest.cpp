@@ -8,9 +8,9 @@
 #include "net/MVNPacket.h"
 #include "net/ServerConnection.h"
 #include "platform/process/DebugOutput.h"
-#include "tests/graphics/InstantClock.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/ImpairedLink.h"
+#include "tests/support/InstantClock.h"
 #include "tests/tilemap/TileSetFixture.h"
 #include "tilemap/TileSetError.h"
 

@@ -5,8 +5,8 @@
 
 #include "core/ThreadTimeStats.h"
 #include "platform/threads/Thread.h"
-#include "tests/graphics/InstantClock.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/InstantClock.h"
 #include "tests/support/VideoFaults.h"
 #include "tests/tilemap/TileSetFixture.h"
 #include "tilemap/TileSetError.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/TraceLog.h"
-#include "tests/graphics/InstantClock.h"
+#include "tests/support/InstantClock.h"
 #include "tests/tilemap/TileSetFixture.h"
 #include "tilemap/TileSetError.h"
 #include "tools/WorldMapWriter.h"
