@@ -12,6 +12,7 @@
 #include "ui/BoxLockOrder.h"
 #include "ui/BoxPainter.h"
 #include "ui/GameBox.h"
+#include "world/GameClock.h"
 #include "world/Player.h"
 
 CLock BoxManager::lock_;
@@ -22,7 +23,6 @@ std::atomic<int32_t> BoxManager::dragging_{0};
 DragRecord BoxManager::drag_;
 SpriteHandle* BoxManager::dragSprite_ = nullptr;
 BoxPoint BoxManager::lastPoint_;
-std::atomic<int32_t> BoxManager::drawingActive_{0};
 std::atomic<TextFont*> BoxManager::font_{nullptr};
 std::atomic<BoxManager::OptionsOpener> BoxManager::optionsOpener_{nullptr};
 
@@ -355,7 +355,7 @@ void BoxManager::DrawAll() {
   ManagerGuard guard("DrawAll");
   {
     BoxListLock list(boxes_);
-    drawingActive_.store(0);
+    BoxDrawingWord.store(0);
     GameBox* active = GetActive();
     boxes_.Last();
     while (boxes_.Prev()) {
@@ -363,7 +363,7 @@ void BoxManager::DrawAll() {
       if (box != active && !box->IsHidden()) box->Draw();
     }
     if (active && !active->IsHidden()) {
-      drawingActive_.store(1);
+      BoxDrawingWord.store(1);
       active->Draw();
     }
   }
@@ -417,5 +417,7 @@ GameBox* BoxManager::FirstVisibleOrLast() {
   return last;
 }
 
-// The open boxes change what the world shows through them.
-void BoxManager::RefreshLight() {}
+// The daylight tint is re-applied whenever the open boxes change.
+void BoxManager::RefreshLight() {
+  TheGameClock.UpdateLight(1, 0, 0, "Box Manager", 100);
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/BoxDrawingWord.h"
 #include "core/CLock.h"
 #include "core/CursorList.h"
 #include "ui/BoxEvent.h"
@@ -71,7 +72,7 @@ class BoxManager {
   static void DrawAll();
   // 1 from the moment DrawAll draws the active box until its next pass over
   // the others: the world picks no object through the active box meanwhile.
-  static int32_t IsDrawingActive() { return drawingActive_.load(); }
+  static int32_t IsDrawingActive() { return BoxDrawingWord.load(); }
 
   // The maintenance thread passes DefaultTextFont once the fonts exist; no
   // drag survives it.
@@ -114,7 +115,6 @@ class BoxManager {
   static DragRecord drag_;
   static SpriteHandle* dragSprite_;
   static BoxPoint lastPoint_;
-  static std::atomic<int32_t> drawingActive_;
   static std::atomic<TextFont*> font_;
   static std::atomic<OptionsOpener> optionsOpener_;
 };

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/InstantClock.h"
@@ -12,6 +14,7 @@
 #include "ui/BoxLockOrder.h"
 #include "ui/BoxManager.h"
 #include "ui/GameBox.h"
+#include "world/GameClock.h"
 
 namespace testing_support {
 
@@ -86,6 +89,11 @@ class BoxManagerTest : public BoxTest {
     BoxLog().clear();
     Violations().clear();
     box_lock_order::SetViolationHook(&RecordViolation);
+    TheGameClock.SetLightRequestHook([this](int32_t apply, int32_t force, int32_t evenWhenBusy,
+                                            std::string_view, int32_t scale) {
+      const std::lock_guard<std::mutex> guard(lightMutex_);
+      lightRequests_.push_back({apply, force, evenWhenBusy, scale});
+    });
   }
   ~BoxManagerTest() override {
     for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
@@ -95,6 +103,7 @@ class BoxManagerTest : public BoxTest {
     BoxManager::HandleEvent(BoxEventPress, 0, nullptr, &nowhere);
     BoxManager::SetOptionsOpener(nullptr);
     box_lock_order::SetViolationHook(nullptr);
+    TheGameClock.SetLightRequestHook({});
     EXPECT_EQ(Violations(), std::vector<std::string>{}) << "box lock held into the manager";
   }
 
@@ -132,7 +141,20 @@ class BoxManagerTest : public BoxTest {
     return active ? static_cast<RecordingBox*>(active)->Name() : -1;
   }
 
+  // The UpdateLight calls seen: apply, force, even when busy, scale.
+  using LightRequest = std::array<int32_t, 4>;
+  std::vector<LightRequest> LightRequests() {
+    const std::lock_guard<std::mutex> guard(lightMutex_);
+    return lightRequests_;
+  }
+  void ForgetLightRequests() {
+    const std::lock_guard<std::mutex> guard(lightMutex_);
+    lightRequests_.clear();
+  }
+
   InstantClock instant_{1000};
+  std::mutex lightMutex_;
+  std::vector<LightRequest> lightRequests_;
 };
 
 }  // namespace testing_support

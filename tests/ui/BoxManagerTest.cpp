@@ -49,6 +49,8 @@ TEST_F(OpenBoxTest, AnOpenedBoxIsInFrontAndActiveAndPlaysItsSoundAtTheEffectsVol
   EXPECT_EQ(StatusOf(front->GetOpenSound()), platform::kAudioStatusPlaying);
   EXPECT_EQ(VolumeOf(front->GetOpenSound()), SoundObject::VolumeOfLevel(7));
   EXPECT_EQ(instant_.Sleeps(), (std::vector<uint32_t>{10, 10}));  // one pause a box
+  const LightRequest applied{1, 0, 0, 100};
+  EXPECT_EQ(LightRequests(), (std::vector<LightRequest>{applied, applied}));
 
   TheClientConfig.soundVolume = 0;
   RecordingBox* silent = Open(3, {60, 60, 160, 160});
@@ -62,6 +64,7 @@ TEST_F(BoxManagerTest, RemoveBoxSendsTheClosingEventFirstAndDeletesOnlyWhenAsked
   RecordingBox* three = Open(3, {30, 30, 120, 120});
   two->Hide();
   BoxLog().clear();
+  ForgetLightRequests();
 
   BoxManager::RemoveBox(three, 0);  // kept by the caller
   EXPECT_EQ(NamesOf(BoxEventClosing), std::vector<int>{3});
@@ -83,6 +86,8 @@ TEST_F(BoxManagerTest, RemoveBoxSendsTheClosingEventFirstAndDeletesOnlyWhenAsked
   EXPECT_EQ(Order(), std::vector<int>{});
   BoxManager::RemoveBox(nullptr, 1);
   EXPECT_EQ(BoxManager::GetActive(), nullptr);
+  const LightRequest applied{1, 0, 0, 100};
+  EXPECT_EQ(LightRequests(), std::vector<LightRequest>(4, applied));  // one a call, null too
 }
 
 TEST_F(BoxManagerTest, DrawAllDrawsTheVisibleBoxesBackToFrontAndTheActiveBoxLast) {
