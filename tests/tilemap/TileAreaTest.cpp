@@ -128,6 +128,29 @@ TEST(BlockDecodeTest, RunsSingleIdsAndTheirEnds) {
   }
 }
 
+// Streams the file ends: what the file does not hold reads as zeros, and
+// cells the stream does not reach hold 0.
+TEST_F(TileAreaTest, AStreamEndedByTheFileLeavesZeros) {
+  // Blocks of the top row point past the end of the file; all others share
+  // one stream of 256 cells of 2 that the end of the file cuts short.
+  std::string bytes;
+  for (uint32_t k = 0; k < 576; ++k) {
+    const uint32_t at = k < 24 ? 1000000 : 2304;
+    for (int b = 0; b < 4; ++b) bytes += static_cast<char>((at >> (8 * b)) & 0xFF);
+  }
+  Le16(bytes, 0x1100);
+  Le16(bytes, 2);
+  folder_.WriteHostFile("Game Files/WorldMap.Map", bytes);
+  // Player at (1000, 128): area rows 0 to 127 show the top block row.
+  tiles_.LoadArea(1000 - 128, 0, 0);
+  ASSERT_EQ(tiles_.yPos, 128);
+  for (int32_t r = 0; r < 256; ++r)
+    for (int32_t c = 0; c < 256; ++c) {
+      const uint16_t expected = r >= 128 && r < 130 ? 2 : 0;
+      ASSERT_EQ(AreaAt(c, r), expected) << c << ", " << r;
+    }
+}
+
 TEST_F(TileAreaTest, TheTileListPreloadsItsIdsInOrder) {
   folder_.WriteHostFile("Game Files/Map1.Dat", std::string("\x01\x2C\x00\x57\x0C", 5));
   platform::DebugOutputCapture debug;
