@@ -265,6 +265,7 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
 
   // --- inspection ---------------------------------------------------------
 
+  size_t OutgoingQueueSize() { return outgoing_.Size(); }
   size_t PendingWork() {
     return outgoing_.Size() + received_.Size() + send_.Size() + delivery_.Size() +
            static_cast<size_t>(busy_.load());
@@ -680,6 +681,10 @@ void CPacketTransport::ResendRound(LogFile& lostLog) {
 
 size_t CPacketTransport::PendingWork() const {
   return core_->PendingWork();
+}
+
+size_t CPacketTransport::OutgoingQueueSize() const {
+  return core_->OutgoingQueueSize();
 }
 
 bool CPacketTransport::Settled() const {

@@ -79,6 +79,8 @@ class CPacketTransport {
 
   // Datagrams queued or being handled by a thread; 0 when the transport is idle.
   size_t PendingWork() const;
+  // Datagrams waiting in the outgoing queue for the processing thread.
+  size_t OutgoingQueueSize() const;
   // True when every thread waits (for work or for its pause to end) and none
   // is due at this time: nothing more happens until the clock moves or a
   // datagram comes in. Lets a test move a manual clock only then.

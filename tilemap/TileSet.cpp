@@ -3,6 +3,7 @@
 #include "core/LanguageText.h"
 #include "core/Random.h"
 #include "core/ThreadTimeStats.h"
+#include "graphics/PaletteFader.h"
 #include "graphics/SystemSurface.h"
 #include "platform/threads/Thread.h"
 #include "platform/time/Clock.h"
@@ -25,11 +26,9 @@ TileSet::TileSet() {
 TileSet::~TileSet() {
   // The quit routine a refused terrain started may still run.
   quitThread_.Join();
-}
-
-TileSetWorld& TileSet::NoWorld() {
-  static TileSetWorld none;
-  return none;
+  // The client's one tile map lives to the end; another (a test's) unhooks
+  // itself from the fader it outlives.
+  if (created_ && this != &TheTileSet) ThePaletteFader.SetFadeStartHook(nullptr);
 }
 
 TileGraphics& TileSet::OwnGraphics() {
@@ -138,5 +137,10 @@ void TileSet::Create() {
   WorldSurface = std::move(surfaces[2]);
   for (size_t i = 0; i < BarLabels.size(); ++i)
     BarLabels[i] = TheLanguageText.GetText(kBarLabelTexts[i]);
+  // A fade-out or blackout ends the fade-in and drops one not yet started.
+  ThePaletteFader.SetFadeStartHook([this] {
+    Fading = 0;
+    FadeRequested = 0;
+  });
   created_ = true;
 }

@@ -10,6 +10,7 @@
 
 #include "graphics/Sprite.h"
 #include "graphics/SpriteHandle.h"
+#include "graphics/text/TextFont.h"
 #include "platform/threads/RecursiveLock.h"
 #include "platform/threads/Thread.h"
 #include "platform/video/VideoSurface.h"
@@ -83,6 +84,28 @@ class TileSet {
   static constexpr int32_t kFenceKinds = 2;
   // User texts of the labels of the hit-point, mana and experience bars.
   static constexpr std::array<int, 3> kBarLabelTexts = {156, 157, 158};
+  // The ring: WorldSurface addressed modulo its size, 23 x 33 tiles.
+  static constexpr int32_t kRingWidth = 736;
+  static constexpr int32_t kRingHeight = 528;
+  // A step is shown in this many frames of 8 x 4 pixels (over the divisor).
+  static constexpr int32_t kScrollSteps = 4;
+  static constexpr int32_t kScrollStepX = 8;
+  static constexpr int32_t kScrollStepY = 4;
+  // The status bars: 91 pixels of a row from y 14 to 21, the empty part in 91.
+  static constexpr int32_t kBarWidth = 91;
+  static constexpr int32_t kBarTop = 14;
+  static constexpr int32_t kBarBottom = 21;
+  static constexpr uint8_t kBarEmptyColor = 91;
+  static constexpr std::array<int32_t, 3> kBarLeft = {280, 400, 520};
+  static constexpr std::array<int32_t, 3> kBarLabelLeft = {258, 378, 498};
+  // The fill colour of each sixth of a bar, per bar.
+  static constexpr std::array<std::array<uint8_t, 7>, 3> kBarColors = {{
+      {97, 208, 210, 223, 40, 41, 28},
+      {18, 7, 220, 252, 9, 10, 8},
+      {109, 108, 107, 106, 105, 104, 103},
+  }};
+  static constexpr int64_t kHelpHintExperience = 200;
+  static constexpr uint8_t kFadeStep = 9;
 
   TileSet();
   virtual ~TileSet();
@@ -120,8 +143,9 @@ class TileSet {
   void RestoreFlag() { SavedRedrawFlag.store(RedrawFlag.load()); }
   void SaveFlag() { RedrawFlag.store(SavedRedrawFlag.load()); }
 
-  // The world model; without one attached, a model that does nothing.
-  void AttachWorld(TileSetWorld* world) { world_ = world ? world : &NoWorld(); }
+  // The world model; without one attached, the tile set's own, which keeps
+  // only the player's tile.
+  void AttachWorld(TileSetWorld* world) { world_ = world ? world : &ownWorld_; }
   TileSetWorld& WorldModel() const { return *world_; }
   // The loads and draws of sprites; tests attach one that records them.
   void SetGraphics(TileGraphics* graphics) { graphics_ = graphics ? graphics : &OwnGraphics(); }
@@ -192,6 +216,47 @@ class TileSet {
   // benchmarks put a constant one in its place (null: the tile set's own).
   void SetRandom(TileRandom* random) { random_ = random ? random : &ownRandom_; }
   TileBlender& Blender() { return blender_; }
+
+  // Scrolling. Moves the view one tile to the player's new position (at most
+  // one tile away on each axis), the player's tile with it: reloads the area
+  // when the player nears its edge, draws the strip of cells the step
+  // uncovers into the ring and composes the moved view, to be shown by the
+  // next swap as a smooth scroll. Returns the step's keypad direction code.
+  // While the last move waits for its swap, nothing changes and the code of
+  // that move comes back. A longer step throws and changes nothing; so does
+  // a reload that fails (the move is undone).
+  int32_t Move(int32_t newX, int32_t newY);
+  // Reloads the area around the player when xPos or yPos left the band
+  // where the view lies inside the area.
+  void CheckReload();
+  // Draws into the ring what a step uncovers: bit 0 the new row, bit 1 the
+  // new column; then composes the moved view with its objects.
+  void DrawEdgeStrip(int32_t mask);
+  // Fills WrapSource and WrapDest for a ring offset.
+  void SetWrapRects(int32_t ringX, int32_t ringY);
+  // Hands a finished move or rebuild to the presentation.
+  void SwapViewSurfaces();
+  // Rebuilds ViewSurface from the ring at the shown offset, with the objects.
+  void ScrollBlit();
+  // Puts one frame on the back surface: the view (a step further into the
+  // scroll), the debug texts, the objects, the highlight sign, the labels
+  // and bars once the fade-in has ended, and the next fade-in step.
+  // `walking` is the drawing thread's walk flag, given to the object pass.
+  void Render(uint8_t walking);
+  // Redraws the water of the view translucent on the back surface; nothing calls it.
+  void AnimateWater();
+  // The keypad code of a step: 6 right, 4 left, 2 down, 8 up, 3, 9, 1, 7 the
+  // diagonals; 0 for anything else.
+  static int32_t DirectionCode(int32_t dx, int32_t dy);
+  // What the start-up hands in for the frames: the large and small game
+  // fonts and the "Attack Cursor" sprite (each may be null: not drawn).
+  void SetFrameArt(TextFont* largeFont, TextFont* smallFont, Sprite* attackCursor) {
+    largeFont_ = largeFont;
+    smallFont_ = smallFont;
+    attackCursor_ = attackCursor;
+  }
+  // Frames per second of the last frame.
+  float FrameRate() const { return frameRate_; }
 
   // The catalogue slot of a sprite name, or null when no loader names it yet.
   SpriteHandle* CatalogueSprite(std::string_view name) const { return slots_.Find(name); }
@@ -280,7 +345,6 @@ class TileSet {
   Sprite BlackTile;
 
  private:
-  static TileSetWorld& NoWorld();
   static TileGraphics& OwnGraphics();
 
   void RunLoader(const TileLoader& loader);
@@ -292,12 +356,35 @@ class TileSet {
   // The view passes over the whole visible buffer into WorldSurface.
   void CopyWindow();
   void DrawFloorPass(const platform::Rect& clip);
-  void DrawStandingPass(const platform::Rect& clip);
+  // The cells of 1500 and above of a span of the visible buffer, rows top to
+  // bottom and each row right to left, cell (j, i) at origin + the tile size
+  // times (j, i).
+  struct CellSpan {
+    int32_t firstRow, lastRow;
+    int32_t rightColumn, leftColumn;
+  };
+  void DrawStandingCells(const CellSpan& span, int32_t originX, int32_t originY,
+                         const platform::Rect& clip, const platform::Rect* wrap);
   // A cell's floor: its own id below 1499, else the first neighbour that
   // draws one in floor-only mode.
   void DrawFloor(int32_t column, int32_t row, int32_t x, int32_t y, const platform::Rect* clip,
                  const platform::Rect* wrap);
   void SetRestingRects();
+  // The view surface's corner of the resting view: a tile and a half in.
+  int32_t RestLeft() const { return TileWidth + TileWidth / 2; }
+  int32_t RestTop() const { return TileHeight + TileHeight / 2; }
+  // Copies the four ring quadrants of WrapSource into a view surface.
+  void CopyRing(platform::VideoSurface& target);
+  // The strips of a step, into the ring.
+  void DrawRowStrip(const platform::Rect& ring);
+  void DrawColumnStrip(const platform::Rect& ring);
+  // The frame's parts on the back surface.
+  void DrawDebugTexts(const platform::SurfacePtr& back);
+  void DrawLabels(const platform::SurfacePtr& back, const TileSetPlayerBars& bars);
+  // Bar 0 to 2 showing value of maximum; each fill's failure traces its
+  // line (when given).
+  void DrawBar(platform::VideoSurface& back, int32_t bar, int64_t value, int64_t maximum,
+               const char* filledLine, const char* emptyLine);
   // The sign that shows while an area loads, on both display buffers.
   void ShowLoadingSign();
 
@@ -319,7 +406,8 @@ class TileSet {
   SpriteHandle& RecipeSlot(const TileRecipeDraw& draw, int32_t index) const;
 
   platform::RecursiveLock lock_;
-  TileSetWorld* world_ = &NoWorld();
+  TileSetWorld ownWorld_;
+  TileSetWorld* world_ = &ownWorld_;
   TileGraphics* graphics_ = &OwnGraphics();
   SpriteSlots slots_;
   // Loaders that have loaded every sprite of theirs: running them again
@@ -333,6 +421,11 @@ class TileSet {
   platform::Thread quitThread_;
   bool quitStarted_ = false;
   bool created_ = false;
+  TextFont* largeFont_ = nullptr;
+  TextFont* smallFont_ = nullptr;
+  Sprite* attackCursor_ = nullptr;
+  float frameRate_ = 0;
+  uint32_t waterCounter_ = 0;
 };
 
 // The one tile map of the client.

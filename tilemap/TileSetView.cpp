@@ -85,16 +85,16 @@ void TileSet::DrawFloorPass(const platform::Rect& clip) {
       DrawFloor(j, i, TileWidth * (j - kSquare), TileHeight * (i - kSquare), &clip, nullptr);
 }
 
-void TileSet::DrawStandingPass(const platform::Rect& clip) {
-  const int32_t columns = ViewWidth + 2 * kSquare, rows = ViewHeight + 2 * kSquare;
-  for (int32_t i = 0; i < rows; ++i)
-    for (int32_t j = columns - 1; j >= 0; --j) {
+void TileSet::DrawStandingCells(const CellSpan& span, int32_t originX, int32_t originY,
+                                const platform::Rect& clip, const platform::Rect* wrap) {
+  for (int32_t i = span.firstRow; i <= span.lastRow; ++i)
+    for (int32_t j = span.rightColumn; j >= span.leftColumn; --j) {
       DrawColumn = j;
       DrawRow = i;
       const uint16_t id = VisibleId(j, i);
       if (id >= kStandingIds)
-        DrawTile(TileWidth * (j - kSquare), TileHeight * (i - kSquare), id, &clip, 0, nullptr,
-                 false, WorldSurface.get(), false, 0);
+        DrawTile(originX + TileWidth * j, originY + TileHeight * i, id, &clip, 0, wrap, false,
+                 WorldSurface.get(), false, 0);
     }
 }
 
@@ -116,7 +116,9 @@ void TileSet::Teleport(int32_t x, int32_t y, int32_t world, int32_t fade) {
   const platform::Rect clip{0, 0, static_cast<int32_t>(WorldSurface->Width()),
                             static_cast<int32_t>(WorldSurface->Height())};
   DrawFloorPass(clip);
-  DrawStandingPass(clip);
+  const int32_t columns = ViewWidth + 2 * kSquare, rows = ViewHeight + 2 * kSquare;
+  DrawStandingCells({0, rows - 1, columns - 1, 0}, -TileWidth * kSquare, -TileHeight * kSquare,
+                    clip, nullptr);
   SetRestingRects();
   ComposeSurface->Blt(&FullRect, WorldSurface.get(), &FullRectSource, platform::DDBLT_WAIT);
   {
@@ -198,5 +200,5 @@ bool TileSet::IsObjectCell(int8_t dx, int8_t dy) const {
 
 void TileSet::DrawObjectsIntoCompose() {
   const TileSetWorldLock worldLock(*world_, 0);
-  world_->DrawObjects(48, 24, false, ComposeSurface.get(), false);
+  world_->DrawObjects(RestLeft(), RestTop(), false, ComposeSurface.get(), false);
 }

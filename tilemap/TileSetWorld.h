@@ -6,10 +6,23 @@
 
 class TileSet;
 
+// The player's values the status bars show.
+struct TileSetPlayerBars {
+  int32_t hitPoints = 0;
+  int32_t maxHitPoints = 0;
+  int32_t mana = 0;
+  int32_t maxMana = 0;
+  int64_t experience = 0;
+  int64_t levelStartExperience = 0;
+  int64_t nextLevelExperience = 0;
+};
+
 // What the tile map needs of the world model, which builds above it: the
-// world lock, the view size of the object list and the player's tile. The
-// start-up attaches the world model's implementation to TheTileSet; without
-// one the tile map works alone and every call here does nothing (position 0).
+// world lock, the view size of the object list, the player's tile and
+// values, the object passes and the light. The start-up attaches the world
+// model's implementation to TheTileSet; without one the tile map works
+// alone: this class keeps the player's tile, and every other call does
+// nothing.
 class TileSetWorld {
  public:
   virtual ~TileSetWorld() = default;
@@ -25,9 +38,20 @@ class TileSetWorld {
     (void)height;
   }
 
-  // The player's world tile.
-  virtual int32_t PlayerX() const { return 0; }
-  virtual int32_t PlayerY() const { return 0; }
+  // The player's world tile and world; a step of the view moves the tile.
+  virtual int32_t PlayerX() const { return x_; }
+  virtual int32_t PlayerY() const { return y_; }
+  virtual int32_t PlayerWorld() const { return 0; }
+  virtual void SetPlayerPosition(int32_t x, int32_t y) {
+    x_ = x;
+    y_ = y;
+  }
+  // What the status bars and the hint show.
+  virtual TileSetPlayerBars PlayerBars() const { return {}; }
+  // The player's highlight toggles: odd while every object is highlighted.
+  virtual int32_t HighlightCount() const { return 0; }
+  // The objects in the world model.
+  virtual int32_t ObjectCount() const { return 0; }
 
   // The object draw pass: every object in view drawn into `target`, whose
   // view origin lies at (x, y); `walking` is the drawing thread's walk flag,
@@ -39,6 +63,18 @@ class TileSetWorld {
   // Redraws, with TileSet::DrawOverlap, the tall tiles in front of the
   // player's own figure into its picture. Called with the world lock.
   virtual void DrawPlayerOverlap(TileSet& tiles) { (void)tiles; }
+  // The facing of the player's last step becomes its object's, as the view
+  // starts to scroll. Called with the world lock.
+  virtual void ApplyWalkFacing() {}
+  // Re-tints the palette at `percent` brightness. Called with the world lock.
+  virtual void ComputeLight(int32_t apply, int32_t percent) {
+    (void)apply;
+    (void)percent;
+  }
+
+ private:
+  int32_t x_ = 0;
+  int32_t y_ = 0;
 };
 
 // Holds the world lock for a scope.

@@ -6,8 +6,9 @@
 #include "world/Player.h"
 #include "world/VisualObjectList.h"
 
-// The world model as the tile map reaches it: the world lock and the view
-// size of the object list, the player's tile from the player record. The
+// The world model as the tile map reaches it: the world lock, the view size,
+// the object count and the walk facing of the object list, the player's
+// tile, world, bar values and highlight count from the player record. The
 // start-up attaches the one instance to TheTileSet.
 class TileSetWorldModel : public TileSetWorld {
  public:
@@ -26,6 +27,25 @@ class TileSetWorldModel : public TileSetWorld {
   void DrawPlayerOverlap(TileSet& tiles) override {
     WorldTileMap over(tiles);
     objects_.DrawPlayerOverlap(over, 0, kRebuildOverlap);
+  }
+  int32_t PlayerWorld() const override { return player_.world; }
+  void SetPlayerPosition(int32_t x, int32_t y) override {
+    player_.x = static_cast<int16_t>(x);
+    player_.y = static_cast<int16_t>(y);
+  }
+  TileSetPlayerBars PlayerBars() const override {
+    return {player_.hitPoints,
+            player_.maxHitPoints,
+            player_.mana,
+            player_.maxMana,
+            player_.experience,
+            player_.levelStartExperience,
+            player_.nextLevelExperience};
+  }
+  int32_t HighlightCount() const override { return player_.HighlightToggleCount; }
+  int32_t ObjectCount() const override { return objects_.objectCount; }
+  void ApplyWalkFacing() override {
+    objects_.playerObject.facing = objects_.playerWalkFacing.load();
   }
 
  private:

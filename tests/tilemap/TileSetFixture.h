@@ -33,6 +33,14 @@ class FakeTileSetWorld : public TileSetWorld {
   void SetViewSize(int32_t width, int32_t height) override { viewSizes.push_back({width, height}); }
   int32_t PlayerX() const override { return playerX; }
   int32_t PlayerY() const override { return playerY; }
+  void SetPlayerPosition(int32_t x, int32_t y) override {
+    playerX = x;
+    playerY = y;
+  }
+  TileSetPlayerBars PlayerBars() const override { return bars; }
+  int32_t HighlightCount() const override { return highlights; }
+  void ApplyWalkFacing() override { ++facingCopies; }
+  void ComputeLight(int32_t apply, int32_t percent) override { lights.push_back({apply, percent}); }
   void DrawObjects(int32_t x, int32_t y, bool walking, platform::VideoSurface* target,
                    bool screen) override {
     objectPasses.push_back({x, y, walking, target, screen});
@@ -48,6 +56,10 @@ class FakeTileSetWorld : public TileSetWorld {
   };
   std::vector<ObjectPass> objectPasses;
   int playerOverlaps = 0;
+  int facingCopies = 0;
+  std::vector<std::pair<int32_t, int32_t>> lights;
+  TileSetPlayerBars bars;
+  int32_t highlights = 0;
   int32_t playerX = 0;
   int32_t playerY = 0;
   std::vector<int32_t> locks;

@@ -1,0 +1,177 @@
+// The frame the drawing thread presents: the view a step further into its
+// scroll, the objects, the debug texts, the labels and status bars, and the
+// fade-in.
+
+#include <cstdio>
+#include <string>
+#include <tuple>
+
+#include "core/ClientConfig.h"
+#include "core/TraceLog.h"
+#include "graphics/DirectDrawDisplay.h"
+#include "graphics/PaletteFader.h"
+#include "net/ServerConnection.h"
+#include "platform/text/DeviceContext.h"
+#include "platform/time/Clock.h"
+#include "tilemap/TileSet.h"
+#include "tilemap/TileSetError.h"
+
+namespace {
+
+constexpr const char* kHelpHint = "Press F1 for Help";
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+void Fill(platform::VideoSurface& surface, const platform::Rect& rect, uint8_t color) {
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  if (surface.ColorFill(&rect, color) != platform::DD_OK)
+    throw TileSetError("a status bar was not filled");
+}
+
+platform::SurfaceDC BackDC(const platform::SurfacePtr& back) {
+  return platform::SurfaceDC(back, TheDisplay ? TheDisplay->DisplayPalette() : nullptr);
+}
+
+// Datagrams the transport has yet to handle on their way out.
+size_t OutgoingDatagrams() {
+  CPacketTransport* transport = TheServerConnection.Transport();
+  return transport ? transport->OutgoingQueueSize() : 0;
+}
+
+}  // namespace
+
+void TileSet::DrawDebugTexts(const platform::SurfacePtr& back) {
+  if (TheClientConfig.debug.load() == 0 || !largeFont_) return;
+  platform::SurfaceDC dc = BackDC(back);
+  char rate[32];
+  std::snprintf(rate, sizeof rate, "( %2.2f )", static_cast<double>(frameRate_));
+  const std::string position = std::to_string(world_->PlayerX()) + ", " +
+                               std::to_string(world_->PlayerY()) + ", " +
+                               std::to_string(world_->PlayerWorld());
+  largeFont_->DrawText(dc, 10, 10, kWhite, 0, "[" + std::to_string(OutgoingDatagrams()) + "]", 0);
+  largeFont_->DrawText(dc, 10, 30, kWhite, 0, "[" + std::to_string(world_->ObjectCount()) + "]", 0);
+  largeFont_->DrawText(dc, 480, 10, kWhite, 0, position, 0);
+  largeFont_->DrawText(dc, 520, 40, kWhite, 0, rate, 0);
+}
+
+void TileSet::DrawLabels(const platform::SurfacePtr& back, const TileSetPlayerBars& bars) {
+  if (!smallFont_) return;
+  platform::SurfaceDC dc = BackDC(back);
+  for (size_t k = 0; k < BarLabels.size(); ++k)
+    smallFont_->DrawText(dc, kBarLabelLeft[k], 11, kWhite, 0, BarLabels[k], 0);
+  if (bars.experience < kHelpHintExperience)
+    smallFont_->DrawText(dc, 522, 22, kWhite, 0, kHelpHint, 0);
+}
+
+void TileSet::DrawBar(platform::VideoSurface& back, int32_t bar, int64_t value, int64_t maximum,
+                      const char* filledLine, const char* emptyLine) {
+  if (value <= 0 || maximum <= 0) {
+    value = 0;
+    maximum = 1;
+  }
+  if (value > maximum) value = maximum;
+  const int32_t x = kBarLeft[static_cast<size_t>(bar)];
+  const int32_t filled = static_cast<int32_t>(value * kBarWidth / maximum);
+  const int64_t sixth = (value * 100 / maximum) * 6 / 100;
+  TraceFailure(filledLine, [&] {
+    Fill(back, {x, kBarTop, x + filled, kBarBottom},
+         kBarColors[static_cast<size_t>(bar)][static_cast<size_t>(sixth)]);
+  });
+  TraceFailure(emptyLine, [&] {
+    Fill(back, {x + filled, kBarTop, x + kBarWidth, kBarBottom}, kBarEmptyColor);
+  });
+}
+
+void TileSet::Render(uint8_t walking) {
+  try {
+    const int32_t divisor = ShownScrollDivisor > 0 ? ShownScrollDivisor : 1;
+    const int32_t stepX = kScrollStepX / divisor, stepY = kScrollStepY / divisor;
+    TraceFailure("* ERR = x55-1\r\n", [&] {
+      if (RedrawFlag.load() != 0) ScrollBlit();
+    });
+    const platform::SurfacePtr back = BackSurface.Use();
+    if (!back) throw TileSetError("no back surface to draw the frame on");
+    if (FramesLeft > 0) {
+      SmoothCurrent.left += ShownMoveX * stepX;
+      SmoothCurrent.right += ShownMoveX * stepX;
+      SmoothCurrent.top += ShownMoveY * stepY;
+      SmoothCurrent.bottom += ShownMoveY * stepY;
+      --FramesLeft;
+    }
+
+    TraceFailure("* ERR = x55-2\r\n", [&] {
+      if (back->Blt(&ScreenRect, ViewSurface.get(), &SmoothCurrent, platform::DDBLT_WAIT) !=
+          platform::DD_OK)
+        throw TileSetError("the view was not copied to the back surface");
+      const uint32_t now = platform::NowMs();
+      // Two frames in one millisecond keep the rate of the last.
+      if (now != LastFrameTime) frameRate_ = 1000.0f / static_cast<float>(now - LastFrameTime);
+      LastFrameTime = platform::NowMs();
+      DrawDebugTexts(back);
+    });
+
+    TraceFailure("* ERR = x55-3\r\n", [&] {
+      // The objects follow the scroll.
+      TraceFailure("* ERR = x55-3-1-3\r\n", [&] {
+        world_->DrawObjects(ShownMoveX * FramesLeft * stepX, ShownMoveY * FramesLeft * stepY,
+                            walking != 0, back.get(), true);
+      });
+      TraceFailure("* ERR = x55-3-1-5\r\n", [&] {
+        if (attackCursor_ && (world_->HighlightCount() & 1) != 0)
+          attackCursor_->Draw(640 - attackCursor_->GetWidth(), 480 - attackCursor_->GetHeight(),
+                              nullptr, 0, nullptr, back.get(), false, 0, 0);
+      });
+    });
+
+    if (FadeLevel >= 100 && ThePaletteFader.IsFading() == 0) {
+      const TileSetPlayerBars bars = world_->PlayerBars();
+      TraceFailure("* ERR = x55-4\r\n", [&] {
+        TraceFailure("* ERR = x55-4-1\r\n", [&] { DrawLabels(back, bars); });
+        DrawBar(*back, 0, bars.hitPoints, bars.maxHitPoints, "* ERR = x55-4-4\r\n",
+                "* ERR = x55-4-5\r\n");
+      });
+      const int64_t experience = bars.experience - bars.levelStartExperience;
+      const int64_t levelSpan = bars.nextLevelExperience - bars.levelStartExperience;
+      for (const auto& [bar, value, maximum] :
+           {std::tuple<int32_t, int64_t, int64_t>{1, bars.mana, bars.maxMana},
+            std::tuple<int32_t, int64_t, int64_t>{2, experience, levelSpan}}) {
+        try {
+          DrawBar(*back, bar, value, maximum, nullptr, nullptr);
+        } catch (...) {
+          TheTraceLog << "* ERR = x55-5 Current = " << value << ", Max = " << maximum << "\r\n";
+          throw;
+        }
+      }
+    }
+
+    TraceFailure("* ERR = x55-6\r\n", [&] {
+      if (Fading.load() == 0) return;
+      FadeLevel = static_cast<uint8_t>(FadeLevel + kFadeStep);
+      TheTraceLog << "* FADING!!!\r\n";
+      if (FadeLevel > 100) {
+        FadeLevel = 100;
+        Fading = 0;
+      }
+      const TileSetWorldLock worldLock(*world_, 0);
+      world_->ComputeLight(1, FadeLevel);
+    });
+  } catch (...) {
+    TheTraceLog << "* ERR = x55\r\n";
+    throw;
+  }
+}
+
+void TileSet::AnimateWater() {
+  const platform::SurfacePtr back = BackSurface.Use();
+  if (!back) return;
+  ++waterCounter_;
+  const int32_t shift = static_cast<int32_t>(waterCounter_ / 2);
+  for (int32_t i = 25; i <= ViewHeight + 26; ++i)
+    for (int32_t j = 25; j <= ViewWidth + 26; ++j) {
+      const uint16_t id = VisibleId(j, i);
+      if (id != 2 && id != 11 && (id < 470 || id > 500)) continue;
+      DrawColumn = j + shift;
+      DrawRow = i + shift;
+      DrawTile(TileWidth * (j - 25) - SmoothCurrent.left, TileHeight * (i - 25) - SmoothCurrent.top,
+               4, &ScreenRect, 0, nullptr, false, back.get(), false, 1);
+    }
+}
