@@ -41,6 +41,17 @@ inline bool IsDoor(int32_t type) {
   return type == 15 || type == 16 || type == 130 || type == 131;
 }
 
+// The transient forms of the creatures (corpses and passing looks): an
+// object of such a type is shown for a while, then goes.
+inline bool IsTransientType(int32_t type) {
+  return (type >= 15001 && type <= 19999) || (type >= 25001 && type <= 29999);
+}
+
+// The spell and hit effects.
+inline bool IsEffectType(int32_t type) {
+  return type >= 30001 && type <= 30026;
+}
+
 // The drawing number of a creature or effect type; -1 for types without one.
 int8_t DrawingNumberOf(int32_t type);
 

@@ -17,8 +17,9 @@ constexpr uint32_t kStaticSound = 2;
 
 }  // namespace
 
-VisualObjectList::VisualObjectList(WorldTileMap& tiles, DrawingSprites& sprites)
-    : tiles_(tiles), sprites_(sprites) {
+VisualObjectList::VisualObjectList(WorldTileMap& tiles, DrawingSprites& sprites,
+                                   ServerConnection& connection, GameClock& clock)
+    : tiles_(tiles), sprites_(sprites), connection_(connection), clock_(clock) {
   worldLock.label = "VisualObjectList";
   ClearHitGrids();
   for (const DungeonTorchRow& torch : DungeonTorches)

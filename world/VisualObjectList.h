@@ -4,13 +4,16 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/CursorList.h"
 #include "graphics/Sprite.h"
 #include "graphics/SpriteHandle.h"
+#include "net/ServerConnection.h"
 #include "world/Drawing.h"
 #include "world/DrawingSprites.h"
 #include "world/FixedObjectTable.h"
+#include "world/GameClock.h"
 #include "world/ObjectCatalogue.h"
 #include "world/TimedSound.h"
 #include "world/VisualObject.h"
@@ -28,10 +31,13 @@ class VisualObjectList {
   static constexpr int32_t kDrawingCount = 78;  // numbers 0 to 77 are used
   static constexpr int32_t kDrawingSoundSlots = 11;
 
-  // Registers the dungeon torches. The tile map and the drawings' sprite
-  // access are the standard ones unless a test gives its own.
+  // Registers the dungeon torches. The tile map, the drawings' sprite
+  // access, the connection and the clock are the standard ones unless a
+  // test gives its own.
   explicit VisualObjectList(WorldTileMap& tiles = WorldTileMap::Standard(),
-                            DrawingSprites& sprites = DrawingSprites::Standard());
+                            DrawingSprites& sprites = DrawingSprites::Standard(),
+                            ServerConnection& connection = TheServerConnection,
+                            GameClock& clock = TheGameClock);
   virtual ~VisualObjectList();
   VisualObjectList(const VisualObjectList&) = delete;
   VisualObjectList& operator=(const VisualObjectList&) = delete;
@@ -58,13 +64,75 @@ class VisualObjectList {
   // drawing is loaded. The mode names the call site.
   void DrawPlayerOverlap(WorldTileMap& tiles, int32_t frame, int32_t mode);
 
+  // Objects entering and leaving. The server's types 329 to 10000 are
+  // refused, as are a known id and an owner not in view (the player's id is
+  // accepted as owner, without a link). A new object stands relative to the
+  // view as it is, a pending step included; a paper doll not dressed yet
+  // asks the server for its dress (packet 68).
+  void AddObject(int32_t id, uint16_t type, int32_t worldX, int32_t worldY, int8_t light,
+                 uint8_t classRequest, int32_t ownerId, uint8_t health);
+  // Kills the object, or marks it to go once its dependants are gone.
+  void RemoveObject(int32_t id);
+  // True once the object is marked to go, or when there is none.
+  bool IsObjectFinished(int32_t id);
+  // A transient type starts an overlay and keeps the type; a door type
+  // plays its door sound, starts its animation and returns 9; any other
+  // rebuilds the hit grids and returns 1 (also for an unknown id).
+  int32_t SetObjectType(int32_t id, uint16_t type);
+  int32_t SetPlayerType(uint16_t type);
+  // The player has moved by (dx, dy) tiles: every object shifts, those out
+  // of the keep range go unless they have dependants, the fixed objects
+  // that came into range enter, the grids and the light are rebuilt.
+  void ScrollView(int8_t dx, int8_t dy);
+  // The object light around the player from every object, and the daylight
+  // with it once the world is ready (`force` forces the re-tint, `value` scales it).
+  void ComputeLight(int32_t force, int32_t value);
+  // Adds every fixed object of the player's world within the keep range.
+  void SpawnFixedObjects();
+
+  // Queries of the first object with an id (a missing one gives the answer
+  // in brackets): an object that is not a transient form (false); not a
+  // transient form at all, bounds included, nor overlaid (true).
+  bool HasObject(int32_t id);
+  bool IsPlainObject(int32_t id);
+  int32_t FindIdByType(uint16_t type);
+  // The last object on the view tile that is not an effect; 0 for none.
+  int32_t GetIdAt(int32_t viewX, int32_t viewY);
+  bool GetObjectTile(int32_t id, int32_t& viewX, int32_t& viewY);
+  // The view tile of the object claiming the grid cell of a view-relative
+  // mouse cell; false when none claims it.
+  bool GetObjectTileAtCell(int32_t cellX, int32_t cellY, int32_t& viewX, int32_t& viewY);
+  uint16_t GetObjectType(int32_t id);
+  // Its name, or text 204 when it has none or there is no such object.
+  std::string GetObjectName(int32_t id);
+  // The keypad direction from the object towards the other one (the
+  // player's own tile for the player's id or an unknown one), stored as the
+  // object's facing when asked.
+  int32_t FaceObject(int32_t id, int32_t otherId, bool store);
+  // The light and health of an object, or the player's own light; a changed
+  // light recomputes the object light.
+  void SetObjectLight(int32_t id, int32_t unused1, uint8_t light, int32_t unused2, uint8_t health);
+  // The Dither setting into every picture but the doors'.
+  void SetDither();
+  // Kept for its caller; changes nothing.
+  void ToggleFlagAt(int32_t viewX, int32_t viewY);
+  // Mode 0, 1 or 2 (others keep it), the highlights again and the grids.
+  void SetHighlightMode(int32_t mode);
+  // Flips between highlighting every creature and the class defaults.
+  void ToggleHighlight();
+  // The player's drawing by its type (another type keeps it), loaded and
+  // dressed, with playerImage sized to it; the image and its wall pieces
+  // stay when drawing and box are unchanged.
+  void SelectPlayerDrawing(int32_t unused);
+  void ReloadPlayerDrawing() { SelectPlayerDrawing(0); }
+
   // Everything goes: the objects, every drawing with its sounds (the
   // player's own included), the player drawing's sounds.
   void ReleaseAll();
   // Kills every object.
   void RemoveAll();
   // Removes the object under the list's cursor; the walk in progress goes on
-  // with the object after it.
+  // with the object after it. A failure is written to "Error.Log" and thrown on.
   void KillObject();
   // Releases every loaded drawing but the player's own, with its sounds.
   void ReleaseDrawings();
@@ -117,12 +185,30 @@ class VisualObjectList {
  protected:
   WorldTileMap& tiles_;
   DrawingSprites& sprites_;
+  ServerConnection& connection_;
+  GameClock& clock_;
 
  private:
   // Releases one drawing slot: the drawing goes, and each of its sounds
   // loses a user (all of them when forced).
   void FreeDrawing(int32_t n, bool forceSounds);
   void FreeTimedSounds();
+  // The first object with the id, with the cursor on it; null for none.
+  VisualObject* FindObject(int32_t id);
+  bool InKeepRange(const VisualObject& obj) const;
+  // The light an object gives the player's tile, 0 to its own light.
+  static int32_t LightContribution(const VisualObject& obj);
+  void SetObjectLightRange(int32_t max, int32_t min);
+  void PlaceItem(VisualObject& obj);
+  void SendInfoRequest(const VisualObject& obj);
+  void ApplyHighlightParity();
+  // A view position from a difference of tiles, kept within a signed byte.
+  static int8_t ViewOffset(int32_t tiles);
+  // playerImage is made for this drawing and box.
+  struct PlayerImageBox {
+    int32_t drawing = -1, width = 0, height = 0, x = 0, y = 0;
+    bool operator==(const PlayerImageBox&) const = default;
+  } playerImageBox_;
   void ClaimCell(int32_t column, int32_t row, uint32_t distance, int32_t highlight,
                  int32_t id) const;
   // The player takes its place in the grids' row order before the first

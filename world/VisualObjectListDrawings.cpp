@@ -53,7 +53,7 @@ std::unique_ptr<Drawing> VisualObjectList::MakeDrawing(int32_t n) {
       drawing = std::make_unique<FrameSetDrawing>(sprites_);
       break;
     case LoadKind::kParts:
-      drawing = std::make_unique<PuppetDrawing>(sprites_);
+      drawing = std::make_unique<PuppetDrawing>(sprites_, connection_);
       break;
     default:
       drawing = std::make_unique<Sprite3D>(sprites_);

@@ -14,9 +14,24 @@ class WorldLock {
  public:
   void Lock(int32_t tag);
   void Unlock(int32_t tag);
+  // Takes it untimed when no other thread holds it.
+  bool TryLock() { return section_.TryLock(); }
 
   std::string label = "Not Identified";
 
  private:
   platform::RecursiveLock section_;
+};
+
+// Holds the world lock for a scope.
+class WorldLockGuard {
+ public:
+  WorldLockGuard(WorldLock& lock, int32_t tag) : lock_(lock), tag_(tag) { lock_.Lock(tag_); }
+  ~WorldLockGuard() { lock_.Unlock(tag_); }
+  WorldLockGuard(const WorldLockGuard&) = delete;
+  WorldLockGuard& operator=(const WorldLockGuard&) = delete;
+
+ private:
+  WorldLock& lock_;
+  int32_t tag_;
 };

@@ -35,6 +35,7 @@ class GameClockTest : public testing::Test {
     for (size_t i = 0; i < base.size(); ++i) base[i] = {200, 100, 50, 0};
     fader_.SetBasePalette(base.data());
     ThePlayer.world = 0;
+    QuitFlag = 0;
   }
   ~GameClockTest() override {
     ThePlayer.world = 0;

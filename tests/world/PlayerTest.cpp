@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/SensitiveMemory.h"
+#include "tests/graphics/DisplayFixture.h"
 #include "tests/world/FixedFrameDrawing.h"
 #include "tests/world/RecordingTileMap.h"
 #include "tilemap/TileSet.h"
@@ -141,6 +142,7 @@ TEST(TileSetWorldModelTest, TheTileMapSeesThePlayersTileTheWorldLockAndTheViewSi
 }
 
 TEST(TileSetWorldModelTest, ThePlayersOverlapWaitsForItsLoadedDrawing) {
+  testing_support::DisplayFixture display;
   testing_support::RecordingTileMap tiles;
   VisualObjectList objects(tiles);
   objects.SetViewSize(20, 30);
@@ -171,8 +173,8 @@ TEST(TileSetWorldModelTest, ThePlayersOverlapWaitsForItsLoadedDrawing) {
   // nothing in front of the player until it is created.
   Player player;
   TileSetWorldModel model(player, objects);
-  TileSet uncreated;
-  model.DrawPlayerOverlap(uncreated);
+  ASSERT_FALSE(TheTileSet.IsCreated());
+  model.DrawPlayerOverlap(TheTileSet);
   EXPECT_EQ(objects.playerObject.behindWall, 0);
   EXPECT_EQ(drawing->asked.back(), (std::array<int32_t, 3>{6, 0, 2}));
 }

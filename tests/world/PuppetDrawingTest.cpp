@@ -9,8 +9,8 @@
 #include "net/ServerConnection.h"
 #include "platform/process/DebugOutput.h"
 #include "platform/time/Clock.h"
-#include "tests/support/ImpairedLink.h"
 #include "tests/world/DrawingFixture.h"
+#include "tests/world/LinkedServer.h"
 #include "world/PuppetDrawing.h"
 #include "world/VisualObject.h"
 
@@ -197,14 +197,9 @@ class SteppedClock final : public platform::Clock {
 };
 
 TEST(PuppetLoadTest, LoadPartsKeepsTheConnectionAliveBetweenGroups) {
-  testing_support::ImpairedLink link;
-  platform::ScopedNetwork network(link);
-  auto server = link.OpenDatagramSocket();
-  ASSERT_EQ(server->Bind(platform::kLoopbackAddress, 11677), 0);
-  ServerConnection connection;
-  connection.SetHost("127.0.0.1");
-  connection.SetPort(11677);
-  ASSERT_TRUE(connection.Connect({}));
+  testing_support::LinkedServer server;
+  ASSERT_TRUE(server.bound && server.connected);
+  ServerConnection& connection = server.connection;
 
   SteppedClock clock;
   AnyNameSprites sprites;
@@ -230,13 +225,9 @@ TEST(PuppetLoadTest, LoadPartsKeepsTheConnectionAliveBetweenGroups) {
   for (int i = 0; i < 5; ++i) expectedTrace += "* OUT = 10\r\n";
   EXPECT_EQ(trace.Text(), expectedTrace);
   int keepAlives = 0;
-  uint8_t buffer[64];
-  while (true) {
-    const auto r = server->ReceiveFrom(buffer, sizeof buffer, nullptr, 200);
-    if (r.bytes <= 0) break;
-    ASSERT_EQ(r.bytes, 18);
-    MVNPacket got;
-    ASSERT_TRUE(got.SetBuffer(buffer + 12, 6));
+  MVNPacket got;
+  while (server.Receive(got)) {
+    ASSERT_EQ(got.Data().size(), 6u);
     EXPECT_TRUE(got.Unseal());
     EXPECT_EQ(got.GetType(), 10);
     ++keepAlives;
@@ -246,7 +237,6 @@ TEST(PuppetLoadTest, LoadPartsKeepsTheConnectionAliveBetweenGroups) {
   int loadLines = 0;
   for (const std::string& text : dbg.Texts()) loadLines += text == "*** LOAD SPRITE 2 [";
   EXPECT_EQ(loadLines, 88);
-  connection.Close();
 }
 
 }  // namespace

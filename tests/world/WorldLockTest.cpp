@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 #include "core/CLock.h"
@@ -21,10 +22,12 @@ class WorldLockTest : public testing::Test {
 
 TEST_F(WorldLockTest, TagZeroTouchesNoStatistics) {
   const uint32_t self = platform::CurrentThreadId();
+  const std::string name = TheThreadTimeStats.ThreadName(self);
+  const uint64_t hits = TheThreadTimeStats.SectionHits(self, 0);
   list_.Lock(0);
   list_.Unlock(0);
-  EXPECT_EQ(TheThreadTimeStats.ThreadName(self), "");
-  EXPECT_EQ(TheThreadTimeStats.SectionHits(self, 0), 0u);
+  EXPECT_EQ(TheThreadTimeStats.ThreadName(self), name);
+  EXPECT_EQ(TheThreadTimeStats.SectionHits(self, 0), hits);
 }
 
 TEST_F(WorldLockTest, NestedTagsEachTimeTheirOwnSpanAndLeaveTheLockFree) {
