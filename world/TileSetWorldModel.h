@@ -47,6 +47,9 @@ class TileSetWorldModel : public TileSetWorld {
   void ApplyWalkFacing() override {
     objects_.playerObject.facing = objects_.playerWalkFacing.load();
   }
+  void ComputeLight(int32_t apply, int32_t percent) override {
+    objects_.ComputeLight(apply, percent);
+  }
 
  private:
   Player& player_;

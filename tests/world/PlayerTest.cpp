@@ -4,8 +4,12 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/SensitiveMemory.h"
+#include "core/StatusIcons.h"
+#include "graphics/PaletteFader.h"
 #include "tests/graphics/DisplayFixture.h"
 #include "tests/world/FixedFrameDrawing.h"
 #include "tests/world/RecordingTileMap.h"
@@ -177,6 +181,26 @@ TEST(TileSetWorldModelTest, ThePlayersOverlapWaitsForItsLoadedDrawing) {
   model.DrawPlayerOverlap(TheTileSet);
   EXPECT_EQ(objects.playerObject.behindWall, 0);
   EXPECT_EQ(drawing->asked.back(), (std::array<int32_t, 3>{6, 0, 2}));
+}
+
+TEST(TileSetWorldModelTest, TheTileMapsFadeStepLightsTheViewThroughTheObjectList) {
+  testing_support::RecordingTileMap tiles;
+  PaletteFader fader;
+  GameClock clock(fader, tiles);
+  VisualObjectList objects(tiles, DrawingSprites::Standard(), TheServerConnection, clock);
+  Player player;
+  TileSetWorldModel model(player, objects);
+  std::vector<std::pair<int32_t, int32_t>> requests;
+  clock.SetLightRequestHook([&](int32_t, int32_t force, int32_t, std::string_view, int32_t scale) {
+    requests.emplace_back(force, scale);
+  });
+  ThePlayer.playerLight = 40;
+  WorldReadyFlag = 1;
+  model.ComputeLight(1, 70);
+  WorldReadyFlag = 0;
+  ThePlayer.playerLight = 0;
+  EXPECT_EQ(clock.objectLightMax, 40);
+  EXPECT_EQ(requests, (std::vector<std::pair<int32_t, int32_t>>{{1, 70}}));
 }
 
 }  // namespace
