@@ -1,8 +1,14 @@
 # Helpers shared by every folder of the project.
 
-# Warnings for the project's own code (not for third-party code).
+include(GNUInstallDirs)
+
+# Warnings for the project's own code (not for third-party code); errors only
+# when MRV_WERROR asks for them (CI does).
 function(mrv_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(MRV_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # mrv_library(NAME mrv_core DEPS mrv_platform ...): a static library from every
@@ -18,6 +24,21 @@ function(mrv_library)
   target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   mrv_warnings(${ARG_NAME})
+endfunction()
+
+# mrv_program(NAME mrv-server SOURCES ... DEPS ... [DATA files...]): a program
+# that `cmake --install` puts in bin/, with the data it reads in
+# share/morvane/.
+function(mrv_program)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS;DATA" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS})
+  mrv_warnings(${ARG_NAME})
+  install(TARGETS ${ARG_NAME} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  set_property(GLOBAL APPEND PROPERTY MRV_PROGRAMS ${ARG_NAME})
+  if(ARG_DATA)
+    install(FILES ${ARG_DATA} DESTINATION ${CMAKE_INSTALL_DATADIR}/morvane)
+  endif()
 endfunction()
 
 # mrv_test_program(NAME core_tests DEPS mrv_core ...): one GoogleTest program

@@ -54,7 +54,7 @@ void MemMapFile::Scramble(const KeyTable& keys, uint8_t* data, size_t length, ui
   }
 }
 
-MemMapFile::MemMapFile() : generatorLower_(kKeyLowerBound), generatorUpper_(kKeyUpperBound) {
+MemMapFile::MemMapFile() {
   generatorState_ = BuildKeyTable(keyTable_);
 }
 

@@ -72,8 +72,6 @@ class MemMapFile {
 
   // Generator state, used while the table is built.
   uint32_t generatorState_ = 0;
-  uint32_t generatorLower_ = 0;
-  uint32_t generatorUpper_ = 0;
   KeyTable keyTable_{};
   platform::ReadOnlyMapping mapping_;
   const uint8_t* view_ = nullptr;

@@ -141,7 +141,8 @@ TEST_F(RegKeyHandlerTest, EachObjectOwnsItsOwnHandle) {
     ASSERT_EQ(assigned.Open(kUser, "Software"), 1);
     assigned = first;  // its own key is closed, the other's opened again
     EXPECT_EQ(platform::RegOpenHandleCount(), 3u);
-    assigned = assigned;
+    const RegKeyHandler& self = assigned;  // through a reference: a self-assignment on purpose
+    assigned = self;
     EXPECT_EQ(platform::RegOpenHandleCount(), 3u);
     first.Close();
     EXPECT_EQ(copy.GetProfileIntA("N", 0), 3u);

@@ -155,7 +155,8 @@ class PrivateXServer {
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
       struct stat st;
       if (stat(lock.c_str(), &st) == 0 || stat(socket.c_str(), &st) == 0) continue;
-      const std::string display = ":" + std::to_string(n);
+      std::string display = ":";  // appended, not prefixed: GCC 12 -O3 warns on the insert
+      display += std::to_string(n);
       const char* argv[] = {"Xvfb",      display.c_str(), "-screen",  "0",    "1280x720x24",
                             "-nolisten", "tcp",           "-noreset", nullptr};
       if (posix_spawn(&pid_, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv),

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -17,18 +18,11 @@
 #include "net/ServerConnection.h"
 #include "server/GameServer.h"
 #include "tests/server/ServerProgram.h"
+#include "tests/support/Eventually.h"
 
 namespace {
 
-template <class F>
-bool Eventually(F done, int realMs = 5000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using testing_support::Eventually;
 
 // The server's log lines, kept as they come.
 struct LogLines {
@@ -180,11 +174,11 @@ TEST(GameServer, RefusesAnAddressItCannotBind) {
   EXPECT_FALSE(bad.Start());
 }
 
-// The program itself, started on a free port.
+// The program itself, started on a free port: the one built beside this test,
+// or the one MRV_SERVER_PROGRAM names (an installed copy).
 TEST(MrvServerProgram, ExchangesKeepAlivesAndEndsOnSigterm) {
   using testing_support::ServerProgram;
-  if (!std::filesystem::exists(ServerProgram::Path()))
-    GTEST_SKIP() << "no " << ServerProgram::Path();
+  ASSERT_TRUE(std::filesystem::exists(ServerProgram::Path())) << "no " << ServerProgram::Path();
   ServerProgram program;
   ASSERT_TRUE(program.Start());
   Client client;

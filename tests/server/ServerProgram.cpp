@@ -4,11 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "tests/support/Eventually.h"
 
 namespace testing_support {
 
 std::filesystem::path ServerProgram::Path() {
+  const char* named = std::getenv("MRV_SERVER_PROGRAM");
+  if (named && *named) return named;
   return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../server/mrv-server";
 }
 

@@ -12,7 +12,8 @@
 
 namespace testing_support {
 
-// The mrv-server program built beside the tests, run on a free loopback port;
+// The mrv-server program built beside the tests, or the one MRV_SERVER_PROGRAM
+// names (an installed copy), run on a free loopback port;
 // a thread keeps the lines it prints.
 class ServerProgram {
  public:

@@ -1,0 +1,25 @@
+# Build options of the whole tree.
+
+option(MRV_BUILD_TESTS "Build the test programs" ON)
+option(MRV_WERROR "Treat compiler warnings as errors" OFF)
+
+# AUTO builds the benchmarks when Google Benchmark and ENet are there; ON
+# requires them.
+set(MRV_BUILD_BENCH AUTO CACHE STRING "Build the benchmarks: AUTO, ON or OFF")
+set_property(CACHE MRV_BUILD_BENCH PROPERTY STRINGS AUTO ON OFF)
+
+# One sanitizer build per folder: memory and undefined behaviour together, or
+# threads alone (the two runtimes cannot be combined).
+set(MRV_SANITIZE "" CACHE STRING "Sanitizers: empty, address,undefined or thread")
+set_property(CACHE MRV_SANITIZE PROPERTY STRINGS "" "address,undefined" "thread")
+if(MRV_SANITIZE STREQUAL "address,undefined")
+  # An undefined behaviour ends the program, so a test that meets one fails.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(MRV_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT MRV_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "MRV_SANITIZE must be empty, address,undefined or thread, not ${MRV_SANITIZE}")
+endif()
