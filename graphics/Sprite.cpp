@@ -53,7 +53,9 @@ void Sprite::Load(const char* name) {
   // width x height bytes of whatever follows.
   if (h.kind != SpriteHeader::kRaw)
     throw SpritePackError(std::string("\"") + (name ? name : "") + "\" is not a RAW sprite");
-  std::vector<uint8_t> pixels(static_cast<size_t>(h.width) * h.height);
+  const uint64_t bytes = static_cast<uint64_t>(h.width) * h.height;
+  TheSpritePack.CheckReadable(file, bytes);
+  std::vector<uint8_t> pixels(static_cast<size_t>(bytes));
   if (!pixels.empty())
     TheSpritePack.Read(file, pixels.data(), static_cast<uint32_t>(pixels.size()));
 

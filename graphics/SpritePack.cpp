@@ -155,6 +155,10 @@ uint32_t SpritePack::ReadPosition(uint8_t file) const {
   return directory_.ReadPosition(file);
 }
 
+void SpritePack::CheckReadable(uint8_t file, uint64_t length) const {
+  directory_.CheckReadable(file, length);
+}
+
 void SpritePack::Read(uint8_t file, void* buffer, uint32_t length) {
   directory_.Read(file, buffer, length);
 }

@@ -56,6 +56,9 @@ class SpritePack {
   // Reads at the file's read position and advances it; throws when the range
   // leaves the file.
   void Read(uint8_t file, void* buffer, uint32_t length);
+  // Throws as Read would when `length` bytes from the read position leave the
+  // file: a size read from the pack is checked before anything is sized by it.
+  void CheckReadable(uint8_t file, uint64_t length) const;
   // Size of pack file 1 to 7 (0 before the directory is loaded).
   uint32_t FileSize(uint8_t file) const;
 

@@ -37,7 +37,8 @@ platform::VideoResult SystemSurface::CopyIn(platform::VideoSurface& surface, con
   const platform::VideoResult r = surface.Lock(desc, platform::DDLOCK_WAIT);
   if (r != platform::DD_OK) return r;
   const uint32_t w = std::min(width, surface.Width());
-  const uint32_t h = std::min(height, surface.Height());
+  // An empty sprite has no pixels to copy (and may have no buffer).
+  const uint32_t h = w == 0 ? 0 : std::min(height, surface.Height());
   for (uint32_t y = 0; y < h; ++y)
     std::memcpy(desc.pixels + static_cast<intptr_t>(y) * desc.pitch,
                 pixels + static_cast<size_t>(y) * width, w);

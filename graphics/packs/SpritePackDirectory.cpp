@@ -122,12 +122,17 @@ uint32_t SpritePackDirectory::ReadPosition(uint8_t file) const {
   return positions_.at(file - 1);
 }
 
-void SpritePackDirectory::Read(uint8_t file, void* buffer, uint32_t length) {
+void SpritePackDirectory::CheckReadable(uint8_t file, uint64_t length) const {
   const int f = file - 1;
   if (f < 0 || f >= kFileCount)
     throw SpritePackError("no sprite pack file " + std::to_string(file));
   if (length > sizes_[f] || positions_[f] > sizes_[f] - length)
     throw SpritePackError(std::string("read past the end of ") + kFileNames[f]);
+}
+
+void SpritePackDirectory::Read(uint8_t file, void* buffer, uint32_t length) {
+  CheckReadable(file, length);
+  const int f = file - 1;
   readers_[f].Read(buffer, length, positions_[f]);
   positions_[f] += length;
 }

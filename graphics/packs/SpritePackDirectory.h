@@ -54,6 +54,9 @@ class SpritePackDirectory {
   void SetReadPosition(uint8_t file, uint32_t offset);
   uint32_t ReadPosition(uint8_t file) const;
   void Read(uint8_t file, void* buffer, uint32_t length);
+  // Throws as Read would when `length` bytes from the read position leave the
+  // file: a size read from the pack is checked before anything is sized by it.
+  void CheckReadable(uint8_t file, uint64_t length) const;
   // Size of pack file 1 to 7 (0 before Load).
   uint32_t FileSize(uint8_t file) const;
   // Throws SpritePackError naming the pack and what is wrong with it.

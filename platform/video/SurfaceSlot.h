@@ -1,7 +1,8 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 #include "platform/video/VideoSurface.h"
 
@@ -20,26 +21,36 @@ class SurfaceSlot {
   SurfaceSlot& operator=(const SurfaceSlot&) = delete;
 
   SurfaceSlot& operator=(SurfacePtr surface) {
-    surface_.store(std::move(surface));
+    SurfacePtr old;  // the last reference may go only after the lock
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      old = std::exchange(surface_, std::move(surface));
+    }
     return *this;
   }
-  void Reset() { surface_.store(nullptr); }
+  void Reset() { *this = nullptr; }
 
   // A reference of one's own, or null.
-  SurfacePtr Get() const { return surface_.load(); }
+  SurfacePtr Get() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return surface_;
+  }
   // A reference that is never null (the released surface object when empty).
   SurfacePtr Use() const {
-    SurfacePtr s = surface_.load();
+    SurfacePtr s = Get();
     return s ? s : VideoSurface::Released();
   }
   SurfacePtr operator->() const { return Use(); }
 
-  explicit operator bool() const { return surface_.load() != nullptr; }
-  bool operator==(const SurfacePtr& other) const { return surface_.load() == other; }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool operator==(const SurfacePtr& other) const { return Get() == other; }
   bool operator==(const SurfaceSlot& other) const { return Get() == other.Get(); }
 
  private:
-  std::atomic<SurfacePtr> surface_;
+  // A lock rather than std::atomic<SurfacePtr>: the same guarantee, in a form
+  // the thread sanitizer can follow.
+  mutable std::mutex mutex_;
+  SurfacePtr surface_;
 };
 
 }  // namespace platform

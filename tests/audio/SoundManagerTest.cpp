@@ -168,7 +168,7 @@ TEST_F(SoundManagerTest, TheStreamThreadRefillsEveryHalfPeriodOfTheClock) {
   ASSERT_TRUE(Eventually([&] { return manager_->RefillRounds() == 1; }));
   EXPECT_TRUE(clock_->WaitForSleepers(2));
   clock_->Advance(499);
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(clock_->WaitForSleepers(2));  // both threads parked again, no round run
   EXPECT_EQ(manager_->RefillRounds(), 1u);
   clock_->Advance(1);
   ASSERT_TRUE(Eventually([&] { return manager_->RefillRounds() == 2; }));

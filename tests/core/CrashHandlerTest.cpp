@@ -15,6 +15,7 @@
 #include "core/ReportLine.h"
 #include "core/SensitiveMemory.h"
 #include "platform/process/FaultHook.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempGameFolder.h"
 
 extern char** environ;
@@ -90,6 +91,11 @@ struct ChildCase {
   const char* mode;
   const char* error;
 };
+
+// ctest lists the case by its mode, not by its bytes.
+void PrintTo(const ChildCase& c, std::ostream* os) {
+  *os << c.mode << " (" << c.error << ")";
+}
 
 class CrashChildTest : public testing::TestWithParam<ChildCase> {};
 
@@ -232,10 +238,7 @@ TEST(CrashReportTest, ThePostCrashProgramRunsAfterTheReport) {
   ASSERT_EQ(RunChild("post-crash-program", folder.Path(), {"/usr/bin/touch", marker}), 1);
   EXPECT_EQ(Count(folder.ReadHostFile("Client.GP"), "EXCEPTION\r\n"), 1u);
   // The program is started, not waited for.
-  for (int i = 0; i < 500 && !std::filesystem::exists(marker); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(std::filesystem::exists(marker));
+  EXPECT_TRUE(testing_support::Eventually([&] { return std::filesystem::exists(marker); }));
 }
 
 // In-process: the pieces that need no crash.

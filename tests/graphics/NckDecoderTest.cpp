@@ -39,6 +39,11 @@ struct DrawCase {
   std::vector<std::string> expected;  // 10 x 5
 };
 
+// ctest lists the case by its name and place, not by its bytes.
+void PrintTo(const DrawCase& c, std::ostream* os) {
+  *os << c.name << " at (" << c.x << ", " << c.y << ")";
+}
+
 class NckDrawTable : public testing::TestWithParam<DrawCase> {};
 
 TEST_P(NckDrawTable, DrawsTheStatedPixels) {

@@ -98,6 +98,11 @@ struct DrawCase {
   Rows expected;  // the 10 x 5 target
 };
 
+// ctest lists the case by its name and place, not by its bytes.
+void PrintTo(const DrawCase& c, std::ostream* os) {
+  *os << c.name << ": " << c.sprite << " at (" << c.x << ", " << c.y << ")";
+}
+
 class SpriteDrawTable : public SpriteDrawTest, public testing::WithParamInterface<DrawCase> {};
 
 TEST_P(SpriteDrawTable, DrawsTheStatedPixels) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "core/LittleEndian.h"
 #include "core/ThreadControl.h"
 #include "core/TraceLog.h"
 #include "graphics/SpriteHandle.h"
@@ -314,49 +316,68 @@ std::vector<uint8_t> GoodFirst() {
   return PackSet().files[0].Build();
 }
 
-TEST_F(CorruptPackTest, TruncatedPack) {
-  std::vector<uint8_t> bytes = GoodFirst();
-  bytes.resize(bytes.size() - 3);  // cut inside the last entry's name
-  WriteWithFirst(bytes);
+uint32_t DirectoryOffset(const std::vector<uint8_t>& pack) {
+  return ReadLe32(pack.data() + 12);
+}
+
+// A first pack broken in one way; each leaves the directory empty.
+struct CorruptCase {
+  const char* name;
+  std::vector<uint8_t> (*bytes)();
+};
+
+void PrintTo(const CorruptCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const CorruptCase kCorruptCases[] = {
+    {"TruncatedPack",
+     [] {
+       std::vector<uint8_t> bytes = GoodFirst();
+       bytes.resize(bytes.size() - 3);  // cut inside the last entry's name
+       return bytes;
+     }},
+    {"EntryCountPastTheEnd",
+     [] {
+       std::vector<uint8_t> bytes = GoodFirst();
+       bytes[DirectoryOffset(bytes)] = 0x40;  // 6 entries claimed as 64
+       return bytes;
+     }},
+    {"HugeEntryCount",
+     [] {
+       std::vector<uint8_t> bytes = GoodFirst();
+       bytes[DirectoryOffset(bytes) + 3] = 0xFF;
+       return bytes;
+     }},
+    {"DirectoryOffsetPastTheEnd",
+     [] {
+       std::vector<uint8_t> bytes = GoodFirst();
+       bytes[14] = 0x7F;
+       return bytes;
+     }},
+    {"ShorterThanItsHeader",
+     [] {
+       return std::vector<uint8_t>{1, 2, 3, 4, 5};
+     }},
+    {"DataOffsetOutsideTheFile",
+     [] {
+       SpritePackWriter w;
+       w.AddRaw("Last", Raw(1, 1), {1});
+       std::vector<uint8_t> bytes = w.Build();
+       bytes[bytes.size() - 4 - 2 - 4 + 3] = 0x10;  // data offset's high byte
+       return bytes;
+     }},
+};
+
+class CorruptPackCases : public CorruptPackTest, public testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(CorruptPackCases, LeaveTheDirectoryEmpty) {
+  WriteWithFirst(GetParam().bytes());
   ExpectCleanFailure();
 }
 
-TEST_F(CorruptPackTest, EntryCountPastTheEnd) {
-  std::vector<uint8_t> bytes = GoodFirst();
-  const uint32_t d = bytes[12] | (bytes[13] << 8) | (bytes[14] << 16) | (bytes[15] << 24);
-  bytes[d] = 0x40;  // 6 entries claimed as 64
-  WriteWithFirst(bytes);
-  ExpectCleanFailure();
-}
-
-TEST_F(CorruptPackTest, HugeEntryCount) {
-  std::vector<uint8_t> bytes = GoodFirst();
-  const uint32_t d = bytes[12] | (bytes[13] << 8) | (bytes[14] << 16) | (bytes[15] << 24);
-  bytes[d + 3] = 0xFF;
-  WriteWithFirst(bytes);
-  ExpectCleanFailure();
-}
-
-TEST_F(CorruptPackTest, DirectoryOffsetPastTheEnd) {
-  std::vector<uint8_t> bytes = GoodFirst();
-  bytes[14] = 0x7F;
-  WriteWithFirst(bytes);
-  ExpectCleanFailure();
-}
-
-TEST_F(CorruptPackTest, ShorterThanItsHeader) {
-  WriteWithFirst({1, 2, 3, 4, 5});
-  ExpectCleanFailure();
-}
-
-TEST_F(CorruptPackTest, DataOffsetOutsideTheFile) {
-  SpritePackWriter w;
-  w.AddRaw("Last", Raw(1, 1), {1});
-  std::vector<uint8_t> bytes = w.Build();
-  bytes[bytes.size() - 4 - 2 - 4 + 3] = 0x10;  // data offset's high byte
-  WriteWithFirst(bytes);
-  ExpectCleanFailure();
-}
+INSTANTIATE_TEST_SUITE_P(Packs, CorruptPackCases, testing::ValuesIn(kCorruptCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CorruptPackTest, SpriteDataPastTheEndFailsThatSpriteOnly) {
   // A sprite whose header claims more pixels than the file holds.

@@ -9,7 +9,9 @@
 #include "platform/files/GameFiles.h"
 #include "tests/graphics/DisplayFixture.h"
 #include "tests/graphics/RampPalette.h"
+#include "tests/support/HexBytes.h"
 #include "tests/support/TempGameFolder.h"
+#include "tools/ScrambledFileWriter.h"
 #include "tools/SpritePackWriter.h"
 
 namespace {
@@ -79,6 +81,38 @@ TEST_F(StandaloneSpriteTest, LoadRefusesOtherKindsAndMissingNames) {
   EXPECT_EQ(sprite.GetWidth(), 4);
 }
 
+// Packs found by fuzzing, in plain bytes: one RAW entry "A".
+TEST_F(StandaloneSpriteTest, LoadChecksTheSizeAgainstThePackBeforeAllocating) {
+  // 65535 x 65535 pixels in a 60-byte pack: refused at once, not after 4 GiB.
+  ASSERT_TRUE(ScrambledFileWriter::WriteFile(
+      SpritePack::kFileNames[0],
+      testing_support::FromHex(
+          "00000000000000000000000030000000000000000100ffffffff0000000000000000"
+          "0000000000000000000000000000010000000010000000010041")));
+  TheSpritePack.Reset();
+  Sprite sprite;
+  try {
+    sprite.Load("A");
+    FAIL() << "a sprite larger than its pack loaded";
+  } catch (const SpritePackError& e) {
+    EXPECT_NE(std::string(e.what()).find("read past the end"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(sprite.GetSurface(), nullptr);
+}
+
+TEST_F(StandaloneSpriteTest, ASpriteOfWidthZeroLoadsEmpty) {
+  ASSERT_TRUE(ScrambledFileWriter::WriteFile(
+      SpritePack::kFileNames[0],
+      testing_support::FromHex(
+          "0000000000000000000000003000000000000000010000000100000000000000000000"
+          "00000000000000000000000000010000000110000000010041")));
+  TheSpritePack.Reset();
+  Sprite sprite;
+  sprite.Load("A");
+  EXPECT_EQ(sprite.GetWidth(), 0);
+  EXPECT_EQ(sprite.GetHeight(), 1);
+}
+
 TEST_F(StandaloneSpriteTest, LoadingAgainReplacesTheOldSurface) {
   Sprite sprite;
   sprite.Load("Warning Box");
@@ -112,6 +146,11 @@ struct SpriteDrawCase {
   bool dither, flag;
   Rows expected;
 };
+
+// ctest lists the case by its name and place, not by its bytes.
+void PrintTo(const SpriteDrawCase& c, std::ostream* os) {
+  *os << c.name << " at (" << c.x << ", " << c.y << ")";
+}
 
 class SpriteDrawCases : public StandaloneSpriteTest,
                         public testing::WithParamInterface<SpriteDrawCase> {};

@@ -99,6 +99,22 @@ TEST(MVNPacket, AlteredPayloadUnsealsToFalseButPlain) {
   EXPECT_TRUE(intact.Unseal());
 }
 
+// One read of a field starting from `start`: gives what the variable holds
+// afterwards, thrown as the value when the read threw.
+template <class T>
+std::function<int64_t(MVNPacket&)> ReadFrom(void (MVNPacket::*get)(T&), T start) {
+  return [=](MVNPacket& p) {
+    T v = start;
+    try {
+      (p.*get)(v);
+    } catch (MVNPacketException* e) {
+      delete e;
+      throw int64_t{v};
+    }
+    return int64_t{v};
+  };
+}
+
 TEST(MVNPacket, ReadsPastTheEndThrowZeroTheVariableAndKeepTheCursor) {
   // Each read starts from a non-zero variable and reports what it holds afterwards.
   struct Case {
@@ -108,72 +124,12 @@ TEST(MVNPacket, ReadsPastTheEndThrowZeroTheVariableAndKeepTheCursor) {
     std::function<int64_t(MVNPacket&)> read;
   };
   const Case cases[] = {
-      {"GetByte", 2, 2,
-       [](MVNPacket& p) {
-         uint8_t v = 0xEE;
-         try {
-           p.GetByte(v);
-         } catch (MVNPacketException* e) {
-           delete e;
-           throw int64_t{v};
-         }
-         return int64_t{v};
-       }},
-      {"GetWord", 3, 1,
-       [](MVNPacket& p) {
-         uint16_t v = 0xBEEF;
-         try {
-           p.GetWord(v);
-         } catch (MVNPacketException* e) {
-           delete e;
-           throw int64_t{v};
-         }
-         return int64_t{v};
-       }},
-      {"GetLong", 7, 1,
-       [](MVNPacket& p) {
-         uint32_t v = 0xDEADBEEF;
-         try {
-           p.GetLong(v);
-         } catch (MVNPacketException* e) {
-           delete e;
-           throw int64_t{v};
-         }
-         return int64_t{v};
-       }},
-      {"GetSignedByte", 1, 1,
-       [](MVNPacket& p) {
-         int8_t v = -5;
-         try {
-           p.GetSignedByte(v);
-         } catch (MVNPacketException* e) {
-           delete e;
-           throw int64_t{v};
-         }
-         return int64_t{v};
-       }},
-      {"GetSignedWord", 3, 1,
-       [](MVNPacket& p) {
-         int16_t v = -5;
-         try {
-           p.GetSignedWord(v);
-         } catch (MVNPacketException* e) {
-           delete e;
-           throw int64_t{v};
-         }
-         return int64_t{v};
-       }},
-      {"GetSignedLong", 5, 1,
-       [](MVNPacket& p) {
-         int32_t v = -5;
-         try {
-           p.GetSignedLong(v);
-         } catch (MVNPacketException* e) {
-           delete e;
-           throw int64_t{v};
-         }
-         return int64_t{v};
-       }},
+      {"GetByte", 2, 2, ReadFrom<uint8_t>(&MVNPacket::GetByte, 0xEE)},
+      {"GetWord", 3, 1, ReadFrom<uint16_t>(&MVNPacket::GetWord, 0xBEEF)},
+      {"GetLong", 7, 1, ReadFrom<uint32_t>(&MVNPacket::GetLong, 0xDEADBEEF)},
+      {"GetSignedByte", 1, 1, ReadFrom<int8_t>(&MVNPacket::GetSignedByte, -5)},
+      {"GetSignedWord", 3, 1, ReadFrom<int16_t>(&MVNPacket::GetSignedWord, -5)},
+      {"GetSignedLong", 5, 1, ReadFrom<int32_t>(&MVNPacket::GetSignedLong, -5)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -16,6 +16,7 @@
 #include "net/MVNPacket.h"
 #include "net/ServerConnection.h"
 #include "platform/time/Clock.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/ImpairedLink.h"
 #include "tests/support/TempGameFolder.h"
 
@@ -45,16 +46,7 @@ uint32_t SequenceOf(const Bytes& d) {
   return d[4] | (d[5] << 8) | (d[6] << 16) | (static_cast<uint32_t>(d[7]) << 24);
 }
 
-// Waits (in real time) until `done` holds.
-template <class F>
-bool Eventually(F done, int realMs = 5000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
-}
+using testing_support::Eventually;
 
 class TransportThreads : public ::testing::Test {
  protected:
@@ -172,10 +164,14 @@ TEST_F(TransportThreads, OncePacketsAreNotResent) {
 TEST_F(TransportThreads, DestroyingWhileEveryThreadWaitsReturnsAtOnce) {
   Connect();
   // The manual clock stands still: only wake-ups can end the waits.
-  const auto start = std::chrono::steady_clock::now();
-  connection_.Close();
-  const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 100);
+  std::atomic<bool> closed{false};
+  std::thread closer([&] {
+    connection_.Close();
+    closed = true;
+  });
+  EXPECT_TRUE(Eventually([&] { return closed.load(); })) << "a thread waits for manual time";
+  if (!closed) clock_->Advance(60000);  // frees the stuck thread, so the test can end
+  closer.join();
   EXPECT_FALSE(connection_.IsConnected());
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -17,26 +16,25 @@ using testing_support::Eventually;
 
 using platform::Event;
 
+// The waiters wait on the manual clock with a time-out that never passes, so
+// the clock tells when they are parked.
 TEST(Event, AutoResetWakesOneWaiterPerSet) {
+  platform::ScopedManualClock clock;
   Event event(Event::Reset::Auto);
   std::atomic<int> woken{0};
   std::vector<std::thread> waiters;
   for (int i = 0; i < 3; ++i)
     waiters.emplace_back([&] {
-      event.Wait();
-      ++woken;
+      if (event.Wait(1000000)) ++woken;
     });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  event.Set();
-  ASSERT_TRUE(Eventually([&] { return woken == 1; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(woken, 1);
-  event.Set();
-  ASSERT_TRUE(Eventually([&] { return woken == 2; }));
-  event.Set();
+  ASSERT_TRUE(clock->WaitForSleepers(3));
+  for (int set = 1; set <= 3; ++set) {
+    event.Set();
+    ASSERT_TRUE(Eventually([&] { return woken == set && clock->Sleepers() == 3 - set; }));
+    EXPECT_FALSE(event.IsSet()) << "the set was taken by its one waiter";
+  }
   for (auto& t : waiters) t.join();
   EXPECT_EQ(woken, 3);
-  EXPECT_FALSE(event.IsSet());
 }
 
 TEST(Event, PulseOnAManualEventReleasesThePresentWaitersAndLeavesItReset) {
@@ -61,20 +59,21 @@ TEST(Event, PulseOnAManualEventReleasesThePresentWaitersAndLeavesItReset) {
 }
 
 TEST(Event, PulseOnAnAutoEventReleasesOneWaiter) {
+  platform::ScopedManualClock clock;
   Event event(Event::Reset::Auto);
   std::atomic<int> woken{0};
   std::vector<std::thread> waiters;
   for (int i = 0; i < 2; ++i)
     waiters.emplace_back([&] {
-      if (event.Wait()) ++woken;
+      if (event.Wait(1000000)) ++woken;
     });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(clock->WaitForSleepers(2));
   event.Pulse();
-  ASSERT_TRUE(Eventually([&] { return woken == 1; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(woken, 1);
+  ASSERT_TRUE(Eventually([&] { return woken == 1 && clock->Sleepers() == 1; }));
+  EXPECT_FALSE(event.IsSet());
   event.Set();
   for (auto& t : waiters) t.join();
+  EXPECT_EQ(woken, 2);
 }
 
 TEST(Event, TimedWaitFollowsTheManualClock) {
@@ -87,8 +86,9 @@ TEST(Event, TimedWaitFollowsTheManualClock) {
   });
   ASSERT_TRUE(clock->WaitForSleepers(1));
   clock->Advance(499);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(done) << "no real time may end a manual-clock wait";
+  // Still parked on the clock: a waiter that had timed out would not be.
+  ASSERT_TRUE(clock->WaitForSleepers(1));
+  EXPECT_FALSE(done) << "the wait ended before its time-out";
   clock->Advance(1);
   waiter.join();
   EXPECT_TRUE(done);

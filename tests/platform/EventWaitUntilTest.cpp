@@ -20,7 +20,7 @@ TEST(EventWaitUntil, EndsAtTheDeadlineEvenWhenTheClockMovedBeforeTheWait) {
   std::thread waiter([&] { result = event.WaitUntil(deadline) ? 1 : 0; });
   ASSERT_TRUE(clock->WaitForSleepers(1));
   clock->Advance(39);
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(clock->WaitForSleepers(1));  // still parked: the deadline has not passed
   EXPECT_EQ(result, -1);
   clock->Advance(1);
   waiter.join();

@@ -201,4 +201,24 @@ TEST_F(RegistryTest, ADamagedFileIsKeptAsideBeforeItIsReplaced) {
   RegCloseKey(key);
 }
 
+// Values under a key line that can't be read were filed under the key before
+// it, and the next write kept them there.
+TEST_F(RegistryTest, ValuesUnderADamagedKeyLineBelongToNoKey) {
+  const std::string longPart(kRegMaxKeyPart + 1, 'x');
+  const std::string damagedKeyLines[] = {"K\t%", "K", "K\tB\textra", "K\t" + longPart};
+  for (const std::string& keyLine : damagedKeyLines) {
+    SCOPED_TRACE(keyLine.substr(0, 20));
+    std::filesystem::create_directories(folder_.Path());
+    std::ofstream(RegistryFilePath(), std::ios::binary | std::ios::trunc)
+        << "MRVREG\t1\nK\tA\n"
+        << keyLine << "\nV\tb\t4\t02000000\n";
+    RegHandle key = OpenKey("A");
+    uint32_t type = 0, value = 0, size = 4;
+    EXPECT_EQ(RegQueryValue(key, "b", &type, &value, &size), kRegFileNotFound);
+    SetDword(key, "c", 3);
+    RegCloseKey(key);
+    EXPECT_EQ(ReadFile(RegistryFilePath()).find("\tb\t"), std::string::npos);
+  }
+}
+
 }  // namespace

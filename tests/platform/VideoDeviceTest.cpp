@@ -181,20 +181,20 @@ TEST(VideoSurface, LockBelongsToOneThreadAtATime) {
   }).join();
   EXPECT_EQ(tryResult, DDERR_SURFACEBUSY);
   EXPECT_EQ(unlockResult, DDERR_NOTLOCKED);
-  std::atomic<bool> got{false};
+  // The waiting lock comes only after this thread's write and unlock.
+  int seen = -1;
   std::thread waiter([&] {
     SurfaceDesc other;
     waitResult = s->Lock(other, DDLOCK_WAIT);
-    got = true;
+    seen = other.pixels[0];
     other.pixels[0] = 4;
     s->Unlock();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(got);
   d.pixels[0] = 1;
   ASSERT_EQ(s->Unlock(), DD_OK);
   waiter.join();
   EXPECT_EQ(waitResult, DD_OK);
+  EXPECT_EQ(seen, 1);
   EXPECT_EQ(GetPixel(*s, 0, 0), 4);
 }
 
@@ -488,23 +488,42 @@ TEST(SurfaceSlot, AClearedSurfaceStaysValidForTheThreadThatHoldsIt) {
   EXPECT_EQ(slot->Restore(), DDERR_INVALIDOBJECT);
 }
 
+// Draws through the slot succeed until the release and fail cleanly after
+// it; the surface goes once the last draw that held it returns.
 TEST(SurfaceSlot, ReleaseWhileAnotherThreadDrawsIsSafe) {
   auto device = NewDevice();
   SurfaceSlot slot;
   slot = NewSurface(*device, 64, 64);
+  std::weak_ptr<VideoSurface> surface = slot.Get();
   std::atomic<bool> stop{false};
-  std::atomic<int> draws{0};
+  std::atomic<int> draws{0}, failedBeforeRelease{0}, succeededAfterFailure{0}, other{0};
+  std::atomic<bool> released{false}, sawFailure{false};
   std::thread drawer([&] {
     while (!stop) {
-      slot->ColorFill(nullptr, uint8_t(draws.fetch_add(1)));
+      const VideoResult r = slot->ColorFill(nullptr, uint8_t(draws.fetch_add(1)));
+      if (r == DDERR_INVALIDOBJECT) {
+        if (!released) ++failedBeforeRelease;
+        sawFailure = true;
+      } else if (r == DD_OK) {
+        if (sawFailure) ++succeededAfterFailure;
+      } else {
+        ++other;
+      }
     }
   });
   while (draws < 100) std::this_thread::yield();
+  released = true;
   slot.Reset();
   const int at = draws;
   while (draws < at + 100) std::this_thread::yield();
   stop = true;
   drawer.join();
+  EXPECT_EQ(failedBeforeRelease, 0);
+  EXPECT_TRUE(sawFailure);
+  EXPECT_EQ(succeededAfterFailure, 0);
+  EXPECT_EQ(other, 0);
+  EXPECT_TRUE(surface.expired());
+  EXPECT_EQ(slot->ColorFill(nullptr, 0), DDERR_INVALIDOBJECT);
 }
 
 TEST(VideoFaults, InjectedFailuresAreReturnedOnce) {

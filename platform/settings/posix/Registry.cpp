@@ -230,9 +230,11 @@ void Store::Load() {
   std::string a, b;
   while (std::getline(in, line)) {
     const std::vector<std::string_view> f = SplitTabs(line);
-    if (f.size() == 2 && f[0] == "K" && Unescape(f[1], &a) && SplitPath(a, &parts)) {
-      current = MakeKeys(root_.get(), parts);
-      continue;
+    if (f[0] == "K") {
+      // The values under a key line that can't be read belong to no key.
+      const bool read = f.size() == 2 && Unescape(f[1], &a) && SplitPath(a, &parts);
+      current = read ? MakeKeys(root_.get(), parts) : nullptr;
+      if (read) continue;
     }
     if (f.size() == 4 && f[0] == "V" && current && Unescape(f[1], &a) &&
         a.size() <= kRegMaxValueName && DecodeHex(f[3], &b) && b.size() <= kRegMaxValueSize) {
