@@ -124,6 +124,9 @@ void CrashHandler::InstallFilter(Callback callback, uint8_t maximum) {
   maximum_ = maximum;
   ResolveReportPath();
   Unlock();
+  // What the report's stack walk needs is made now: nothing may allocate
+  // once a fault has come.
+  platform::PrepareStackWalk();
   platform::InstallFaultHook(&OnFault);
 }
 

@@ -4,7 +4,8 @@
 #include <cstdint>
 
 // The stack walk of a fault report: every frame with its addresses and the
-// name of the function it runs in. Safe to call inside a fault handler.
+// name of the function it runs in. Safe to call inside a fault handler once
+// PrepareStackWalk has run.
 namespace platform {
 
 struct StackFrame {
@@ -19,6 +20,11 @@ struct StackFrame {
 
 // Whether frames can be walked and named on this machine.
 bool StackWalkAvailable();
+
+// Maps the symbol tables of the images loaded now and sets up the unwinder,
+// so that WalkStack inside a fault handler allocates nothing. Call it where
+// the fault handler is installed; images loaded later go unnamed.
+void PrepareStackWalk();
 
 // Walks the stack from a fault's machine context (`signalFrame` when it came
 // from a signal) into `frames`; returns the number of frames filled.

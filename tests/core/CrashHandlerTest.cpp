@@ -15,6 +15,7 @@
 #include "core/ReportLine.h"
 #include "core/SensitiveMemory.h"
 #include "platform/process/FaultHook.h"
+#include "platform/process/StackWalk.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/TempGameFolder.h"
 
@@ -194,6 +195,22 @@ TEST(CrashReportTest, AFaultWhileTheFirstIsHandledWritesNoSecondReport) {
   ExpectReportShape(report);
 }
 
+// The child's allocator ends it with code 3 at the first allocation after the
+// fault; the whole report is written without one.
+TEST(CrashReportTest, TheFaultPathAllocatesNothing) {
+  for (const char* mode : {"no-alloc-write", "no-alloc-thread", "no-alloc-post-crash-program"}) {
+    SCOPED_TRACE(mode);
+    TempGameFolder folder;
+    const int code = RunChild(mode, folder.Path(), {"/bin/true", ""});
+    if (code == 4) GTEST_SKIP() << "the sanitizers' allocators leave no room for the trap";
+    ASSERT_EQ(code, CrashHandler::kExitCode) << "3: the fault path allocated";
+    const std::string report = folder.ReadHostFile("Client.GP");
+    EXPECT_EQ(Count(report, "EXCEPTION\r\n"), 1u);
+    EXPECT_NE(report.find("StackWalk:"), std::string::npos);
+    ExpectReportShape(report);
+  }
+}
+
 TEST(CrashReportTest, MarkedSecretsReadAsZerosInTheStackDump) {
   TempGameFolder folder;
   ASSERT_EQ(RunChild("secret", folder.Path()), 1);
@@ -305,6 +322,7 @@ TEST(CrashHandlerTest, AReportWrittenInPlaceListsModulesStacksAndExports) {
   CrashHandler& handler = CrashHandler::GetInstance();
   handler.SetReportLabel("In place");
   handler.SetReportFileName("Client.GP");
+  platform::PrepareStackWalk();  // as installing the filter does
   platform::FaultInfo fault = platform::CaptureCurrentFault(fc::kAccessViolation, nullptr);
   fault.parameters[0] = 1;
   fault.parameters[1] = 0x10;

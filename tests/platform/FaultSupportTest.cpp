@@ -185,6 +185,7 @@ TEST(ModuleExports, FindsTheNeighbouringExportedFunctions) {
 
 TEST(StackWalk, WalksAndNamesTheCallersFrames) {
   ASSERT_TRUE(platform::StackWalkAvailable());
+  platform::PrepareStackWalk();
   static platform::StackFrame frames[32];
   const int count = WalkHere(frames, 32);
   ASSERT_GE(count, 3);

@@ -15,6 +15,75 @@
 #include "core/SensitiveMemory.h"
 #include "platform/threads/Thread.h"
 
+// The allocation trap: with a mode of "no-alloc-..." every allocation after
+// the fault is armed ends the child with kAllocatedExitCode, so a fault path
+// that allocates cannot pass. The sanitizers bring allocators of their own,
+// so their builds go without it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define MRV_ALLOCATION_TRAP 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+#define MRV_ALLOCATION_TRAP 0
+#endif
+#endif
+#ifndef MRV_ALLOCATION_TRAP
+#define MRV_ALLOCATION_TRAP 1
+#endif
+
+namespace {
+
+constexpr int kAllocatedExitCode = 3;
+constexpr int kNoTrapExitCode = 4;
+bool g_armTrap = false;
+std::atomic<bool> g_trapped{false};
+
+}  // namespace
+
+#if MRV_ALLOCATION_TRAP
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+
+static void RefuseAllocation() {
+  if (!g_trapped.load(std::memory_order_relaxed)) return;
+  static const char text[] = "crash_child: allocation in the fault path\n";
+  (void)!write(2, text, sizeof text - 1);
+  _exit(kAllocatedExitCode);
+}
+
+void* malloc(size_t size) {
+  RefuseAllocation();
+  return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size) {
+  RefuseAllocation();
+  return __libc_calloc(count, size);
+}
+void* realloc(void* p, size_t size) {
+  RefuseAllocation();
+  return __libc_realloc(p, size);
+}
+void* memalign(size_t alignment, size_t size) {
+  RefuseAllocation();
+  return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(size_t alignment, size_t size) {
+  RefuseAllocation();
+  return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, size_t alignment, size_t size) {
+  RefuseAllocation();
+  void* p = __libc_memalign(alignment, size);
+  if (!p) return 12;  // ENOMEM
+  *out = p;
+  return 0;
+}
+}
+#endif
+
 namespace {
 
 volatile uintptr_t g_address = 0x10;
@@ -24,6 +93,7 @@ char* volatile g_escape = nullptr;
 
 [[gnu::noinline]] void WriteTo(uintptr_t address) {
   g_address = address;
+  if (g_armTrap) g_trapped = true;  // from here on nothing may allocate
   *reinterpret_cast<volatile int*>(g_address) = 1;
 }
 
@@ -68,7 +138,12 @@ very_long_function_name_segment0000_segment0001_segment0002_segment0003_segment0
 
 int main(int argc, char** argv) {
   if (argc < 3 || chdir(argv[2]) != 0) return 2;
-  const std::string mode = argv[1];
+  std::string mode = argv[1];
+  if (mode.rfind("no-alloc-", 0) == 0) {
+    if (!MRV_ALLOCATION_TRAP) return kNoTrapExitCode;
+    g_armTrap = true;
+    mode = mode.substr(9);
+  }
   CrashHandler& handler = CrashHandler::GetInstance();
   char label[64];
   std::snprintf(label, sizeof label, "Morvane Client %s", "Version 1.05");
