@@ -8,10 +8,24 @@ option(MRV_WERROR "Treat compiler warnings as errors" OFF)
 set(MRV_BUILD_BENCH AUTO CACHE STRING "Build the benchmarks: AUTO, ON or OFF")
 set_property(CACHE MRV_BUILD_BENCH PROPERTY STRINGS AUTO ON OFF)
 
+# The libFuzzer targets of fuzz/ need clang; everything is built with
+# coverage for them, and under the address and undefined-behaviour
+# sanitizers unless MRV_SANITIZE names others.
+option(MRV_FUZZ "Build the fuzz targets (clang only)" OFF)
+
 # One sanitizer build per folder: memory and undefined behaviour together, or
 # threads alone (the two runtimes cannot be combined).
 set(MRV_SANITIZE "" CACHE STRING "Sanitizers: empty, address,undefined or thread")
 set_property(CACHE MRV_SANITIZE PROPERTY STRINGS "" "address,undefined" "thread")
+if(MRV_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "MRV_FUZZ=ON needs clang (CC=clang CXX=clang++)")
+  endif()
+  if(MRV_SANITIZE STREQUAL "")
+    set(MRV_SANITIZE "address,undefined")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 if(MRV_SANITIZE STREQUAL "address,undefined")
   # An undefined behaviour ends the program, so a test that meets one fails.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all

@@ -5,8 +5,10 @@
 # Usage: tests/run.sh [--werror] [--sanitized] [--sanitize=KIND] [build-folder]
 #   (no option)        one run in build-folder (default build/)
 #   --werror           compiler warnings are errors (CI)
-#   --sanitized        after that run, the whole suite again under the address
-#                      and undefined-behaviour sanitizers in build-folder-asan
+#   --sanitized        after that run, the whole suite again, built with clang
+#                      under the address and undefined-behaviour sanitizers,
+#                      with the fuzz targets over their corpora, in
+#                      build-folder-asan
 #   --sanitize=thread  one run under ThreadSanitizer (default build-thread/);
 #                      --sanitize=address,undefined likewise (build-asan/)
 set -euo pipefail
@@ -34,7 +36,7 @@ esac
 build="${build:-$default_build}"
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libfreetype-dev libpng-dev
   libsodium-dev libmpg123-dev libmp3lame-dev libcurl4-openssl-dev libunwind-dev
@@ -57,12 +59,14 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_stack_use_after_ret
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tests/tsan.supp}"
 
-# One configure, build and ctest run in a folder, under the sanitizers given.
+# One configure, build and ctest run in a folder, under the sanitizers given;
+# further arguments go to cmake.
 run_suite() {
   local folder="$1" kind="$2"
+  shift 2
   local started=$SECONDS
   cmake -S "$top" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DMRV_WERROR="$werror" -DMRV_SANITIZE="$kind"
+    -DMRV_WERROR="$werror" -DMRV_SANITIZE="$kind" "$@"
   cmake --build "$folder" --parallel "$(nproc)"
   (cd "$folder" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
   echo "tests/run.sh: ${kind:-plain} build and tests took $((SECONDS - started)) s"
@@ -70,5 +74,6 @@ run_suite() {
 
 run_suite "$build" "$sanitize"
 if [ "$sanitized" = yes ]; then
-  run_suite "$build-asan" "address,undefined"
+  # clang, so that the fuzz targets are built and run over their corpora too.
+  CC=clang CXX=clang++ run_suite "$build-asan" "address,undefined" -DMRV_FUZZ=ON
 fi

@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int kAllocatedExitCode = 3;
+[[maybe_unused]] constexpr int kAllocatedExitCode = 3;
 constexpr int kNoTrapExitCode = 4;
 bool g_armTrap = false;
 std::atomic<bool> g_trapped{false};

@@ -1,0 +1,48 @@
+#pragma once
+
+// Received datagrams fed to a transport one by one, as the client (taking
+// only the server's) or as the server (every sender a peer of its own).
+#include <memory>
+#include <vector>
+
+#include "fuzz/FuzzSupport.h"
+#include "net/CPacketTransport.h"
+#include "platform/ImpairedLink.h"
+#include "platform/time/Clock.h"
+
+namespace fuzzing {
+
+inline void FeedDatagrams(const uint8_t* data, size_t size, bool asServer) {
+  UseFuzzFolders();  // "PacketLost.Log" lands there
+  static platform::ScopedManualClock clock(1000);
+  platform::ImpairedLink link(1);
+  platform::ScopedNetwork network(link);
+  auto peer = link.OpenDatagramSocket();
+  peer->Bind(platform::kLoopbackAddress, 11677);
+  CPacketTransport transport;
+  size_t delivered = 0;
+  transport.OpenSocket([&](platform::SocketAddress, const uint8_t*, int32_t) { ++delivered; }, 0,
+                       nullptr);
+  if (asServer)
+    transport.AcceptAnyPeer();
+  else
+    transport.SetServerAddress(peer->LocalAddress());
+  const std::vector<std::vector<uint8_t>> datagrams = SplitPieces(data, size);
+  for (const std::vector<uint8_t>& d : datagrams) {
+    peer->SendTo(transport.LocalAddress(), d.data(), d.size());
+    while (transport.ReceiveOne(0)) transport.ProcessReceived();
+    while (transport.PendingWork() > 0) {
+      transport.ProcessOutgoing();
+      while (transport.SendOne()) {
+      }
+      transport.ProcessReceived();
+      while (transport.DeliverOne()) {
+      }
+    }
+    clock->Advance(10);
+  }
+  // A datagram completes at most one packet.
+  if (delivered > datagrams.size()) Fail("more packets delivered than datagrams received");
+}
+
+}  // namespace fuzzing

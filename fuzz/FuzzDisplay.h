@@ -1,0 +1,31 @@
+#pragma once
+
+// A headless display made TheDisplay for the whole run, and surfaces on it.
+#include <cstdlib>
+
+#include "graphics/DirectDrawDisplay.h"
+#include "platform/video/VideoDevice.h"
+#include "platform/video/VideoSurface.h"
+
+namespace fuzzing {
+
+inline DirectDrawDisplay& UseHeadlessDisplay() {
+  static DirectDrawDisplay* display = [] {
+    setenv("MRV_HEADLESS", "1", 1);
+    auto* d = new DirectDrawDisplay;
+    d->SetWindowed(true);
+    TheDisplay = d;
+    d->Create(0);
+    return d;
+  }();
+  return *display;
+}
+
+inline platform::SurfacePtr MakeSurface(uint32_t width, uint32_t height) {
+  platform::SurfacePtr surface;
+  UseHeadlessDisplay().Device()->CreateSurface(platform::OffscreenSurfaceDesc(width, height),
+                                               surface);
+  return surface;
+}
+
+}  // namespace fuzzing

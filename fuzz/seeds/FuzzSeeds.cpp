@@ -1,0 +1,208 @@
+// fuzz_seeds FOLDER: writes a small seed corpus for every fuzz target into
+// FOLDER/<target>/, made by the project's own writers.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fuzz/FuzzSupport.h"
+#include "net/CPacketTransport.h"
+#include "net/MVNPacket.h"
+#include "platform/ImpairedLink.h"
+#include "platform/settings/Registry.h"
+#include "platform/time/Clock.h"
+#include "tools/NckEncoder.h"
+#include "tools/PcxWriter.h"
+#include "tools/SoundPackWriter.h"
+#include "tools/SpritePackWriter.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Seeds = std::vector<Bytes>;
+
+Bytes Pattern(size_t n, uint8_t salt) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 7 + salt);
+  return b;
+}
+
+Bytes Concat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// What a transport sends for packets of these sizes, as pieces.
+Bytes DatagramsOf(const std::vector<size_t>& packetSizes) {
+  platform::ScopedManualClock clock(1000);
+  platform::ImpairedLink link(1);
+  platform::ScopedNetwork network(link);
+  auto peer = link.OpenDatagramSocket();
+  peer->Bind(platform::kLoopbackAddress, 11677);
+  CPacketTransport transport;
+  transport.OpenSocket([](platform::SocketAddress, const uint8_t*, int32_t) {}, 0, nullptr);
+  transport.SetServerAddress(peer->LocalAddress());
+  for (size_t size : packetSizes) {
+    MVNPacket packet;
+    packet.AddWord(static_cast<uint16_t>(size % 100));
+    for (size_t i = 2; i < size; ++i) packet.AddByte(static_cast<uint8_t>(i));
+    packet.SealWithSeed(77);
+    const uint8_t* bytes = nullptr;
+    int32_t length = 0;
+    packet.GetBuffer(&bytes, &length);
+    transport.Send(peer->LocalAddress(), bytes, length, 1000, size > 100 ? 3 : 0);
+  }
+  while (transport.PendingWork() > 0) {
+    transport.ProcessOutgoing();
+    while (transport.SendOne()) {
+    }
+  }
+  Bytes out;
+  uint8_t buffer[2048];
+  for (;;) {
+    const auto r = peer->ReceiveFrom(buffer, sizeof buffer, nullptr, 0);
+    if (r.error != 0) break;
+    fuzzing::AppendPiece(&out, Bytes(buffer, buffer + r.bytes));
+  }
+  // An acknowledgement of sequence 1.
+  fuzzing::AppendPiece(&out, {0x00, 0x01, 0x00, 0x00, 1, 0, 0, 0, 0, 0, 0, 0});
+  return out;
+}
+
+Seeds Datagrams() {
+  return {DatagramsOf({6}), DatagramsOf({6, 1013}), DatagramsOf({2012}), DatagramsOf({40, 3100})};
+}
+
+Seeds SealedPackets() {
+  Seeds seeds;
+  for (size_t size : {size_t{2}, size_t{9}, size_t{40}}) {
+    MVNPacket packet;
+    packet.AddWord(27);
+    for (size_t i = 2; i < size; ++i) packet.AddByte(static_cast<uint8_t>(i * 3));
+    packet.SealWithSeed(static_cast<uint16_t>(size * 11));
+    const uint8_t* bytes = nullptr;
+    int32_t length = 0;
+    packet.GetBuffer(&bytes, &length);
+    const Bytes plan = {6, 1, 0, 2, 5, 6, 4};  // six reads: word, byte, long, long, seek, word
+    seeds.push_back(Concat(plan, Bytes(bytes, bytes + length)));
+  }
+  return seeds;
+}
+
+Bytes NckOf(int width, int height, uint8_t salt) {
+  Bytes pixels = Pattern(static_cast<size_t>(width) * height, salt);
+  for (size_t i = 0; i < pixels.size(); i += 5) pixels[i] = 0;  // transparent holes
+  return NckEncoder::Encode(pixels.data(), width, height, 0, pixels[1]);
+}
+
+Seeds SpritePacks() {
+  SpritePackWriter w;
+  SpritePackWriter::Sprite raw;
+  raw.width = 6;
+  raw.height = 4;
+  raw.offsetX = 2;
+  raw.mirrorOffsetX = -1;
+  raw.colorKeyed = 1;
+  raw.colorKey = 3;
+  w.AddRaw("Raw", raw, Pattern(24, 1));
+  SpritePackWriter::Sprite nck;
+  nck.kind = 2;
+  nck.width = 9;
+  nck.height = 7;
+  nck.offsetY = -2;
+  w.AddNck("Runs", nck, NckOf(9, 7, 5));
+  w.AddPalette("Palette", Pattern(768, 2));
+  SpritePackWriter::Sprite header;
+  header.kind = 3;
+  header.width = 4;
+  w.AddHeaderOnly("Header", header);
+  SpritePackWriter single;
+  single.AddRaw("A", raw, Pattern(24, 9));
+  return {w.Build(), single.Build()};
+}
+
+Seeds NckStreams() {
+  return {Concat({2, 1, 9, 7, 0, 0, 0, 0}, NckOf(9, 7, 5)),
+          Concat({250, 3, 20, 12, 4, 3, 6, 5}, NckOf(20, 12, 1))};
+}
+
+Seeds Pictures() {
+  Bytes pixels(PcxWriter::kWidth * PcxWriter::kHeight);
+  for (int y = 0; y < PcxWriter::kHeight; ++y)
+    for (int x = 0; x < PcxWriter::kWidth; ++x)
+      pixels[y * PcxWriter::kWidth + x] = static_cast<uint8_t>(x / 80 + (y / 60) * 8 + 190);
+  const Bytes file = PcxWriter::Encode(pixels, Pattern(768, 4));
+  return {Concat({0xFF, 0x03}, file), Concat({0x10, 0x00}, file)};
+}
+
+Seeds SoundPacks() {
+  std::vector<tools::SoundPackSound> sounds(3);
+  sounds[0] = {"Hit", 22050, 16, Pattern(400, 1)};
+  sounds[1] = {"Door Creak", 11025, 8, Pattern(90, 2)};
+  sounds[2] = {"Silence", 44100, 16, {}};
+  return {Concat({0x40, 0x01, 0x00, 0x02}, tools::BuildSoundPackImage(sounds))};
+}
+
+Seeds SettingsFiles() {
+  const std::string path = platform::RegistryFilePath();
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  platform::RegHandle key = platform::kRegNoKey;
+  platform::RegCreateKey(platform::kRegCurrentUser, "Software\\Halvex\\MRV", &key);
+  const uint32_t number = 1;
+  platform::RegSetValue(key, "Sound", platform::kRegDword, &number, 4);
+  platform::RegSetValue(key, "Name", platform::kRegSz, "Tab\there%", 11);
+  platform::RegCloseKey(key);
+  platform::RegCreateKey(platform::kRegCurrentUser, "Software\\Halvex\\MRV\\Account One", &key);
+  const Bytes blob = Pattern(20, 3);
+  platform::RegSetValue(key, "Blob", platform::kRegBinary, blob.data(), 20);
+  platform::RegCloseKey(key);
+  std::ifstream in(path, std::ios::binary);
+  const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string damaged = "MRVREG\t1\nK\tA\nK\t%\nV\tb\t4\t02000000\n";
+  return {file, Bytes(damaged.begin(), damaged.end())};
+}
+
+Seeds LanguageTexts() {
+  const std::string crlf = "* the user texts\r\n\r\nOK\r\n_Cancel\r\nEn_ter the world\r\n";
+  const std::string lf =
+      "first\nsecond\n\n* comment\nthird with a long line " + std::string(300, 'x') + "\n";
+  return {Bytes(crlf.begin(), crlf.end()), Bytes(lf.begin(), lf.end())};
+}
+
+// Every target's seeds; a new target adds its line.
+const std::vector<std::pair<const char*, std::function<Seeds()>>> kTargets = {
+    {"datagram_client", Datagrams},   {"datagram_server", Datagrams},
+    {"sealed_packet", SealedPackets}, {"sprite_pack", SpritePacks},
+    {"nck_stream", NckStreams},       {"pcx", Pictures},
+    {"sound_pack", SoundPacks},       {"settings_file", SettingsFiles},
+    {"language_text", LanguageTexts},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    return 2;
+  }
+  fuzzing::UseFuzzFolders();
+  for (const auto& [name, make] : kTargets) {
+    const std::filesystem::path folder = std::filesystem::path(argv[1]) / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const Seeds seeds = make();
+    for (size_t i = 0; i < seeds.size(); ++i) {
+      std::ofstream out(folder / ("seed-" + std::to_string(i)), std::ios::binary);
+      out.write(reinterpret_cast<const char*>(seeds[i].data()),
+                static_cast<std::streamsize>(seeds[i].size()));
+      if (!out) {
+        std::fprintf(stderr, "fuzz_seeds: cannot write %s\n", folder.c_str());
+        return 1;
+      }
+    }
+    std::printf("fuzz_seeds: %zu seeds for %s\n", seeds.size(), name);
+  }
+  return 0;
+}
