@@ -53,10 +53,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# Sanitizer reports end the test that met them; the thread sanitizer's list of
-# known reports sits beside this script.
+# Sanitizer reports end the test that met them; the lists of known reports
+# (leaks kept by outside libraries, thread reports) sit beside this script.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_stack_use_after_return=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$top/tests/lsan.supp}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tests/tsan.supp}"
 
 # One configure, build and ctest run in a folder, under the sanitizers given;

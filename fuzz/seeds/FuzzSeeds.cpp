@@ -152,7 +152,8 @@ Seeds SettingsFiles() {
   platform::RegCreateKey(platform::kRegCurrentUser, "Software\\Halvex\\MRV", &key);
   const uint32_t number = 1;
   platform::RegSetValue(key, "Sound", platform::kRegDword, &number, 4);
-  platform::RegSetValue(key, "Name", platform::kRegSz, "Tab\there%", 11);
+  static const char kName[] = "Tab\there%";
+  platform::RegSetValue(key, "Name", platform::kRegSz, kName, sizeof kName);
   platform::RegCloseKey(key);
   platform::RegCreateKey(platform::kRegCurrentUser, "Software\\Halvex\\MRV\\Account One", &key);
   const Bytes blob = Pattern(20, 3);

@@ -17,6 +17,7 @@
 #include "platform/process/FaultHook.h"
 #include "platform/process/StackWalk.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TempGameFolder.h"
 
 extern char** environ;
@@ -343,7 +344,7 @@ TEST(CrashHandlerTest, AReportWrittenInPlaceListsModulesStacksAndExports) {
     if (line.rfind("Stack ", 0) == 0 && line.back() == '*') sawMarkedStack = true;
   }
   EXPECT_TRUE(sawProgram);
-  EXPECT_TRUE(sawHeap);
+  EXPECT_TRUE(sawHeap || testing_support::kUnderAddressSanitizer);
   EXPECT_TRUE(sawMarkedStack);
   EXPECT_NE(report.find("CaptureCurrentFault"), std::string::npos);  // a walked frame's name
 

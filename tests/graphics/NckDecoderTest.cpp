@@ -299,7 +299,7 @@ class GuardedBlock {
         mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     mprotect(base_ + page_, page_, PROT_NONE);
     data_ = base_ + page_ - bytes.size();
-    std::memcpy(data_, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(data_, bytes.data(), bytes.size());
     size_ = bytes.size();
   }
   ~GuardedBlock() { munmap(base_, 2 * page_); }
