@@ -7,15 +7,15 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "net/CPacketTransport.h"
-#include "platform/ImpairedLink.h"
 #include "platform/time/Clock.h"
+#include "tests/support/ImpairedLink.h"
 
 namespace fuzzing {
 
 inline void FeedDatagrams(const uint8_t* data, size_t size, bool asServer) {
   UseFuzzFolders();  // "PacketLost.Log" lands there
   static platform::ScopedManualClock clock(1000);
-  platform::ImpairedLink link(1);
+  testing_support::ImpairedLink link(1);
   platform::ScopedNetwork network(link);
   auto peer = link.OpenDatagramSocket();
   peer->Bind(platform::kLoopbackAddress, 11677);

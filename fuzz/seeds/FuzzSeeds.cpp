@@ -10,9 +10,9 @@
 #include "fuzz/FuzzSupport.h"
 #include "net/CPacketTransport.h"
 #include "net/MVNPacket.h"
-#include "platform/ImpairedLink.h"
 #include "platform/settings/Registry.h"
 #include "platform/time/Clock.h"
+#include "tests/support/ImpairedLink.h"
 #include "tools/NckEncoder.h"
 #include "tools/PcxWriter.h"
 #include "tools/SoundPackWriter.h"
@@ -37,7 +37,7 @@ Bytes Concat(Bytes a, const Bytes& b) {
 // What a transport sends for packets of these sizes, as pieces.
 Bytes DatagramsOf(const std::vector<size_t>& packetSizes) {
   platform::ScopedManualClock clock(1000);
-  platform::ImpairedLink link(1);
+  testing_support::ImpairedLink link(1);
   platform::ScopedNetwork network(link);
   auto peer = link.OpenDatagramSocket();
   peer->Bind(platform::kLoopbackAddress, 11677);
