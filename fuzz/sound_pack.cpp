@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "graphics/packs/ScrambledFileWriter.h"
 #include "graphics/packs/SoundPack.h"
 #include "platform/files/GameFiles.h"
-#include "tools/ScrambledFileWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;

@@ -12,8 +12,8 @@
 #include "graphics/Sprite.h"
 #include "graphics/SpriteHandle.h"
 #include "graphics/SpritePack.h"
+#include "graphics/packs/ScrambledFileWriter.h"
 #include "platform/files/GameFiles.h"
-#include "tools/ScrambledFileWriter.h"
 #include "tools/SpritePackWriter.h"
 
 namespace {

@@ -5,13 +5,13 @@
 
 #include "graphics/Sprite.h"
 #include "graphics/SpritePack.h"
+#include "graphics/packs/ScrambledFileWriter.h"
 #include "graphics/packs/SpritePackError.h"
 #include "platform/files/GameFiles.h"
 #include "tests/graphics/DisplayFixture.h"
 #include "tests/graphics/RampPalette.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/TempGameFolder.h"
-#include "tools/ScrambledFileWriter.h"
 #include "tools/SpritePackWriter.h"
 
 namespace {
