@@ -53,6 +53,8 @@ void SoundPack::LoadIndex() {
       std::string name(length, '\0');
       if (length > 0) reader_.Read(name.data(), length, readPosition_);
       readPosition_ += length;
+      // Names are looked up as zero-terminated texts: a zero byte ends one.
+      name.resize(std::strlen(name.c_str()));
       uint8_t fields[11];
       reader_.Read(fields, sizeof fields, readPosition_);
       readPosition_ += sizeof fields;

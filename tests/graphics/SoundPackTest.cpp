@@ -7,11 +7,12 @@
 #include "core/ThreadControl.h"
 #include "core/TraceLog.h"
 #include "graphics/packs/MemMapFile.h"
+#include "graphics/packs/ScrambledFileWriter.h"
 #include "graphics/packs/SoundPack.h"
 #include "platform/files/GameFiles.h"
+#include "tests/support/HexBytes.h"
 #include "tests/support/TempGameFolder.h"
 #include "tools/DemoSounds.h"
-#include "graphics/packs/ScrambledFileWriter.h"
 #include "tools/SoundPackWriter.h"
 #include "tools/SoundSynth.h"
 
@@ -186,6 +187,26 @@ TEST_F(SoundPackTest, AMalformedPackLoadsNothing) {
   TheSoundPack.ReadSound(entry, 0, 0, 1, &byte);
   EXPECT_EQ(byte, 0xAA);
   TheSoundPack.ReleaseSound(entry);
+}
+
+// The directory of a pack found by fuzzing: "Hit", then a name of ten bytes
+// whose fifth is zero, then an empty name.
+TEST_F(SoundPackTest, ANameEndsAtItsFirstZeroByte) {
+  std::vector<uint8_t> plain = testing_support::FromHex(
+      "03000000034869743c000000900100002256100ad36f4001000203000000000000000000000000"
+      "00000000000000000000000000");
+  plain.resize(0x3c + 0x190);
+  WritePlain(plain);
+  TheSoundPack.LoadIndex();
+  ASSERT_EQ(TheSoundPack.EntryCount(), 3u);
+  EXPECT_EQ(TheSoundPack.EntryName(2), "\xd3o@\x01");
+  for (uint32_t entry = 1; entry <= 3; ++entry) {
+    SCOPED_TRACE(entry);
+    SoundInfo* info = nullptr;
+    EXPECT_EQ(TheSoundPack.GetSound(TheSoundPack.EntryName(entry).c_str(), &info), entry);
+    EXPECT_NE(info, nullptr);
+    TheSoundPack.ReleaseSound(entry);
+  }
 }
 
 TEST_F(SoundPackTest, AMissingPackThrowsOutOfTheFirstRequest) {
