@@ -46,6 +46,9 @@ void TileSet::AddFenceWalls() {
 }
 
 bool TileSet::LoadTile(int32_t id) {
+  // Once the game is ending the quit routine frees the packs on its own
+  // thread: a load now would read sprites that are going away.
+  if (quitStarted_ || QuitFlag.load() != 0) throw TileSetError("the game is ending");
   if (id < 0 || id >= kTileIds) return false;
   if (const TileLoader* loader = TileLoaders[id]) {
     RunLoader(*loader);

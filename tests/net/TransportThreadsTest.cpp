@@ -141,6 +141,13 @@ TEST_F(TransportThreads, AcknowledgedPacketGoesOutOnce) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0][1], 0x02);  // reliable
   server_->SendTo(client_, Ack(SequenceOf(got[0])).data(), 12);
+  // The acknowledgement is taken before the 500 ms resend comes due, however
+  // slowly the machine lets the receive thread run.
+  for (int step = 0; step < 16; ++step) {
+    if (Eventually([&] { return connection_.Transport()->ResendListSize() == 0; }, 200)) break;
+    Run(25);
+  }
+  ASSERT_EQ(connection_.Transport()->ResendListSize(), 0u);
   Run(10000);
   EXPECT_TRUE(AtServer().empty());
   connection_.Close();
