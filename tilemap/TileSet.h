@@ -180,6 +180,10 @@ class TileSet {
   // the whole view into WorldSurface and ComposeSurface, with the objects;
   // with fade the next swap starts a fade-in. A failed load changes nothing.
   void Teleport(int32_t x, int32_t y, int32_t world, int32_t fade);
+  // Rebuilds the whole view at rest from the area around xPos, yPos: the
+  // window, both passes into the ring from its origin, the composed picture
+  // with the objects.
+  void RebuildView();
   // Fills `image` with its colour key and draws into it the tiles of 2000
   // and above that stand in front of an object on view cell (a, b); 1 when it
   // drew any, else 0.

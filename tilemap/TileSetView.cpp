@@ -109,9 +109,16 @@ void TileSet::Teleport(int32_t x, int32_t y, int32_t world, int32_t fade) {
   if (!created_) throw TileSetError("the tile map is not made yet");
   // Only a load that succeeded resets the view.
   LoadArea(x - AreaWidth / 2, y - AreaHeight / 2, world);
+  RebuildView();
+  if (fade != 0) {
+    FadeLevel = 0;
+    FadeRequested = 1;
+  }
+}
+
+void TileSet::RebuildView() {
   RingX = RingY = ShownRingX = ShownRingY = 0;
   StripOffset = StepsPending = MoveX = MoveY = 0;
-
   CopyWindow();
   const platform::Rect clip{0, 0, static_cast<int32_t>(WorldSurface->Width()),
                             static_cast<int32_t>(WorldSurface->Height())};
@@ -125,10 +132,6 @@ void TileSet::Teleport(int32_t x, int32_t y, int32_t world, int32_t fade) {
     const TileSetWorldLock worldLock(*world_, 0);
     world_->DrawPlayerOverlap(*this);
     world_->DrawObjects(SmoothSource.left, SmoothSource.top, false, ComposeSurface.get(), false);
-  }
-  if (fade != 0) {
-    FadeLevel = 0;
-    FadeRequested = 1;
   }
 }
 

@@ -1,14 +1,23 @@
-// The tile map's area reload (the blocks read and decoded, the tile list's
-// loaders run with the graphics already loaded, the pause on a clock whose
-// sleeps return at once) against a plain pread of the same bytes of the same
-// files. Prints both times and their ratio.
+// The tile map on the demo surface, each measure beside a plain reference
+// in one run:
+// - the area reload (the blocks read and decoded, the tile list's loaders
+//   run with the graphics already loaded, the pause on a clock whose sleeps
+//   return at once) against a plain pread of the same bytes of the same files;
+// - a frame (Render with the ring rebuilt from four quadrants, bars and
+//   labels, then the flip of the headless display) against a memcpy of a
+//   640 x 480 screen;
+// - a one-tile step (its strips and the quadrant copy) against the full
+//   redraw of both passes, with the ring pixels each one draws.
+// Prints the times and their ratios.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,7 +25,9 @@
 #include "core/LittleEndian.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/SpritePack.h"
+#include "graphics/text/TextFont.h"
 #include "platform/files/GameFiles.h"
+#include "platform/video/VideoPalette.h"
 #include "tests/support/InstantClock.h"
 #include "tilemap/TileSet.h"
 #include "tools/DemoArt.h"
@@ -26,6 +37,23 @@ namespace {
 
 // Two places of the surface far enough apart that every load reads new blocks.
 constexpr tools::DemoStart kPlaces[2] = {{1590, 1606}, {1330, 1700}};
+constexpr tools::DemoStart kStart = tools::kDemoStarts[0];
+constexpr size_t kScreenBytes = 640 * 480;
+// An index no demo sprite draws: what a draw leaves of it is what it drew.
+constexpr uint8_t kUnusedIndex = 254;
+
+// The player of the frames: every bar partly filled.
+class BenchWorld : public TileSetWorld {
+ public:
+  TileSetPlayerBars PlayerBars() const override { return {60, 100, 30, 80, 1500, 1000, 3000}; }
+};
+
+platform::FontDescription Face(int height) {
+  platform::FontDescription d;
+  d.faceName = "Vellanque";
+  d.height = height;
+  return d;
+}
 
 struct Scene {
   Scene() {
@@ -36,9 +64,18 @@ struct Scene {
     tools::WriteDemoWorlds();
     TheDisplay = &display;
     display.Create(nullptr);
+    const std::vector<uint8_t> rgb = tools::DemoPaletteRgb(100);
+    std::array<platform::PaletteEntry, platform::kPaletteSize> entries{};
+    for (size_t i = 0; i < entries.size(); ++i)
+      entries[i] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 0};
+    display.DisplayPalette()->SetEntries(0, entries.size(), entries.data());
     tools::ConfigureAsStartUp(tiles);
+    tiles.AttachWorld(&world);
     tiles.Create();
-    tiles.Teleport(kPlaces[0].x, kPlaces[0].y, 0, 0);
+    large.Create();
+    small.Create();
+    tiles.SetFrameArt(&large, &small, nullptr);
+    TeleportToStart();
     map = *platform::ResolveGamePath("Game Files\\WorldMap.Map");
     list = *platform::ResolveGamePath("Game Files\\Map1.Dat");
   }
@@ -47,6 +84,12 @@ struct Scene {
     TheDisplay = nullptr;
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
+  }
+
+  void TeleportToStart() {
+    world.SetPlayerPosition(kStart.x, kStart.y);
+    tiles.Teleport(kStart.x, kStart.y, 0, 0);
+    tiles.SwapViewSurfaces();
   }
 
   // What a load of the area around a place reads: the block table, then up
@@ -69,9 +112,27 @@ struct Scene {
     return bytes;
   }
 
+  // A step back and forth along a row: never near the area's edge.
+  void Step(int k) {
+    const int32_t dx = k % 2 == 0 ? 1 : -1;
+    tiles.Move(world.PlayerX() + dx, world.PlayerY());
+  }
+
+  // The ring pixels a drawing changes, on a ring of the unused index.
+  int64_t RingPixelsDrawnBy(const std::function<void()>& draw) {
+    tiles.WorldSurface->ColorFill(nullptr, kUnusedIndex);
+    draw();
+    int64_t drawn = 0;
+    for (uint8_t px : tiles.WorldSurface->CopyPixels()) drawn += px != kUnusedIndex;
+    return drawn;
+  }
+
   std::string folder;
   DirectDrawDisplay display;
+  BenchWorld world;
   TileSet tiles;
+  TextFont large{Face(32)};
+  TextFont small{Face(14)};
   std::string map;
   std::string list;
 };
@@ -90,6 +151,7 @@ void BM_AreaReload(benchmark::State& state) {
     scene.tiles.LoadArea(place.x - 128, place.y - 128, 0);
     benchmark::DoNotOptimize(scene.tiles.xPos);
   }
+  scene.TeleportToStart();
 }
 
 void BM_PlainRead(benchmark::State& state) {
@@ -102,28 +164,91 @@ void BM_PlainRead(benchmark::State& state) {
   }
 }
 
+void BM_Frame(benchmark::State& state) {
+  Scene& scene = TheScene();
+  TileSet& tiles = scene.tiles;
+  testing_support::InstantClock clock;
+  // A diagonal step leaves the ring at (32, 16): four quadrants to copy.
+  tiles.Move(scene.world.PlayerX() + 1, scene.world.PlayerY() + 1);
+  tiles.SwapViewSurfaces();
+  while (tiles.FramesLeft > 0) tiles.Render(0);
+  tiles.FadeLevel = 100;
+  for (auto _ : state) {
+    tiles.SetRedrawFlag();
+    tiles.Render(0);
+    PrimarySurface.Use()->Flip(platform::DDFLIP_WAIT);
+    clock.Advance(16);
+  }
+  scene.TeleportToStart();
+}
+
+void BM_Memcpy(benchmark::State& state) {
+  std::vector<uint8_t> from(kScreenBytes, 7), to(kScreenBytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), kScreenBytes);
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_Step(benchmark::State& state) {
+  Scene& scene = TheScene();
+  int k = 0;
+  for (auto _ : state) {
+    scene.Step(k++);
+    state.PauseTiming();
+    scene.tiles.SwapViewSurfaces();
+    state.ResumeTiming();
+  }
+  scene.TeleportToStart();
+}
+
+void BM_Rebuild(benchmark::State& state) {
+  Scene& scene = TheScene();
+  for (auto _ : state) scene.tiles.RebuildView();
+}
+
 BENCHMARK(BM_AreaReload)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Rebuild)->Unit(benchmark::kMicrosecond);
 
-// Keeps the real time of each run for the summary.
+// Keeps the real time of each run, in seconds, for the summary.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      ms_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      seconds_[run.run_name.function_name] =
+          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  void Summary() const {
-    const auto reload = ms_.find("BM_AreaReload"), plain = ms_.find("BM_PlainRead");
-    if (reload != ms_.end() && plain != ms_.end())
-      std::printf("area reload: %.3f ms, plain read: %.3f ms, ratio %.1f\n", reload->second,
-                  plain->second, reload->second / plain->second);
+  void Summary(Scene& scene) const {
+    if (Has("BM_AreaReload") && Has("BM_PlainRead"))
+      std::printf("area reload: %.3f ms, plain read: %.3f ms, ratio %.1f\n",
+                  1e3 * At("BM_AreaReload"), 1e3 * At("BM_PlainRead"),
+                  At("BM_AreaReload") / At("BM_PlainRead"));
+    if (Has("BM_Frame") && Has("BM_Memcpy"))
+      std::printf("frame: %.0f ns, memcpy: %.0f ns, ratio %.1f\n", 1e9 * At("BM_Frame"),
+                  1e9 * At("BM_Memcpy"), At("BM_Frame") / At("BM_Memcpy"));
+    if (Has("BM_Step") && Has("BM_Rebuild")) {
+      std::printf("scroll step: %.1f us, full redraw: %.1f us, ratio %.3f\n", 1e6 * At("BM_Step"),
+                  1e6 * At("BM_Rebuild"), At("BM_Step") / At("BM_Rebuild"));
+      const int64_t step = scene.RingPixelsDrawnBy([&] { scene.Step(0); });
+      scene.tiles.SwapViewSurfaces();
+      const int64_t rebuild = scene.RingPixelsDrawnBy([&] { scene.tiles.RebuildView(); });
+      std::printf("scroll step: %lld px, full redraw: %lld px, ratio %.3f\n",
+                  static_cast<long long>(step), static_cast<long long>(rebuild),
+                  static_cast<double>(step) / static_cast<double>(rebuild));
+    }
   }
 
  private:
-  std::map<std::string, double> ms_;
+  bool Has(const std::string& name) const { return seconds_.count(name) != 0; }
+  double At(const std::string& name) const { return seconds_.at(name); }
+  std::map<std::string, double> seconds_;
 };
 
 }  // namespace
@@ -132,7 +257,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Summary();
+  reporter.Summary(TheScene());
   benchmark::Shutdown();
   return 0;
 }
