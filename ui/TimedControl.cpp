@@ -1,6 +1,5 @@
 #include "ui/TimedControl.h"
 
-#include "platform/time/Clock.h"
 #include "ui/BoxPainter.h"
 #include "ui/GameBox.h"
 
@@ -14,16 +13,9 @@ int32_t TimedControl::Attach(BoxControlCallback callback, std::unique_ptr<Contro
 int32_t TimedControl::HandleEvent(uint32_t type, int32_t a, void* b, BoxPoint* point,
                                   GameBox* box) {
   switch (type) {
-    case BoxEventDrag: {
-      // Later than the next fire time, across the 32-bit wrap.
-      const uint32_t now = platform::NowMs();
-      if (!fired_ || static_cast<int32_t>(now - nextFire_) > 0) {
-        fired_ = true;
-        nextFire_ = now + interval_;
-        CallBack(type, a, b, point, box);
-      }
+    case BoxEventDrag:
+      if (repeat_.Fire(interval_)) CallBack(type, a, b, point, box);
       return 1;
-    }
     case BoxEventRightClick:
       return 1;
     case BoxEventAttached:

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "ui/BoxControl.h"
+#include "ui/RepeatTimer.h"
 
 // A button that repeats while the mouse button is held: each drag event fires
 // the callback at most once an interval.
@@ -18,8 +19,6 @@ class TimedControl : public BoxControl {
   virtual void SetInterval(uint16_t milliseconds) { interval_ = milliseconds; }
 
  private:
-  // The first drag fires whatever the clock says.
-  bool fired_ = false;
-  uint32_t nextFire_ = 0;
+  RepeatTimer repeat_;
   uint16_t interval_ = kDefaultInterval;
 };

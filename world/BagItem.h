@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/BoundedText.h"
+#include "core/CursorList.h"
 
 class GameUI;
 class SpriteHandle;
@@ -29,3 +30,6 @@ struct BagItem {
   char name[kNameSize] = "empty";
   SpriteHandle* lpSprite = nullptr;  // the appearance's sprite; not owned
 };
+
+// A list of items with its own lock; whether it owns them is its holder's say.
+using ItemList = CursorList<BagItem>;

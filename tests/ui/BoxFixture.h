@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -15,6 +16,8 @@
 #include "platform/files/GameFiles.h"
 #include "platform/text/FontLibrary.h"
 #include "platform/time/Clock.h"
+#include "platform/video/PngImage.h"
+#include "platform/video/VideoPalette.h"
 #include "tests/graphics/DisplayFixture.h"
 #include "tests/support/TempGameFolder.h"
 #include "tools/SpritePackWriter.h"
@@ -92,8 +95,8 @@ inline constexpr uint8_t kFocusBit = 1;
 inline constexpr uint8_t kEventBit = 2;
 
 // The sprites of the box tests: "Panel", 4 x 3 with colours 1 to 12 (offsets
-// that a placed draw ignores), "Frame", 2 x 2 of colour 13, and "Backdrop", a
-// 120 x 80 pattern of colours 32 to 95.
+// that a placed draw ignores), "Frame", 2 x 2 of colour 13, "Backdrop", a
+// 120 x 80 pattern of colours 32 to 95, and plain ones of colours 40 to 47.
 inline void WriteBoxSprites() {
   SpritePackWriter pack;
   SpritePackWriter::Sprite raw;
@@ -114,6 +117,22 @@ inline void WriteBoxSprites() {
     for (int x = 0; x < 120; ++x)
       pattern[y * 120 + x] = static_cast<uint8_t>(32 + (x / 4 + y / 4) % 64);
   pack.AddRaw("Backdrop", backdrop, pattern);
+  // The list's scroll sprites and the choice row, then item pictures, each
+  // of one colour: 40 to 47.
+  const struct {
+    const char* name;
+    uint16_t width, height;
+    uint8_t colour;
+  } plain[] = {{"16x16 Button", 16, 16, 40},     {"16x16 Up arrow", 16, 16, 41},
+               {"16x16 Down arrow", 16, 16, 42}, {"64x16 Button", 64, 16, 43},
+               {"Item 20", 20, 10, 44},          {"Item 100", 100, 10, 45},
+               {"Item 120", 120, 10, 46},        {"Picture 20", 10, 20, 47}};
+  for (const auto& p : plain) {
+    SpritePackWriter::Sprite sprite;
+    sprite.width = p.width;
+    sprite.height = p.height;
+    pack.AddRaw(p.name, sprite, std::vector<uint8_t>(size_t(p.width) * p.height, p.colour));
+  }
   platform::CreateGameFolder("Game Files");
   ASSERT_TRUE(pack.Write(SpritePack::kFileNames[0]));
   for (int f = 1; f < 7; ++f) ASSERT_TRUE(SpritePackWriter().Write(SpritePack::kFileNames[f]));
@@ -164,6 +183,30 @@ class BoxTest : public ::testing::Test {
     return r;
   }
   void ClearBack() { BackSurface->ColorFill(nullptr, 0); }
+
+  // A palette of shades on the display, so every index shows in a golden
+  // picture; 190, the dotted frame, is yellow.
+  std::array<platform::PaletteEntry, platform::kPaletteSize> SetShadePalette() {
+    std::array<platform::PaletteEntry, platform::kPaletteSize> entries;
+    for (uint32_t i = 0; i < platform::kPaletteSize; ++i)
+      entries[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>((i * 3) & 0xFF),
+                    static_cast<uint8_t>(255 - i), 0};
+    entries[0] = {16, 16, 24, 0};
+    entries[255] = {255, 255, 255, 0};
+    entries[190] = {255, 220, 0, 0};
+    display_.Display().DisplayPalette()->SetEntries(0, platform::kPaletteSize, entries.data());
+    return entries;
+  }
+  // The back surface as a picture with the palette.
+  platform::PngImage BackImage(
+      const std::array<platform::PaletteEntry, platform::kPaletteSize>& palette) const {
+    platform::PngImage image;
+    image.width = 640;
+    image.height = 480;
+    image.pixels = BackSurface->CopyPixels();
+    image.palette = palette;
+    return image;
+  }
 
   TempGameFolder folder_;
   DisplayFixture display_;

@@ -267,15 +267,7 @@ std::string GoldenPath(const char* name) {
 void NoCallback(uint32_t, int32_t, void*, BoxPoint*, GameBox*, BoxControl*) {}
 
 TEST_F(BoxTest, TwoBoxesMatchTheirGoldenImage) {
-  // A palette of shades, so every index shows in the picture.
-  std::array<platform::PaletteEntry, platform::kPaletteSize> entries;
-  for (uint32_t i = 0; i < platform::kPaletteSize; ++i)
-    entries[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>((i * 3) & 0xFF),
-                  static_cast<uint8_t>(255 - i), 0};
-  entries[0] = {16, 16, 24, 0};
-  entries[255] = {255, 255, 255, 0};
-  entries[190] = {255, 220, 0, 0};  // the dotted frame
-  display_.Display().DisplayPalette()->SetEntries(0, platform::kPaletteSize, entries.data());
+  const auto entries = SetShadePalette();
 
   TestBox stippled({40, 40, 300, 260});
   stippled.Style().fillColor = 200;
@@ -311,12 +303,7 @@ TEST_F(BoxTest, TwoBoxesMatchTheirGoldenImage) {
   pictured.Draw();
   stippled.Draw();
 
-  platform::PngImage image;
-  image.width = 640;
-  image.height = 480;
-  image.pixels = BackSurface->CopyPixels();
-  image.palette = entries;
-  EXPECT_TRUE(MatchesGolden(GoldenPath("two_boxes.png"), image));
+  EXPECT_TRUE(MatchesGolden(GoldenPath("two_boxes.png"), BackImage(entries)));
   backdrop.Release();
 }
 
