@@ -3,17 +3,22 @@
 #include "core/CAutoLock.h"
 
 bool CEventQueue::Push(DatagramPtr datagram) {
-  CAutoLock lock(lock_);
-  auto lane = lanes_.find(datagram->address);
-  if (size_ >= limit_ || (lane != lanes_.end() && lane->second.size() >= perAddressLimit_)) {
-    ++dropped_;
-    return false;
+  bool wasEmpty = false;
+  {
+    CAutoLock lock(lock_);
+    auto lane = lanes_.find(datagram->address);
+    if (size_ >= limit_ || (lane != lanes_.end() && lane->second.size() >= perAddressLimit_)) {
+      ++dropped_;
+      return false;
+    }
+    if (lane == lanes_.end()) lane = lanes_.try_emplace(datagram->address).first;
+    if (lane->second.empty()) turn_.push_back(datagram->address);
+    lane->second.push_back(std::move(datagram));
+    wasEmpty = size_++ == 0;
   }
-  if (lane == lanes_.end()) lane = lanes_.try_emplace(datagram->address).first;
-  if (lane->second.empty()) turn_.push_back(datagram->address);
-  lane->second.push_back(std::move(datagram));
-  ++size_;
-  event_.Set();
+  // Set outside the lock, so the consumer it wakes does not wait for it. A
+  // queue that was not empty has a consumer yet to come back for it.
+  if (wasEmpty) event_.Set();
   return true;
 }
 

@@ -12,15 +12,20 @@
 #include "platform/threads/Event.h"
 
 // A bounded queue of datagrams it owns, with its lock and an auto-reset event
-// that is set by every push. Each address (the sender of what was received,
-// the destination of what is sent) has a first-in-first-out lane of its own,
-// and the lanes are served in turn, so a flood from one address holds back
-// no other address's datagrams. A datagram that finds its lane or the whole
-// queue full is dropped and counted.
+// that a push sets when it finds the queue empty (a consumer waits only once
+// it has found it so). Two queues may share one event, for a consumer of
+// both. Each address (the sender of what was received, the destination of
+// what is sent) has a first-in-first-out lane of its own, and the lanes are
+// served in turn, so a flood from one address holds back no other address's
+// datagrams. A datagram that finds its lane or the whole queue full is
+// dropped and counted.
 class CEventQueue {
  public:
-  CEventQueue(size_t limit, size_t perAddressLimit)
-      : limit_(limit), perAddressLimit_(perAddressLimit), event_(platform::Event::Reset::Auto) {}
+  CEventQueue(size_t limit, size_t perAddressLimit, platform::Event* shared = nullptr)
+      : limit_(limit),
+        perAddressLimit_(perAddressLimit),
+        own_(platform::Event::Reset::Auto),
+        event_(shared ? *shared : own_) {}
   CEventQueue(const CEventQueue&) = delete;
   CEventQueue& operator=(const CEventQueue&) = delete;
 
@@ -48,7 +53,8 @@ class CEventQueue {
   const size_t limit_;
   const size_t perAddressLimit_;
   CLock lock_;
-  platform::Event event_;
+  platform::Event own_;
+  platform::Event& event_;
   std::map<platform::SocketAddress, std::deque<DatagramPtr>> lanes_;
   std::deque<platform::SocketAddress> turn_;  // the addresses of the lanes not empty, next first
   size_t size_ = 0;

@@ -51,6 +51,8 @@ bool IsPeerFailure(int error, bool receiving) {
 class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
  public:
   enum Role { kReceive, kSend, kDelivery, kProcess, kResend, kThreadCount };
+  // The processing thread's pauses without work before it waits for work.
+  static constexpr int kQuietPausesBeforeIdle = 8;
 
   Core() : stop_(platform::Event::Reset::Manual) {
     for (auto& flag : run_) flag = true;
@@ -97,6 +99,7 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
     delivery_.Wake();
     received_.Wake();
     outgoing_.Wake();
+    resendWork_.Set();
     stop_.Set();
     for (auto& thread : threads_) {
       if (thread.IsCurrent()) continue;
@@ -152,23 +155,25 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
     outgoing_.Push(std::move(d));  // counted when full
   }
 
-  void ProcessOutgoing() {
+  bool ProcessOutgoing() {
     DatagramPtr d = outgoing_.Pop(&busy_);
-    if (!d) return;
+    if (!d) return false;
     Stamp(*d);
     --busy_;
+    return true;
   }
 
   // --- receiving ----------------------------------------------------------
 
-  void ProcessReceived() {
+  bool ProcessReceived() {
     DatagramPtr d = received_.Pop(&busy_);
-    if (!d) return;
+    if (!d) return false;
     {
       CAutoLock lists(listLock_);
       Accept(std::move(d));
     }
     --busy_;
+    return true;
   }
 
   enum class Received { kNone, kDatagram, kClosed };
@@ -276,7 +281,8 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
     const uint32_t now = platform::NowMs();
     for (int role : {kSend, kDelivery, kProcess, kResend})
       if (!pausing_[role] || IsDue(now, pauseEnd_[role])) return false;
-    return true;
+    // Woken for work, they are yet to fix the end of their pause.
+    return (!idle_[kProcess] || NothingToProcess()) && (!idle_[kResend] || NothingToResend());
   }
 
   template <class F>
@@ -335,19 +341,25 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
         while (run_[kDelivery])
           if (!DeliverOne() && run_[kDelivery]) Pause(kDelivery, delivery_.Signal(), kQueueWaitMs);
         break;
-      case kProcess:
+      case kProcess: {
+        bool worked = false;
+        int quietPauses = 0;  // in a row, after rounds that found nothing
         for (int round = 1; run_[kProcess]; ++round) {
-          ProcessOutgoing();
-          ProcessReceived();
-          if (round % kRoundsPerPause == 0) Pause(kProcess, stop_, kProcessPauseMs);
+          worked = ProcessOutgoing() || worked;
+          worked = ProcessReceived() || worked;
+          if (round % kRoundsPerPause != 0) continue;
+          quietPauses = worked ? 0 : quietPauses + 1;
+          worked = false;
+          PauseProcessing(quietPauses >= kQuietPausesBeforeIdle);
         }
         break;
+      }
       case kResend: {
         LogFile lostLog;
         lostLog.SetFileName(kLostLogName);
         lostLog.SetMask(0xFFFFFFFFu);
         while (run_[kResend]) {
-          Pause(kResend, stop_, kResendRoundMs);
+          PauseOnGrid(kResend, kResendRoundMs, resendWork_, [&] { return NothingToResend(); });
           if (!run_[kResend]) break;
           ResendRound(lostLog);
         }
@@ -359,11 +371,57 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   // A timed wait of a thread loop. While it lasts, its end is known, so that
   // Settled can tell a thread whose time has come from one still waiting.
   void Pause(int role, platform::Event& event, uint32_t ms) {
-    const uint32_t end = platform::NowMs() + ms;
+    PauseUntil(role, event, platform::NowMs() + ms);
+  }
+
+  void PauseUntil(int role, platform::Event& event, uint32_t end) {
     pauseEnd_[role] = end;
     pausing_[role] = true;
     event.WaitUntil(end);
     pausing_[role] = false;
+  }
+
+  bool NothingToProcess() { return outgoing_.Size() == 0 && received_.Size() == 0; }
+
+  // Nothing for a resend round to do: no datagram awaits its acknowledgement,
+  // no packet is being rebuilt, and no drop report watches the counts.
+  bool NothingToResend() {
+    CAutoLock lock(listLock_);
+    if (dropReport_) return false;
+    for (auto& [address, lists] : peers_)
+      if (!lists.ResendList.empty() || lists.ReassemblyList.Size() > 0) return false;
+    return true;
+  }
+
+  // A thread's pause of `periodMs` in its loop. While `nothingToDo` holds, the
+  // thread waits for `work` instead of waking each period to find none; it
+  // then ends its pause where one of those pauses would have ended, so work
+  // waits as long as the pauses make it wait, no more, no less.
+  template <class NothingToDo>
+  void PauseOnGrid(int role, uint32_t periodMs, platform::Event& work, NothingToDo nothingToDo) {
+    const uint32_t start = platform::NowMs();
+    if (nothingToDo()) {
+      idle_[role] = true;
+      while (run_[role] && nothingToDo()) PauseUntil(role, work, platform::NowMs() + kQueueWaitMs);
+      idle_[role] = false;
+    }
+    const uint32_t waited = platform::NowMs() - start;
+    const uint32_t periods = std::max<uint32_t>(1, (waited + periodMs - 1) / periodMs);
+    PauseUntil(role, stop_, start + periods * periodMs);
+  }
+
+  // The processing thread's pause after its tenth round. It waits for work
+  // only once its rounds have found none for a while: while busy, nothing but
+  // its pause wakes it.
+  void PauseProcessing(bool mayIdle) {
+    PauseOnGrid(kProcess, kProcessPauseMs, processWork_,
+                [&] { return mayIdle && NothingToProcess(); });
+  }
+
+  // ListLock held: a datagram entered a resend list or a packet is being
+  // rebuilt, which an idle resend thread must come back for.
+  void ResendWorkCame() {
+    if (idle_[kResend]) resendWork_.Set();
   }
 
   // --- helpers (callers hold the locks named) --------------------------------
@@ -420,6 +478,7 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
     if (lists.ResendWaiting.empty() && lists.ResendList.size() < PacketLists::kResendLimit) {
       QueueCopy(*d);
       lists.ResendList.push_back(std::move(d));
+      ResendWorkCame();
     } else if (lists.ResendWaiting.size() < TransportLimits::kResendWaiting) {
       lists.ResendWaiting.push_back(std::move(d));
     } else {
@@ -433,6 +492,7 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
       QueueCopy(*lists.ResendWaiting.front());
       lists.ResendList.push_back(std::move(lists.ResendWaiting.front()));
       lists.ResendWaiting.pop_front();
+      ResendWorkCame();
     }
   }
 
@@ -505,6 +565,7 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
     const ReassemblyTable::Joined joined = lists->ReassemblyList.Join(
         h, d->buffer.data() + kHeaderSize, d->Length() - kHeaderSize, now, &whole->buffer);
     if (joined == ReassemblyTable::Joined::kNoRoom) ++noRoomDrops_;
+    if (joined == ReassemblyTable::Joined::kWaiting) ResendWorkCame();
     if (joined != ReassemblyTable::Joined::kComplete) return;
     whole->address = d->address;
     delivery_.Push(std::move(whole));
@@ -570,8 +631,10 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   DeliveryCallback callback_;
   ProbeHook probeHook_;
 
-  CEventQueue outgoing_{TransportLimits::kQueue, TransportLimits::kQueuePerAddress};
-  CEventQueue received_{TransportLimits::kQueue, TransportLimits::kQueuePerAddress};
+  // What the processing thread takes: either queue's push ends its wait for work.
+  platform::Event processWork_{platform::Event::Reset::Auto};
+  CEventQueue outgoing_{TransportLimits::kQueue, TransportLimits::kQueuePerAddress, &processWork_};
+  CEventQueue received_{TransportLimits::kQueue, TransportLimits::kQueuePerAddress, &processWork_};
   CEventQueue send_{TransportLimits::kQueue, TransportLimits::kQueuePerAddress};
   CEventQueue delivery_{TransportLimits::kQueue, TransportLimits::kQueuePerAddress};
   CLock listLock_;
@@ -598,6 +661,8 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   platform::Thread threads_[kThreadCount];
   std::atomic<int> busy_{0};
   std::atomic<bool> pausing_[kThreadCount] = {};
+  std::atomic<bool> idle_[kThreadCount] = {};  // waiting for work, not for time
+  platform::Event resendWork_{platform::Event::Reset::Auto};
   std::atomic<uint32_t> pauseEnd_[kThreadCount] = {};
 
  public:

@@ -1,13 +1,16 @@
 // Our transport against ENet, both over loopback UDP with the same seeded loss
-// on the receiving side: the round trip of one reliable 64-byte packet, and
-// the time and CPU until 1000 reliable 512-byte packets have all arrived.
-// Run by hand: bench_transport. A table with both figures and their ratio
-// follows the benchmark output.
+// on the receiving side: the round trip of one reliable 64-byte packet, the
+// time and CPU until 1000 reliable 512-byte packets have all arrived, the CPU
+// per delivered packet beyond what the pair spends idle over the same time,
+// and the CPU an idle transport spends a second. Run by hand:
+// bench_transport. A table with both figures and their ratio follows the
+// benchmark output.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
@@ -20,6 +23,7 @@
 
 #include "net/CPacketTransport.h"
 #include "platform/sockets/DatagramSocket.h"
+#include "platform/threads/Event.h"
 
 namespace {
 
@@ -27,6 +31,7 @@ constexpr uint32_t kSeed = 20261215;
 constexpr int kBulkPackets = 1000;
 constexpr int kBulkSize = 512;
 constexpr int kRttSize = 64;
+constexpr double kIdleSeconds = 3.0;
 
 double CpuSeconds() {
   timespec t;
@@ -112,17 +117,20 @@ struct OurPair {
   }
 };
 
+// Counts arrivals; the waiting thread is woken once, when its count is
+// reached, so that its wake-ups do not count as the transport's CPU.
 struct Waiter {
   std::mutex mutex;
   std::condition_variable cv;
   int count = 0;
+  int awaited = 0;
   void Add() {
     std::lock_guard<std::mutex> lock(mutex);
-    ++count;
-    cv.notify_all();
+    if (++count == awaited) cv.notify_all();
   }
   bool WaitFor(int n, double seconds) {
     std::unique_lock<std::mutex> lock(mutex);
+    awaited = n;
     return cv.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return count >= n; });
   }
 };
@@ -169,6 +177,47 @@ void BM_OursBulk(benchmark::State& state) {
     const std::string pct = std::to_string(state.range(0)) + "% loss";
     Record("1000 x 512 bytes, " + pct + " (s)", true, all ? took : -took);
     Record("1000 x 512 bytes, " + pct + " (CPU s)", true, cpu);
+  }
+}
+
+// The CPU a second of what runs while this thread sleeps `seconds`, once
+// what was started has settled.
+double IdleCpuMsPerSecond(double seconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const double c0 = CpuSeconds();
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  return (CpuSeconds() - c0) / seconds * 1e3;
+}
+
+void BM_OursIdle(benchmark::State& state) {
+  for (auto _ : state) {
+    {
+      CPacketTransport one;
+      one.Open([](platform::SocketAddress, const uint8_t*, int32_t) {}, 0, "127.0.0.1");
+      Record("idle CPU of one transport (ms/s)", true, IdleCpuMsPerSecond(kIdleSeconds));
+    }
+    OurPair p(0.0, [](int, const uint8_t*, int32_t) {});
+    Record("idle CPU of the pair (ms/s)", true, IdleCpuMsPerSecond(kIdleSeconds));
+    state.SetIterationTime(2 * kIdleSeconds);
+  }
+}
+
+// The CPU of one wake-up from a timed wait on this machine: what each of the
+// processing thread's 15 ms pauses and each resend round costs while the
+// transport carries packets, whatever their number.
+void BM_TimedWake(benchmark::State& state) {
+  constexpr int kWakes = 100;
+  for (auto _ : state) {
+    platform::Event never(platform::Event::Reset::Auto);
+    timespec t0, t1;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+    for (int i = 0; i < kWakes; ++i) never.Wait(CPacketTransport::kProcessPauseMs);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    const double us = (static_cast<double>(t1.tv_sec - t0.tv_sec) * 1e6 +
+                       static_cast<double>(t1.tv_nsec - t0.tv_nsec) * 1e-3) /
+                      kWakes;
+    Record("CPU of one wake-up from a timed wait (us)", true, us);
+    state.SetIterationTime(kWakes * CPacketTransport::kProcessPauseMs / 1e3);
   }
 }
 
@@ -286,6 +335,28 @@ void BM_EnetBulk(benchmark::State& state) {
   }
 }
 
+// ENet idles as the loops above drive it: both hosts serviced, the client
+// waiting up to 1 ms.
+void BM_EnetIdle(benchmark::State& state) {
+  for (auto _ : state) {
+    {
+      ENetAddress address{};
+      enet_address_set_host(&address, "127.0.0.1");
+      ENetHost* one = enet_host_create(&address, 4, 1, 0, 0);
+      const double t0 = Now(), c0 = CpuSeconds();
+      ENetEvent e;
+      while (Now() - t0 < kIdleSeconds) enet_host_service(one, &e, 1);
+      Record("idle CPU of one transport (ms/s)", false, (CpuSeconds() - c0) / kIdleSeconds * 1e3);
+      enet_host_destroy(one);
+    }
+    EnetPair p(0.0);
+    const double t0 = Now(), c0 = CpuSeconds();
+    while (Now() - t0 < kIdleSeconds) p.Service([](int, ENetPacket*) {}, 1);
+    Record("idle CPU of the pair (ms/s)", false, (CpuSeconds() - c0) / kIdleSeconds * 1e3);
+    state.SetIterationTime(2 * kIdleSeconds);
+  }
+}
+
 // --- datagrams from a stranger -----------------------------------------------
 
 // Three sockets send 64-byte garbage datagrams to `port` as fast as they can
@@ -367,6 +438,9 @@ BENCHMARK(BM_OursBulk)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimedWake)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnetIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursForeignDrops)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnetReceives)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnetBulk)
@@ -388,6 +462,24 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   enet_deinitialize();
+  // CPU per delivered packet at 0% loss, less what the pair spends idle over
+  // the same time; and the part of ours that is the wake-ups of the pauses
+  // and resend rounds of both transports, which set the pace.
+  const auto& idle = g_table["idle CPU of the pair (ms/s)"];
+  const auto& cpu = g_table["1000 x 512 bytes, 0% loss (CPU s)"];
+  const auto& took = g_table["1000 x 512 bytes, 0% loss (s)"];
+  auto perPacket = [](double cpuS, double tookS, double idleMsPerS) {
+    return (cpuS - std::abs(tookS) * idleMsPerS / 1e3) / kBulkPackets * 1e6;
+  };
+  g_table["CPU per delivered packet, idle cost out (us)"] = {
+      perPacket(cpu.first, took.first, idle.first),
+      perPacket(cpu.second, took.second, idle.second)};
+  const double pacedWakes =
+      2 * std::abs(took.first) *
+      (1e3 / CPacketTransport::kProcessPauseMs + 1e3 / CPacketTransport::kResendRoundMs);
+  const double paceUs =
+      pacedWakes * g_table["CPU of one wake-up from a timed wait (us)"].first / kBulkPackets;
+  g_table["CPU per packet in the pace's wake-ups (us)"] = {paceUs, 0};
   std::printf("\n%-46s %12s %12s %10s\n", "figure", "ours", "enet", "ours/enet");
   for (const auto& [name, row] : g_table)
     std::printf("%-46s %12.3f %12.3f %10.2f\n", name.c_str(), row.first, row.second,
@@ -400,5 +492,11 @@ int main(int argc, char** argv) {
   const auto& strangers = g_table["datagrams from strangers dropped or taken per s"];
   std::printf("ratio foreign-drop/enet-receive: %.2f\n",
               strangers.second > 0 ? strangers.first / strangers.second : 0.0);
+  const auto& ours = g_table["CPU per delivered packet, idle cost out (us)"];
+  std::printf("CPU per packet beyond the pace's wake-ups: %.1f us, %.2f times ENet's\n",
+              ours.first - paceUs, ours.second > 0 ? (ours.first - paceUs) / ours.second : 0.0);
+  std::printf("ratio cpu-per-packet/enet: %.2f\n",
+              ours.second > 0 ? ours.first / ours.second : 0.0);
+  std::printf("idle cpu ms/s: %.2f\n", g_table["idle CPU of one transport (ms/s)"].first);
   return 0;
 }

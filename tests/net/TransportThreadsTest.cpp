@@ -65,11 +65,11 @@ class TransportThreads : public ::testing::Test {
     ASSERT_TRUE(Eventually([&] { return Settled(); }));
   }
 
-  // Nothing more happens on the client until the clock moves (what waits at
-  // the server socket is the test's to read).
+  // Nothing more happens on the client until the clock moves: what reached
+  // its socket is taken (what waits at the server socket is the test's to read).
   bool Settled() {
     CPacketTransport* t = connection_.Transport();
-    return !t || t->Settled();
+    return !t || (link_.QueuedAt(t->LocalAddress().port) == 0 && t->Settled());
   }
 
   // Lets `ms` of manual time pass in steps, the threads settling before each.
@@ -180,6 +180,49 @@ TEST_F(TransportThreads, DestroyingWhileEveryThreadWaitsReturnsAtOnce) {
   if (!closed) clock_->Advance(60000);  // frees the stuck thread, so the test can end
   closer.join();
   EXPECT_FALSE(connection_.IsConnected());
+}
+
+// After a quiet spell the processing and resend threads wait for work, not
+// for their time; once woken they still keep to their pauses, which end
+// every 15 ms from the start, so a packet waits as long as it always did.
+TEST_F(TransportThreads, AfterAQuietSpellAPacketGoesOutWhereThePausesEnd) {
+  Connect();
+  auto step = [&] {
+    clock_->Advance(1);
+    ASSERT_TRUE(Eventually([&] { return Settled(); }, 2000));
+  };
+  for (int ms = 0; ms < 500; ++ms) step();
+  ASSERT_EQ(clock_->NowMs(), 5500u);
+  SendPacketOfType(10);
+  uint32_t seenAt = 0;
+  for (int ms = 0; ms < 30 && !seenAt; ++ms) {
+    if (!AtServer().empty()) seenAt = clock_->NowMs();
+    step();
+  }
+  EXPECT_EQ(seenAt, 5510u);  // the end of the pause begun at 5000 + 15 * 33
+
+  // A reliable one is resent at the resend rounds, every 125 ms from the start.
+  SendPacketOfType(11);
+  std::vector<uint32_t> sends;
+  for (int ms = 0; ms < 1200; ++ms) {
+    if (!AtServer().empty()) sends.push_back(clock_->NowMs());
+    step();
+  }
+  ASSERT_EQ(sends.size(), 3u);
+  EXPECT_EQ(sends[0], 5525u);
+  EXPECT_EQ(sends[1], 6125u);  // due at 6025, found by the round of 5000 + 125 * 9
+  EXPECT_EQ(sends[2], 6625u);
+  connection_.Close();
+}
+
+TEST_F(TransportThreads, DestroyingWhileThreadsWaitForWorkReturnsAtOnce) {
+  Connect();
+  Run(1000);
+  const auto start = std::chrono::steady_clock::now();
+  connection_.Close();
+  const auto took = std::chrono::steady_clock::now() - start;
+  // Well inside the 5 s a thread that no wake-up reaches is given to end.
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 1000);
 }
 
 TEST_F(TransportThreads, ClosingFromThePacketThreadReturns) {

@@ -280,6 +280,15 @@ size_t ImpairedLink::Queued() const {
   return n;
 }
 
+size_t ImpairedLink::QueuedAt(uint16_t port) const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->ArriveDue();
+  size_t n = 0;
+  for (const Endpoint* e : state_->endpoints)
+    if (e->isBound && e->bound.port == port) n += e->queue.size();
+  return n;
+}
+
 void ImpairedLink::ReleaseHeld() {
   std::lock_guard<std::mutex> lock(state_->mutex);
   std::vector<Held> held = std::move(state_->held);

@@ -56,6 +56,8 @@ class ImpairedLink final : public platform::Network {
   size_t InFlight() const;
   // Datagrams that arrived and wait in a socket to be received.
   size_t Queued() const;
+  // Of them, those waiting in the socket bound to `port`.
+  size_t QueuedAt(uint16_t port) const;
   // Lets every held-back or delayed datagram arrive now.
   void ReleaseHeld();
   void SetRecorder(Recorder recorder);

@@ -102,8 +102,11 @@ class PosixUdpSocket final : public DatagramSocket {
   ReceiveResult ReceiveFrom(void* buffer, size_t capacity, SocketAddress* from,
                             uint32_t waitMs) override {
     ReceiveResult result;
-    // A datagram already there is read at once; the wait (with the close's
-    // wake-up beside it) is for when none is.
+    // Without a time limit the receive blocks in the system, one call a
+    // datagram (Close shuts the socket down to end it). With one, a datagram
+    // already there is read at once, and the wait (with the close's wake-up
+    // beside it) is for when none is.
+    const int noWait = waitMs == kWaitForever ? 0 : MSG_DONTWAIT;
     for (bool waited = false;; waited = true) {
       if (closed_) {
         result.error = socket_error::kInterrupted;
@@ -112,8 +115,12 @@ class PosixUdpSocket final : public DatagramSocket {
       sockaddr_in native{};
       socklen_t size = sizeof native;
       // MSG_TRUNC reports the real length, so an oversized datagram is seen as such.
-      const ssize_t got = ::recvfrom(fd_, buffer, capacity, MSG_TRUNC | MSG_DONTWAIT,
+      const ssize_t got = ::recvfrom(fd_, buffer, capacity, MSG_TRUNC | noWait,
                                      reinterpret_cast<sockaddr*>(&native), &size);
+      if (got == 0 && closed_) {
+        result.error = socket_error::kInterrupted;  // shut down: it reads as empty
+        return result;
+      }
       if (got >= 0) {
         if (from) *from = FromNative(native);
         if (static_cast<size_t>(got) > capacity) {
@@ -156,6 +163,9 @@ class PosixUdpSocket final : public DatagramSocket {
     if (closed_.exchange(true)) return;
     const uint64_t one = 1;
     [[maybe_unused]] ssize_t n = ::write(wake_, &one, sizeof one);
+    // Ends a blocked receive; on a socket without a peer it wakes the
+    // receiver though it reports ENOTCONN.
+    ::shutdown(fd_, SHUT_RD);
   }
 
  private:

@@ -1,5 +1,7 @@
 #include "platform/threads/Thread.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -58,6 +60,9 @@ bool Thread::Start(std::function<void()> body, std::string name) {
   try {
     state->thread = std::thread([state, body = std::move(body)] {
       PrepareFaultStack();
+      // The system's name too (15 characters at most), for profilers and debuggers.
+      if (!state->name.empty())
+        pthread_setname_np(pthread_self(), state->name.substr(0, 15).c_str());
       state->id = CurrentThreadId();
       state->id.notify_all();
       body();
