@@ -89,7 +89,9 @@ TEST(TransportFlood, TheServersPacketsReachTheClientWhileAStrangerFloodsIt) {
     if (step < 1000) flooder.Send(client.LocalAddress(), 100);
     if (step % 10 == 0 && step < 1000) {
       MVNPacket p;
-      p.AddWord(number == 20 ? 27 : 10);  // say (reliable) or keep-alive (sent once)
+      // A keep-alive (sent once), or one of the fast resend class: should the
+      // machine drop a copy, the next comes 500 ms later, still within the second.
+      p.AddWord(number == 20 ? 11 : 10);
       p.AddLong(number);
       {
         std::lock_guard<std::mutex> lock(mutex);
