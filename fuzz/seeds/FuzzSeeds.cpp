@@ -5,11 +5,17 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "net/BoxListPackets.h"
 #include "net/CPacketTransport.h"
+#include "net/ClientPackets.h"
+#include "net/GamePackets.h"
+#include "net/LoginPackets.h"
 #include "net/MVNPacket.h"
+#include "net/PacketCodec.h"
 #include "platform/settings/Registry.h"
 #include "platform/time/Clock.h"
 #include "tests/support/ImpairedLink.h"
@@ -172,13 +178,31 @@ Seeds LanguageTexts() {
   return {Bytes(crlf.begin(), crlf.end()), Bytes(lf.begin(), lf.end())};
 }
 
+// The payload of every record of the tables, as built with its fields at rest.
+template <class... Packets>
+void AddRecords(Seeds* seeds, std::tuple<Packets...>*) {
+  auto payload = [](const MVNPacket& packet) {
+    return Bytes(packet.Data().begin() + MVNPacket::kHeaderSize, packet.Data().end());
+  };
+  (seeds->push_back(payload(BuildPacket(Packets{}))), ...);
+}
+
+Seeds PacketRecords() {
+  Seeds seeds;
+  AddRecords(&seeds, static_cast<client_packets::All*>(nullptr));
+  AddRecords(&seeds, static_cast<login_packets::All*>(nullptr));
+  AddRecords(&seeds, static_cast<game_packets::All*>(nullptr));
+  AddRecords(&seeds, static_cast<game_packets::BoxLists*>(nullptr));
+  return seeds;
+}
+
 // Every target's seeds; a new target adds its line.
 const std::vector<std::pair<const char*, std::function<Seeds()>>> kTargets = {
     {"datagram_client", Datagrams},   {"datagram_server", Datagrams},
     {"sealed_packet", SealedPackets}, {"sprite_pack", SpritePacks},
     {"nck_stream", NckStreams},       {"pcx", Pictures},
     {"sound_pack", SoundPacks},       {"settings_file", SettingsFiles},
-    {"language_text", LanguageTexts},
+    {"language_text", LanguageTexts}, {"packet_catalogue", PacketRecords},
 };
 
 }  // namespace
