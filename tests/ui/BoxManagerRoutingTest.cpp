@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,10 @@ struct RouteCase {
   std::vector<int> order;  // front to back afterwards
   int active;
 };
+
+void PrintTo(const RouteCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const RouteCase kRoutes[] = {
     {"a click on the back box outside the front one",
@@ -254,6 +259,10 @@ struct EscapeCase {
   int openerRuns;
   int activeAfter;
 };
+
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const EscapeCase kEscapes[] = {
     {"the active box closes, the front visible one is next",

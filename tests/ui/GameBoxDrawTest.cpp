@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -39,6 +40,10 @@ struct BackgroundCase {
   bool sprite;
   Pixels expected;
 };
+
+void PrintTo(const BackgroundCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 Pixels PanelAt(int left, int top) {
   Pixels p;
@@ -130,6 +135,10 @@ struct FrameCase {
   bool frameSprite;
   Pixels expected;
 };
+
+void PrintTo(const FrameCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 constexpr int kFrame = 190;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "tests/ui/BoxFixture.h"
@@ -56,6 +57,10 @@ struct RouteCase {
   int focus;  // index of the focused probe afterwards, -1 none
   bool textKept = true;
 };
+
+void PrintTo(const RouteCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 constexpr uint8_t F = kFocusBit, E = kEventBit;
 const PixelRect kCell{10, 10, 40, 40};
