@@ -13,7 +13,7 @@ namespace {
 constexpr int kCount = 653;
 constexpr int kPlainTorches = 281;  // type 214; the rest are 215
 constexpr int16_t kMinX = 11, kMaxX = 1731;
-constexpr int16_t kMinY = 24, kMaxY = 2746;
+constexpr int16_t kMaxY = 2746;
 
 // The rows the game's table is known to have.
 const DungeonTorch kFirstRows[] = {
