@@ -294,9 +294,10 @@ TEST_P(EscapeKey, ClosesTheActiveBoxOrOpensTheOptions) {
   const EscapeCase& c = GetParam();
   Runs() = 0;
   BoxManager::SetOptionsOpener(&OpenOptions);
-  int name = 1;
+  int name = 0;
   for (bool hidden : c.hidden) {
-    RecordingBox* box = Open(name++, {10 * name, 10 * name, 100 + 10 * name, 100 + 10 * name});
+    ++name;
+    RecordingBox* box = Open(name, {10 * name, 10 * name, 100 + 10 * name, 100 + 10 * name});
     if (hidden) box->Hide();
   }
   if (c.activeBefore == 0) BoxManager::SetActive(nullptr);
