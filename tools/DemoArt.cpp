@@ -142,6 +142,41 @@ void AddDemoLightBox(SpritePackWriter& pack) {
   pack.AddRaw("LightBox", Header(n, n, 1, 0), px);
 }
 
+namespace {
+
+// A panel with cut corners on a transparent ground (colour key 0).
+std::vector<uint8_t> KeyedPanel(int w, int h, int ramp) {
+  std::vector<uint8_t> px = Framed(w, h, ramp);
+  const int cut = std::min(3, std::min(w, h) / 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int dx = std::min(x, w - 1 - x), dy = std::min(y, h - 1 - y);
+      if (dx + dy < cut) px[y * w + x] = 0;
+    }
+  return px;
+}
+
+// A 16 x 16 arrow on a transparent ground, pointing up or down.
+std::vector<uint8_t> Arrow(bool up) {
+  std::vector<uint8_t> px = KeyedPanel(16, 16, 4);
+  for (int row = 0; row < 6; ++row) {
+    const int y = up ? 5 + row : 10 - row;
+    for (int x = 7 - row; x <= 8 + row; ++x) px[y * 16 + x] = 253;
+  }
+  return px;
+}
+
+}  // namespace
+
+void AddDemoBoxArt(SpritePackWriter& pack) {
+  pack.AddRaw("16x16 Button", Header(16, 16, 1, 0), KeyedPanel(16, 16, 4));
+  pack.AddRaw("16x16 Up arrow", Header(16, 16, 1, 0), Arrow(true));
+  pack.AddRaw("16x16 Down arrow", Header(16, 16, 1, 0), Arrow(false));
+  pack.AddRaw("64x16 Button", Header(64, 16, 1, 0), KeyedPanel(64, 16, 4));
+  pack.AddRaw("Backdrop", Header(kBackdropWidth, kBackdropHeight, 1, 0),
+              KeyedPanel(kBackdropWidth, kBackdropHeight, 2));
+}
+
 std::vector<SpritePackWriter> DemoSpritePacks() {
   std::vector<SpritePackWriter> packs(7);
   // Palettes: the brightness steps from dark to bright, and the screens'.
@@ -159,6 +194,7 @@ std::vector<SpritePackWriter> DemoSpritePacks() {
   packs[1].AddRaw("Black Tile", Header(32, 16), std::vector<uint8_t>(32 * 16, 0), 0);
   AddDemoCursors(packs[1]);
   AddDemoLightBox(packs[1]);
+  AddDemoBoxArt(packs[1]);
   // Screens.
   packs[2].AddRaw("Loadscreen", Header(kW, kH), Screen(1, 2));
   packs[2].AddRaw("Menu", Header(kW, kH), Screen(6, 3));

@@ -24,6 +24,12 @@ std::vector<uint8_t> DemoHelpPixels(int page);  // pages 1 to 5
 // cell, keyed on colour 0 so that the item shows through.
 inline constexpr int kLightBoxSize = 27;
 void AddDemoLightBox(SpritePackWriter& pack);
+// The box framework's scroll sprites ("16x16 Button", "16x16 Up arrow",
+// "16x16 Down arrow"), its choice row ("64x16 Button") and its "Backdrop",
+// sized so that a box of it at (160, 120) sits centred.
+inline constexpr int kBackdropWidth = 320;
+inline constexpr int kBackdropHeight = 240;
+void AddDemoBoxArt(SpritePackWriter& pack);
 
 // The seven packs, in file order.
 std::vector<SpritePackWriter> DemoSpritePacks();

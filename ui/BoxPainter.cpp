@@ -102,7 +102,18 @@ void DrawDottedFrame(const PixelRect& rect, uint8_t colour) {
 
 void DrawText(std::string_view text, uint32_t colour, int32_t x, int32_t y, TextAnchor across,
               bool centredDown) {
+  DrawTextIn(BoxManager::GetFont(), text, colour, x, y, across, centredDown);
+}
+
+int32_t TextHeight() {
   TextFont* font = BoxManager::GetFont();
+  if (!font) return 0;
+  platform::SurfaceDC dc(BackSurface.Use(), TheDisplay ? TheDisplay->DisplayPalette() : nullptr);
+  return dc.IsValid() ? font->GetTextHeight(dc) : 0;
+}
+
+void DrawTextIn(TextFont* font, std::string_view text, uint32_t colour, int32_t x, int32_t y,
+                TextAnchor across, bool centredDown) {
   if (!font || text.empty()) return;
   platform::SurfaceDC dc(BackSurface.Use(), TheDisplay ? TheDisplay->DisplayPalette() : nullptr);
   if (!dc.IsValid()) return;

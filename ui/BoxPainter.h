@@ -6,6 +6,7 @@
 #include "graphics/PixelRect.h"
 
 class SpriteHandle;
+class TextFont;
 
 // The drawing of boxes and controls on BackSurface. Every pixel lands inside
 // the 640 x 480 screen, whatever part of a box lies outside it.
@@ -31,5 +32,10 @@ enum class TextAnchor { Start, Centre, End };
 // One line in the framework font (nothing without one) and a text colour.
 void DrawText(std::string_view text, uint32_t colour, int32_t x, int32_t y, TextAnchor across,
               bool centredDown);
+// The same in a font of the caller's.
+void DrawTextIn(TextFont* font, std::string_view text, uint32_t colour, int32_t x, int32_t y,
+                TextAnchor across, bool centredDown);
+// The framework font's line height; 0 without a font.
+int32_t TextHeight();
 
 }  // namespace box_painter

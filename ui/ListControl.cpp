@@ -3,28 +3,16 @@
 #include "core/CAutoLock.h"
 #include "core/ScopedLock.h"
 #include "ui/BoxPainter.h"
+#include "ui/BoxSprites.h"
 #include "ui/GameBox.h"
 #include "world/VisualObjectList.h"
 
 namespace {
 
+using box_sprites::HeightOf;
+using box_sprites::LoadOrLeaveEmpty;
+using box_sprites::WidthOf;
 using ColumnLock = ScopedLock<CursorList<ListItem>>;
-
-// A scroll sprite the packs lack is neither drawn nor measured.
-void LoadScrollSprite(SpriteHandle& sprite, const char* name) {
-  try {
-    sprite.Load(name);
-  } catch (...) {
-  }
-}
-
-int32_t WidthOf(const SpriteHandle& sprite) {
-  return sprite.IsLoaded() ? sprite.GetWidth() : 0;
-}
-
-int32_t HeightOf(const SpriteHandle& sprite) {
-  return sprite.IsLoaded() ? sprite.GetHeight() : 0;
-}
 
 void DrawIfLoaded(SpriteHandle& sprite, int32_t x, int32_t y) {
   if (sprite.IsLoaded()) box_painter::DrawSprite(sprite, x, y);
@@ -50,9 +38,9 @@ ListControl::ListControl(uint16_t columnCount)
     : widths_(columnCount, 1), columnCount_(columnCount) {
   for (uint16_t c = 0; c < columnCount; ++c)
     columns_.push_back(std::make_unique<CursorList<ListItem>>());
-  LoadScrollSprite(thumb_, "16x16 Button");
-  LoadScrollSprite(upArrow_, "16x16 Up arrow");
-  LoadScrollSprite(downArrow_, "16x16 Down arrow");
+  LoadOrLeaveEmpty(thumb_, "16x16 Button");
+  LoadOrLeaveEmpty(upArrow_, "16x16 Up arrow");
+  LoadOrLeaveEmpty(downArrow_, "16x16 Down arrow");
 }
 
 ListControl::~ListControl() {

@@ -43,6 +43,16 @@ TEST(DemoArt, TheClientReadsEveryGeneratedPictureAndPack) {
     EXPECT_NO_THROW(handle.Load(name, 0)) << name;
     EXPECT_TRUE(handle.IsLoaded()) << name;
   }
+  for (const char* name :
+       {"16x16 Button", "16x16 Up arrow", "16x16 Down arrow", "64x16 Button", "Backdrop"}) {
+    SpriteHandle handle;
+    EXPECT_NO_THROW(handle.Load(name, 0)) << name;
+    EXPECT_TRUE(handle.IsColorKeyed()) << name;
+  }
+  SpriteHandle backdrop;
+  backdrop.Load("Backdrop", 0);
+  EXPECT_EQ(backdrop.GetWidth(), 320);
+  EXPECT_EQ(backdrop.GetHeight(), 240);  // a box of it at (160, 120) is centred
   SpriteHandle light;
   light.Load("LightBox", 0);
   EXPECT_EQ(light.GetWidth(), tools::kLightBoxSize);
