@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 // The walk shared by CursorList and LockedCursorList: a doubly linked list of
 // element pointers with one built-in cursor. A walk may remove the node under
@@ -65,6 +67,20 @@ class CursorWalk {
   bool RemoveCurrent() { return Unlink(false); }
   // As RemoveCurrent, and deletes the element too.
   bool DeleteCurrent() { return Unlink(true); }
+
+  // Puts the list's nodes in the given order, which holds every node of the
+  // list once: the first becomes the head and the cursor (walk idle), the
+  // last the tail. An empty order leaves the list empty.
+  void Relink(std::span<Node* const> order) {
+    head_ = order.empty() ? nullptr : order.front();
+    tail_ = order.empty() ? nullptr : order.back();
+    for (size_t i = 0; i < order.size(); ++i) {
+      order[i]->prev = i == 0 ? nullptr : order[i - 1];
+      order[i]->next = i + 1 == order.size() ? nullptr : order[i + 1];
+    }
+    Count = static_cast<int32_t>(order.size());
+    Place(head_);
+  }
 
   void SetMode(WalkMode mode) { mode_ = mode; }
   WalkMode Mode() const { return mode_; }

@@ -13,6 +13,10 @@ struct PendingStepRecord {
 };
 extern PendingStepRecord PendingStep;
 
+// The pixels that put an object where the view still shows its tile while a
+// step is pending (32 against a column, 16 against a row); else 0, 0.
+void PendingStepPixelShift(int32_t& x, int32_t& y);
+
 // What the game-view mouse handling and the draw pass share about the objects
 // in view: the id under the mouse (0 none), the id under the mouse when a
 // button went down, the character whose speech the player pages and where

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/CursorList.h"
 #include "graphics/Sprite.h"
 #include "graphics/SpriteHandle.h"
 #include "net/ServerConnection.h"
+#include "tilemap/TileRandom.h"
 #include "world/Drawing.h"
 #include "world/DrawingSprites.h"
 #include "world/FixedObjectTable.h"
@@ -126,6 +128,51 @@ class VisualObjectList {
   void SelectPlayerDrawing(int32_t unused);
   void ReloadPlayerDrawing() { SelectPlayerDrawing(0); }
 
+  // Moves and the draw order. The server's position, or with worldX -1 a
+  // turn towards the player, is queued unless the object stands there
+  // already; the other values apply at once. An unknown id is added when a
+  // type is given.
+  void MoveObject(int32_t id, int32_t worldX, int32_t worldY, int32_t removeWhenDone,
+                  int32_t followUpType, int8_t health, uint16_t type, int8_t light,
+                  uint8_t classRequest);
+  // Applies one step, already taken off the queue, to the object under the
+  // cursor: a slide to its tile (faster while more steps wait), an action
+  // with its sounds, a turn, or facing the player. Failures are traced and
+  // thrown on.
+  void StepMoveQueue(MoveStep* step);
+  // Drops the objects out of range or finished (leaving a finished effect's
+  // follow-up in its place), then puts the list in painter's order: row by
+  // row, and within a row flat doors, ownerless objects, owned ones by owner.
+  void PruneAndSortObjects();
+
+  // Texts and names. The overhead text, with a turn of the speaker when a
+  // facing is given; where a paged text goes on (past its end: cleared).
+  void SetObjectText(int32_t id, std::string_view text, uint32_t colour, uint8_t facing);
+  void SetObjectTextOffset(int32_t id, int16_t offset);
+  void SetObjectName(int32_t id, std::string_view name);
+  void ClearObjectName(int32_t id);
+  // Shows the object's name as its label, or asks the server for it (at
+  // most once a second for the whole list).
+  void UpdateObjectText(int32_t id);
+  // The appearance of a character from its eight worn items (p1 to p8), and
+  // its dress when the paper doll is loaded.
+  void SetObjectEquipment(int32_t id, const std::array<uint16_t, 8>& items);
+  static void FillAppearance(std::array<uint8_t, 32>& appearance,
+                             const std::array<uint16_t, 8>& items);
+  // An attack of one object on another (or an action without a target):
+  // the step with its hit sound; an attacker of the player is highlighted
+  // as an enemy.
+  void QueueAction(int32_t attackerId, int32_t targetId, uint8_t unused, bool playFirstSound,
+                   int8_t health);
+  // A swing sound now and the object's hit sound a moment later.
+  void AddSwingEffect(int32_t id, int8_t health);
+  // Counts a hit on the object; the third puts a hit effect on the player's
+  // tile and removes the object once the effect ends (askOnly: only true).
+  bool CountHit(int32_t id, bool askOnly);
+  // Texts, labels and overlays past their time, the timed sounds, drawings
+  // unused for an hour; true when a text or label went.
+  bool ExpireTexts();
+
   // Everything goes: the objects, every drawing with its sounds (the
   // player's own included), the player drawing's sounds.
   void ReleaseAll();
@@ -181,6 +228,8 @@ class VisualObjectList {
   uint8_t keepRangeY = 0;
   uint32_t lastNameRequestTime = 0;
   Sprite playerImage;
+  // The world's rand(): 0 to 32767 from the client's generator; tests seed it.
+  TileRandom random{1};
 
  protected:
   WorldTileMap& tiles_;
@@ -201,6 +250,14 @@ class VisualObjectList {
   void SetObjectLightRange(int32_t max, int32_t min);
   void PlaceItem(VisualObject& obj);
   void SendInfoRequest(const VisualObject& obj);
+  // Plays at the effects volume; silent at volume 0.
+  static void PlayAtEffectsVolume(SoundObject& sound);
+  void SlideTo(VisualObject& obj, const MoveStep& step, int32_t remaining);
+  void StartAction(VisualObject& obj);
+  void QueueHitSound(std::unique_ptr<SoundObject>& sound);
+  void AddTimedSound(SoundObject& sound);
+  // The object whose first step this is, or the player's own.
+  VisualObject* ObjectOrPlayer(int32_t id);
   void ApplyHighlightParity();
   // A view position from a difference of tiles, kept within a signed byte.
   static int8_t ViewOffset(int32_t tiles);

@@ -25,15 +25,6 @@ constexpr uint16_t kCloseDoorSlot = 1;
 constexpr size_t kDoorSoundIndex = 6;
 constexpr uint8_t kDoorAnimation = 8;
 
-// The pixels that put an object where the view still shows its tile while
-// the walking code's step has not been scrolled yet.
-void PendingStepShift(int32_t& x, int32_t& y) {
-  x = y = 0;
-  if (PendingStep.active.load() == 0) return;
-  x = -32 * PendingStep.dx.load();
-  y = -16 * PendingStep.dy.load();
-}
-
 uint8_t ClassOf(uint16_t type, uint8_t classRequest) {
   uint8_t objectClass = 4;
   if (classRequest == 0) {
@@ -62,13 +53,13 @@ uint8_t ClassOf(uint16_t type, uint8_t classRequest) {
   return objectClass;
 }
 
-void PlayAtEffectsVolume(SoundObject& sound) {
+}  // namespace
+
+void VisualObjectList::PlayAtEffectsVolume(SoundObject& sound) {
   const uint8_t volume = TheClientConfig.soundVolume;
   sound.SetVolume(volume);
   if (volume != 0) sound.Play();
 }
-
-}  // namespace
 
 int8_t VisualObjectList::ViewOffset(int32_t tiles) {
   return static_cast<int8_t>(std::clamp(tiles, -127, 127));
@@ -122,7 +113,7 @@ void VisualObjectList::PlaceItem(VisualObject& obj) {
     frame.offsetX = sprite.GetOffsetX();
     frame.offsetY = sprite.GetOffsetY();
     int32_t shiftX = 0, shiftY = 0;
-    PendingStepShift(shiftX, shiftY);
+    PendingStepPixelShift(shiftX, shiftY);
     const int32_t cellX = halfViewWidth + obj.viewX;
     const int32_t cellY = halfViewHeight + obj.viewY;
     tiles_.DrawOverlap(cellX, cellY, cellX * 32 + shiftX + obj.image.GetOffsetX() - 48,

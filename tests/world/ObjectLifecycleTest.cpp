@@ -20,6 +20,7 @@
 #include "tests/world/DrawingFixture.h"
 #include "tests/world/FixedFrameDrawing.h"
 #include "tests/world/LinkedServer.h"
+#include "tests/world/ObjectListFixture.h"
 #include "tests/world/RecordingTileMap.h"
 #include "tools/DemoArt.h"
 #include "tools/DemoSounds.h"
@@ -33,11 +34,10 @@
 namespace {
 
 using testing_support::FixedFrameDrawing;
+using testing_support::kPlayerId;
+using testing_support::kPlayerX;
+using testing_support::kPlayerY;
 using testing_support::RecordingTileMap;
-
-constexpr int32_t kPlayerId = 7;
-constexpr int16_t kPlayerX = 1000;
-constexpr int16_t kPlayerY = 1200;
 
 // Notes the game palettes it is given, and whether the world lock was held
 // by the caller each time.
@@ -57,63 +57,7 @@ class LockWatchingFader : public PaletteFader {
   std::vector<bool> underWorldLock;
 };
 
-// A list in a view of 20 x 30 tiles around the player at (1000, 1200) in the
-// dungeons, with its own tile map, clock and fixed objects.
-class LifecycleTest : public testing_support::DrawingFixture {
- protected:
-  LifecycleTest() {
-    ThePlayer.id = kPlayerId;
-    ThePlayer.x = kPlayerX;
-    ThePlayer.y = kPlayerY;
-    ThePlayer.world = 1;
-    list_.SetViewSize(20, 30);
-    list_.SetKeepRange(15, 20);
-    list_.fixedObjects = FixedObjectTable{};
-    ClearHitGrids();
-  }
-  ~LifecycleTest() override {
-    list_.ReleaseAll();
-    ThePlayer.id = 0;
-    ThePlayer.x = ThePlayer.y = 0;
-    ThePlayer.world = 0;
-    ThePlayer.playerLight = 0;
-    ThePlayer.HighlightMode = 0;
-    ThePlayer.HighlightToggleCount = 0;
-    PendingStep.active = 0;
-    PendingStep.dx = PendingStep.dy = 0;
-    WorldReadyFlag = 0;
-    ClearHitGrids();
-  }
-  // An object dx, dy tiles from the player.
-  void Add(int32_t id, uint16_t type, int32_t dx = 0, int32_t dy = 0, int8_t light = 0,
-           int32_t owner = 0, uint8_t classRequest = 0) {
-    list_.AddObject(id, type, kPlayerX + dx, kPlayerY + dy, light, classRequest, owner, 100);
-  }
-  VisualObject* Find(int32_t id) {
-    list_.objects.First();
-    while (list_.objects.Next())
-      if (list_.objects.Current()->id == id) return list_.objects.Current();
-    return nullptr;
-  }
-  std::vector<int32_t> Ids() {
-    std::vector<int32_t> ids;
-    list_.objects.First();
-    while (list_.objects.Next()) ids.push_back(list_.objects.Current()->id);
-    return ids;
-  }
-  // A loaded drawing in slot n that needs no sprites.
-  FixedFrameDrawing& Preload(int32_t n) {
-    auto* drawing = new FixedFrameDrawing;
-    list_.drawings[size_t(n)].reset(drawing);
-    list_.drawingLoaded[size_t(n)] = 1;
-    return *drawing;
-  }
-
-  RecordingTileMap tiles_;
-  PaletteFader fader_;
-  GameClock gameClock_{fader_, tiles_};
-  VisualObjectList list_{tiles_, sprites_, TheServerConnection, gameClock_};
-};
+class LifecycleTest : public testing_support::ObjectListFixture {};
 
 TEST_F(LifecycleTest, AddObjectRefusesTheTypesBetweenItemsAndCreaturesAndKnownIds) {
   TraceCapture trace;
