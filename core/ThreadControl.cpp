@@ -6,6 +6,7 @@
 #include "core/TraceLog.h"
 #include "platform/process/DebugOutput.h"
 #include "platform/threads/Thread.h"
+#include "platform/window/Window.h"
 
 std::atomic<uint8_t> QuitFlag{0};
 ThreadControl TheThreadControl;
@@ -85,6 +86,9 @@ bool ThreadControl::HasExitMessage() const {
 void ThreadControl::Quit() {
   // The test and the set are one step: only the first caller goes on.
   if (QuitFlag.exchange(1) != 0) return;
+  quitThread_ = platform::CurrentThreadId();
+  // A main thread that waits for messages sees the flag at once.
+  platform::InterruptMessageWait();
   decltype(steps_) steps;
   {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -100,6 +104,17 @@ void ThreadControl::Quit() {
       TheTraceLog << "* ERR = Quit step " << static_cast<int>(i) << "\r\n";
     }
   }
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    quitEnded_ = true;
+  }
+  quitEndedCv_.notify_all();
+}
+
+void ThreadControl::WaitForQuitToEnd() {
+  if (QuitFlag.load() == 0 || quitThread_.load() == platform::CurrentThreadId()) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  quitEndedCv_.wait(lock, [this] { return quitEnded_; });
 }
 
 void ThreadControl::SetQuitStep(QuitStep step, QuitStepFn fn) {
@@ -161,7 +176,9 @@ void ThreadControl::ResetForTest() {
     exitMessage_.reset();
     for (auto& step : steps_) step = nullptr;
     exitBox_ = nullptr;
+    quitEnded_ = false;
     RegisterOwnSteps();
   }
+  quitThread_.store(0);
   QuitFlag.store(0);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -91,6 +92,10 @@ class ThreadControl {
   // The quit routine: the first call, from any thread, sets QuitFlag and runs
   // the registered steps in order; every later call returns at once.
   void Quit();
+  // Returns once the quit routine has run all its steps (at once when it
+  // never started, or when it runs on the calling thread): what the steps
+  // end must not be destroyed before.
+  void WaitForQuitToEnd();
 
   // Registers (or, with an empty function, removes) the function of a step.
   // A step that throws is traced and the routine goes on with the next.
@@ -112,12 +117,15 @@ class ThreadControl {
   std::array<std::atomic<uint8_t>, 6> stopped_;
   std::array<std::atomic<uint32_t>, 6> owners_;
   std::atomic<uint8_t> active_{1};
+  std::atomic<uint32_t> quitThread_{0};  // the thread running the quit routine
 
   mutable std::mutex mutex_;  // guards what follows
   int exitKind_ = 0;
   std::optional<std::string> exitMessage_;
   std::array<QuitStepFn, static_cast<size_t>(QuitStep::Count)> steps_;
   ExitMessageBox exitBox_;
+  bool quitEnded_ = false;
+  std::condition_variable quitEndedCv_;
 };
 
 extern ThreadControl TheThreadControl;

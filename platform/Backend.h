@@ -13,6 +13,7 @@ class AudioDevice;
 class InputBackend;
 class OutlineFace;
 class VideoPresenter;
+class WindowBackend;
 struct PngImage;
 
 // Every stand-in that touches the machine has a headless backend, built into
@@ -35,6 +36,9 @@ struct RealBackends {
   // read. And the system pointer over the window, shown or hidden.
   InputResult (*openInput)(std::shared_ptr<InputBackend>& out) = nullptr;
   void (*showPointer)(bool shown) = nullptr;
+  // The main window's events and message boxes (platform/window/Window.h);
+  // null when the screen can't be opened.
+  std::unique_ptr<WindowBackend> (*openWindowBackend)() = nullptr;
   // Indexed PNG files (frame dumps, golden images).
   bool (*writePng)(const PngImage& image, const std::string& hostPath) = nullptr;
   std::optional<PngImage> (*readPng)(const std::string& hostPath) = nullptr;

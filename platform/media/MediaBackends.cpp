@@ -6,6 +6,7 @@
 #include "platform/text/freetype/FreeTypeFace.h"
 #include "platform/video/png/PngFile.h"
 #include "platform/video/sdl/SdlVideoPresenter.h"
+#include "platform/window/sdl/SdlWindow.h"
 
 namespace platform {
 
@@ -18,6 +19,7 @@ void RegisterMediaBackends() {
   };
   backends.openInput = &SdlInput::Open;
   backends.showPointer = &SdlInput::ShowPointer;
+  backends.openWindowBackend = &OpenSdlWindow;
   backends.writePng = &WritePngFile;
   backends.readPng = &ReadPngFile;
   RegisterRealBackends(backends);

@@ -1,6 +1,7 @@
 #include "platform/video/VideoDevice.h"
 
 #include <new>
+#include <vector>
 
 #include "platform/Backend.h"
 #include "platform/video/VideoPalette.h"
@@ -13,6 +14,16 @@ namespace platform {
 namespace {
 
 constexpr uint32_t kMaxSurfaceSide = 16384;
+
+// The devices whose display mode is set.
+std::mutex g_fullScreenMutex;
+std::vector<VideoDevice*> g_fullScreen;
+
+void SetFullScreenMember(VideoDevice* device, bool member) {
+  std::lock_guard<std::mutex> guard(g_fullScreenMutex);
+  std::erase(g_fullScreen, device);
+  if (member) g_fullScreen.push_back(device);
+}
 
 }  // namespace
 
@@ -41,6 +52,7 @@ VideoDevice::VideoDevice(std::shared_ptr<VideoPresenter> presenter, const VideoF
     : presenter_(std::move(presenter)), faults_(faults) {}
 
 VideoDevice::~VideoDevice() {
+  SetFullScreenMember(this, false);
   if (modeSet_) presenter_->SetFullScreen(false);
 }
 
@@ -80,6 +92,7 @@ VideoResult VideoDevice::SetDisplayMode(uint32_t width, uint32_t height, uint32_
     }
     modeSet_ = true;
   }
+  SetFullScreenMember(this, true);
   presenter_->SetFullScreen(true);
   return DD_OK;
 }
@@ -91,6 +104,7 @@ VideoResult VideoDevice::RestoreDisplayMode() {
     if (!modeSet_) return DD_OK;
     modeSet_ = false;
   }
+  SetFullScreenMember(this, false);
   presenter_->SetFullScreen(false);
   return DD_OK;
 }
@@ -157,6 +171,12 @@ void VideoDevice::LoseSurfaces() {
   SurfacePtr back;
   primary->MarkLost();
   if (primary->GetAttachedSurface(DDSCAPS_BACKBUFFER, back) == DD_OK) back->MarkLost();
+}
+
+void VideoDevice::LoseFullScreenSurfaces() {
+  // Under the list's lock, so no device listed is destroyed meanwhile.
+  std::lock_guard<std::mutex> guard(g_fullScreenMutex);
+  for (VideoDevice* device : g_fullScreen) device->LoseSurfaces();
 }
 
 uintptr_t VideoDevice::Window() const {

@@ -81,6 +81,9 @@ class VideoDevice {
   // What leaving full screen does: the primary surface and its back buffer are
   // lost until restored.
   void LoseSurfaces();
+  // LoseSurfaces on every device in full screen (the display mode set): the
+  // window stand-in calls it when the game's window loses the focus.
+  static void LoseFullScreenSurfaces();
 
   VideoPresenter& Presenter() const { return *presenter_; }
   std::shared_ptr<VideoPresenter> SharedPresenter() const { return presenter_; }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -152,6 +153,10 @@ int ButtonIndex(Uint8 button) {
   }
 }
 
+// Mouse devices that exist, of every backend object: while there is one, its
+// events are the mouse's, not the window's.
+std::atomic<int> g_mouseDevices{0};
+
 class SdlInputBackend final : public InputBackend {
  public:
   explicit SdlInputBackend(std::shared_ptr<SdlVideoThread> video) : video_(std::move(video)) {}
@@ -202,18 +207,14 @@ class SdlInputBackend final : public InputBackend {
   }
 
   void MouseDeviceCreated() override {
-    {
-      std::lock_guard<std::mutex> guard(mutex_);
-      ++mouseDevices_;
-    }
+    ++g_mouseDevices;
     // The game draws its own cursor.
     while (ShowCursor(false) >= 0) {
     }
   }
 
   void MouseDeviceReleased() override {
-    std::lock_guard<std::mutex> guard(mutex_);
-    if (--mouseDevices_ == 0) video_->Run([] { SetMouseEventState(SDL_ENABLE); });
+    if (--g_mouseDevices == 0) video_->Run([] { SetMouseEventState(SDL_ENABLE); });
   }
 
   void MouseAcquired(bool acquired) override {
@@ -250,7 +251,6 @@ class SdlInputBackend final : public InputBackend {
   std::mutex mutex_;
   std::deque<SDL_Event> backlog_;
   bool down_[4] = {false, false, false, false};
-  int mouseDevices_ = 0;
 };
 
 }  // namespace
@@ -260,6 +260,10 @@ InputResult SdlInput::Open(std::shared_ptr<InputBackend>& out) {
   if (!video) return DIERR_GENERIC;
   out = std::make_shared<SdlInputBackend>(std::move(video));
   return DI_OK;
+}
+
+bool SdlInput::MouseDeviceExists() {
+  return g_mouseDevices.load() > 0;
 }
 
 void SdlInput::ShowPointer(bool shown) {

@@ -15,6 +15,9 @@ struct SdlInput {
   static InputResult Open(std::shared_ptr<InputBackend>& out);
   // Shows or hides the system pointer over the game's window, when there is one.
   static void ShowPointer(bool shown);
+  // Whether a DirectInput mouse of this backend exists: it then takes every
+  // mouse event out of SDL's queue.
+  static bool MouseDeviceExists();
 };
 
 }  // namespace platform

@@ -8,22 +8,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text/Windows1252.h"
+
 namespace platform {
 
 namespace {
 
 constexpr int32_t kMaxCell = kMaxFontCell;
 constexpr int32_t kDefaultCell = 16;
-
-// Windows-1252 bytes 0x80 to 0x9F; the other bytes are their own code points.
-constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-uint32_t CodePoint(int byte) {
-  return (byte >= 0x80 && byte < 0xA0) ? kCp1252High[byte - 0x80] : static_cast<uint32_t>(byte);
-}
 
 int32_t Round26_6(FT_Pos v) {
   return static_cast<int32_t>((v + 32) >> 6);
@@ -116,7 +108,8 @@ FontPtr FreeTypeFace::MakeFont(const FontDescription& description, bool embolden
 
   std::array<Glyph, 256> glyphs;
   for (int c = 0; c < 256; ++c) {
-    const FT_ULong code = handles_->symbolMap ? 0xF000 + c : CodePoint(c);
+    const FT_ULong code =
+        handles_->symbolMap ? 0xF000 + c : Windows1252CodePoint(static_cast<uint8_t>(c));
     const FT_UInt index = c < 0x20 ? 0 : FT_Get_Char_Index(face, code);
     if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) continue;
     FT_GlyphSlot slot = face->glyph;

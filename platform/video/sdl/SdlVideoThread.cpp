@@ -126,8 +126,11 @@ void SdlVideoThread::Main(std::shared_ptr<State> state, std::promise<std::string
       task = nullptr;  // what it holds goes here, outside the lock
       lock.lock();
     }
+    std::function<void()> hook = state->eventHook;
     lock.unlock();
     SDL_PumpEvents();
+    if (hook) hook();
+    hook = nullptr;
     lock.lock();
   }
   lock.unlock();
@@ -158,6 +161,11 @@ void SdlVideoThread::Post(std::function<void()> task) {
     state_->tasks.push_back(std::move(task));
   }
   state_->cv.notify_all();
+}
+
+void SdlVideoThread::SetEventHook(std::function<void()> hook) {
+  std::lock_guard<std::mutex> guard(state_->mutex);
+  state_->eventHook = std::move(hook);
 }
 
 void SdlVideoThread::ApplyFullScreen(bool fullScreen) {

@@ -44,6 +44,11 @@ class SdlVideoThread {
   // Queues the task and returns.
   void Post(std::function<void()> task);
 
+  // Runs on the video thread after every pump of SDL's events, until
+  // replaced (an empty function removes it). The window stand-in takes its
+  // events out of SDL's queue here.
+  void SetEventHook(std::function<void()> hook);
+
   // Video thread only.
   SDL_Window* Window() const { return state_->window; }
   SDL_Renderer* Renderer() const { return state_->renderer; }
@@ -60,6 +65,7 @@ class SdlVideoThread {
     std::mutex mutex;
     std::condition_variable cv;
     std::deque<std::function<void()>> tasks;
+    std::function<void()> eventHook;
     bool quit = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;

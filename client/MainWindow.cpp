@@ -1,0 +1,129 @@
+#include "client/MainWindow.h"
+
+#include "audio/CDAudio.h"
+#include "client/DrawingGate.h"
+#include "core/AppInfo.h"
+#include "core/ClientConfig.h"
+#include "core/LanguageText.h"
+#include "core/ThreadControl.h"
+#include "graphics/DirectDrawDisplay.h"
+#include "input/InputDevice.h"
+#include "input/MouseDevice.h"
+#include "platform/cd/Mci.h"
+#include "platform/process/DebugOutput.h"
+#include "platform/window/Window.h"
+
+std::atomic<int> InitDoneFlag{0};
+std::atomic<int> FirstActivationFlag{0};
+std::atomic<platform::WindowHandle> ActivationPeer{0};
+std::atomic<int> WindowInactiveFlag{0};
+std::atomic<platform::Thread*> MaintenanceThreadHandle{nullptr};
+std::atomic<platform::Thread*> DrawingThreadHandle{nullptr};
+std::atomic<int> ControlKeyDown{0};
+
+namespace {
+
+using namespace platform;
+
+// The NT family's slower mouse is set once: every activation adding to it
+// slowed the mouse at each task switch without bound.
+std::atomic<bool> g_divisorRaised{false};
+
+bool NamesAnotherWindow(WindowHandle other) {
+  return other != 0 && other != ActivationPeer.load();
+}
+
+void OnActivate(WParam wParam, LParam lParam) {
+  if (FirstActivationFlag.exchange(0) != 0) ActivationPeer = static_cast<WindowHandle>(lParam);
+  if (NamesAnotherWindow(static_cast<WindowHandle>(lParam)) || QuitFlag.load()) return;
+  auto mouse = MouseInputDevice.load();
+  if (wParam == WA_ACTIVE || wParam == WA_CLICKACTIVE) {
+    if (!TheKeyboardDevice.IsCreated()) return;
+    if (mouse) {
+      if (TheAppInfo && TheAppInfo->GetPlatform() == AppInfo::kPlatformNt &&
+          !g_divisorRaised.exchange(true))
+        MouseSpeedDivisor += 2;
+      mouse->Acquire();
+    }
+    TheKeyboardDevice.Acquire();
+    return;
+  }
+  // Deactivated or minimised. The devices are let go whether or not the
+  // window counted as active: a second deactivation must not keep them.
+  TheThreadControl.SetStarted(false);
+  if (MaintenanceThreadHandle.load() && !QuitFlag.load()) {
+    if (mouse) mouse->Unacquire();
+    TheKeyboardDevice.Unacquire();
+  }
+}
+
+void OnSetFocus(WParam lostFocus) {
+  TheThreadControl.SetStarted(true);
+  if (NamesAnotherWindow(static_cast<WindowHandle>(lostFocus)) || QuitFlag.load()) return;
+  WindowInactiveFlag = 0;
+  if (!MaintenanceThreadHandle.load()) return;
+  ControlKeyDown = 0;
+  if (!TheClientConfig.windowed.load()) {
+    RestoreVideoMode();
+    if (!CheckDD(PrimarySurface->Restore(), "Primary Get Focus")) return;
+    ReapplyPalettes();
+  }
+  if (DrawingThreadHandle.load()) TheDrawingGate.Resume();
+}
+
+void OnKillFocus(WParam gainsFocus) {
+  if (gainsFocus != 0 || QuitFlag.load()) return;
+  WindowInactiveFlag = 1;
+  if (MaintenanceThreadHandle.load() && DrawingThreadHandle.load()) TheDrawingGate.Pause();
+}
+
+}  // namespace
+
+bool RegisterAppClass() {
+  RegisterWindowClass(kAppClassName, &WndProc);
+  return true;
+}
+
+bool CreateAppWindow() {
+  const WindowHandle window =
+      CreateWindow(kAppClassName, TheLanguageText.GetText(9), (ScreenWidth() - 640) / 2,
+                   (ScreenHeight() - 480) / 2, 0, 0);
+  if (TheAppInfo) TheAppInfo->SetWindow(reinterpret_cast<void*>(window));
+  return true;
+}
+
+MessageResult WndProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+  switch (message) {
+    case WM_ACTIVATE:
+      if (InitDoneFlag.load()) OnActivate(wParam, lParam);
+      break;
+    case WM_SETFOCUS:
+      if (InitDoneFlag.load()) OnSetFocus(wParam);
+      break;
+    case WM_KILLFOCUS:
+      if (InitDoneFlag.load()) OnKillFocus(wParam);
+      break;
+    case WM_CLOSE:
+      TheThreadControl.Quit();
+      break;
+    case MM_MCINOTIFY:
+      if (wParam == kMciNotifySuccessful) CDAudio::Play(CDAudio::CurrentTrack(), true);
+      OutputDebugText("Receive NOTIFY\r\n");
+      break;
+    default:
+      break;
+  }
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+void ResetMainWindowForTest() {
+  InitDoneFlag = 0;
+  FirstActivationFlag = 0;
+  ActivationPeer = 0;
+  WindowInactiveFlag = 0;
+  MaintenanceThreadHandle = nullptr;
+  DrawingThreadHandle = nullptr;
+  ControlKeyDown = 0;
+  g_divisorRaised = false;
+  TheDrawingGate.Resume();
+}

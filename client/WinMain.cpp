@@ -1,0 +1,137 @@
+#include "client/WinMain.h"
+
+#include <cstring>
+#include <string>
+
+#include "client/MainWindow.h"
+#include "core/AppInfo.h"
+#include "core/BoundedText.h"
+#include "core/CrashHandler.h"
+#include "core/LanguageText.h"
+#include "core/ThreadControl.h"
+#include "core/ThreadTimeStats.h"
+#include "platform/files/GameFiles.h"
+#include "platform/launcher/LaunchWord.h"
+#include "platform/process/DebugOutput.h"
+#include "platform/process/InstanceLock.h"
+#include "platform/threads/Thread.h"
+#include "platform/window/Window.h"
+
+char LoginTexts[10][1000] = {};
+CursorImages::Sprites CursorSprites;
+Sprite MenuPalette;
+Sprite OptionPalette;
+SpriteHandle MenuPicture;
+SpriteHandle OptionPicture;
+Sprite CreationPictureP;
+Sprite CreationPictureM;
+
+namespace {
+
+using namespace platform;
+
+constexpr const char* kVersionText = "Version 1.05";
+constexpr const char* kReportFile = "Client.GP";
+// The launcher's patcher: while it runs, the client must not.
+constexpr const char* kPatcherClassName = "RedidOZClass";
+
+struct Update {
+  const char* from;
+  const char* to;
+};
+constexpr Update kCopiedUpdates[] = {
+    {"NewMRV.Exe", "MRV.Exe"},       {"NewPatch.Exe", "Patch.Exe"},
+    {"NewLang.Txt", "Language.Txt"}, {"NewServ.Txt", "ServerList.Txt"},
+    {"NewManu.Rtf", "Manual.Rtf"},   {"NewManu.Htm", "Manual.Htm"},
+};
+constexpr Update kMovedArchives[] = {
+    {"Game Files\\SNMCI.___", "Game Files\\SNMCI._"},
+    {"Game Files\\SNMCD.___", "Game Files\\SNMCD._"},
+    {"Game Files\\SNMCF.___", "Game Files\\SNMCF._"},
+};
+
+void FillLoginTexts() {
+  for (size_t i = 0; i < kLoginTextNumbers.size(); ++i)
+    CopyBoundedText(LoginTexts[i], TheLanguageText.GetText(kLoginTextNumbers[i]));
+}
+
+// 1 once the quit flag ends the loop; a WM_QUIT ends it with its code.
+int RunMessageLoop() {
+  WindowMessage message;
+  while (!QuitFlag.load()) {
+    if (PeekMessage(message, false)) {
+      if (!GetMessage(message)) return static_cast<int>(message.wParam);
+      TranslateMessage(message);
+      DispatchMessage(message);
+    } else {
+      WaitMessage();
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+const char* LoginText(int n) {
+  for (size_t i = 0; i < kLoginTextNumbers.size(); ++i)
+    if (kLoginTextNumbers[i] == n) return LoginTexts[i];
+  return nullptr;
+}
+
+void ApplyLauncherUpdates() {
+  for (const Update& u : kCopiedUpdates)
+    if (GameFileExists(u.from)) CopyGameFile(u.from, u.to, true);
+  for (const Update& u : kMovedArchives)
+    if (GameFileExists(u.from)) MoveGameFile(u.from, u.to, false);
+}
+
+int WinMain(void* instance, void*, std::string_view commandLine, int) {
+  TheThreadTimeStats.RegisterThread(CurrentThreadId(), "Message Thread");
+
+  CrashHandler& crash = CrashHandler::GetInstance();
+  crash.SetReportLabel((std::string("Morvane Client ") + kVersionText).c_str());
+  crash.SetReportFileName(kReportFile);
+  crash.InstallFilter(nullptr, 1);
+
+  // The priority class stays: raising it needs privileges here.
+
+  // Another copy is found by its lock; taking it at once closes the gap in
+  // which two copies could start before either had a window.
+  const std::unique_ptr<InstanceLock> instanceLock = InstanceLock::TryTake(kAppClassName);
+  if (!instanceLock || InstanceLock::IsHeld(kPatcherClassName)) {
+    TheThreadControl.Quit();
+    return 1;
+  }
+
+  SleepMs(100);
+  ApplyLauncherUpdates();
+  TheLanguageText.Open();
+  FillLoginTexts();
+
+  if (!TheAppInfo) TheAppInfo = new AppInfo;
+  TheAppInfo->SetInstance(instance);
+  TheAppInfo->DetectPlatform();
+
+  RegisterAppClass();
+  CreateAppWindow();
+  const WindowHandle window = MainWindow();
+  TheThreadControl.SetExitMessageBox([](const std::string& text, const char* caption) {
+    MessageBox(MainWindow(), text, caption, MB_OKCANCEL | MB_ICONWARNING);
+  });
+
+  if (commandLine != LaunchWord()) {
+    MessageBox(window, TheLanguageText.GetText(102), TheLanguageText.GetText(101), MB_OK);
+    return 3;
+  }
+
+  OutputDebugText("Init!\r\n");
+  FirstActivationFlag = 1;
+
+  int result = 1;
+  if (!QuitFlag.load()) result = RunMessageLoop();
+  // Every thread the quit routine ends must be gone before the globals are.
+  TheThreadControl.WaitForQuitToEnd();
+  delete TheAppInfo;
+  TheAppInfo = nullptr;
+  return result;
+}

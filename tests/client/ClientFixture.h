@@ -1,0 +1,64 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+
+#include "client/MainWindow.h"
+#include "client/WinMain.h"
+#include "core/LanguageText.h"
+#include "core/ThreadControl.h"
+#include "platform/process/DebugOutput.h"
+#include "platform/window/Window.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/TempGameFolder.h"
+#include "tests/support/TempSettingsFolder.h"
+#include "tools/LanguageTextWriter.h"
+
+namespace testing_support {
+
+// A fresh start of the client in a temporary game folder with the demo
+// texts and a settings folder of its own; the globals of the start-up as
+// at the start of a process.
+class ClientFixture : public ::testing::Test {
+ protected:
+  ClientFixture() {
+    Reset();
+    game_.WriteHostFile("Language.Txt", language_texts::FileContent());
+  }
+  ~ClientFixture() override {
+    // A WinMain still running (a failed test) must end before the state goes.
+    if (winMain_.valid()) {
+      TheThreadControl.Quit();
+      winMain_.wait();
+    }
+    Reset();
+  }
+
+  static void Reset() {
+    TheThreadControl.ResetForTest();
+    platform::ResetWindowsForTest();
+    platform::ClearRecordedMessageBoxes();
+    ResetMainWindowForTest();
+    TheLanguageText.Free();
+  }
+
+  // WinMain on a thread of its own, which becomes the main thread.
+  void StartWinMain(const std::string& commandLine) {
+    winMain_ = std::async(std::launch::async,
+                          [commandLine] { return WinMain(nullptr, nullptr, commandLine, 1); });
+  }
+  // Waits until the started WinMain runs its message loop (it wrote "Init!").
+  bool WaitForMessageLoop() {
+    return Eventually([this] { return debug_.All().find("Init!\r\n") != std::string::npos; });
+  }
+  int WinMainResult() { return winMain_.get(); }
+
+  TempGameFolder game_;
+  TempSettingsFolder settings_;
+  platform::DebugOutputCapture debug_;
+  std::future<int> winMain_;
+};
+
+}  // namespace testing_support

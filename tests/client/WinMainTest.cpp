@@ -1,0 +1,206 @@
+// Start-up: the launch word, the single-instance rule, the launcher's
+// updates and the message loop, headless in a temporary game folder.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "audio/CDAudio.h"
+#include "platform/process/InstanceLock.h"
+#include "tests/client/ClientFixture.h"
+#include "tests/support/ScopedEnv.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace platform;
+using testing_support::ClientFixture;
+
+class WinMainTest : public ClientFixture {};
+
+TEST_F(WinMainTest, TheLaunchWordAloneReachesTheMessageLoop) {
+  StartWinMain("RunMorvane");
+  ASSERT_TRUE(WaitForMessageLoop());
+  EXPECT_EQ(GetWindowText(MainWindow()), language_texts::Text(9));
+  EXPECT_EQ(FirstActivationFlag.load(), 1);
+  PostMessage(MainWindow(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(WinMainResult(), 1);
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+  EXPECT_EQ(QuitFlag.load(), 1);
+}
+
+TEST_F(WinMainTest, AnyOtherCommandLineEndsWithThreeAndTheLauncherMessage) {
+  for (const char* line : {"runmorvane", "RunMorvane ", "", " RunMorvane", "RunMorvan"}) {
+    SCOPED_TRACE(line);
+    Reset();
+    EXPECT_EQ(WinMain(nullptr, nullptr, line, 1), 3);
+    const auto boxes = RecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, language_texts::Text(102));
+    EXPECT_EQ(boxes[0].caption, language_texts::Text(101));
+    EXPECT_EQ(boxes[0].type, MB_OK);
+    EXPECT_EQ(debug_.All().find("Init!"), std::string::npos);
+  }
+}
+
+TEST_F(WinMainTest, TheLaunchersNewTextsAreTheOnesShown) {
+  game_.WriteHostFile("NewLang.Txt", "* new texts\r\n" + std::string(100, 'x') + "\r\n");
+  std::string newTexts;
+  for (int n = 1; n <= 102; ++n) newTexts += "Neu " + std::to_string(n) + "\r\n";
+  game_.WriteHostFile("NewLang.Txt", newTexts);
+  EXPECT_EQ(WinMain(nullptr, nullptr, "wrong", 1), 3);
+  const auto boxes = RecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Neu 102");
+  EXPECT_EQ(boxes[0].caption, "Neu 101");
+  EXPECT_EQ(game_.ReadHostFile("Language.Txt"), newTexts);
+  EXPECT_TRUE(game_.HostFileExists("NewLang.Txt"));
+}
+
+TEST_F(WinMainTest, ARunningPatcherEndsTheStartQuietly) {
+  auto patcher = InstanceLock::TryTake("RedidOZClass");
+  ASSERT_NE(patcher, nullptr);
+  EXPECT_EQ(WinMain(nullptr, nullptr, "RunMorvane", 1), 1);
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+  EXPECT_EQ(QuitFlag.load(), 1);
+  EXPECT_EQ(MainWindow(), 0u);
+  EXPECT_EQ(debug_.All().find("Init!"), std::string::npos);
+}
+
+TEST_F(WinMainTest, ASecondCopyBesideARunningOneEndsWithOne) {
+  StartWinMain("RunMorvane");
+  ASSERT_TRUE(WaitForMessageLoop());
+  EXPECT_TRUE(InstanceLock::IsHeld("AppClass"));
+  // The running copy keeps "AppClass"; the patcher's name is only looked at.
+  EXPECT_FALSE(InstanceLock::IsHeld("RedidOZClass"));
+  TheThreadControl.Quit();
+  EXPECT_EQ(WinMainResult(), 1);
+  EXPECT_FALSE(InstanceLock::IsHeld("AppClass"));
+}
+
+TEST_F(WinMainTest, TheLaunchersUpdatesReplaceTheirTargets) {
+  game_.WriteHostFile("NewMRV.Exe", "new program");
+  game_.WriteHostFile("MRV.Exe", "old program");
+  game_.WriteHostFile("newserv.txt", "new list");  // names match without regard to case
+  game_.WriteHostFile("Game Files/SNMCI.___", "new archive I");
+  game_.WriteHostFile("Game Files/SNMCI._", "archive I in use");
+  game_.WriteHostFile("Game Files/SNMCD.___", "new archive D");
+  ApplyLauncherUpdates();
+  EXPECT_EQ(game_.ReadHostFile("MRV.Exe"), "new program");
+  EXPECT_EQ(game_.ReadHostFile("NewMRV.Exe"), "new program");
+  EXPECT_EQ(game_.ReadHostFile("ServerList.Txt"), "new list");
+  EXPECT_TRUE(game_.HostFileExists("newserv.txt"));
+  EXPECT_FALSE(game_.HostFileExists("Patch.Exe"));
+  // An archive whose target exists stays where it is.
+  EXPECT_EQ(game_.ReadHostFile("Game Files/SNMCI._"), "archive I in use");
+  EXPECT_TRUE(game_.HostFileExists("Game Files/SNMCI.___"));
+  EXPECT_EQ(game_.ReadHostFile("Game Files/SNMCD._"), "new archive D");
+  EXPECT_FALSE(game_.HostFileExists("Game Files/SNMCD.___"));
+}
+
+TEST_F(WinMainTest, CloseQuitsOnceAndEndsTheLoop) {
+  int quits = 0;
+  TheThreadControl.SetQuitStep(ThreadControl::QuitStep::SaveWidgetState, [&] { ++quits; });
+  StartWinMain("RunMorvane");
+  ASSERT_TRUE(WaitForMessageLoop());
+  PostMessage(MainWindow(), WM_CLOSE, 0, 0);
+  PostMessage(MainWindow(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(WinMainResult(), 1);
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(MainWindow(), 0u);  // the default processing destroyed it
+}
+
+TEST_F(WinMainTest, AQuitOnAnotherThreadEndsTheLoopAtOnce) {
+  StartWinMain("RunMorvane");
+  ASSERT_TRUE(WaitForMessageLoop());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // parked in its wait
+  const auto start = std::chrono::steady_clock::now();
+  std::thread([] { TheThreadControl.Quit(); }).join();
+  ASSERT_EQ(winMain_.wait_for(std::chrono::milliseconds(100)), std::future_status::ready);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  EXPECT_EQ(WinMainResult(), 1);
+}
+
+TEST_F(WinMainTest, AWmQuitEndsWinMainWithItsCode) {
+  StartWinMain("RunMorvane");
+  ASSERT_TRUE(WaitForMessageLoop());
+  PostQuitMessage(7);
+  EXPECT_EQ(WinMainResult(), 7);
+}
+
+// The program itself, started as the launcher does, in the test's folders.
+class ClientProgram {
+ public:
+  ClientProgram(const std::string& gameFolder, const std::string& configHome) {
+    const std::string config = "XDG_CONFIG_HOME=" + configHome;
+    std::vector<std::string> env = {config, "MRV_HEADLESS=1", "SDL_VIDEODRIVER=dummy",
+                                    "SDL_AUDIODRIVER=dummy"};
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char program[] = MRV_CLIENT_PROGRAM;
+    char word[] = "RunMorvane";
+    char* argv[] = {program, word, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, gameFolder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ok_ = posix_spawn(&pid_, program, &actions, nullptr, argv, envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~ClientProgram() {
+    if (ok_ && !reaped_) {
+      kill(pid_, SIGKILL);
+      Wait();
+    }
+  }
+  bool Started() const { return ok_; }
+  // The exit code, or -1 when it is still running after `ms`.
+  int WaitMs(int ms) {
+    for (int i = 0; i < ms / 10; ++i) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+  void Kill() {
+    kill(pid_, SIGKILL);
+    Wait();
+  }
+
+ private:
+  void Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    reaped_ = true;
+  }
+  pid_t pid_ = 0;
+  bool ok_ = false;
+  bool reaped_ = false;
+};
+
+TEST_F(WinMainTest, OneProgramAtATimeAndAKilledOneBlocksNobody) {
+  ClientProgram first(game_.Path(), settings_.Parent());
+  ASSERT_TRUE(first.Started());
+  ASSERT_TRUE(testing_support::Eventually([] { return InstanceLock::IsHeld("AppClass"); }, 10000));
+  {
+    ClientProgram second(game_.Path(), settings_.Parent());
+    EXPECT_EQ(second.WaitMs(10000), 1);
+  }
+  first.Kill();
+  ClientProgram third(game_.Path(), settings_.Parent());
+  ASSERT_TRUE(testing_support::Eventually([] { return InstanceLock::IsHeld("AppClass"); }, 10000));
+  EXPECT_EQ(third.WaitMs(300), -1);  // it runs
+}
+
+}  // namespace
