@@ -63,7 +63,7 @@ void OnSetFocus(WParam lostFocus) {
   WindowInactiveFlag = 0;
   if (!MaintenanceThreadHandle.load()) return;
   ControlKeyDown = 0;
-  if (!TheClientConfig.windowed.load()) {
+  if (!TheClientConfig.Windowed.load()) {
     RestoreVideoMode();
     if (!CheckDD(PrimarySurface->Restore(), "Primary Get Focus")) return;
     ReapplyPalettes();

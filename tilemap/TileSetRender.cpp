@@ -40,7 +40,7 @@ size_t OutgoingDatagrams() {
 }  // namespace
 
 void TileSet::DrawDebugTexts(const platform::SurfacePtr& back) {
-  if (TheClientConfig.debug.load() == 0 || !largeFont_) return;
+  if (TheClientConfig.DebugMode.load() == 0 || !largeFont_) return;
   platform::SurfaceDC dc = BackDC(back);
   char rate[32];
   std::snprintf(rate, sizeof rate, "( %2.2f )", static_cast<double>(frameRate_));

@@ -273,7 +273,7 @@ void BoxManager::OpenBox(GameBox* box) {
   if (!box) return;
   SoundObject& sound = box->GetOpenSound();
   sound.Duplicate(OpenBoxSound);
-  const int32_t volume = TheClientConfig.soundVolume.load();
+  const int32_t volume = TheClientConfig.SoundVolume.load();
   sound.SetVolume(volume);
   if (volume != 0) sound.Play();
   platform::TheClock().Sleep(kOpenPauseMs);

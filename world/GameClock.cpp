@@ -107,7 +107,7 @@ void GameClock::SetLightPalette(int32_t r, int32_t g, int32_t b, int32_t apply, 
                                 int32_t scale) {
   const std::lock_guard<platform::RecursiveLock> guard(lock_);
   if (TheHelpScreen.IsShown()) return;
-  const uint32_t brightness = TheClientConfig.brightness;
+  const uint32_t brightness = TheClientConfig.GammaStep;
   if (r == appliedRed && g == appliedGreen && b == appliedBlue && brightness == appliedBrightness &&
       force == 0)
     return;

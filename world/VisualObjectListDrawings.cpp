@@ -88,7 +88,7 @@ int32_t VisualObjectList::LoadDrawing(int32_t n) {
   size_t soundsTaken = 0;
   try {
     ShowLoadingIndicator();
-    if (TheClientConfig.debug.load() != 0)
+    if (TheClientConfig.DebugMode.load() != 0)
       ShowTimedMessage("Loading Drawing #" + std::to_string(n), 0xFFFFFF, 10000);
     drawings[size_t(n)] = MakeDrawing(n);
     std::array<uint16_t, kDrawingSoundSlots>& row = drawingSounds[size_t(n)];
@@ -156,7 +156,7 @@ void VisualObjectList::SetupCreature(int32_t type, VisualObject& obj) {
   obj.image.Create(static_cast<uint16_t>(obj.spriteWidth), static_cast<uint16_t>(obj.spriteHeight),
                    1, 0, static_cast<int16_t>(obj.spriteOffsetX),
                    static_cast<int16_t>(obj.spriteOffsetY), 0, 0);
-  obj.image.SetTranslucent(TheClientConfig.dither.load());
+  obj.image.SetTranslucent(TheClientConfig.Dither.load());
   obj.animKind = drawing.kind;
   obj.walkFrames = drawing.walkFrames;
 

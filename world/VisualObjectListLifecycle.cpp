@@ -56,7 +56,7 @@ uint8_t ClassOf(uint16_t type, uint8_t classRequest) {
 }  // namespace
 
 void VisualObjectList::PlayAtEffectsVolume(SoundObject& sound) {
-  const uint8_t volume = TheClientConfig.soundVolume;
+  const uint8_t volume = TheClientConfig.SoundVolume;
   sound.SetVolume(volume);
   if (volume != 0) sound.Play();
 }
@@ -105,7 +105,7 @@ void VisualObjectList::PlaceItem(VisualObject& obj) {
                      static_cast<int16_t>(obj.spriteOffsetX),
                      static_cast<int16_t>(obj.spriteOffsetY), 0, 0);
   }
-  obj.image.SetTranslucent(TheClientConfig.dither.load());
+  obj.image.SetTranslucent(TheClientConfig.Dither.load());
   if (obj.standLevel == 0 && sprite.IsLoaded()) {
     FrameInfo frame;
     frame.width = sprite.GetWidth();

@@ -105,7 +105,7 @@ void VisualObjectList::SetObjectLight(int32_t id, int32_t, uint8_t light, int32_
 }
 
 void VisualObjectList::SetDither() {
-  const uint32_t dither = TheClientConfig.dither.load();
+  const uint32_t dither = TheClientConfig.Dither.load();
   objects.First();
   while (objects.Next()) {
     VisualObject& obj = *objects.Current();
@@ -146,7 +146,7 @@ void VisualObjectList::ToggleHighlight() {
 }
 
 void VisualObjectList::SelectPlayerDrawing(int32_t) {
-  playerImage.SetTranslucent(TheClientConfig.dither.load());
+  playerImage.SetTranslucent(TheClientConfig.Dither.load());
   if (IsPlayerBodyType(playerObject.type))
     playerDrawing = ObjectCatalogue::DrawingNumberOf(playerObject.type);
   const int32_t n = playerDrawing;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,10 @@ int32_t RegDeleteKey(RegHandle key, std::string_view subkey);
 
 // Handles open now (tests: a handle that is never closed shows here).
 size_t RegOpenHandleCount();
+
+// Tests: called after each value is written, with the value's name; an
+// empty function removes it.
+void SetRegWriteHook(std::function<void(std::string_view name)> hook);
 
 // The store's host file.
 std::string RegistryFilePath();

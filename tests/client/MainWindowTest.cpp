@@ -124,13 +124,13 @@ class MainWindowTest : public testing_support::ClientFixture {
     mouse->SetDataFormat(InputDataFormat::Mouse);
     MouseInputDevice = mouse;
     MouseSpeedDivisor = 1;
-    TheClientConfig.windowed = 1;
+    TheClientConfig.Windowed = 1;
   }
   ~MainWindowTest() override {
     MouseInputDevice.store(nullptr);
     MouseSpeedDivisor = 1;
     TheKeyboardDevice.Unacquire();
-    TheClientConfig.windowed = 0;
+    TheClientConfig.Windowed = 0;
     TheAppInfo = nullptr;
   }
 
@@ -185,7 +185,7 @@ TEST_F(MainWindowTest, NoMessageActsOnceQuitting) {
 }
 
 TEST_F(MainWindowTest, RegainingTheFocusInFullScreenRestoresTheDisplay) {
-  TheClientConfig.windowed = 0;
+  TheClientConfig.Windowed = 0;
   testing_support::DisplayFixture display(false);
   ASSERT_EQ(display.Result(), DD_OK);
   RunningGame();
@@ -206,7 +206,7 @@ TEST_F(MainWindowTest, RegainingTheFocusInFullScreenRestoresTheDisplay) {
 
 TEST_F(MainWindowTest, AFailedRestoreEndsTheGameWithItsText) {
   TheLanguageText.Open();
-  TheClientConfig.windowed = 0;
+  TheClientConfig.Windowed = 0;
   testing_support::DisplayFixture display(false);
   ASSERT_EQ(display.Result(), DD_OK);
   RunningGame();

@@ -53,7 +53,7 @@ class TileRenderTest : public testing_support::TileSetFixture {
     tiles_.Teleport(kX, kY, 0, 0);
     tiles_.SwapViewSurfaces();
   }
-  void TearDown() override { TheClientConfig.debug = 0; }
+  void TearDown() override { TheClientConfig.DebugMode = 0; }
 
   std::vector<uint8_t> Frame() {
     tiles_.Render(0);
@@ -171,7 +171,7 @@ TEST_F(TileRenderTest, TheHighlightSignDebugTextsAndFrameRate) {
   world_.highlights = 2;
   EXPECT_EQ(Frame(), plain);
 
-  TheClientConfig.debug = 1;
+  TheClientConfig.DebugMode = 1;
   const std::vector<uint8_t> debug = Frame();
   for (const platform::Rect& text :
        {platform::Rect{10, 10, 60, 30}, platform::Rect{10, 30, 60, 60},

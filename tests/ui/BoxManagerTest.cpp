@@ -33,7 +33,7 @@ class OpenBoxTest : public BoxManagerTest {
   ~OpenBoxTest() override {
     for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
     OpenBoxSound.Release(true);
-    TheClientConfig.soundVolume = 10;
+    TheClientConfig.SoundVolume = 10;
   }
   SoundManager manager_;
 };
@@ -41,7 +41,7 @@ class OpenBoxTest : public BoxManagerTest {
 TEST_F(OpenBoxTest, AnOpenedBoxIsInFrontAndActiveAndPlaysItsSoundAtTheEffectsVolume) {
   ASSERT_TRUE(OpenBoxSound.IsLoaded());
   RecordingBox* back = Open(1, {10, 10, 100, 100});
-  TheClientConfig.soundVolume = 7;
+  TheClientConfig.SoundVolume = 7;
   RecordingBox* front = Open(2, {50, 50, 150, 150});
   EXPECT_EQ(Order(), (std::vector<int>{2, 1}));
   EXPECT_EQ(BoxManager::GetActive(), front);
@@ -52,7 +52,7 @@ TEST_F(OpenBoxTest, AnOpenedBoxIsInFrontAndActiveAndPlaysItsSoundAtTheEffectsVol
   const LightRequest applied{1, 0, 0, 100};
   EXPECT_EQ(LightRequests(), (std::vector<LightRequest>{applied, applied}));
 
-  TheClientConfig.soundVolume = 0;
+  TheClientConfig.SoundVolume = 0;
   RecordingBox* silent = Open(3, {60, 60, 160, 160});
   EXPECT_EQ(StatusOf(silent->GetOpenSound()), 0u);
   (void)back;

@@ -58,7 +58,7 @@ class AppearanceCatalogueTest : public testing_support::DrawingFixture {
     manager_.reset();
     TheSoundPack.Unload();
     WorldReadyFlag = 0;
-    TheClientConfig.debug = 0;
+    TheClientConfig.DebugMode = 0;
     SetTimedMessageSink({});
     LoadingIndicator.Release();
     platform::HeadlessVideoPresenter::FaultSlot().Install(nullptr);
@@ -124,7 +124,7 @@ TEST_F(AppearanceCatalogueTest, ADrawingLoadsOnceAndShowsTheIndicatorOnlyInTheGa
   EXPECT_TRUE(messages.empty());
 
   WorldReadyFlag = 1;
-  TheClientConfig.debug = 1;
+  TheClientConfig.DebugMode = 1;
   list_.LoadDrawing(19);  // loaded already
   EXPECT_EQ(hook.blits + hook.flips, 0);
   EXPECT_TRUE(messages.empty());
@@ -138,7 +138,7 @@ TEST_F(AppearanceCatalogueTest, ADrawingLoadsOnceAndShowsTheIndicatorOnlyInTheGa
   display_.Display().SetWindowed(false);
   ASSERT_EQ(display_.Display().Create(0), platform::DD_OK);
   hook.blits = hook.flips = 0;
-  TheClientConfig.debug = 0;
+  TheClientConfig.DebugMode = 0;
   list_.LoadDrawing(7);
   EXPECT_EQ(hook.blits, 2);
   EXPECT_EQ(hook.flips, 1);

@@ -138,10 +138,10 @@ TEST_F(GameClockTest, AnUnchangedLightTintsOnceUnlessForcedOrTheBrightnessMoved)
   EXPECT_EQ(Tints(), 1);
   clock_.UpdateLight(1, 1, 0, "Debug 11", 100);
   EXPECT_EQ(Tints(), 2);
-  const uint8_t brightness = TheClientConfig.brightness;
-  TheClientConfig.brightness = uint8_t(brightness + 1);
+  const uint8_t brightness = TheClientConfig.GammaStep;
+  TheClientConfig.GammaStep = uint8_t(brightness + 1);
   clock_.UpdateLight(1, 0, 0, "Debug 10", 100);
-  TheClientConfig.brightness = brightness;
+  TheClientConfig.GammaStep = brightness;
   EXPECT_EQ(Tints(), 3);
   EXPECT_EQ(clock_.appliedRed, 100);
   EXPECT_EQ(clock_.appliedBrightness, uint32_t(brightness + 1));

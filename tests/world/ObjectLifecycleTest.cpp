@@ -181,7 +181,7 @@ TEST_F(LifecycleTest, AnItemTakesItsSpriteAndTheWallPiecesInFrontOfIt) {
   PendingStep.dx = -1;
   PendingStep.dy = 1;
   tiles_.overlapResult = 0;
-  TheClientConfig.dither = 1;
+  TheClientConfig.Dither = 1;
   Add(1, 131, 2, 3);  // an open door, shown with entry 16 mirrored
   const VisualObject& door = *Find(1);
   EXPECT_EQ((std::array<int32_t, 2>{door.viewX, door.viewY}), (std::array<int32_t, 2>{1, 4}));
@@ -320,10 +320,10 @@ TEST_F(LifecycleTest, SetObjectTypeStartsOverlaysOpensDoorsAndRebuildsForTheRest
   EXPECT_TRUE(door.sounds[6].IsPlaying());
   EXPECT_EQ(IdGrid.Get(0, 0), 99);  // the grids are left to the next pass
 
-  TheClientConfig.soundVolume = 0;
+  TheClientConfig.SoundVolume = 0;
   EXPECT_EQ(list_.SetObjectType(2, 130), 9);
   EXPECT_FALSE(Find(2)->sounds[6].IsPlaying());
-  TheClientConfig.soundVolume = 10;
+  TheClientConfig.SoundVolume = 10;
 
   EXPECT_EQ(list_.SetObjectType(2, 40), 1);
   EXPECT_EQ(IdGrid.Get(0, 0), 0);
@@ -455,15 +455,15 @@ TEST_F(LifecycleTest, LightsDitherAndHighlightsOfTheObjects) {
   EXPECT_EQ(ThePlayer.playerLight, 97);
   EXPECT_EQ(gameClock_.objectLightMax, 97);
 
-  TheClientConfig.dither = 1;
+  TheClientConfig.Dither = 1;
   list_.SetDither();
   EXPECT_EQ(Find(2)->image.IsTranslucent(), 1u);
   EXPECT_EQ(Find(4)->image.IsTranslucent(), 0u);
   EXPECT_EQ(list_.playerImage.IsTranslucent(), 1u);
-  TheClientConfig.dither = 0;
+  TheClientConfig.Dither = 0;
   list_.SetDither();
   EXPECT_EQ(Find(2)->image.IsTranslucent(), 0u);
-  TheClientConfig.dither = 1;
+  TheClientConfig.Dither = 1;
 
   auto highlights = [&] {
     return std::array<int32_t, 5>{Find(1)->highlight, Find(2)->highlight, Find(3)->highlight,

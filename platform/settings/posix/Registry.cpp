@@ -25,6 +25,9 @@ namespace {
 //   V<TAB>name<TAB>type<TAB>hex   a value of the key above
 constexpr const char* kMagic = "MRVREG\t1";
 
+std::mutex g_writeHookMutex;
+std::function<void(std::string_view)> g_writeHook;
+
 struct Value {
   std::string name;  // as first written
   uint32_t type = 0;
@@ -501,7 +504,21 @@ int32_t RegQueryValue(RegHandle key, std::string_view name, uint32_t* type, void
 
 int32_t RegSetValue(RegHandle key, std::string_view name, uint32_t type, const void* data,
                     uint32_t size) {
-  return TheStore().Set(key, name, type, data, size);
+  const int32_t result = TheStore().Set(key, name, type, data, size);
+  if (result == kRegSuccess) {
+    std::function<void(std::string_view)> hook;
+    {
+      std::lock_guard<std::mutex> guard(g_writeHookMutex);
+      hook = g_writeHook;
+    }
+    if (hook) hook(name);
+  }
+  return result;
+}
+
+void SetRegWriteHook(std::function<void(std::string_view name)> hook) {
+  std::lock_guard<std::mutex> guard(g_writeHookMutex);
+  g_writeHook = std::move(hook);
 }
 
 int32_t RegDeleteValue(RegHandle key, std::string_view name) {
