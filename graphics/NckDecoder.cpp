@@ -75,6 +75,29 @@ inline void CopyRunReversed(uint8_t* dstLast, const uint8_t* src, size_t n) {
   for (size_t k = 0; k < n; ++k) dstLast[-static_cast<ptrdiff_t>(k)] = src[k];
 }
 
+// The common draw: not mirrored, no outline, and every run inside the
+// clip's columns, so each run is copied whole without being cut.
+void DrawWholeRuns(const platform::PixelView& target, const uint8_t* stream,
+                   const NckDecoder::Index& index, const NckDecoder::Params& p, const Window& w) {
+  const intptr_t pitch = target.pitch;
+  const int64_t x = p.x;
+  const int64_t y = p.y;
+  const bool shadows = p.shadows;
+  const int64_t rowEnd = std::min<int64_t>(w.rowHi, index.Rows());
+  if (w.rowLo >= rowEnd) return;
+  // One loop over the runs of the rows that show; each knows its row.
+  const NckDecoder::Run* run = index.runs.data() + index.rowStart[w.rowLo];
+  const NckDecoder::Run* const end = index.runs.data() + index.rowStart[rowEnd];
+  uint8_t* const top = target.pixels + static_cast<intptr_t>(y) * pitch + x;
+  for (; run != end; ++run) {
+    uint8_t* const line = top + static_cast<intptr_t>(run->row) * pitch;
+    if (!run->shadow)
+      CopyRun(line + run->x, stream + run->pixels, run->count);
+    else if (shadows)
+      DrawShadow(line - x, x + run->x, x + run->x + run->count, y + run->row);
+  }
+}
+
 template <bool kMirror>
 void DrawRuns(const platform::PixelView& target, const uint8_t* stream,
               const NckDecoder::Index& index, const NckDecoder::Params& p, const Window& w) {
@@ -141,6 +164,7 @@ NckDecoder::Index NckDecoder::Build(const uint8_t* stream, size_t size) {
       break;
     }
     Run run;
+    run.row = static_cast<uint16_t>(index.rowStart.size() - 1);
     run.x = ReadLe16(s);
     run.count = static_cast<uint16_t>(4 * s[2] + s[3]);
     run.shadow = s[4] == kShadowRun;
@@ -153,7 +177,10 @@ NckDecoder::Index NckDecoder::Build(const uint8_t* stream, size_t size) {
       }
       s += run.count;
     }
-    if (run.count > 0) index.runs.push_back(run);
+    if (run.count > 0) {
+      index.runs.push_back(run);
+      index.right = std::max<uint32_t>(index.right, uint32_t(run.x) + run.count);
+    }
     if (s == end) {
       index.malformed = true;
       break;
@@ -170,7 +197,9 @@ void NckDecoder::Draw(const platform::PixelView& target, const uint8_t* stream, 
                       const Params& p) {
   Window w;
   if (!stream || !target.pixels || !MakeWindow(target, p, &w)) return;
-  if (p.mirror)
+  if (!p.mirror && !p.outline && w.colLo == 0 && w.colHi == p.width && index.right <= w.colHi)
+    DrawWholeRuns(target, stream, index, p, w);
+  else if (p.mirror)
     DrawRuns<true>(target, stream, index, p, w);
   else
     DrawRuns<false>(target, stream, index, p, w);

@@ -46,11 +46,13 @@ class NckDecoder {
     uint32_t pixels = 0;  // offset of the run's first pixel byte in the stream
     uint16_t x = 0;
     uint16_t count = 0;
+    uint16_t row = 0;  // exact for every row a draw reaches (heights are 16-bit)
     uint8_t shadow = 0;
   };
   struct Index {
     std::vector<Run> runs;
     std::vector<uint32_t> rowStart;  // row r's runs are runs[rowStart[r] .. rowStart[r + 1])
+    uint32_t right = 0;              // the furthest column a run reaches (x + count)
     bool malformed = false;
     uint32_t Rows() const { return rowStart.empty() ? 0 : uint32_t(rowStart.size() - 1); }
   };

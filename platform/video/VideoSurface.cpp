@@ -47,7 +47,8 @@ class VideoSurface::PixelLocks {
     } else {
       while (!(held_ = TryAll())) {
         for (int i = 0; i < count_; ++i)
-          if (surfaces_[i]->batchOwner_.load() != std::thread::id{}) return;
+          if (surfaces_[i]->batchOwner_.load(std::memory_order_relaxed) != std::thread::id{})
+            return;
         std::this_thread::yield();
       }
     }
@@ -79,14 +80,14 @@ VideoSurface::DrawBatch::DrawBatch(VideoSurface& surface) : surface_(surface) {
   }
   // A thread that has the surface locked holds its pixel lock already.
   if (!surface_.LockedByMe()) surface_.pixelMutex_.lock();
-  surface_.batchOwner_ = std::this_thread::get_id();
+  surface_.batchOwner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
   surface_.batchDepth_ = 1;
   ++t_batchesHeld;
 }
 
 VideoSurface::DrawBatch::~DrawBatch() {
   if (--surface_.batchDepth_ > 0) return;
-  surface_.batchOwner_ = std::thread::id{};
+  surface_.batchOwner_.store(std::thread::id{}, std::memory_order_relaxed);
   --t_batchesHeld;
   if (!surface_.LockedByMe()) surface_.pixelMutex_.unlock();
 }
@@ -133,7 +134,7 @@ VideoResult VideoSurface::Lock(SurfaceDesc& desc, uint32_t flags) {
       return DDERR_SURFACELOST;
     }
   }
-  lockOwner_ = std::this_thread::get_id();
+  lockOwner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
   desc.flags =
       DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_LPSURFACE | DDSD_PIXELFORMAT;
   desc.width = width_;
@@ -149,7 +150,7 @@ VideoResult VideoSurface::Lock(SurfaceDesc& desc, uint32_t flags) {
 VideoResult VideoSurface::Unlock() {
   if (released_) return DDERR_INVALIDOBJECT;
   if (!LockedByMe()) return DDERR_NOTLOCKED;
-  lockOwner_ = std::thread::id{};
+  lockOwner_.store(std::thread::id{}, std::memory_order_relaxed);
   if (!BatchedByMe()) pixelMutex_.unlock();
   return DD_OK;
 }

@@ -130,7 +130,9 @@ class VideoSurface : public std::enable_shared_from_this<VideoSurface> {
    private:
     VideoSurface& surface_;
   };
-  bool BatchedByMe() const { return batchOwner_.load() == std::this_thread::get_id(); }
+  bool BatchedByMe() const {
+    return batchOwner_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+  }
 
  private:
   class PixelLocks;
@@ -138,7 +140,9 @@ class VideoSurface : public std::enable_shared_from_this<VideoSurface> {
   explicit VideoSurface(ReleasedTag);
   friend class VideoDevice;
 
-  bool LockedByMe() const { return lockOwner_.load() == std::this_thread::get_id(); }
+  bool LockedByMe() const {
+    return lockOwner_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+  }
   VideoResult BltCore(const Rect& dest, VideoSurface* source, const Rect& src, bool keyed,
                       bool mirrorX, bool mirrorY, bool wait);
   void Attach(SurfacePtr back);
@@ -153,6 +157,8 @@ class VideoSurface : public std::enable_shared_from_this<VideoSurface> {
 
   // Held from Lock to Unlock, through a batch, and during blits and flips.
   mutable std::mutex pixelMutex_;
+  // Only the owner writes its own id and a thread reads its own last write,
+  // so asking "is it me?" needs no fence: the pixel lock orders the pixels.
   std::atomic<std::thread::id> lockOwner_{};
   std::atomic<std::thread::id> batchOwner_{};
   int batchDepth_ = 0;  // the batch owner's alone

@@ -88,7 +88,8 @@ const uint8_t* ReadOnlyMapping::MapView(uint64_t offset, size_t length) {
       error_ = ErrorText(errno);
       return nullptr;
     }
-    madvise(all, size_t(size_), MADV_RANDOM);
+    // No random-access hint on the mapping: it would keep each fault from
+    // mapping the cached pages around it.
     whole_ = static_cast<const uint8_t*>(all);
   }
   return whole_ + offset;
