@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +24,31 @@ class TimingReporter : public benchmark::ConsoleReporter {
   double CpuTime(const std::string& function) const {
     const auto it = times_.find(function);
     return it == times_.end() ? 0 : it->second;
+  }
+
+  // Our benchmark against its floor or peer, as a ratio named NAME.
+  struct Ratio {
+    const char* name;
+    const char* ours;
+    const char* peer;
+  };
+  // A table of both times (in units of `unitNs`) and ours / peer for each
+  // pair that ran, then one line "ratio NAME: R" each, for scripts.
+  void PrintRatios(std::initializer_list<Ratio> ratios, double unitNs = 1,
+                   const char* unit = "ns") const {
+    const std::string ours = std::string("ours (") + unit + ")";
+    const std::string peer = std::string("peer (") + unit + ")";
+    std::printf("\n%-18s %14s %14s %8s\n", "", ours.c_str(), peer.c_str(), "ratio");
+    std::string lines;
+    for (const Ratio& r : ratios) {
+      const double a = CpuTime(r.ours), b = CpuTime(r.peer);
+      if (a == 0 || b == 0) continue;
+      std::printf("%-18s %14.3f %14.3f %8.2f\n", r.name, a / unitNs, b / unitNs, a / b);
+      char line[80];
+      std::snprintf(line, sizeof line, "ratio %s: %.2f\n", r.name, a / b);
+      lines += line;
+    }
+    std::printf("\n%s", lines.c_str());
   }
 
  private:

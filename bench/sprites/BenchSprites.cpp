@@ -93,6 +93,8 @@ void Scene::DrawCreature(int x, int y) {
 void Scene::DrawTileScreen() {
   DrawOptions o;
   o.target = target_.get();
+  // A screen of tiles is one batch, as the tile view draws it.
+  const platform::VideoSurface::DrawBatch batch(*target_);
   for (const auto& p : TilePositions()) SpriteRenderer::DrawNck(tileData_, p.first, p.second, o);
 }
 

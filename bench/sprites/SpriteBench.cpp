@@ -1,6 +1,8 @@
 // Drawing run-length sprites our way (decoded straight into the locked
 // target) against SDL_BlitSurface of the same pixels from an 8-bit surface
-// with a colour key and SDL_RLEACCEL. Prints both times and their ratio.
+// with a colour key and SDL_RLEACCEL, and the screen of tiles against a
+// memcpy of the frame. Prints the times, their ratios (ours / peer) and a
+// line "ratio NAME: R" for each.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -103,19 +105,25 @@ void BM_TileScreen_Sdl(benchmark::State& state) {
   state.counters["tiles"] = static_cast<double>(positions.size());
 }
 
+// The floor of any full-screen draw: copying the 640 x 480 frame once.
+void BM_FrameMemcpy(benchmark::State& state) {
+  std::vector<uint8_t> from(640 * 480, 7), to(640 * 480);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), to.size());
+    benchmark::ClobberMemory();
+  }
+}
+
 BENCHMARK(BM_Creature_Ours);
 BENCHMARK(BM_Creature_Sdl);
 BENCHMARK(BM_TileScreen_Ours);
 BENCHMARK(BM_TileScreen_Sdl);
+BENCHMARK(BM_FrameMemcpy);
 
 void PrintSummary(const TimingReporter& reporter) {
-  std::printf("\n%-12s %14s %14s %10s\n", "draw", "ours (ns)", "SDL (ns)", "SDL/ours");
-  for (const char* what : {"Creature", "TileScreen"}) {
-    const double ours = reporter.CpuTime(std::string("BM_") + what + "_Ours");
-    const double sdl = reporter.CpuTime(std::string("BM_") + what + "_Sdl");
-    if (ours == 0 || sdl == 0) continue;
-    std::printf("%-12s %14.1f %14.1f %10.2f\n", what, ours, sdl, sdl / ours);
-  }
+  reporter.PrintRatios({{"creature/sdl", "BM_Creature_Ours", "BM_Creature_Sdl"},
+                        {"tiles/sdl", "BM_TileScreen_Ours", "BM_TileScreen_Sdl"},
+                        {"tiles/memcpy", "BM_TileScreen_Ours", "BM_FrameMemcpy"}});
 }
 
 }  // namespace

@@ -1,9 +1,18 @@
+// Text: a cached text object blitted per frame (against SDL's 8-bit
+// colour-keyed blit of the same picture), rendering it again, and the texts
+// drawn straight every frame (speech, chat line). Ends with a line
+// "ratio text/sdl: R" (ours / SDL).
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/TimingReporter.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/text/DrawJustifiedText.h"
 #include "graphics/text/FontManager.h"
@@ -42,13 +51,42 @@ Scene& TheScene() {
   return scene;
 }
 
-void BM_TextObjectCachedDraw(benchmark::State& state) {
+std::unique_ptr<TextObject> CachedSpeech() {
   TheScene();
   std::unique_ptr<TextObject> t(FontManager::GetInstance().CreateTextObject(nullptr));
   t->SetText(kSpeech, 0xFFFFFF, 300, 0, 0);
+  return t;
+}
+
+void BM_TextObjectCachedDraw(benchmark::State& state) {
+  const std::unique_ptr<TextObject> t = CachedSpeech();
   for (auto _ : state) t->Draw(40, 40, nullptr);
 }
 BENCHMARK(BM_TextObjectCachedDraw);
+
+// The same picture as an 8-bit SDL surface with the same colour key, blitted
+// onto an 8-bit 640 x 480 surface of the same palette.
+void BM_TextObjectCachedDraw_Sdl(benchmark::State& state) {
+  const std::unique_ptr<TextObject> t = CachedSpeech();
+  const Sprite& picture = t->GetPicture();
+  const int w = picture.GetWidth(), h = picture.GetHeight();
+  const std::vector<uint8_t> pixels = picture.GetSurface()->CopyPixels();
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 8, SDL_PIXELFORMAT_INDEX8);
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, w, h, 8, SDL_PIXELFORMAT_INDEX8);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(static_cast<uint8_t*>(source->pixels) + y * source->pitch, &pixels[size_t(y) * w],
+                size_t(w));
+  SDL_SetSurfacePalette(source, target->format->palette);
+  SDL_SetColorKey(source, SDL_TRUE, picture.GetColorKey());
+  for (auto _ : state) {
+    SDL_Rect r{40, 40, 0, 0};
+    SDL_BlitSurface(source, nullptr, target, &r);
+    benchmark::ClobberMemory();
+  }
+  SDL_FreeSurface(source);
+  SDL_FreeSurface(target);
+}
+BENCHMARK(BM_TextObjectCachedDraw_Sdl);
 
 void BM_TextObjectRenderAndDraw(benchmark::State& state) {
   TheScene();
@@ -93,8 +131,12 @@ int main(int argc, char** argv) {
   // Headless display; the real outline fonts unless MRV_FONTS says otherwise.
   setenv("MRV_HEADLESS", "1", 0);
   setenv("MRV_FONTS", "outline", 0);
+  SDL_Init(0);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  TimingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios({{"text/sdl", "BM_TextObjectCachedDraw", "BM_TextObjectCachedDraw_Sdl"}});
+  SDL_Quit();
   TheScene().display.Release();
   TheDisplay = nullptr;
   benchmark::Shutdown();
