@@ -18,13 +18,18 @@
 #error "MRV_OLD_PASSWORD_XOR is set by the build (client/CMakeLists.txt)"
 #endif
 
-uint16_t ClientVersion = 7;
-char LoginName[80] = {};
-char LoginPassword[80] = {};
+std::atomic<uint16_t> ClientVersion{7};
+char LoginName[kLoginFieldBytes] = {};
+char LoginPassword[kLoginFieldBytes] = {};
 char ServerText[250] = {};
 int32_t SavePasswordFlag = 0;
 
 namespace {
+
+// The mark needs no constructor of the table's (its entries start empty),
+// so it may be set while the globals are made.
+[[maybe_unused]] const bool g_passwordMarked =
+    SensitiveMemory::Register(LoginPassword, sizeof LoginPassword);
 
 // The game server when the store names none.
 constexpr const char* kDefaultServerText = "127.0.0.1";

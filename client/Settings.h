@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,11 +10,14 @@
 // (TheRegKeyHandler, "Software\\Halvex\\MRV") and "Ignore.Txt", and the
 // values kept beside the settings record.
 
-// "Version": sent in the login packet.
-extern uint16_t ClientVersion;
-// The login dialog's fields, 79 characters each.
-extern char LoginName[80];
-extern char LoginPassword[80];
+// The login dialog's two fields: 79 characters and the terminating zero.
+inline constexpr size_t kLoginFieldBytes = 80;
+
+// "Version": sent in the login packet, which the login thread builds.
+extern std::atomic<uint16_t> ClientVersion;
+extern char LoginName[kLoginFieldBytes];
+// Marked for the whole run, so a crash report shows zeros in its place.
+extern char LoginPassword[kLoginFieldBytes];
 // The server setting: a host name or dotted address, optionally ":" port.
 extern char ServerText[250];
 extern int32_t SavePasswordFlag;

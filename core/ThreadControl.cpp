@@ -90,10 +90,13 @@ void ThreadControl::Quit() {
   // A main thread that waits for messages sees the flag at once.
   platform::InterruptMessageWait();
   decltype(steps_) steps;
+  decltype(wakes_) wakes;
   {
     std::lock_guard<std::mutex> guard(mutex_);
     steps = steps_;
+    wakes = wakes_;
   }
+  for (const QuitWake& wake : wakes) wake();
   for (size_t i = 0; i < steps.size(); ++i) {
     if (!steps[i]) continue;
     try {
@@ -121,6 +124,12 @@ void ThreadControl::SetQuitStep(QuitStep step, QuitStepFn fn) {
   if (step >= QuitStep::Count) return;
   std::lock_guard<std::mutex> guard(mutex_);
   steps_[static_cast<size_t>(step)] = std::move(fn);
+}
+
+void ThreadControl::AddQuitWake(QuitWake wake) {
+  if (!wake) return;
+  std::lock_guard<std::mutex> guard(mutex_);
+  wakes_.push_back(std::move(wake));
 }
 
 void ThreadControl::SetExitMessageBox(ExitMessageBox box) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Set to 1 by the first run of the quit routine and never cleared (outside
 // tests); every worker loop ends once it is set.
@@ -57,6 +58,8 @@ class ThreadControl {
     Count
   };
   using QuitStepFn = std::function<void()>;
+  // Wakes a wait that ends on QuitFlag (an event the thread sleeps on).
+  using QuitWake = std::function<void()>;
   // Shows the exit message (text, caption) with OK and Cancel; the answer is not used.
   using ExitMessageBox = std::function<void(const std::string& text, const char* caption)>;
 
@@ -100,6 +103,10 @@ class ThreadControl {
   // Registers (or, with an empty function, removes) the function of a step.
   // A step that throws is traced and the routine goes on with the next.
   void SetQuitStep(QuitStep step, QuitStepFn fn);
+  // Adds a wake that Quit calls right after it sets QuitFlag, before the
+  // steps, so that a thread parked in a long wait sees the flag at once. The
+  // wakes stay for the whole run (also across ResetForTest).
+  void AddQuitWake(QuitWake wake);
   void SetExitMessageBox(ExitMessageBox box);
 
   // Tests: back to the state at start (QuitFlag clear, threads stopped,
@@ -123,6 +130,7 @@ class ThreadControl {
   int exitKind_ = 0;
   std::optional<std::string> exitMessage_;
   std::array<QuitStepFn, static_cast<size_t>(QuitStep::Count)> steps_;
+  std::vector<QuitWake> wakes_;
   ExitMessageBox exitBox_;
   bool quitEnded_ = false;
   std::condition_variable quitEndedCv_;

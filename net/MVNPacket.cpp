@@ -1,6 +1,7 @@
 #include "net/MVNPacket.h"
 
 #include "core/Random.h"
+#include "core/SensitiveMemory.h"
 #include "platform/time/WallClock.h"
 
 MVNPacket::MVNPacket() : data_(kHeaderSize, 0) {}
@@ -10,6 +11,16 @@ MVNPacket::~MVNPacket() = default;
 void MVNPacket::Reset() {
   data_.assign(kHeaderSize, 0);
   cursor_ = 0;
+}
+
+void MVNPacket::Reserve(size_t bytes) {
+  data_.reserve(bytes);
+}
+
+void MVNPacket::Wipe() {
+  data_.resize(data_.capacity());
+  SensitiveMemory::Wipe(data_.data(), data_.size());
+  Reset();
 }
 
 void MVNPacket::AddByte(uint8_t value) {

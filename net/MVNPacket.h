@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +23,12 @@ class MVNPacket {
   MVNPacket& operator=(const MVNPacket&) = default;
 
   void Reset();
+  // Room for `bytes` in all, header included, so that a packet that will
+  // carry a secret is built in one buffer and no copy of it is left behind.
+  void Reserve(size_t bytes);
+  // Overwrites its whole buffer with zeros, then empties it as Reset does
+  // (a packet that carried a secret).
+  void Wipe();
 
   void AddByte(uint8_t value);
   void AddWord(uint16_t value);

@@ -61,11 +61,20 @@ CPacketTransport* ServerConnection::Transport() {
 
 void ServerConnection::SendPacket(MVNPacket& packet) {
   std::lock_guard<std::mutex> guard(transportMutex_);
-  if (transport_) SealAndSend(*transport_, serverAddress_, packet);
+  if (sendTap_)
+    sendTap_(packet);
+  else if (transport_)
+    SealAndSend(*transport_, serverAddress_, packet);
+}
+
+void ServerConnection::SetSendTap(SendTap tap) {
+  std::lock_guard<std::mutex> guard(transportMutex_);
+  sendTap_ = std::move(tap);
 }
 
 void ServerConnection::PushPacket(MVNPacket* packet) {
   loginQueue_.push_back(packet);
+  packetPushed_.Set();
 }
 
 bool ServerConnection::PopPacket(MVNPacket*& packet) {
@@ -73,6 +82,14 @@ bool ServerConnection::PopPacket(MVNPacket*& packet) {
   packet = loginQueue_.front();
   loginQueue_.pop_front();
   return true;
+}
+
+bool ServerConnection::WaitForPacket(uint32_t deadlineMs) {
+  return packetPushed_.WaitUntil(deadlineMs);
+}
+
+void ServerConnection::WakePacketWaiter() {
+  packetPushed_.Set();
 }
 
 void ServerConnection::StampKeepAlive() {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "core/CLock.h"
 #include "net/CPacketTransport.h"
 #include "platform/sockets/SocketAddress.h"
+#include "platform/threads/Event.h"
 
 class MVNPacket;
 
@@ -26,6 +28,8 @@ class ServerConnection {
   static constexpr uint32_t kRecentLimitMs = 1500;
 
   using Resolver = std::optional<uint32_t> (*)(const std::string& name);
+  // Takes each packet SendPacket is given, before its seal (tests).
+  using SendTap = std::function<void(const MVNPacket& packet)>;
 
   ServerConnection();
   virtual ~ServerConnection();
@@ -51,8 +55,9 @@ class ServerConnection {
   platform::SocketAddress ServerAddress() const { return serverAddress_; }
 
   // Seals the packet and sends it with the resend class of its type; does
-  // nothing when not connected.
+  // nothing when not connected. With a send tap the tap takes it instead.
   void SendPacket(MVNPacket& packet);
+  void SetSendTap(SendTap tap);
 
   void Lock() { lock_.Lock(); }
   void Unlock() { lock_.Unlock(); }
@@ -60,6 +65,12 @@ class ServerConnection {
   // until it is popped.
   void PushPacket(MVNPacket* packet);
   bool PopPacket(MVNPacket*& packet);
+  // Waits (without the lock) until a packet is pushed, a wake comes or the
+  // clock in force reads `deadlineMs`; true unless the deadline ended it.
+  // Callers look at the queue before they wait: a push between that look
+  // and the wait still ends the wait.
+  bool WaitForPacket(uint32_t deadlineMs);
+  void WakePacketWaiter();
 
   void StampKeepAlive();
   void ResetKeepAlive();
@@ -83,6 +94,8 @@ class ServerConnection {
   std::string host_;
   int32_t port_ = 0;
   std::deque<MVNPacket*> loginQueue_;
+  platform::Event packetPushed_{platform::Event::Reset::Auto};
+  SendTap sendTap_;  // guarded by transportMutex_
   static constexpr uint64_t kNever = ~uint64_t{0};
   std::atomic<uint64_t> lastHeard_{kNever};
   CLock lock_;

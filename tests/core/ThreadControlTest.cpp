@@ -108,6 +108,21 @@ TEST_F(ThreadControlTest, QuitRunsTheRegisteredStepsInOrderOnce) {
   EXPECT_EQ(Ran(), order);
 }
 
+// A wake stays for the whole run, so it keeps what it sees in a global.
+std::atomic<int> g_wakesSeeingTheFlag{0};
+
+TEST_F(ThreadControlTest, QuitWakesRunOnceAfterTheFlagIsSetAndBeforeTheSteps) {
+  TheThreadControl.AddQuitWake([] { g_wakesSeeingTheFlag += QuitFlag.load(); });
+  TheThreadControl.SetQuitStep(Step::SendLeavePacket,
+                               [] { EXPECT_EQ(g_wakesSeeingTheFlag.load(), 1); });
+  TheThreadControl.Quit();
+  TheThreadControl.Quit();
+  EXPECT_EQ(g_wakesSeeingTheFlag.load(), 1);
+  TheThreadControl.ResetForTest();
+  TheThreadControl.Quit();  // still there after a reset
+  EXPECT_EQ(g_wakesSeeingTheFlag.load(), 2);
+}
+
 TEST_F(ThreadControlTest, AStepRemovedOrThrowingDoesNotStopTheRoutine) {
   Record(Step::SendLeavePacket, "leave");
   TheThreadControl.SetQuitStep(Step::SendLeavePacket, nullptr);

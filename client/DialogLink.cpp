@@ -1,0 +1,3 @@
+#include "client/DialogLink.h"
+
+DialogSlot CurrentDialog;
