@@ -153,8 +153,11 @@ void TileSet::DrawEdgeStrip(int32_t mask) {
   // Every draw here wraps around the ring.
   const platform::Rect ring{0, 0, kRingWidth, kRingHeight};
   CopyWindow();
-  if (mask & 1) TraceFailure("* ERR = T3-2\r\n", [&] { DrawRowStrip(ring); });
-  if (mask & 2) TraceFailure("* ERR = T3-3\r\n", [&] { DrawColumnStrip(ring); });
+  {
+    const platform::VideoSurface::DrawBatch batch(*WorldSurface);
+    if (mask & 1) TraceFailure("* ERR = T3-2\r\n", [&] { DrawRowStrip(ring); });
+    if (mask & 2) TraceFailure("* ERR = T3-3\r\n", [&] { DrawColumnStrip(ring); });
+  }
   TraceFailure("* ERR = T3-4\r\n", [&] {
     CopyRing(*ComposeSurface);
     // The objects have not been scrolled yet: they stand a step back.

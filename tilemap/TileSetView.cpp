@@ -122,10 +122,14 @@ void TileSet::RebuildView() {
   CopyWindow();
   const platform::Rect clip{0, 0, static_cast<int32_t>(WorldSurface->Width()),
                             static_cast<int32_t>(WorldSurface->Height())};
-  DrawFloorPass(clip);
-  const int32_t columns = ViewWidth + 2 * kSquare, rows = ViewHeight + 2 * kSquare;
-  DrawStandingCells({0, rows - 1, columns - 1, 0}, -TileWidth * kSquare, -TileHeight * kSquare,
-                    clip, nullptr);
+  {
+    // Thousands of tiles into one surface: its lock is taken once for all.
+    const platform::VideoSurface::DrawBatch batch(*WorldSurface);
+    DrawFloorPass(clip);
+    const int32_t columns = ViewWidth + 2 * kSquare, rows = ViewHeight + 2 * kSquare;
+    DrawStandingCells({0, rows - 1, columns - 1, 0}, -TileWidth * kSquare, -TileHeight * kSquare,
+                      clip, nullptr);
+  }
   SetRestingRects();
   ComposeSurface->Blt(&FullRect, WorldSurface.get(), &FullRectSource, platform::DDBLT_WAIT);
   {
