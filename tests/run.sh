@@ -35,23 +35,8 @@ case "$sanitize" in
 esac
 build="${build:-$default_build}"
 
-packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-ttf-dev libfreetype-dev libpng-dev
-  libsodium-dev libmpg123-dev libmp3lame-dev libcurl4-openssl-dev libunwind-dev
-  libenet-dev fonts-dejavu-core xvfb xauth
-)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+source "$top/tests/packages.sh"
+install_missing_packages
 
 # Sanitizer reports end the test that met them; the lists of known reports
 # (leaks kept by outside libraries, thread reports) sit beside this script.

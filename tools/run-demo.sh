@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Runs the client on a generated demo game folder beside the stand-in server.
+# On a fresh Debian machine it first installs what the build needs; then it
+# builds the client, the server and the demo folder's writers, writes the
+# demo folder (again whenever a writer changed), adds the demo account to the
+# server's store with a new password and prints both, starts mrv-server on
+# 127.0.0.1:11677 and mrv-client with the launch word in the demo folder,
+# and stops the server when the client ends.
+#
+# Usage: tools/run-demo.sh [build-folder]   (default build/)
+#
+# With a display the client shows its dialogs and window (MRV_WINDOWED=1: a
+# window instead of full screen). Without one (or with MRV_HEADLESS=1) it
+# runs headless: a dialog script accepts the licence and logs in with the
+# demo account, the frames are written as PNG files to build-folder/demo-frames
+# and the debugger output goes to standard error.
+#
+# The demo keeps its own settings (build-folder/demo-settings), so it never
+# touches the player's own; the server's store and log are in
+# build-folder/demo-server. Ends with 0 when the client ended normally (its
+# exit code 1, after the quit routine), else with the client's exit code.
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$(mkdir -p "${1:-$top/build}" && cd "${1:-$top/build}" && pwd)"
+say() { echo "tools/run-demo.sh: $*"; }
+
+source "$top/tests/packages.sh"
+install_missing_packages
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  launcher=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
+fi
+writers=(texts art soundpack world cdtracks)
+cmake --build "$build" --target mrv-client mrv-server "${writers[@]/#/mrv-}"
+
+demo="$build/demo"
+written="$demo/.written"
+stale=no
+[ -f "$written" ] || stale=yes
+for writer in "${writers[@]}"; do
+  if [ "$build/tools/mrv-$writer" -nt "$written" ]; then stale=yes; fi
+done
+if [ "$stale" = yes ]; then
+  say "writing the demo game folder $demo"
+  rm -rf "$demo"
+  mkdir -p "$demo"
+  for writer in "${writers[@]}"; do
+    "$build/tools/mrv-$writer" "$demo"
+  done
+  touch "$written"
+fi
+
+state="$build/demo-server"
+mkdir -p "$state"
+chmod 700 "$state"
+server_args=(--address 127.0.0.1 --port 11677)
+account="" password=""
+usage="$("$build/server/mrv-server" --help 2>&1 || true)"
+if [[ "$usage" == *--add-account* ]]; then
+  account=demo
+  # A new password at every run: the demo stores it nowhere in the clear.
+  password="$(head -c 256 /dev/urandom | LC_ALL=C tr -dc 'a-z0-9')"
+  password="${password:0:10}"
+  printf '%s\n' "$password" |
+    "$build/server/mrv-server" --accounts "$state/accounts" --add-account "$account" >/dev/null
+  server_args+=(--accounts "$state/accounts")
+  say "demo account: name \"$account\", password \"$password\""
+else
+  say "this server build has no accounts yet"
+fi
+
+headless=no
+if [ -n "${MRV_HEADLESS:-}" ]; then
+  if [ "$MRV_HEADLESS" != 0 ]; then headless=yes; fi
+elif [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  headless=yes
+fi
+
+server=""
+script=""
+stop() {
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+  fi
+  [ -z "$script" ] || rm -f "$script"
+}
+trap stop EXIT
+
+"$build/server/mrv-server" "${server_args[@]}" >"$state/server.log" 2>&1 &
+server=$!
+for _ in $(seq 100); do
+  grep -q "listening on" "$state/server.log" && break
+  if ! kill -0 "$server" 2>/dev/null; then
+    cat "$state/server.log" >&2
+    say "the server did not start"
+    exit 1
+  fi
+  sleep 0.05
+done
+say "mrv-server listens on 127.0.0.1:11677 (log: $state/server.log)"
+
+export XDG_CONFIG_HOME="$build/demo-settings"
+if [ "$headless" = yes ]; then
+  frames="$build/demo-frames"
+  rm -rf "$frames"
+  mkdir -p "$frames"
+  export MRV_HEADLESS=1 MRV_FRAME_DUMP_DIR="$frames" MRV_DEBUG_OUTPUT=1
+  say "headless: frames in $frames"
+fi
+
+word="$(sed -n 's/^MRV_LAUNCH_WORD:STRING=//p' "$build/CMakeCache.txt")"
+status=0
+(cd "$demo" && exec "$build/client/mrv-client" "${word:-RunMorvane}") || status=$?
+say "the client ended with $status"
+[ "$status" -eq 1 ] && exit 0
+exit "$status"
