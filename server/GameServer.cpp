@@ -6,13 +6,7 @@
 #include "net/SealAndSend.h"
 #include "platform/time/Clock.h"
 
-GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {
-  handlers_[kKeepAlive] = [](GameServer& server, PeerState& peer, MVNPacket& packet) {
-    ReadPacket<client_packets::KeepAliveAnswer>(packet);
-    MVNPacket answer = BuildPacket(game_packets::KeepAlive{});
-    server.SendTo(peer.address, answer);
-  };
-}
+GameServer::GameServer(ServerOptions options) : options_(std::move(options)) {}
 
 GameServer::~GameServer() {
   Stop();
@@ -38,10 +32,14 @@ bool GameServer::Start() {
     transport_ = std::move(transport);
   }
   Log("listening on " + Address().ToString());
+  stopKeepAlives_.ResetEvent();
+  keepAliveThread_.Start([this] { RunKeepAlives(); }, "Keep-alive Thread");
   return true;
 }
 
 void GameServer::Stop() {
+  stopKeepAlives_.Set();
+  keepAliveThread_.Join();
   std::unique_ptr<CPacketTransport> transport;
   {
     std::lock_guard<std::mutex> guard(transportMutex_);
@@ -81,8 +79,39 @@ void GameServer::Log(const std::string& line) {
 }
 
 void GameServer::SendTo(const platform::SocketAddress& client, MVNPacket& packet) {
-  std::lock_guard<std::mutex> guard(transportMutex_);
-  if (transport_) SealAndSend(*transport_, client, packet);
+  {
+    std::lock_guard<std::mutex> guard(transportMutex_);
+    if (!transport_) return;
+    SealAndSend(*transport_, client, packet);
+  }
+  UpdatePeer(client, [](PeerState& state) { state.lastSentMs = platform::NowMs(); });
+}
+
+void GameServer::UpdatePeer(const platform::SocketAddress& client,
+                            const std::function<void(PeerState&)>& change) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = peers_.find(client);
+  if (it != peers_.end()) change(it->second);
+}
+
+void GameServer::SendKeepAlives() {
+  std::vector<platform::SocketAddress> due;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const uint32_t now = platform::NowMs();
+    for (const auto& [address, state] : peers_)
+      if (!state.account.empty() &&
+          static_cast<uint32_t>(now - state.lastSentMs) >= kKeepAliveSilenceMs)
+        due.push_back(address);
+  }
+  for (const platform::SocketAddress& client : due) {
+    MVNPacket keepAlive = BuildPacket(game_packets::KeepAlive{});
+    SendTo(client, keepAlive);
+  }
+}
+
+void GameServer::RunKeepAlives() {
+  while (!stopKeepAlives_.Wait(kKeepAliveRoundMs)) SendKeepAlives();
 }
 
 size_t GameServer::PeerCount() {

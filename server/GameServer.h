@@ -10,6 +10,8 @@
 
 #include "net/CPacketTransport.h"
 #include "net/ClientPackets.h"
+#include "platform/threads/Event.h"
+#include "platform/threads/Thread.h"
 #include "server/PeerState.h"
 
 class MVNPacket;
@@ -22,12 +24,17 @@ struct ServerOptions {
 // The stand-in game server: the client's datagram protocol through the same
 // transport, one peer state per client address, and a handler per packet
 // type. Handlers run on the transport's delivery thread, one packet at a time.
+// The server answers no keep-alive (a client answers the server's, so an
+// answer would bounce between the two for ever); it sends its own to each
+// logged-in client after a second in which it sent that client nothing.
 class GameServer {
  public:
   using Handler = std::function<void(GameServer& server, PeerState& peer, MVNPacket& packet)>;
   using LogSink = std::function<void(const std::string& line)>;
 
   static constexpr uint16_t kKeepAlive = client_packets::KeepAliveAnswer::kType;
+  static constexpr uint32_t kKeepAliveSilenceMs = 1000;
+  static constexpr uint32_t kKeepAliveRoundMs = 100;
 
   explicit GameServer(ServerOptions options = {});
   ~GameServer();
@@ -40,19 +47,26 @@ class GameServer {
   bool Running() const;
   platform::SocketAddress Address() const;
 
-  // Replaces the handler of a packet type (keep-alive has one from the start).
+  // Replaces the handler of a packet type.
   void SetHandler(uint16_t type, Handler handler);
   void SetLogSink(LogSink sink);
+  void Log(const std::string& line);
 
   // Seals the packet and sends it to a client with the resend class of its type.
   void SendTo(const platform::SocketAddress& client, MVNPacket& packet);
 
   size_t PeerCount();
   std::optional<PeerState> Peer(const platform::SocketAddress& client);
+  // Changes a known peer's state (a handler's own copy is not kept).
+  void UpdatePeer(const platform::SocketAddress& client,
+                  const std::function<void(PeerState&)>& change);
+  // Sends a keep-alive to each logged-in client that was sent nothing for a
+  // second; the server's keep-alive thread calls it every round.
+  void SendKeepAlives();
 
  private:
   void OnDatagram(platform::SocketAddress from, const uint8_t* bytes, int32_t length);
-  void Log(const std::string& line);
+  void RunKeepAlives();
 
   ServerOptions options_;
   // Read and replaced only under its mutex, so Stop can run while handlers
@@ -63,4 +77,6 @@ class GameServer {
   std::map<uint16_t, Handler> handlers_;
   std::map<platform::SocketAddress, PeerState> peers_;
   LogSink log_;
+  platform::Event stopKeepAlives_{platform::Event::Reset::Manual};
+  platform::Thread keepAliveThread_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/sockets/SocketAddress.h"
 
@@ -10,4 +11,12 @@ struct PeerState {
   uint32_t firstHeardMs = 0;
   uint32_t lastHeardMs = 0;
   uint64_t packets = 0;
+  // The last time the server sent it something (its keep-alives fill silence).
+  uint32_t lastSentMs = 0;
+  // The account it logged in with; empty until a login is accepted.
+  std::string account;
+  // The name, version and last word of its last login packet.
+  std::string lastLoginName;
+  uint16_t lastLoginVersion = 0;
+  uint16_t lastLoginWord = 0;
 };

@@ -1,43 +1,132 @@
-// mrv-server [--address A.B.C.D] [--port N]: the stand-in game server. Runs
-// until interrupted (SIGINT or SIGTERM) and logs what it receives.
+// mrv-server [--address A.B.C.D] [--port N] [--accounts FILE] [--motd FILE]:
+// the stand-in game server. Runs until interrupted (SIGINT or SIGTERM) and
+// logs what it receives.
+// mrv-server --accounts FILE --add-account NAME: adds the account (or gives
+// it a new password) with the password read from standard input, and ends.
 #include <signal.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "core/SensitiveMemory.h"
 #include "platform/sockets/SocketAddress.h"
+#include "server/AccountStore.h"
 #include "server/GameServer.h"
+#include "server/LoginService.h"
 
 namespace {
 
 int Usage(const char* program) {
-  std::fprintf(stderr, "usage: %s [--address A.B.C.D] [--port N]\n", program);
+  std::fprintf(stderr,
+               "usage: %s [--address A.B.C.D] [--port N] [--accounts FILE] [--motd FILE]\n"
+               "       %s --accounts FILE --add-account NAME   (the password on standard input)\n",
+               program, program);
   return 2;
+}
+
+// One line of standard input, without echo when it is a terminal.
+std::optional<std::string> ReadPassword() {
+  const bool terminal = isatty(STDIN_FILENO) != 0;
+  termios saved{};
+  if (terminal) {
+    std::fprintf(stderr, "password: ");
+    tcgetattr(STDIN_FILENO, &saved);
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  }
+  std::string line;
+  const bool read = static_cast<bool>(std::getline(std::cin, line));
+  if (terminal) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    std::fprintf(stderr, "\n");
+  }
+  if (!read) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+int AddAccount(AccountStore& accounts, const std::string& name) {
+  std::optional<std::string> password = ReadPassword();
+  if (!password || password->empty()) {
+    std::fprintf(stderr, "mrv-server: no password on standard input\n");
+    return 1;
+  }
+  std::string error;
+  const bool added = accounts.Add(name, *password, &error);
+  SensitiveMemory::WipeText(*password);
+  if (!added) {
+    std::fprintf(stderr, "mrv-server: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("mrv-server: account \"%s\" stored\n", name.c_str());
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   ServerOptions options;
+  std::string accountsFile;
+  std::optional<std::string> motdFile;
+  std::optional<std::string> newAccount;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if ((arg == "--address" || arg == "--port") && i + 1 < argc) {
-      const std::string value = argv[++i];
-      if (arg == "--address") {
-        if (!platform::ParseDottedAddress(value)) return Usage(argv[0]);
-        options.address = value;
-      } else {
-        char* end = nullptr;
-        const long port = std::strtol(value.c_str(), &end, 10);
-        if (!end || *end || port < 0 || port > 65535) return Usage(argv[0]);
-        options.port = static_cast<uint16_t>(port);
-      }
+    if (i + 1 >= argc) return Usage(argv[0]);
+    const std::string value = argv[++i];
+    if (arg == "--address") {
+      if (!platform::ParseDottedAddress(value)) return Usage(argv[0]);
+      options.address = value;
+    } else if (arg == "--port") {
+      char* end = nullptr;
+      const long port = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || !end || *end || port < 0 || port > 65535) return Usage(argv[0]);
+      options.port = static_cast<uint16_t>(port);
+    } else if (arg == "--accounts") {
+      accountsFile = value;
+    } else if (arg == "--motd") {
+      motdFile = value;
+    } else if (arg == "--add-account") {
+      newAccount = value;
     } else {
       return Usage(argv[0]);
     }
+  }
+
+  AccountStore accounts(accountsFile);
+  const auto report = [](const std::string& line) {
+    std::fprintf(stderr, "mrv-server: %s\n", line.c_str());
+  };
+  if (!accounts.Load(report)) {
+    std::fprintf(stderr, "mrv-server: cannot read %s\n", accountsFile.c_str());
+    return 1;
+  }
+  if (newAccount) {
+    if (accountsFile.empty()) return Usage(argv[0]);
+    return AddAccount(accounts, *newAccount);
+  }
+
+  if (accountsFile.empty())
+    std::fprintf(stderr, "mrv-server: no --accounts FILE, so every login is refused\n");
+
+  std::string motd = kDefaultMessageOfTheDay;
+  if (motdFile) {
+    std::ifstream in(*motdFile, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "mrv-server: cannot read %s\n", motdFile->c_str());
+      return 1;
+    }
+    motd = MessageOfTheDayFromFile(
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
   }
 
   // The transport's threads inherit the mask, so only sigwait sees the signals.
@@ -54,6 +143,7 @@ int main(int argc, char** argv) {
     std::printf("mrv-server: %s\n", line.c_str());
     std::fflush(stdout);
   });
+  InstallLoginService(server, motd, accounts);
   if (!server.Start()) {
     std::fprintf(stderr, "mrv-server: cannot bind %s:%u\n", options.address.c_str(), options.port);
     return 1;

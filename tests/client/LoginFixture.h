@@ -12,8 +12,8 @@
 
 #include "client/DialogLink.h"
 #include "client/LoginHandshake.h"
-#include "client/Settings.h"
 #include "client/NetworkReceive.h"
+#include "client/Settings.h"
 #include "core/BoundedText.h"
 #include "core/ThreadControl.h"
 #include "net/MVNPacket.h"
@@ -64,6 +64,28 @@ class RecordingDialog : public DialogLink {
   std::vector<Call> calls_;
 };
 
+// The login globals and the connection as they are at start.
+inline void ResetLoginGlobals() {
+  LoginPhase = 0;
+  LoginDialogState = kLoginStateOpened;
+  LoginTick = 0;
+  MotdText.Free();
+  WrongPasswordText.Free();
+  CopyBoundedText(LoginName, "Guest");
+  CopyBoundedText(LoginPassword, "secret");
+  ClientVersion = 7;
+  TheServerConnection.SetDeliveryMode(0);
+  TheServerConnection.ResetKeepAlive();
+  SetPacketDispatcher(nullptr);
+}
+
+inline void DrainLoginQueue() {
+  MVNPacket* p = nullptr;
+  TheServerConnection.Lock();
+  while (TheServerConnection.PopPacket(p)) delete p;
+  TheServerConnection.Unlock();
+}
+
 // The handshake against the connection's in-memory queue under the manual
 // clock: what the client sends goes to a tap, what the server sends is
 // handed to the receive callback as the transport would.
@@ -95,26 +117,7 @@ class LoginFixture : public ::testing::Test {
     ResetLoginGlobals();
   }
 
-  static void ResetLoginGlobals() {
-    LoginPhase = 0;
-    LoginDialogState = kLoginStateOpened;
-    LoginTick = 0;
-    MotdText.Free();
-    WrongPasswordText.Free();
-    CopyBoundedText(LoginName, "Guest");
-    CopyBoundedText(LoginPassword, "secret");
-    ClientVersion = 7;
-    TheServerConnection.SetDeliveryMode(0);
-    TheServerConnection.ResetKeepAlive();
-    SetPacketDispatcher(nullptr);
-  }
-
-  static void DrainQueue() {
-    MVNPacket* p = nullptr;
-    TheServerConnection.Lock();
-    while (TheServerConnection.PopPacket(p)) delete p;
-    TheServerConnection.Unlock();
-  }
+  static void DrainQueue() { DrainLoginQueue(); }
 
   // Sealed and handed over as the transport's "Packet Thread" does.
   static void Deliver(MVNPacket packet) {

@@ -18,61 +18,28 @@
 #include "net/ServerConnection.h"
 #include "server/GameServer.h"
 #include "tests/server/ServerProgram.h"
+#include "tests/server/TestClient.h"
 #include "tests/support/Eventually.h"
 
 namespace {
 
 using testing_support::Eventually;
 
-// The server's log lines, kept as they come.
-struct LogLines {
-  std::mutex mutex;
-  std::vector<std::string> lines;
+using Client = testing_support::TestClient;
+using LogLines = testing_support::ServerLog;
 
-  void Attach(GameServer& server) {
-    server.SetLogSink([this](const std::string& line) {
-      std::lock_guard<std::mutex> lock(mutex);
-      lines.push_back(line);
-    });
-  }
-  bool LastHas(const std::string& part) {
-    std::lock_guard<std::mutex> lock(mutex);
-    return !lines.empty() && lines.back().find(part) != std::string::npos;
-  }
-};
+// An echo of type 45 for the tests that need an answer.
+void InstallEcho(GameServer& server) {
+  server.SetHandler(45, [](GameServer& s, PeerState& peer, MVNPacket&) {
+    MVNPacket answer;
+    answer.AddWord(45);
+    s.SendTo(peer.address, answer);
+  });
+}
 
-// A client connection that records the types of the packets it receives.
-struct Client {
-  std::mutex mutex;
-  std::vector<uint16_t> types;
-  ServerConnection connection;  // last: its threads end before what they fill goes
-
-  bool Connect(uint16_t port) {
-    connection.SetHost("127.0.0.1");
-    connection.SetPort(port);
-    return connection.Connect(
-        [this](platform::SocketAddress, const uint8_t* bytes, int32_t length) {
-          MVNPacket p;
-          if (!p.SetBuffer(bytes, length) || !p.Unseal()) return;
-          connection.StampKeepAlive();
-          std::lock_guard<std::mutex> lock(mutex);
-          types.push_back(p.GetType());
-        });
-  }
-  size_t Count(uint16_t type) {
-    std::lock_guard<std::mutex> lock(mutex);
-    size_t n = 0;
-    for (uint16_t t : types) n += t == type;
-    return n;
-  }
-  void Send(uint16_t type) {
-    MVNPacket p;
-    p.AddWord(type);
-    connection.SendPacket(p);
-  }
-};
-
-TEST(GameServer, AnswersKeepAlivesOverLoopbackAndLogsWhatArrives) {
+// A client answers the server's keep-alive, so the server answers none of
+// the client's: an answer would bounce between the two for ever.
+TEST(GameServer, LogsWhatArrivesAndAnswersNoKeepAlive) {
   std::mutex mutex;
   std::vector<std::string> log;  // before the server: filled until its threads end
   GameServer server({"127.0.0.1", 0});
@@ -84,17 +51,13 @@ TEST(GameServer, AnswersKeepAlivesOverLoopbackAndLogsWhatArrives) {
   ASSERT_NE(server.Address().port, 0);
   Client client;
   ASSERT_TRUE(client.Connect(server.Address().port));
-  client.connection.ResetKeepAlive();
-  for (int i = 0; i < 3; ++i) {
-    client.Send(GameServer::kKeepAlive);
-    ASSERT_TRUE(Eventually([&] { return client.Count(GameServer::kKeepAlive) == size_t(i + 1); }));
-  }
+  for (int i = 0; i < 3; ++i) client.Send(GameServer::kKeepAlive);
   client.Send(27);  // reliable, no handler yet: logged and acknowledged
   ASSERT_TRUE(Eventually([&] {
     std::lock_guard<std::mutex> lock(mutex);
     return !log.empty() && log.back().find("type 27") != std::string::npos;
   }));
-  EXPECT_TRUE(client.connection.CheckRecent());
+  EXPECT_EQ(client.Count(GameServer::kKeepAlive), 0u);
   EXPECT_EQ(server.PeerCount(), 1u);
   std::lock_guard<std::mutex> lock(mutex);
   EXPECT_NE(log.front().find("listening on 127.0.0.1:"), std::string::npos);
@@ -122,9 +85,7 @@ TEST(GameServer, OnePeerStatePerClientAndHandlersByType) {
   ASSERT_TRUE(b.Connect(server.Address().port));
   a.Send(45);
   b.Send(45);
-  b.Send(10);
-  ASSERT_TRUE(Eventually([&] { return a.Count(45) == 1 && b.Count(45) == 1 && b.Count(10) == 1; }));
-  EXPECT_EQ(a.Count(10), 0u);
+  ASSERT_TRUE(Eventually([&] { return a.Count(45) == 1 && b.Count(45) == 1; }));
   EXPECT_EQ(server.PeerCount(), 2u);
   EXPECT_EQ(echoes.load(), 2);
 }
@@ -134,15 +95,16 @@ TEST(GameServer, OnePeerStatePerClientAndHandlersByType) {
 TEST(GameServer, StopsWhileItAnswersArrivingPackets) {
   for (int round = 0; round < 5; ++round) {
     GameServer server({"127.0.0.1", 0});
+    InstallEcho(server);
     ASSERT_TRUE(server.Start());
     Client client;
     ASSERT_TRUE(client.Connect(server.Address().port));
-    for (int i = 0; i < 50; ++i) client.Send(GameServer::kKeepAlive);
-    ASSERT_TRUE(Eventually([&] { return client.Count(GameServer::kKeepAlive) > 0; }));
+    for (int i = 0; i < 50; ++i) client.Send(45);
+    ASSERT_TRUE(Eventually([&] { return client.Count(45) > 0; }));
     server.Stop();
     EXPECT_FALSE(server.Running());
     EXPECT_EQ(server.Address().port, 0);
-    for (int i = 0; i < 5; ++i) client.Send(GameServer::kKeepAlive);
+    for (int i = 0; i < 5; ++i) client.Send(45);
   }
 }
 
@@ -155,13 +117,14 @@ TEST(GameServer, DropsAPacketThatDoesNotHoldItsLayoutAndGoesOn) {
     ReadPacket<client_packets::ItemDescriptionRequest>(packet);
     ++read;
   });
+  InstallEcho(server);
   ASSERT_TRUE(server.Start());
   Client client;
   ASSERT_TRUE(client.Connect(server.Address().port));
   client.Send(59);  // the item id is missing
   ASSERT_TRUE(Eventually([&] { return log.LastHas("type 59 malformed, dropped"); }));
-  client.Send(GameServer::kKeepAlive);
-  EXPECT_TRUE(Eventually([&] { return client.Count(GameServer::kKeepAlive) == 1; }));
+  client.Send(45);
+  EXPECT_TRUE(Eventually([&] { return client.Count(45) == 1; }));
   EXPECT_EQ(read.load(), 0);
 }
 
@@ -176,16 +139,16 @@ TEST(GameServer, RefusesAnAddressItCannotBind) {
 
 // The program itself, started on a free port: the one built beside this test,
 // or the one MRV_SERVER_PROGRAM names (an installed copy).
-TEST(MrvServerProgram, ExchangesKeepAlivesAndEndsOnSigterm) {
+TEST(MrvServerProgram, AnswersTheMessageOfTheDayAndEndsOnSigterm) {
   using testing_support::ServerProgram;
   ASSERT_TRUE(std::filesystem::exists(ServerProgram::Path())) << "no " << ServerProgram::Path();
   ServerProgram program;
   ASSERT_TRUE(program.Start());
   Client client;
   ASSERT_TRUE(client.Connect(program.Port()));
-  client.Send(10);
-  EXPECT_TRUE(Eventually([&] { return client.Count(10) == 1; }));
-  EXPECT_TRUE(Eventually([&] { return program.Printed("type 10"); }));
+  client.Send(66);
+  EXPECT_TRUE(Eventually([&] { return client.Count(66) == 1; }));
+  EXPECT_TRUE(Eventually([&] { return program.Printed("type 66"); }));
   const int status = program.Stop();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }

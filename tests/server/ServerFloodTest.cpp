@@ -54,9 +54,9 @@ TEST(MrvServerProgram, StaysUpUnderAFloodAndAnswersTheNextPeerAtOnce) {
   client.SetPort(server.Port());
   ASSERT_TRUE(client.Connect([&](platform::SocketAddress, const uint8_t*, int32_t) { ++answers; }));
   const auto asked = std::chrono::steady_clock::now();
-  MVNPacket keepAlive;
-  keepAlive.AddWord(10);
-  client.SendPacket(keepAlive);
+  MVNPacket motdRequest;  // answered to anyone
+  motdRequest.AddWord(66);
+  client.SendPacket(motdRequest);
   EXPECT_TRUE(testing_support::Eventually([&] { return answers > 0; }, 2000));
   const double answeredIn =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();

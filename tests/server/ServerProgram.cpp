@@ -10,6 +10,25 @@
 
 namespace testing_support {
 
+namespace {
+
+// Built before the fork: the child only duplicates descriptors and executes.
+struct Command {
+  explicit Command(std::vector<std::string> arguments) : words(std::move(arguments)) {
+    words.insert(words.begin(), ServerProgram::Path().string());
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+  }
+  [[noreturn]] void ExecInChild() {
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  std::vector<std::string> words;
+  std::vector<char*> argv;
+};
+
+}  // namespace
+
 std::filesystem::path ServerProgram::Path() {
   const char* named = std::getenv("MRV_SERVER_PROGRAM");
   if (named && *named) return named;
@@ -20,8 +39,32 @@ ServerProgram::~ServerProgram() {
   Stop();
 }
 
-bool ServerProgram::Start() {
-  const std::string program = Path().string();
+int ServerProgram::Run(const std::vector<std::string>& arguments, const std::string& input) {
+  Command command(arguments);
+  int in[2];
+  if (pipe(in) != 0) return -1;
+  // Written while this end still holds the pipe open, so a program that ends
+  // without reading raises no SIGPIPE here (the input fits the pipe's buffer).
+  const bool written =
+      write(in[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
+  close(in[1]);
+  const pid_t child = written ? fork() : -1;
+  if (child == 0) {
+    dup2(in[0], 0);
+    close(in[0]);
+    command.ExecInChild();
+  }
+  close(in[0]);
+  if (child < 0) return -1;
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool ServerProgram::Start(const std::vector<std::string>& arguments) {
+  std::vector<std::string> all = {"--port", "0"};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  Command command(std::move(all));
   int out[2];
   if (pipe(out) != 0) return false;
   pid_ = fork();
@@ -30,8 +73,7 @@ bool ServerProgram::Start() {
     dup2(out[1], 1);
     close(out[0]);
     close(out[1]);
-    execl(program.c_str(), program.c_str(), "--port", "0", static_cast<char*>(nullptr));
-    _exit(127);
+    command.ExecInChild();
   }
   close(out[1]);
   out_ = fdopen(out[0], "r");

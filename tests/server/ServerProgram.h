@@ -18,14 +18,18 @@ namespace testing_support {
 class ServerProgram {
  public:
   static std::filesystem::path Path();
+  // Runs it to its end with `input` on its standard input; its exit status
+  // (-1 when it did not exit by itself).
+  static int Run(const std::vector<std::string>& arguments, const std::string& input);
 
   ServerProgram() = default;
   ~ServerProgram();
   ServerProgram(const ServerProgram&) = delete;
   ServerProgram& operator=(const ServerProgram&) = delete;
 
-  // Starts it and waits until it says where it listens.
-  bool Start();
+  // Starts it with `arguments` after "--port 0" and waits until it says
+  // where it listens.
+  bool Start(const std::vector<std::string>& arguments = {});
   // Ends it with SIGTERM; its wait status.
   int Stop();
   bool Alive();

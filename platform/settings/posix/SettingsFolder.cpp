@@ -12,6 +12,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/files/AtomicFile.h"
+
 namespace platform {
 
 namespace {
@@ -41,19 +43,6 @@ bool MakeFolders(const std::string& path) {
     if (!MakeFolder(path.substr(0, pos), 0700)) return false;
   }
   return MakeFolder(path, 0700);
-}
-
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -86,38 +75,8 @@ bool WriteSettingsFileAtomically(const std::string& name, const std::string& dat
     return false;
   }
   if (!EnsureSettingsFolder()) return false;
-  const std::string folder = SettingsFolder();
-  const std::string target = folder + "/" + name;
-  std::string temp = target + ".tmp-XXXXXX";
-  const int fd = mkstemp(temp.data());  // mode 0600
-  if (fd < 0) return false;
-  const bool written = fchmod(fd, 0600) == 0 && WriteAll(fd, data) && fsync(fd) == 0;
-  const bool closed = close(fd) == 0;
-  if (!written || !closed) {
-    unlink(temp.c_str());
-    return false;
-  }
-  // A test stops here as a crash would: the new data sits in the temporary
-  // file and the old file is still the one in place.
-  if (g_failPoint.load() == SettingsWriteFailPoint::BeforeRename) return false;
-  if (rename(temp.c_str(), target.c_str()) != 0) {
-    unlink(temp.c_str());
-    return false;
-  }
-  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  // Temporary files of writes that were cut short (the process died before
-  // its rename) are of no use once a newer file is in place.
-  std::error_code ec;
-  const std::string prefix = name + ".tmp-";
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string file = entry.path().filename().string();
-    if (file.rfind(prefix, 0) == 0) std::filesystem::remove(entry.path(), ec);
-  }
-  return true;
+  return WriteFileAtomically(SettingsFolder() + "/" + name, data,
+                             g_failPoint.load() == SettingsWriteFailPoint::BeforeRename);
 }
 
 }  // namespace platform

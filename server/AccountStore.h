@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The server's accounts, kept in a file of one account a line: the name, a
+// tab and a salted, slow hash of the password (libsodium's password hash), so
+// the file holds no password. Names are 1 to 79 printable ASCII characters
+// (no tab) and match without regard to ASCII case. The file is written
+// whole, atomically, with mode 0600; a line it could not read is written back
+// as it was, for its owner to mend.
+class AccountStore {
+ public:
+  using Report = std::function<void(const std::string& line)>;
+
+  static constexpr size_t kMaxNameLength = 79;
+
+  // An empty path keeps the accounts in memory only.
+  explicit AccountStore(std::string path = {});
+
+  // Reads the file; a missing file is an empty store. A malformed line is
+  // reported with its number and skipped. False when the file can't be read.
+  bool Load(const Report& report = {});
+  // Adds the account or gives it a new password, and writes the file; false
+  // (with the reason in `error`) for a bad name or a failed write.
+  bool Add(std::string_view name, std::string_view password, std::string* error = nullptr);
+  bool Verify(std::string_view name, std::string_view password) const;
+  bool Has(std::string_view name) const;
+  size_t Size() const;
+
+  static bool IsValidName(std::string_view name);
+
+ private:
+  struct Account {
+    std::string name;
+    std::string hash;
+  };
+  // One line of the file: an account, or a line kept as it was read.
+  struct Line {
+    Account account;
+    std::string unread;
+  };
+  Account* Find(std::string_view name);
+  const Account* Find(std::string_view name) const;
+  bool Save(std::string* error) const;
+
+  std::string path_;
+  mutable std::mutex mutex_;
+  std::vector<Line> lines_;
+};

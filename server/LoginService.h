@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+class AccountStore;
+class GameServer;
+
+// What the server says before a login: the message of the day.
+inline constexpr const char* kDefaultMessageOfTheDay =
+    "Welcome to Morvane.\r\nThis is the stand-in game server.\r\n";
+inline constexpr const char* kLoginRefusedText = "The account name or the password is wrong.";
+
+// Teaches the server the message of the day (66, answered to anyone) and the
+// login (14, answered 0 for a known account with its password, else 1 with
+// the refusal text). The peer keeps the accepted account and the name,
+// version and last word of its last 14; never the password, which no log
+// line holds either. The store must outlive the server.
+void InstallLoginService(GameServer& server, std::string messageOfTheDay,
+                         const AccountStore& accounts);
+
+// A message of the day from a file's text: every line ends in CR LF.
+std::string MessageOfTheDayFromFile(const std::string& text);

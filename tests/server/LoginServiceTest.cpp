@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/ClientPackets.h"
+#include "net/LoginPackets.h"
+#include "net/MVNPacket.h"
+#include "net/PacketCodec.h"
+#include "net/ServerConnection.h"
+#include "server/AccountStore.h"
+#include "server/GameServer.h"
+#include "server/LoginService.h"
+#include "tests/server/TestClient.h"
+#include "tests/support/Eventually.h"
+
+namespace {
+
+using testing_support::Eventually;
+
+using Client = testing_support::TestClient;
+
+class LoginService : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(accounts.Add("Guest", "hunter2"));
+    log.Attach(server);
+    InstallLoginService(server, "Hello\r\nWorld\r\n", accounts);
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(client.Connect(server.Address().port));
+  }
+
+  testing_support::ServerLog log;  // before the server: filled until its threads end
+  AccountStore accounts;
+  GameServer server{{"127.0.0.1", 0}};
+  Client client;
+};
+
+TEST_F(LoginService, AnswersTheMessageOfTheDayToAnyone) {
+  client.Send(client_packets::MessageOfTheDayRequest{});
+  ASSERT_TRUE(Eventually([&] { return client.Of(66).size() == 1; }));
+  MVNPacket p = client.Of(66)[0];
+  EXPECT_EQ(ReadPacket<login_packets::MessageOfTheDay>(p).text, "Hello\r\nWorld\r\n");
+}
+
+TEST_F(LoginService, AcceptsAKnownAccountWithItsPasswordAndRefusesEveryOtherLogin) {
+  struct Case {
+    std::string account;
+    std::string password;
+    uint8_t result;
+  };
+  const Case cases[] = {
+      {"Guest", "wrong", login_packets::LoginAnswer::kRefused},
+      {"Nobody", "hunter2", login_packets::LoginAnswer::kRefused},
+      {"gUEST", "hunter2", login_packets::LoginAnswer::kAccepted},
+  };
+  size_t answers = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.account + " " + c.password);
+    client.Send(client_packets::Login{c.account, c.password, 7, 0});
+    ASSERT_TRUE(Eventually([&] { return client.Of(14).size() == answers + 1; }));
+    MVNPacket p = client.Of(14)[answers++];
+    const auto answer = ReadPacket<login_packets::LoginAnswer>(p);
+    EXPECT_EQ(answer.result, c.result);
+    if (c.result == login_packets::LoginAnswer::kRefused) {
+      EXPECT_EQ(answer.text, kLoginRefusedText);
+      EXPECT_TRUE(server.Peer(client.Address())->account.empty());
+    }
+  }
+  const PeerState peer = *server.Peer(client.Address());
+  EXPECT_EQ(peer.account, "gUEST");
+  EXPECT_EQ(peer.lastLoginName, "gUEST");
+  EXPECT_EQ(peer.lastLoginVersion, 7);
+  EXPECT_EQ(peer.lastLoginWord, 0);
+  client.Send(client_packets::Login{"Guest", "hunter2", 9, 5});
+  ASSERT_TRUE(Eventually([&] { return server.Peer(client.Address())->lastLoginVersion == 9; }));
+  EXPECT_EQ(server.Peer(client.Address())->lastLoginWord, 5);
+  const std::string all = log.All();
+  EXPECT_EQ(all.find("hunter2"), std::string::npos) << all;
+  EXPECT_NE(all.find("login of \"gUEST\" accepted"), std::string::npos) << all;
+  EXPECT_NE(all.find("login of \"Nobody\" refused"), std::string::npos) << all;
+}
+
+TEST_F(LoginService, AMalformedLoginIsDroppedAndAnsweredNot) {
+  MVNPacket p;
+  p.AddWord(14);
+  p.AddByte(20);  // a name of 20 bytes that are not there
+  client.connection.SendPacket(p);
+  ASSERT_TRUE(Eventually([&] { return log.All().find("type 14 malformed") != std::string::npos; }));
+  EXPECT_TRUE(client.Of(14).empty());
+}
+
+// Keep-alives: none answered; a logged-in client hears one after a second of silence.
+TEST_F(LoginService, KeepAlivesAreSentToLoggedInClientsOnlyAndNeverAnswered) {
+  Client stranger;
+  ASSERT_TRUE(stranger.Connect(server.Address().port));
+  stranger.Send(client_packets::KeepAliveAnswer{});
+  client.Send(client_packets::KeepAliveAnswer{});
+  client.Send(client_packets::Login{"Guest", "hunter2", 7, 0});
+  ASSERT_TRUE(Eventually([&] { return client.Of(14).size() == 1; }));
+  const auto answered = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Eventually([&] { return client.Of(10).size() == 1; }, 3000));
+  const auto silence = std::chrono::steady_clock::now() - answered;
+  EXPECT_GE(silence, std::chrono::milliseconds(900));
+  ASSERT_TRUE(Eventually([&] { return client.Of(10).size() == 2; }, 3000));
+  EXPECT_TRUE(stranger.Of(10).empty());
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// The program's accounts: added from standard input, then used for logins.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "net/ClientPackets.h"
+#include "net/LoginPackets.h"
+#include "net/MVNPacket.h"
+#include "net/PacketCodec.h"
+#include "tests/server/ServerProgram.h"
+#include "tests/server/TestClient.h"
+#include "tests/support/Eventually.h"
+
+namespace {
+
+using testing_support::ServerProgram;
+
+TEST(MrvServerProgram, AddsAnAccountFromStandardInputAndLogsItIn) {
+  if (!std::filesystem::exists(ServerProgram::Path()))
+    GTEST_SKIP() << "no " << ServerProgram::Path();
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("mrv-server-accounts-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string accounts = (folder / "accounts").string();
+  const std::string motd = (folder / "motd.txt").string();
+  std::ofstream(motd, std::ios::binary) << "Line one\r\nLine two\n";
+
+  ASSERT_EQ(ServerProgram::Run({"--accounts", accounts, "--add-account", "Demo"}, "open sesame\n"),
+            0);
+  EXPECT_NE(ServerProgram::Run({"--accounts", accounts, "--add-account", "bad\tname"}, "x\n"), 0);
+  EXPECT_NE(ServerProgram::Run({"--accounts", accounts, "--add-account", "Empty"}, "\n"), 0);
+  EXPECT_NE(ServerProgram::Run({"--add-account", "Demo"}, "open sesame\n"), 0);  // no file named
+  std::ifstream stored(accounts, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(stored)),
+                         std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.rfind("Demo\t$argon2", 0), 0u) << text;
+  EXPECT_EQ(text.find("sesame"), std::string::npos);
+  EXPECT_EQ(text.find("Empty"), std::string::npos);
+
+  ServerProgram program;
+  ASSERT_TRUE(program.Start({"--accounts", accounts, "--motd", motd}));
+  testing_support::TestClient client;
+  ASSERT_TRUE(client.Connect(program.Port()));
+  client.Send(client_packets::MessageOfTheDayRequest{});
+  client.Send(client_packets::Login{"demo", "open sesame", 7, 0});
+  ASSERT_TRUE(testing_support::Eventually(
+      [&] { return client.Count(66) == 1 && client.Count(14) == 1; }, 5000));
+  MVNPacket motdPacket = client.Of(66)[0];
+  EXPECT_EQ(ReadPacket<login_packets::MessageOfTheDay>(motdPacket).text,
+            "Line one\r\nLine two\r\n");
+  MVNPacket answer = client.Of(14)[0];
+  EXPECT_EQ(ReadPacket<login_packets::LoginAnswer>(answer).result,
+            login_packets::LoginAnswer::kAccepted);
+  client.connection.Close();
+  EXPECT_TRUE(program.Printed("login of \"demo\" accepted"));
+  for (const std::string& line : program.Lines()) EXPECT_EQ(line.find("sesame"), std::string::npos);
+  program.Stop();
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
