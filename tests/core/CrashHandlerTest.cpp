@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,11 +14,10 @@
 #include "core/SensitiveMemory.h"
 #include "platform/process/FaultHook.h"
 #include "platform/process/StackWalk.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/support/TempGameFolder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -35,15 +32,7 @@ int RunChild(const std::string& mode, const std::string& folder,
              const std::vector<std::string>& extra = {}) {
   std::vector<std::string> words = {MRV_CRASH_CHILD, mode, folder};
   words.insert(words.end(), extra.begin(), extra.end());
-  std::vector<char*> argv;
-  for (auto& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, MRV_CRASH_CHILD, nullptr, nullptr, argv.data(), environ) != 0) return -1000;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1001;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return WIFSIGNALED(status) ? -WTERMSIG(status) : -1002;
+  return testing_support::RunToEnd(words);
 }
 
 size_t Count(const std::string& text, const std::string& what) {
