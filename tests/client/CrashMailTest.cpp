@@ -204,16 +204,28 @@ TEST_F(CrashMailTest, ComErrorTextByCodeAndText) {
 }
 
 TEST_F(CrashMailTest, AnAccountNameCannotAddHeaders) {
-  CopyBoundedText(LoginName, "a\r\nBcc: x@y\"");
-  game_.WriteHostFile("Client.Gp", "report");
-  SmtpSink sink;
-  MailCrashReport(SettingsFor(sink.Port()));
-  ASSERT_TRUE(sink.WaitForSession());
-  const MimeEntity mail = Mail(sink);
-  EXPECT_EQ(mail.HeaderCount("From"), 1u);
-  EXPECT_EQ(mail.HeaderCount("Bcc"), 0u);
-  EXPECT_EQ(mail.Header("From"), "\"aBcc: x@y@127.0.0.1\" <client@localhost>");
-  EXPECT_EQ(sink.EnvelopeRecipients(), std::vector<std::string>{"crash-reports@localhost"});
+  struct Case {
+    const char* loginName;
+    const char* from;
+  };
+  const Case cases[] = {
+      {"a\r\nBcc: x@y\"", "\"aBcc: x@y@127.0.0.1\" <client@localhost>"},
+      // A backslash in the quotes would escape the character after it.
+      {"back\\", "\"back\\\\@127.0.0.1\" <client@localhost>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.loginName);
+    CopyBoundedText(LoginName, c.loginName);
+    game_.WriteHostFile("Client.Gp", "report");
+    SmtpSink sink;
+    MailCrashReport(SettingsFor(sink.Port()));
+    ASSERT_TRUE(sink.WaitForSession());
+    const MimeEntity mail = Mail(sink);
+    EXPECT_EQ(mail.HeaderCount("From"), 1u);
+    EXPECT_EQ(mail.HeaderCount("Bcc"), 0u);
+    EXPECT_EQ(mail.Header("From"), c.from);
+    EXPECT_EQ(sink.EnvelopeRecipients(), std::vector<std::string>{"crash-reports@localhost"});
+  }
 }
 
 TEST_F(CrashMailTest, PingRunsOnlyForAPlainHost) {

@@ -58,9 +58,15 @@ std::string HeaderText(std::string_view text) {
   return clean;
 }
 
+// The display name goes in quotes, where a backslash escapes what follows.
 std::string MailboxText(const MailAddress& a) {
   if (a.displayName.empty()) return "<" + a.address + ">";
-  return "\"" + a.displayName + "\" <" + a.address + ">";
+  std::string quoted = "\"";
+  for (char c : a.displayName) {
+    if (c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\" <" + a.address + ">";
 }
 
 // RFC 5322's date, in English whatever the locale.
