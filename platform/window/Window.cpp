@@ -1,5 +1,6 @@
 #include "platform/window/Window.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -231,6 +232,15 @@ void WaitMessage() {
   std::unique_lock<std::mutex> lock(s.mutex);
   s.cv.wait(lock, [&] { return !s.queue.empty() || s.interrupted; });
   s.interrupted = false;
+}
+
+bool WaitMessageFor(uint32_t realMs) {
+  State& s = S();
+  std::unique_lock<std::mutex> lock(s.mutex);
+  const bool woken = s.cv.wait_for(lock, std::chrono::milliseconds(realMs),
+                                   [&] { return !s.queue.empty() || s.interrupted; });
+  s.interrupted = false;
+  return woken;
 }
 
 void InterruptMessageWait() {

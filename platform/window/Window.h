@@ -94,6 +94,9 @@ bool PeekMessage(WindowMessage& out, bool remove);
 bool GetMessage(WindowMessage& out);
 // Waits until the queue holds a message, or until InterruptMessageWait.
 void WaitMessage();
+// As WaitMessage, for at most `realMs` milliseconds of real time; false when
+// the time ran out (the dialog host's script looks again then).
+bool WaitMessageFor(uint32_t realMs);
 // Ends the current WaitMessage (or the next one, when none waits): the quit
 // routine calls it, so that a main thread waiting for messages sees the quit.
 void InterruptMessageWait();
