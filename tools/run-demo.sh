@@ -11,9 +11,9 @@
 #
 # With a display the client shows its dialogs and window (MRV_WINDOWED=1: a
 # window instead of full screen). Without one (or with MRV_HEADLESS=1) it
-# runs headless: a dialog script accepts the licence and logs in with the
-# demo account, the frames are written as PNG files to build-folder/demo-frames
-# and the debugger output goes to standard error.
+# runs headless: its frames are written as PNG files to
+# build-folder/demo-frames and the debugger output goes to standard error.
+# Ctrl-C (or SIGTERM to this script) closes the client's window.
 #
 # The demo keeps its own settings (build-folder/demo-settings), so it never
 # touches the player's own; the server's store and log are in
@@ -114,8 +114,18 @@ if [ "$headless" = yes ]; then
 fi
 
 word="$(sed -n 's/^MRV_LAUNCH_WORD:STRING=//p' "$build/CMakeCache.txt")"
-status=0
-(cd "$demo" && exec "$build/client/mrv-client" "${word:-RunMorvane}") || status=$?
+# An interrupt (Ctrl-C) or a stop reaches the client as SIGTERM, which closes
+# its window: it quits in order, telling the server, and then the server stops.
+(cd "$demo" && exec "$build/client/mrv-client" "${word:-RunMorvane}") &
+client=$!
+trap 'interrupted=yes; kill -TERM "$client" 2>/dev/null || true' INT TERM
+# A signal ends the wait early; the client's own end ends the loop.
+while :; do
+  interrupted=no
+  status=0
+  wait "$client" || status=$?
+  [ "$interrupted" = yes ] || break
+done
 say "the client ended with $status"
 [ "$status" -eq 1 ] && exit 0
 exit "$status"

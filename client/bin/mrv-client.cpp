@@ -5,8 +5,10 @@
 
 #include "client/WinMain.h"
 #include "platform/media/MediaBackends.h"
+#include "platform/window/InterruptClose.h"
 
 int main(int argc, char** argv) {
+  platform::CloseMainWindowOnInterrupt();
   platform::RegisterMediaBackends();
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {

@@ -137,10 +137,12 @@ TEST_F(WinMainTest, AWmQuitEndsWinMainWithItsCode) {
 // The program itself, started as the launcher does, in the test's folders.
 class ClientProgram {
  public:
-  ClientProgram(const std::string& gameFolder, const std::string& configHome) {
+  // Its standard error (with the debugger output) goes to `errorFile`.
+  ClientProgram(const std::string& gameFolder, const std::string& configHome,
+                const std::string& errorFile = "/dev/null") {
     const std::string config = "XDG_CONFIG_HOME=" + configHome;
     std::vector<std::string> env = {config, "MRV_HEADLESS=1", "SDL_VIDEODRIVER=dummy",
-                                    "SDL_AUDIODRIVER=dummy"};
+                                    "SDL_AUDIODRIVER=dummy", "MRV_DEBUG_OUTPUT=1"};
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -150,7 +152,8 @@ class ClientProgram {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, gameFolder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     ok_ = posix_spawn(&pid_, program, &actions, nullptr, argv, envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
   }
@@ -177,6 +180,7 @@ class ClientProgram {
     kill(pid_, SIGKILL);
     Wait();
   }
+  void Signal(int signal) { kill(pid_, signal); }
 
  private:
   void Wait() {
@@ -201,6 +205,20 @@ TEST_F(WinMainTest, OneProgramAtATimeAndAKilledOneBlocksNobody) {
   ClientProgram third(game_.Path(), settings_.Parent());
   ASSERT_TRUE(testing_support::Eventually([] { return InstanceLock::IsHeld("AppClass"); }, 10000));
   EXPECT_EQ(third.WaitMs(300), -1);  // it runs
+}
+
+TEST_F(WinMainTest, AnInterruptClosesTheWindowAndTheGameQuitsInOrder) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const std::string errors = game_.HostPath("client.err");
+    ClientProgram client(game_.Path(), settings_.Parent(), errors);
+    ASSERT_TRUE(client.Started());
+    ASSERT_TRUE(testing_support::Eventually(
+        [&] { return game_.ReadHostFile("client.err").find("Init!") != std::string::npos; },
+        10000));
+    client.Signal(signal);
+    EXPECT_EQ(client.WaitMs(10000), 1);  // WinMain's result after the quit routine
+  }
 }
 
 }  // namespace
