@@ -49,3 +49,16 @@ class TraceCapture {
   struct State;
   std::shared_ptr<State> state_;
 };
+
+// Runs one stage of a staged operation; a failure writes the stage's line
+// (when there is one) to the trace and is thrown on, so that the enclosing
+// stages add theirs.
+template <class Stage>
+void TraceFailure(const char* line, Stage&& stage) {
+  try {
+    stage();
+  } catch (...) {
+    if (line) TheTraceLog << line;
+    throw;
+  }
+}

@@ -11,15 +11,3 @@ class TileSetError : public std::runtime_error {
  public:
   explicit TileSetError(const std::string& what) : std::runtime_error(what) {}
 };
-
-// Runs one stage of a tile-map operation; a failure writes the stage's line
-// (when there is one) to the trace and is thrown on.
-template <class Stage>
-void TraceFailure(const char* line, Stage&& stage) {
-  try {
-    stage();
-  } catch (...) {
-    if (line) TheTraceLog << line;
-    throw;
-  }
-}

@@ -7,7 +7,7 @@
 #include "world/VisualObjectList.h"
 
 // The world model as the tile map reaches it: the world lock, the view size,
-// the object count and the walk facing of the object list, the player's
+// the object count, the draw pass and the walk facing of the object list, the player's
 // tile, world, bar values and highlight count from the player record. The
 // start-up attaches the one instance to TheTileSet.
 class TileSetWorldModel : public TileSetWorld {
@@ -24,6 +24,10 @@ class TileSetWorldModel : public TileSetWorld {
   void SetViewSize(int32_t width, int32_t height) override { objects_.SetViewSize(width, height); }
   int32_t PlayerX() const override { return player_.x; }
   int32_t PlayerY() const override { return player_.y; }
+  void DrawObjects(int32_t x, int32_t y, bool walking, platform::VideoSurface* target,
+                   bool screen) override {
+    objects_.DrawObjects(x, y, walking, target, screen);
+  }
   void DrawPlayerOverlap(TileSet& tiles) override {
     WorldTileMap over(tiles);
     objects_.DrawPlayerOverlap(over, 0, kRebuildOverlap);

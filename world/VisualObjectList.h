@@ -11,6 +11,8 @@
 #include "graphics/Sprite.h"
 #include "graphics/SpriteHandle.h"
 #include "net/ServerConnection.h"
+#include "platform/text/DeviceContext.h"
+#include "platform/video/VideoSurface.h"
 #include "tilemap/TileRandom.h"
 #include "world/Drawing.h"
 #include "world/DrawingSprites.h"
@@ -27,6 +29,8 @@
 // their sounds, the client's own fixed objects (the dungeon torches) and the
 // player's own object, which stands apart from the list. Every operation
 // expects its caller to hold the world lock (Lock); none takes it itself.
+class TextFont;
+
 class VisualObjectList {
  public:
   static constexpr int32_t kDrawingSlots = 100;
@@ -145,6 +149,17 @@ class VisualObjectList {
   // row, and within a row flat doors, ownerless objects, owned ones by owner.
   void PruneAndSortObjects();
 
+  // The draw pass, once a frame and in the tile map's redraws: the draw
+  // order and the hit grids again, every object's animation and due step,
+  // the objects in painter's order with the player's own figure before the
+  // first object on or below its row, then the overhead texts and name
+  // labels. The view's origin lies at (originX, originY) of `target`.
+  // Objects and texts are drawn only on screen (the frame on BackSurface);
+  // the redraws off screen rebuild the grids and move the player's
+  // animation on. Failures are traced stage by stage and thrown on.
+  void DrawObjects(int32_t originX, int32_t originY, bool playerWalking,
+                   platform::VideoSurface* target, bool onScreen);
+
   // Texts and names. The overhead text, with a turn of the speaker when a
   // facing is given; where a paged text goes on (past its end: cleared).
   void SetObjectText(int32_t id, std::string_view text, uint32_t colour, uint8_t facing);
@@ -230,8 +245,17 @@ class VisualObjectList {
   Sprite playerImage;
   // The world's rand(): 0 to 32767 from the client's generator; tests seed it.
   TileRandom random{1};
+  // The font of the overhead texts and name labels, which the start-up
+  // makes; without it no text is drawn.
+  TextFont* worldTextFont = nullptr;
 
  protected:
+  // One copy of an object's text, at most three lines from `start`, its
+  // last line at y; returns where the unshown rest begins (the length + 1
+  // once all is shown, as without a font).
+  virtual int32_t DrawWorldText(platform::DeviceContext& dc, int32_t x, int32_t y, uint32_t colour,
+                                std::string& text, int32_t start);
+
   WorldTileMap& tiles_;
   DrawingSprites& sprites_;
   ServerConnection& connection_;
@@ -279,6 +303,8 @@ class VisualObjectList {
   // releases into (the sprite packs, the sound table) are destroyed.
   void TearDownBeforeExit();
   void ArrangeExitTeardown();
+  // One call of DrawObjects with its clip and draw options.
+  class DrawPass;
 };
 
 extern VisualObjectList TheVisualObjectList;

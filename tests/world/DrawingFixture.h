@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,10 @@ class RecordingSprites : public DrawingSprites {
     return h;
   }
   int Draw(SpriteHandle& handle, int32_t x, int32_t y, const DrawOptions& options) override {
+    if (!failingName.empty() && names[handle.Handle()] == failingName)
+      throw std::runtime_error("the sprite can't be drawn");
     drawn.push_back({names[handle.Handle()], x, y, options.flags, options.outlineColor});
+    if (sequence) sequence->push_back(names[handle.Handle()]);
     return DrawingSprites::Draw(handle, x, y, options);
   }
 
@@ -59,6 +63,9 @@ class RecordingSprites : public DrawingSprites {
   std::vector<Lookup> lookups;
   std::vector<Drawn> drawn;
   std::map<uint32_t, std::string> names;
+  std::string failingName;  // a draw of the sprite loaded under it throws
+  // When set, each draw adds the sprite's name here.
+  std::vector<std::string>* sequence = nullptr;
 };
 
 // A game folder whose first sprite pack a test fills, a headless display and

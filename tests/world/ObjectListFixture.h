@@ -33,9 +33,10 @@ constexpr int16_t kPlayerY = 1200;
 
 // A list in a view of 20 x 30 tiles around the player at (1000, 1200) in the
 // dungeons, with its own tile map, clock and fixed objects.
-class ObjectListFixture : public DrawingFixture {
+template <class List>
+class ObjectListFixtureOf : public DrawingFixture {
  protected:
-  ObjectListFixture() {
+  ObjectListFixtureOf() {
     ThePlayer.id = kPlayerId;
     ThePlayer.x = kPlayerX;
     ThePlayer.y = kPlayerY;
@@ -45,7 +46,7 @@ class ObjectListFixture : public DrawingFixture {
     list_.fixedObjects = FixedObjectTable{};
     ClearHitGrids();
   }
-  ~ObjectListFixture() override {
+  ~ObjectListFixtureOf() override {
     list_.ReleaseAll();
     list_.timedSounds.First();
     while (list_.timedSounds.Current()) list_.timedSounds.DeleteCurrent();
@@ -105,7 +106,8 @@ class ObjectListFixture : public DrawingFixture {
   RecordingTileMap tiles_;
   PaletteFader fader_;
   GameClock gameClock_{fader_, tiles_};
-  VisualObjectList list_{tiles_, sprites_, TheServerConnection, gameClock_};
+  List list_{tiles_, sprites_, TheServerConnection, gameClock_};
 };
+using ObjectListFixture = ObjectListFixtureOf<VisualObjectList>;
 
 }  // namespace testing_support
