@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "client/Settings.h"
 #include "core/AppInfo.h"
@@ -61,23 +62,20 @@ std::string CrashMailBody() {
 
 // The component's calls in their order; the first failure ends them.
 platform::MailResult SendCrashMail(const CrashMailSettings& settings) {
+  platform::MailResult result;
+  const auto failed = [&result](platform::MailResult call) {
+    result = std::move(call);
+    return result.Failed();
+  };
   std::unique_ptr<platform::MailComponent> mail;
-  platform::MailResult result = platform::MailComponent::Create(mail);
-  if (result.Failed()) return result;
-  result = mail->SetHost(settings.server, settings.port);
-  if (result.Failed()) return result;
-  result = mail->SetSender(std::string(LoginName) + "@" + ServerHost(), settings.sender);
-  if (result.Failed()) return result;
-  result = mail->AddRecipient("", settings.mailbox);
-  if (result.Failed()) return result;
-  result = mail->SetSubject(kSubject);
-  if (result.Failed()) return result;
-  result = mail->SetBody(CrashMailBody());
-  if (result.Failed()) return result;
-  for (const char* name : CrashMailFiles) {
-    result = mail->AddAttachment(name);
-    if (result.Failed()) return result;
-  }
+  if (failed(platform::MailComponent::Create(mail)) ||
+      failed(mail->SetHost(settings.server, settings.port)) ||
+      failed(mail->SetSender(std::string(LoginName) + "@" + ServerHost(), settings.sender)) ||
+      failed(mail->AddRecipient("", settings.mailbox)) || failed(mail->SetSubject(kSubject)) ||
+      failed(mail->SetBody(CrashMailBody())))
+    return result;
+  for (const char* name : CrashMailFiles)
+    if (failed(mail->AddAttachment(name))) return result;
   return mail->Send();
 }
 
