@@ -22,6 +22,7 @@ class RecordingTileMap : public WorldTileMap {
                    FrameInfo& frame) override {
     frame.result = overlapResult;
     overlaps.push_back({cellX, cellY, x, y, mode, &image, frame});
+    if (wallColour != 0) PaintWall(image);
   }
   int32_t GetObjectOffset(int32_t, int32_t, int8_t& level) override {
     level = standLevel;
@@ -41,9 +42,30 @@ class RecordingTileMap : public WorldTileMap {
   bool fading = false;
   int32_t shiftX = 0;
   int32_t shiftY = 0;
+  // Not 0: each overlap paints a brick wall of this colour (its mortar
+  // eight indices darker, down its palette ramp) over the lower half of the
+  // image, as a wall standing in front of the object would.
+  uint8_t wallColour = 0;
   int restores = 0;
   int saves = 0;
   std::vector<Overlap> overlaps;
+
+ private:
+  void PaintWall(Sprite& image) const {
+    int32_t pitch = 0;
+    uint8_t* pixels = image.Lock(&pitch);
+    if (!pixels) return;
+    const int32_t width = image.GetWidth(), height = image.GetHeight();
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x) {
+        const bool wall = y >= height / 2;
+        const bool mortar = y % 6 == 0 || (x + (y / 6 % 2) * 6) % 12 == 0;
+        pixels[y * pitch + x] = !wall    ? image.GetColorKey()
+                                : mortar ? static_cast<uint8_t>(wallColour - 8)
+                                         : wallColour;
+      }
+    image.Unlock(pixels);
+  }
 };
 
 }  // namespace testing_support
