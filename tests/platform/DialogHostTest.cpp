@@ -165,6 +165,9 @@ TEST_F(DialogHostTest, CallsFromAnotherThreadRunOnTheDialogsThreadInOrder) {
   std::vector<std::string> painted;
   std::atomic<bool> offThread{false};
   std::thread worker;
+  // A script that never moves keeps the headless host from cancelling the
+  // dialog before the other thread's calls arrive.
+  SetDialogScript(DialogScript().WaitForText(kLabel, "never"));
   DialogBox(TestTemplate(), [&](WindowHandle d, uint32_t message, WParam, LParam) {
     if (message == WM_INITDIALOG) {
       worker = std::thread([d] {
