@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <string_view>
 
 // What a worker thread may ask of the dialog on screen. The dialog host
 // carries each call to the main thread and drops it once that dialog ended.
@@ -13,6 +15,8 @@ class DialogLink {
   // Paints the dialog anew at once (its paint shows the state it reads).
   virtual void Repaint() = 0;
   virtual void EnableItem(int id, bool enable) = 0;
+  virtual void SetItemText(int id, std::string_view text) = 0;
+  virtual void End(intptr_t result) = 0;
 };
 
 // `CurrentDialog`: the decoding or login dialog being shown, set by its
@@ -29,6 +33,12 @@ class DialogSlot {
   }
   void EnableItem(int id, bool enable) const {
     if (auto dialog = Get()) dialog->EnableItem(id, enable);
+  }
+  void SetItemText(int id, std::string_view text) const {
+    if (auto dialog = Get()) dialog->SetItemText(id, text);
+  }
+  void End(intptr_t result) const {
+    if (auto dialog = Get()) dialog->End(result);
   }
 
  private:

@@ -752,11 +752,13 @@ std::string GetDlgItemText(WindowHandle dialog, int id) {
 
 uint32_t GetDlgItemText(WindowHandle dialog, int id, char* buffer, int size) {
   if (!buffer || size <= 0) return 0;
-  const std::string text = GetDlgItemText(dialog, id);
-  const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-  std::memcpy(buffer, text.data(), n);
-  buffer[n] = '\0';
-  return static_cast<uint32_t>(n);
+  // Copied straight into the buffer: a password leaves no copy behind.
+  return ReadControl(dialog, id, uint32_t{0}, [&](const DialogControl& c) {
+    const size_t n = std::min(c.text.size(), static_cast<size_t>(size - 1));
+    std::memcpy(buffer, c.text.data(), n);
+    buffer[n] = '\0';
+    return static_cast<uint32_t>(n);
+  });
 }
 
 bool EnableDlgItem(WindowHandle dialog, int id, bool enable) {

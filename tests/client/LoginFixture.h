@@ -28,7 +28,7 @@ namespace testing_support {
 class RecordingDialog : public DialogLink {
  public:
   struct Call {
-    std::string what;  // "repaint" or "enable N" / "disable N"
+    std::string what;  // "repaint", "enable N" / "disable N", "text N T", "end R"
     uint8_t state = 0;
     std::string motd;  // the texts as published then ("(none)" when null)
     std::string refusal;
@@ -38,6 +38,10 @@ class RecordingDialog : public DialogLink {
   void EnableItem(int id, bool enable) override {
     Add((enable ? "enable " : "disable ") + std::to_string(id));
   }
+  void SetItemText(int id, std::string_view text) override {
+    Add("text " + std::to_string(id) + " " + std::string(text));
+  }
+  void End(intptr_t result) override { Add("end " + std::to_string(result)); }
 
   std::vector<Call> Calls() {
     std::lock_guard<std::mutex> lock(mutex_);
