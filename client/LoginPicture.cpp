@@ -23,14 +23,6 @@ constexpr int kNearHills = 162;
 constexpr int kStone = 194, kStoneCount = 32;
 constexpr int kLight = 226, kLightCount = 20;
 
-constexpr PaletteEntry kStanding[20] = {
-    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
-    {0, 0, 128, 0},     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0},
-    {192, 220, 192, 0}, {166, 202, 240, 0}, {255, 251, 240, 0}, {160, 160, 164, 0},
-    {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},     {255, 255, 0, 0},
-    {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0},
-};
-
 uint8_t Mix(int a, int b, int i, int n) {
   return static_cast<uint8_t>(a + (b - a) * i / std::max(1, n - 1));
 }
@@ -56,9 +48,10 @@ DialogBitmap Draw() {
   b.width = kWidth;
   b.height = kHeight;
   b.pixels.assign(size_t(kWidth) * kHeight, 0);
-  for (int i = 0; i < 10; ++i) {
-    b.palette[size_t(i)] = kStanding[i];
-    b.palette[size_t(246 + i)] = kStanding[10 + i];
+  for (uint32_t i = 0; i < platform::kStandingLowCount; ++i) {
+    b.palette[i] = platform::kStandingColours[i];
+    b.palette[platform::kStandingHighFirst + i] =
+        platform::kStandingColours[platform::kStandingLowCount + i];
   }
   // Night above, dusk at the horizon.
   Ramp(b.palette, kSky, kSkyCount / 2, {8, 10, 40, 0}, {80, 40, 110, 0});

@@ -11,16 +11,7 @@ namespace platform {
 
 namespace {
 
-// The standing colours of a 256-colour screen.
-constexpr PaletteEntry kLowColours[10] = {
-    {0, 0, 0, 0},     {128, 0, 0, 0},   {0, 128, 0, 0},     {128, 128, 0, 0},   {0, 0, 128, 0},
-    {128, 0, 128, 0}, {0, 128, 128, 0}, {192, 192, 192, 0}, {192, 220, 192, 0}, {166, 202, 240, 0},
-};
-constexpr PaletteEntry kHighColours[10] = {
-    {255, 251, 240, 0}, {160, 160, 164, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},
-    {0, 255, 0, 0},     {255, 255, 0, 0},   {0, 0, 255, 0},     {255, 0, 255, 0},
-    {0, 255, 255, 0},   {255, 255, 255, 0},
-};
+// Entries of the standing colours.
 constexpr uint8_t kBlack = 0;
 constexpr uint8_t kNavy = 4;
 constexpr uint8_t kFace = 7;
@@ -143,13 +134,15 @@ std::vector<std::string> WrapWords(const Font& font, std::string_view text, int3
 
 std::array<PaletteEntry, kPaletteSize> FramePalette(const DialogBitmap* bitmap) {
   std::array<PaletteEntry, kPaletteSize> palette{};
-  for (uint32_t i = 10; i < 246; ++i) {
-    const uint8_t grey = static_cast<uint8_t>((i - 10) * 255 / 235);
+  constexpr uint32_t first = kStandingLowCount, end = kStandingHighFirst;
+  for (uint32_t i = first; i < end; ++i) {
+    const uint8_t grey = static_cast<uint8_t>((i - first) * 255 / (end - first - 1));
     palette[i] = bitmap ? bitmap->palette[i] : PaletteEntry{grey, grey, grey, 0};
     palette[i].flags = 0;
   }
-  std::copy(std::begin(kLowColours), std::end(kLowColours), palette.begin());
-  std::copy(std::begin(kHighColours), std::end(kHighColours), palette.begin() + 246);
+  for (uint32_t i = 0; i < kStandingLowCount; ++i) palette[i] = kStandingColours[i];
+  for (uint32_t i = kStandingHighFirst; i < kPaletteSize; ++i)
+    palette[i] = kStandingColours[kStandingLowCount + i - kStandingHighFirst];
   return palette;
 }
 

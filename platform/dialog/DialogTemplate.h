@@ -39,6 +39,20 @@ inline constexpr uint32_t kStaticEdge = 1u << 8;
 inline constexpr uint32_t kNoIntegralHeight = 1u << 9;
 }  // namespace dialog_style
 
+// The colours a 256-colour screen keeps for the system: entries 0 to 9 and
+// 246 to 255 of every dialog frame's palette, in that order. The others come
+// from the dialog's first bitmap, so a bitmap that keeps these in their
+// places shows every colour of its own exactly.
+inline constexpr PaletteEntry kStandingColours[20] = {
+    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
+    {0, 0, 128, 0},     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0},
+    {192, 220, 192, 0}, {166, 202, 240, 0}, {255, 251, 240, 0}, {160, 160, 164, 0},
+    {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},     {255, 255, 0, 0},
+    {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0},
+};
+inline constexpr uint32_t kStandingLowCount = 10;    // entries 0 to 9
+inline constexpr uint32_t kStandingHighFirst = 246;  // entries 246 to 255
+
 // A 256-colour picture of the program's own resources.
 struct DialogBitmap {
   uint32_t width = 0;
