@@ -1,9 +1,11 @@
 // The modal dialog host: its loop, the system's handling of keys and clicks,
 // calls from other threads, the end on a condition, and the script.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "platform/dialog/DialogLayout.h"
 #include "platform/dialog/DialogScript.h"
 #include "platform/window/Window.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -320,6 +323,45 @@ TEST_F(DialogHostTest, MouseButtonsOnTheClientWindowPressTheDialogsControls) {
     return 0;
   });
   EXPECT_EQ(commands, (std::vector<int>{IDOK, IDCANCEL}));
+}
+
+// The real backend on SDL's dummy driver: the player's typing and keys reach
+// the dialog through the client's window.
+TEST(SdlDialogTest, TheKeyboardOfTheClientsWindowTypesAndPressesTheDefaultButton) {
+  testing_support::ScopedEnv env;
+  env.Set("MRV_HEADLESS", "0");
+  env.Set("SDL_VIDEODRIVER", "dummy");
+  ResetWindowsForTest();
+  ResetDialogsForTest();
+  RegisterWindowClass("SdlDialogTestMain", &MainProc);
+  ASSERT_NE(CreateWindow("SdlDialogTestMain", "Main", 0, 0, 0, 0), 0u);
+
+  std::string typed;
+  const intptr_t result =
+      DialogBox(TestTemplate(), [&](WindowHandle d, uint32_t message, WParam wParam, LParam) {
+        if (message == WM_INITDIALOG) {
+          ClickDlgItem(d, kEdit);
+          SDL_Event text{};
+          text.type = SDL_TEXTINPUT;
+          std::strcpy(text.text.text, "Gu\xC3\xA9st");
+          SDL_PushEvent(&text);
+          SDL_Event enter{};
+          enter.type = SDL_KEYDOWN;
+          enter.key.keysym.scancode = SDL_SCANCODE_RETURN;
+          enter.key.keysym.sym = SDLK_RETURN;
+          SDL_PushEvent(&enter);
+        }
+        if (message == WM_COMMAND && LoWord(wParam) == IDOK) {
+          typed = GetDlgItemText(d, kEdit);
+          EndDialog(d, IDOK);
+        }
+        return 0;
+      });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(typed, "Gu\xE9st");  // the game's 8-bit text
+  EXPECT_TRUE(LastDialogFrame());
+  ResetDialogsForTest();
+  ResetWindowsForTest();
 }
 
 TEST(DialogScriptText, StepsParseAndMistakesNameTheirLine) {
