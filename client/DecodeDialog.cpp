@@ -1,6 +1,5 @@
 #include "client/DecodeDialog.h"
 
-#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "core/TraceLog.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/process/DebugOutput.h"
+#include "platform/threads/Event.h"
 #include "platform/threads/Thread.h"
 #include "platform/window/Window.h"
 
@@ -25,16 +25,15 @@ constexpr int kDecodingText = 175;
 constexpr int kGroupText = 176;
 constexpr int kNoSpaceText = 182;  // "%d" megabytes free
 constexpr int kCannotBuildText = 189;
-constexpr uint32_t kIdleStepMs = 15;
 constexpr uint64_t kBytesPerMegabyte = 1000000;
 
 std::mutex g_builderMutex;
 SoundPackBuilder g_builder;
 
-// The worker of the dialog on screen; joined when the dialog ends, which
-// also ends its wait should the dialog end without a quit.
+// The worker of the dialog on screen, joined when the dialog ends. Its wait
+// after a failure ends on the quit, or on the dialog's end without one.
 Thread g_worker;
-std::atomic<bool> g_workerStop{false};
+Event g_workerWake{Event::Reset::Manual};
 
 int Build(int test, SoundPackBuildResult* result) {
   SoundPackBuilder builder;
@@ -48,7 +47,7 @@ int Build(int test, SoundPackBuildResult* result) {
 
 // After a failure the text stays until the player cancels.
 void IdleUntilQuit() {
-  while (QuitFlag.load() == 0 && !g_workerStop.load()) SleepMs(kIdleStepMs);
+  while (QuitFlag.load() == 0 && !g_workerWake.IsSet()) g_workerWake.Wait();
 }
 
 const char* FailureName(SoundPackBuildResult::Outcome outcome) {
@@ -109,7 +108,9 @@ MessageResult DecodeDlgProc(WindowHandle dialog, uint32_t message, WParam wParam
       SetDlgItemText(dialog, kDecodeGroup, TheLanguageText.GetText(kGroupText));
       SetDlgItemText(dialog, kCancelButton, TheLanguageText.GetText(kCancelText));
       SetWindowText(dialog, TheLanguageText.GetText(kCaptionText));
-      g_workerStop = false;
+      static std::once_flag wakeOnQuit;
+      std::call_once(wakeOnQuit, [] { TheThreadControl.AddQuitWake([] { g_workerWake.Set(); }); });
+      g_workerWake.ResetEvent();
       g_worker.Start([] { DecodeWorkerThread(nullptr); }, "Decode Worker");
       break;
     case WM_COMMAND:
@@ -125,7 +126,7 @@ MessageResult DecodeDlgProc(WindowHandle dialog, uint32_t message, WParam wParam
     case WM_DESTROY:
       // Its calls go nowhere from now on; a quit ends its wait.
       CurrentDialog.Clear();
-      g_workerStop = true;
+      g_workerWake.Set();
       g_worker.Join();
       break;
     default:

@@ -10,6 +10,7 @@
 #include "core/TraceLog.h"
 #include "platform/process/DebugOutput.h"
 #include "platform/threads/Thread.h"
+#include "platform/time/Clock.h"
 #include "tests/client/DialogFixture.h"
 
 namespace {
@@ -63,6 +64,8 @@ class DecodeDialogTest : public DialogFixture {
 };
 
 TEST_F(DecodeDialogTest, AFailedTestShowsTheMemoryTextUntilCancelWhichQuits) {
+  // The worker's wait ends on the quit, not on the clock.
+  ScopedManualClock clock;
   FakeBuilder(true, Outcome::Built);
   EXPECT_EQ(RunUntilText(memoryText_), IDCANCEL);
   EXPECT_EQ(shown_, memoryText_);
