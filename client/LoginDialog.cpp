@@ -5,6 +5,7 @@
 #include "client/DialogResources.h"
 #include "client/LoginHandshake.h"
 #include "client/NetworkReceive.h"
+#include "client/QuitSteps.h"
 #include "client/Settings.h"
 #include "client/ShowDialog.h"
 #include "client/WinMain.h"
@@ -124,6 +125,7 @@ void Repaint(WindowHandle dialog) {
 
 void Init(WindowHandle dialog) {
   const ServerSetting server = ParseServerSetting(ServerText);
+  RegisterConnectionQuitSteps();
   TheServerConnection.Close();
   TheServerConnection.SetHost(server.host);
   TheServerConnection.SetPort(server.port);

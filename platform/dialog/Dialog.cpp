@@ -618,6 +618,23 @@ ScriptRound PlayScript(const RecordPtr& r) {
   return ScriptRound::Played;
 }
 
+// Once the last dialog has ended, a "close" at the head of the script is
+// played at once: the run may go on without another dialog.
+void PlayStepsAfterDialogs() {
+  Host& h = H();
+  int closes = 0;
+  {
+    std::lock_guard<std::mutex> guard(h.mutex);
+    if (!h.open.empty() || !h.script) return;
+    const auto& steps = h.script->Steps();
+    while (h.nextStep < steps.size() && steps[h.nextStep].kind == DialogScript::Kind::Close) {
+      ++h.nextStep;
+      ++closes;
+    }
+  }
+  for (int i = 0; i < closes; ++i) PostMessage(MainWindow(), WM_CLOSE, 0, 0);
+}
+
 }  // namespace
 
 intptr_t DialogBox(const DialogTemplate& dialogTemplate, DialogProc proc,
@@ -712,6 +729,7 @@ intptr_t DialogBox(const DialogTemplate& dialogTemplate, DialogProc proc,
     std::erase(h.open, r);
     if (h.open.empty()) presenter = std::move(h.presenter);
   }
+  PlayStepsAfterDialogs();
   return result;
 }
 

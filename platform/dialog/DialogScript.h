@@ -11,7 +11,8 @@
 // (or its time-out, in real time, passes: then the script is dropped and the
 // dialog cancelled); an action is played once and the dialog's messages are
 // handled before the next step. When the steps run out, a dialog is left to
-// end by itself or by the quit flag.
+// end by itself or by the quit flag. A "close" that comes when the last
+// dialog has ended is played then, so a run can end after its dialogs.
 //
 // In C++:
 //   DialogScript()

@@ -274,6 +274,20 @@ TEST_F(DialogHostTest, AScriptWaitsForTextsTypesClicksAndClosesTheWindow) {
             g_mainMessages.end());
 }
 
+TEST_F(DialogHostTest, ACloseAfterTheLastDialogClosesTheClientsWindowAtItsEnd) {
+  SetDialogScript(DialogScript().Click(IDOK).CloseWindow());
+  DialogBox(TestTemplate(), [](WindowHandle d, uint32_t message, WParam, LParam) {
+    if (message == WM_COMMAND) EndDialog(d, 0);
+    return MessageResult{0};
+  });
+  EXPECT_TRUE(DialogScriptDone());
+  // Queued for the client's own loop.
+  WindowMessage m;
+  ASSERT_TRUE(PeekMessage(m, true));
+  EXPECT_EQ(m.window, main_);
+  EXPECT_EQ(m.message, WM_CLOSE);
+}
+
 TEST_F(DialogHostTest, AWaitThatTimesOutDropsTheScriptAndNeverShowsAPassword) {
   SetDialogScript(
       DialogScript().SetText(kPassword, "hunter2").Timeout(30).WaitForText(kLabel, "never"));
