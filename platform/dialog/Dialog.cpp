@@ -57,7 +57,10 @@ struct Host {
   std::vector<RecordPtr> open;  // the dialogs running, the top one last
   std::optional<PngImage> lastFrame;
   std::map<int, int64_t> firstPaints;
+  // The screen's presenter while dialogs run; the headless one stays, so
+  // that the frames of a run are numbered on.
   std::shared_ptr<VideoPresenter> presenter;
+  bool presenterIsReal = false;
 
   std::optional<DialogScript> script;
   bool scriptLookedFor = false;  // MRV_DIALOG_SCRIPT read
@@ -472,10 +475,12 @@ void SendPaint(const RecordPtr& r) {
   DrawFrame(r);
 }
 
-std::shared_ptr<VideoPresenter> OpenPresenter() {
+std::shared_ptr<VideoPresenter> OpenPresenter(bool& real) {
+  real = false;
   if (!UseHeadlessBackend() && Registered().makeVideoPresenter) {
-    std::shared_ptr<VideoPresenter> real;
-    if (Registered().makeVideoPresenter(real) == DD_OK && real) return real;
+    std::shared_ptr<VideoPresenter> screen;
+    real = Registered().makeVideoPresenter(screen) == DD_OK && screen;
+    if (real) return screen;
   }
   return std::make_shared<HeadlessVideoPresenter>();
 }
@@ -676,9 +681,13 @@ intptr_t DialogBox(const DialogTemplate& dialogTemplate, DialogProc proc,
     presenter = h.presenter;
   }
   if (!presenter) {
-    presenter = OpenPresenter();
+    bool real = false;
+    presenter = OpenPresenter(real);
     std::lock_guard<std::mutex> guard(h.mutex);
-    if (!h.presenter) h.presenter = presenter;
+    if (!h.presenter) {
+      h.presenter = presenter;
+      h.presenterIsReal = real;
+    }
   }
 
   CallProc(r, WM_INITDIALOG, 0, options.initParam);
@@ -727,7 +736,8 @@ intptr_t DialogBox(const DialogTemplate& dialogTemplate, DialogProc proc,
     std::lock_guard<std::mutex> guard(h.mutex);
     result = r->result;
     std::erase(h.open, r);
-    if (h.open.empty()) presenter = std::move(h.presenter);
+    // The screen is the game's once the dialogs are done.
+    if (h.open.empty() && h.presenterIsReal) presenter = std::move(h.presenter);
   }
   PlayStepsAfterDialogs();
   return result;
@@ -908,7 +918,10 @@ std::string DialogScriptFailure() {
 
 void ResetDialogsForTest() {
   Host& h = H();
+  std::shared_ptr<VideoPresenter> presenter;
   std::lock_guard<std::mutex> guard(h.mutex);
+  presenter.swap(h.presenter);  // let go of after the lock
+  h.presenterIsReal = false;
   h.lastFrame.reset();
   h.firstPaints.clear();
   h.script.reset();

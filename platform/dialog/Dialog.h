@@ -101,7 +101,7 @@ std::optional<PngImage> LastDialogFrame();
 // "dialog N first paint at T us".
 std::optional<int64_t> DialogFirstPaintMicros(int templateId);
 
-// Tests: forgets the frames, the first paints and the script.
+// Tests: forgets the frames, the presenter, the first paints and the script.
 void ResetDialogsForTest();
 
 }  // namespace platform
