@@ -236,18 +236,24 @@ void VisualObjectList::PruneAndSortObjects() {
     TheTraceLog << "???????????????????? " << objectCount << ", " << entries.size() << "\r\n";
 
   // Four exchange passes, kept as they are: they are not stable, and the
-  // order of equal objects shows on screen.
+  // order of equal objects shows on screen. The first sorts by row; the
+  // others exchange only within a row, so each runs over its row alone.
+  for (size_t l = 0; l < entries.size(); ++l)
+    for (size_t m = l + 1; m < entries.size(); ++m)
+      if (entries[m].row < entries[l].row) std::swap(entries[l], entries[m]);
   using Condition = bool (*)(const Entry& l, const Entry& m);
-  static constexpr Condition kPasses[] = {
-      [](const Entry& l, const Entry& m) { return m.row < l.row; },
-      [](const Entry& l, const Entry& m) { return m.row == l.row && m.level < l.level; },
-      [](const Entry& l, const Entry& m) { return m.row == l.row && m.column < l.column; },
-      [](const Entry& l, const Entry& m) { return m.row == l.row && m.owner < l.owner; },
+  static constexpr Condition kRowPasses[] = {
+      [](const Entry& l, const Entry& m) { return m.level < l.level; },
+      [](const Entry& l, const Entry& m) { return m.column < l.column; },
+      [](const Entry& l, const Entry& m) { return m.owner < l.owner; },
   };
-  for (Condition pass : kPasses)
-    for (size_t l = 0; l < entries.size(); ++l)
-      for (size_t m = l + 1; m < entries.size(); ++m)
-        if (pass(entries[l], entries[m])) std::swap(entries[l], entries[m]);
+  for (size_t first = 0, end = 0; first < entries.size(); first = end) {
+    while (end < entries.size() && entries[end].row == entries[first].row) ++end;
+    for (Condition pass : kRowPasses)
+      for (size_t l = first; l < end; ++l)
+        for (size_t m = l + 1; m < end; ++m)
+          if (pass(entries[l], entries[m])) std::swap(entries[l], entries[m]);
+  }
 
   std::vector<CursorList<VisualObject>::Node*> order;
   order.reserve(entries.size());

@@ -11,23 +11,21 @@
 // Prints the times and their ratios.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/DemoScene.h"
 #include "core/LittleEndian.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/SpritePack.h"
 #include "graphics/text/TextFont.h"
 #include "platform/files/GameFiles.h"
-#include "platform/video/VideoPalette.h"
 #include "tests/support/InstantClock.h"
 #include "tilemap/TileSet.h"
 #include "tools/DemoArt.h"
@@ -48,27 +46,10 @@ class BenchWorld : public TileSetWorld {
   TileSetPlayerBars PlayerBars() const override { return {60, 100, 30, 80, 1500, 1000, 3000}; }
 };
 
-platform::FontDescription Face(int height) {
-  platform::FontDescription d;
-  d.faceName = "Vellanque";
-  d.height = height;
-  return d;
-}
-
 struct Scene {
   Scene() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mrv-bench-XXXXXX").string();
-    folder = mkdtemp(pattern.data()) ? pattern : std::string();
-    platform::SetGameFolder(folder);
     tools::WriteDemoSpritePacks();
     tools::WriteDemoWorlds();
-    TheDisplay = &display;
-    display.Create(nullptr);
-    const std::vector<uint8_t> rgb = tools::DemoPaletteRgb(100);
-    std::array<platform::PaletteEntry, platform::kPaletteSize> entries{};
-    for (size_t i = 0; i < entries.size(); ++i)
-      entries[i] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 0};
-    display.DisplayPalette()->SetEntries(0, entries.size(), entries.data());
     tools::ConfigureAsStartUp(tiles);
     tiles.AttachWorld(&world);
     tiles.Create();
@@ -79,13 +60,6 @@ struct Scene {
     map = *platform::ResolveGamePath("Game Files\\WorldMap.Map");
     list = *platform::ResolveGamePath("Game Files\\Map1.Dat");
   }
-  ~Scene() {
-    display.Release();
-    TheDisplay = nullptr;
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
-
   void TeleportToStart() {
     world.SetPlayerPosition(kStart.x, kStart.y);
     tiles.Teleport(kStart.x, kStart.y, 0, 0);
@@ -127,12 +101,12 @@ struct Scene {
     return drawn;
   }
 
-  std::string folder;
-  DirectDrawDisplay display;
+  BenchGameFolder folder;
+  DemoDisplay display;
   BenchWorld world;
   TileSet tiles;
-  TextFont large{Face(32)};
-  TextFont small{Face(14)};
+  TextFont large{VellanqueFace(32)};
+  TextFont small{VellanqueFace(14)};
   std::string map;
   std::string list;
 };

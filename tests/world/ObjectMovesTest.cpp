@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -307,6 +308,45 @@ TEST_F(MovesTest, TheExchangePassesAreNotStableAndAnEmptyListStaysEmpty) {
   EXPECT_FALSE(list_.objects.Next());
   list_.objects.Last();
   EXPECT_FALSE(list_.objects.Prev());
+}
+
+// The order is the one the four passes over the whole list give, as written:
+// by row, then within a row by level, column and owner, each an exchange pass.
+TEST_F(MovesTest, TheOrderIsTheFourWholeListPassesOnACrowd) {
+  struct Key {
+    int32_t id, row, level, column;
+    uint32_t owner;
+  };
+  std::mt19937 random(7);
+  auto in = [&](int32_t low, int32_t high) {
+    return std::uniform_int_distribution<int32_t>(low, high)(random);
+  };
+  std::vector<Key> keys;
+  for (int32_t id = 1; id <= 120; ++id) {
+    Add(id, id % 9 == 0 ? 15 : 40, in(-3, 3), in(-4, 4));
+    VisualObject& obj = *Find(id);
+    obj.standLevel = static_cast<int8_t>(in(0, 1));
+    obj.ownerId = in(0, 2) == 0 ? 0 : in(1, 4);
+    const uint32_t owner = obj.type == 15     ? 0u
+                           : obj.ownerId == 0 ? 1u
+                                              : static_cast<uint32_t>(obj.ownerId);
+    keys.push_back({id, obj.viewY + obj.standLevel, obj.standLevel, obj.viewX, owner});
+  }
+  using Condition = bool (*)(const Key& l, const Key& m);
+  const Condition passes[] = {
+      [](const Key& l, const Key& m) { return m.row < l.row; },
+      [](const Key& l, const Key& m) { return m.row == l.row && m.level < l.level; },
+      [](const Key& l, const Key& m) { return m.row == l.row && m.column < l.column; },
+      [](const Key& l, const Key& m) { return m.row == l.row && m.owner < l.owner; },
+  };
+  for (Condition pass : passes)
+    for (size_t l = 0; l < keys.size(); ++l)
+      for (size_t m = l + 1; m < keys.size(); ++m)
+        if (pass(keys[l], keys[m])) std::swap(keys[l], keys[m]);
+  std::vector<int32_t> expected;
+  for (const Key& k : keys) expected.push_back(k.id);
+  list_.PruneAndSortObjects();
+  EXPECT_EQ(Ids(), expected);
 }
 
 }  // namespace

@@ -1,0 +1,235 @@
+// The world's draw pass over a crowded view of the demo folder: 200 objects
+// (100 items, 50 creatures, 30 dressed characters, 20 effects, 40 of them
+// with their name shown) whose queues keep stepping, the tile map answering
+// that nothing stands in front of them. In one run:
+// - DrawObjects on the back surface, with its texts and without a font;
+// - PruneAndSortObjects alone, the order every pass starts with;
+// - the wooden floor the frame shows under them, tile by tile;
+// - a memcpy of one 640 x 480 frame.
+// Prints each in ms per pass, as a fraction of the draw timer's 62 ms and
+// against the memcpy, then budget_fraction=F (the full pass) and
+// memcpy_ratio=R (the pass without texts).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/DemoScene.h"
+#include "bench/TimingReporter.h"
+#include "graphics/DirectDrawDisplay.h"
+#include "graphics/SpritePack.h"
+#include "graphics/text/TextFont.h"
+#include "platform/time/Clock.h"
+#include "tools/DemoArt.h"
+#include "world/ObjectCatalogue.h"
+#include "world/Player.h"
+#include "world/VisualObjectList.h"
+
+namespace {
+
+constexpr int16_t kPlayerX = 1000;
+constexpr int16_t kPlayerY = 1200;
+constexpr size_t kScreenBytes = 640 * 480;
+constexpr double kFrameBudgetMs = 62;
+
+// Nothing of the tiles stands in front of any object.
+class OpenTileMap : public WorldTileMap {
+ public:
+  void DrawOverlap(int32_t, int32_t, int32_t, int32_t, Sprite&, int32_t,
+                   FrameInfo& frame) override {
+    frame.result = 0;
+  }
+  int32_t GetObjectOffset(int32_t, int32_t, int8_t&) override { return 0; }
+  void RestoreFlag() override {}
+  void SaveFlag() override {}
+  bool Fading() override { return false; }
+  void PendingScrollShift(int32_t& x, int32_t& y) override { x = y = 0; }
+};
+
+struct Scene {
+  Scene() {
+    tools::WriteDemoSpritePacks();
+    TheSpritePack.Reset();
+    font.Create();
+    floor.Load("Floor: Wooden 1");
+
+    ThePlayer.id = 7;
+    ThePlayer.x = kPlayerX;
+    ThePlayer.y = kPlayerY;
+    list.SetViewSize(20, 30);
+    list.SetKeepRange(15, 20);
+    list.LoadObjectSprites();
+    list.playerObject.type = 10005;
+    list.SelectPlayerDrawing(0);
+  }
+  ~Scene() {
+    list.ReleaseAll();
+    floor.Release();
+  }
+
+  // The crowd, from one seed: where each stands, its kind and who shows a
+  // name. Each measure starts from the same crowd.
+  void Populate() {
+    list.RemoveAll();
+    walkers.clear();
+    passes = 0;
+    std::mt19937 random(25);
+    auto within = [&](int32_t limit) {
+      return std::uniform_int_distribution<int32_t>(-limit, limit)(random);
+    };
+    auto pick = [&](const std::vector<int32_t>& from) {
+      return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
+    };
+    std::vector<int32_t> items, creatures, effects;
+    for (int32_t type = 1; type < ObjectCatalogue::kSpriteCount; ++type)
+      if (!ObjectCatalogue::IsDoor(type) &&
+          list.objectSprites[size_t(ObjectCatalogue::SpriteType(type))].IsLoaded())
+        items.push_back(type);
+    for (int32_t type = 20001; type <= 20045; ++type)
+      if (ObjectCatalogue::DrawingNumberOf(type) >= 0) creatures.push_back(type);
+    for (int32_t type = 30001; type <= 30026; ++type)
+      if (ObjectCatalogue::DrawingNumberOf(type) >= 0) effects.push_back(type);
+
+    int32_t id = 1;
+    auto add = [&](int32_t type, int32_t owner) {
+      const int32_t x = within(9), y = within(14);
+      list.AddObject(id, static_cast<uint16_t>(type), kPlayerX + x, kPlayerY + y, 0, 0, owner, 80);
+      return id++;
+    };
+    for (int k = 0; k < 100; ++k) add(pick(items), 0);
+    for (int k = 0; k < 50; ++k) walkers.push_back(add(pick(creatures), 0));
+    for (int k = 0; k < 30; ++k) {
+      const int32_t doll = add(k % 2 == 0 ? 10011 : 10012, 0);
+      list.SetObjectEquipment(
+          doll, {0, 213, 183, uint16_t(k % 3 == 0 ? 11 : 205), 187, uint16_t(1 + k % 7), 0, 0});
+      walkers.push_back(doll);
+    }
+    // Half the effects on a creature, half where they stand.
+    for (int k = 0; k < 20; ++k) add(pick(effects), k % 2 == 0 ? walkers[size_t(k)] : 0);
+    for (size_t k = 0; k < 40; ++k)
+      list.SetObjectName(walkers[k], "Wanderer " + std::to_string(walkers[k]));
+  }
+
+  // After each pass: a new step one tile along its row for every figure
+  // that stands, now and then an action, and the effects played again.
+  void KeepStepping() {
+    ++passes;
+    for (size_t k = 0; k < walkers.size(); ++k) {
+      const int32_t id = walkers[k];
+      int32_t viewX = 0, viewY = 0;
+      if (!list.GetObjectTile(id, viewX, viewY)) continue;
+      VisualObject* obj = list.objects.Current();
+      if (obj->moveQueue.Count() != 0 || obj->offsetX != 0 || obj->offsetY != 0 || obj->acting != 0)
+        continue;
+      if ((passes + k) % 16 == 0) {
+        list.QueueAction(id, 0, 0, false, 0);
+        continue;
+      }
+      const int32_t dx = viewX >= 9 ? -1 : viewX <= -9 ? 1 : (k + passes / 8) % 2 == 0 ? 1 : -1;
+      list.MoveObject(id, kPlayerX + viewX + dx, kPlayerY + viewY, 0, 0, 0, 0, 0, 0);
+    }
+    list.objects.First();
+    while (list.objects.Next()) list.objects.Current()->removeWhenDone = 0;
+  }
+
+  void DrawFloor() {
+    static const platform::Rect kScreen{0, 0, 640, 480};
+    DrawOptions options;
+    options.clip = &kScreen;
+    options.target = back.get();
+    for (int32_t y = 0; y < 480; y += 16)
+      for (int32_t x = 0; x < 640; x += 32) floor.Draw(x, y, &options);
+  }
+
+  BenchGameFolder folder;
+  platform::ScopedManualClock clock{5000};
+  DemoDisplay display;
+  TextFont font{VellanqueFace(22)};
+  SpriteHandle floor;
+  OpenTileMap tiles;
+  VisualObjectList list{tiles};
+  platform::SurfacePtr back;
+  std::vector<int32_t> walkers;  // the creatures and characters
+  uint64_t passes = 0;
+};
+
+Scene& TheScene() {
+  static Scene scene;
+  return scene;
+}
+
+void DrawPasses(benchmark::State& state, TextFont* font) {
+  Scene& scene = TheScene();
+  scene.back = BackSurface.Use();
+  scene.list.worldTextFont = font;
+  scene.Populate();
+  scene.clock->Advance(1000);  // every name shown
+  for (auto _ : state) {
+    scene.list.DrawObjects(0, 0, false, scene.back.get(), true);
+    state.PauseTiming();
+    scene.KeepStepping();
+    state.ResumeTiming();
+  }
+  state.counters["objects"] = scene.list.objects.Count;
+}
+
+void BM_DrawObjects(benchmark::State& state) {
+  DrawPasses(state, &TheScene().font);
+}
+
+void BM_DrawObjectsWithoutTexts(benchmark::State& state) {
+  DrawPasses(state, nullptr);
+}
+
+void BM_PruneAndSort(benchmark::State& state) {
+  Scene& scene = TheScene();
+  scene.Populate();
+  for (auto _ : state) scene.list.PruneAndSortObjects();
+}
+
+void BM_Floor(benchmark::State& state) {
+  Scene& scene = TheScene();
+  scene.back = BackSurface.Use();
+  for (auto _ : state) scene.DrawFloor();
+}
+
+void BM_Memcpy(benchmark::State& state) {
+  std::vector<uint8_t> from(kScreenBytes, 7), to(kScreenBytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), kScreenBytes);
+    benchmark::ClobberMemory();
+  }
+}
+
+// In ns, the unit of the summary's times.
+BENCHMARK(BM_DrawObjects);
+BENCHMARK(BM_DrawObjectsWithoutTexts);
+BENCHMARK(BM_PruneAndSort);
+BENCHMARK(BM_Floor);
+BENCHMARK(BM_Memcpy);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  TimingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double memcpy = reporter.CpuTime("BM_Memcpy");
+  std::printf("\n%-28s %10s %10s %10s\n", "", "ms/pass", "budget", "x memcpy");
+  for (const char* name : {"BM_DrawObjects", "BM_DrawObjectsWithoutTexts", "BM_PruneAndSort",
+                           "BM_Floor", "BM_Memcpy"}) {
+    const double ns = reporter.CpuTime(name);
+    if (ns == 0) continue;
+    std::printf("%-28s %10.4f %10.4f %10.1f\n", name, ns / 1e6, ns / 1e6 / kFrameBudgetMs,
+                memcpy > 0 ? ns / memcpy : 0);
+  }
+  const double full = reporter.CpuTime("BM_DrawObjects");
+  const double bare = reporter.CpuTime("BM_DrawObjectsWithoutTexts");
+  if (full > 0) std::printf("\nbudget_fraction=%.4f\n", full / 1e6 / kFrameBudgetMs);
+  if (bare > 0 && memcpy > 0) std::printf("memcpy_ratio=%.1f\n", bare / memcpy);
+  benchmark::Shutdown();
+  return 0;
+}
