@@ -4,8 +4,10 @@
 // per delivered packet beyond what the pair spends idle over the same time,
 // and the CPU an idle transport spends a second. Run by hand:
 // bench_transport. A table with both figures and their ratio follows the
-// benchmark output.
+// benchmark output, then where our CPU went by thread during the 1000
+// packets at 0% loss.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <enet/enet.h>
 
 #include <atomic>
@@ -13,6 +15,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -51,6 +55,73 @@ void Record(const std::string& name, bool ours, double value) {
   auto& row = g_table[name];
   (ours ? row.first : row.second) = value;
 }
+
+// --- where the CPU goes, by thread -------------------------------------------
+
+// What the kernel counts for each thread of this process: CPU time, the
+// times it was put on a CPU, and of its switches away, those where it
+// waited (voluntary) and those where it was set aside for another thread.
+struct ThreadCounts {
+  double cpuMs = 0;
+  long scheduled = 0, waited = 0, setAside = 0;
+};
+using ThreadSnapshot = std::map<long, std::pair<std::string, ThreadCounts>>;
+
+ThreadSnapshot SnapshotThreads() {
+  ThreadSnapshot snapshot;
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return snapshot;
+  while (dirent* entry = readdir(tasks)) {
+    if (entry->d_name[0] == '.') continue;
+    const std::string dir = std::string("/proc/self/task/") + entry->d_name;
+    std::string name;
+    ThreadCounts c;
+    if (FILE* f = std::fopen((dir + "/comm").c_str(), "r")) {
+      char line[64] = {};
+      if (std::fgets(line, sizeof line, f)) name.assign(line, std::strcspn(line, "\n"));
+      std::fclose(f);
+    }
+    if (FILE* f = std::fopen((dir + "/schedstat").c_str(), "r")) {
+      unsigned long long runNs = 0, waitNs = 0, slices = 0;
+      if (std::fscanf(f, "%llu %llu %llu", &runNs, &waitNs, &slices) == 3) {
+        c.cpuMs = static_cast<double>(runNs) / 1e6;
+        c.scheduled = static_cast<long>(slices);
+      }
+      std::fclose(f);
+    }
+    if (FILE* f = std::fopen((dir + "/status").c_str(), "r")) {
+      char line[256];
+      while (std::fgets(line, sizeof line, f)) {
+        std::sscanf(line, "voluntary_ctxt_switches: %ld", &c.waited);
+        std::sscanf(line, "nonvoluntary_ctxt_switches: %ld", &c.setAside);
+      }
+      std::fclose(f);
+    }
+    snapshot[std::atol(entry->d_name)] = {name, c};
+  }
+  closedir(tasks);
+  return snapshot;
+}
+
+// The change from `before` to `after`, summed by thread name (both
+// transports' threads of one role share a name).
+std::map<std::string, ThreadCounts> ThreadProfile(const ThreadSnapshot& before,
+                                                  const ThreadSnapshot& after) {
+  std::map<std::string, ThreadCounts> byName;
+  for (const auto& [tid, named] : after) {
+    const auto& [name, now] = named;
+    ThreadCounts then;
+    if (auto it = before.find(tid); it != before.end()) then = it->second.second;
+    ThreadCounts& sum = byName[name];
+    sum.cpuMs += now.cpuMs - then.cpuMs;
+    sum.scheduled += now.scheduled - then.scheduled;
+    sum.waited += now.waited - then.waited;
+    sum.setAside += now.setAside - then.setAside;
+  }
+  return byName;
+}
+
+std::map<std::string, ThreadCounts> g_bulkProfile;
 
 // --- receive-side loss for our sockets ---------------------------------------
 
@@ -167,10 +238,12 @@ void BM_OursBulk(benchmark::State& state) {
       if (s == 1) arrived.Add();
     });
     std::vector<uint8_t> payload(kBulkSize, 0x33);
+    const ThreadSnapshot threadsBefore = SnapshotThreads();
     const double t0 = Now(), c0 = CpuSeconds();
     for (int i = 0; i < kBulkPackets; ++i) p.Send(0, payload);
     const bool all = arrived.WaitFor(kBulkPackets, 120);
     const double took = Now() - t0, cpu = CpuSeconds() - c0;
+    if (loss == 0) g_bulkProfile = ThreadProfile(threadsBefore, SnapshotThreads());
     state.SetIterationTime(took);
     state.counters["cpu_s"] = cpu;
     state.counters["arrived"] = arrived.count;
@@ -218,6 +291,32 @@ void BM_TimedWake(benchmark::State& state) {
                       kWakes;
     Record("CPU of one wake-up from a timed wait (us)", true, us);
     state.SetIterationTime(kWakes * CPacketTransport::kProcessPauseMs / 1e3);
+  }
+}
+
+// Against it, the CPU of a wake-up that another thread's Set brings, as the
+// send, delivery and idle threads are woken.
+void BM_HandedWake(benchmark::State& state) {
+  constexpr int kWakes = 100;
+  for (auto _ : state) {
+    platform::Event go(platform::Event::Reset::Auto);
+    std::atomic<double> us{0};
+    std::thread waiter([&] {
+      timespec t0, t1;
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+      for (int i = 0; i < kWakes; ++i) go.Wait(CPacketTransport::kQueueWaitMs);
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+      us = (static_cast<double>(t1.tv_sec - t0.tv_sec) * 1e6 +
+            static_cast<double>(t1.tv_nsec - t0.tv_nsec) * 1e-3) /
+           kWakes;
+    });
+    for (int i = 0; i < kWakes; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      go.Set();
+    }
+    waiter.join();
+    Record("CPU of one wake-up by another thread (us)", true, us);
+    state.SetIterationTime(kWakes * 3e-3);
   }
 }
 
@@ -440,6 +539,7 @@ BENCHMARK(BM_OursBulk)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimedWake)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandedWake)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnetIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursForeignDrops)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnetReceives)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -489,6 +589,16 @@ int main(int argc, char** argv) {
       "Our side is bound by its fixed timers: resend rounds every 125 ms, a 15 ms\n"
       "pause after every ten processing rounds, at most five reliable datagrams\n"
       "awaiting acknowledgement.\n");
+  if (!g_bulkProfile.empty()) {
+    std::printf("\nour 1000 x 512 bytes at 0%% loss by thread (both transports summed):\n");
+    std::printf("%-16s %9s %10s %8s %10s %14s\n", "thread", "CPU (ms)", "scheduled", "waited",
+                "set aside", "us a schedule");
+    for (const auto& [name, c] : g_bulkProfile) {
+      if (c.scheduled == 0) continue;
+      std::printf("%-16s %9.2f %10ld %8ld %10ld %14.1f\n", name.c_str(), c.cpuMs, c.scheduled,
+                  c.waited, c.setAside, c.cpuMs * 1e3 / static_cast<double>(c.scheduled));
+    }
+  }
   const auto& strangers = g_table["datagrams from strangers dropped or taken per s"];
   std::printf("ratio foreign-drop/enet-receive: %.2f\n",
               strangers.second > 0 ? strangers.first / strangers.second : 0.0);
