@@ -3,7 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "client/AgreementDialog.h"
+#include "client/DialogResources.h"
+#include "client/InitGame.h"
 #include "client/MainWindow.h"
+#include "client/ShowDialog.h"
 #include "core/AppInfo.h"
 #include "core/BoundedText.h"
 #include "core/CrashHandler.h"
@@ -127,6 +131,8 @@ int WinMain(void* instance, void*, std::string_view commandLine, int) {
   OutputDebugText("Init!\r\n");
   FirstActivationFlag = 1;
 
+  if (!QuitFlag.load()) ShowDialog(kAgreementDialog, AgreementDlgProc);
+  if (!QuitFlag.load()) InitGame();
   int result = 1;
   if (!QuitFlag.load()) result = RunMessageLoop();
   // Every thread the quit routine ends must be gone before the globals are.

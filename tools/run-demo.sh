@@ -11,7 +11,8 @@
 #
 # With a display the client shows its dialogs and window (MRV_WINDOWED=1: a
 # window instead of full screen). Without one (or with MRV_HEADLESS=1) it
-# runs headless: its frames are written as PNG files to
+# runs headless: a dialog script accepts the licence and logs in with the
+# demo account; the frames are written as PNG files to
 # build-folder/demo-frames and the debugger output goes to standard error.
 # Ctrl-C (or SIGTERM to this script) closes the client's window.
 #
@@ -91,7 +92,8 @@ stop() {
 }
 trap stop EXIT
 
-"$build/server/mrv-server" "${server_args[@]}" >"$state/server.log" 2>&1 &
+# In a session of its own, so only this script stops it, after the client.
+setsid "$build/server/mrv-server" "${server_args[@]}" >"$state/server.log" 2>&1 &
 server=$!
 for _ in $(seq 100); do
   grep -q "listening on" "$state/server.log" && break
@@ -109,8 +111,26 @@ if [ "$headless" = yes ]; then
   frames="$build/demo-frames"
   rm -rf "$frames"
   mkdir -p "$frames"
-  export MRV_HEADLESS=1 MRV_FRAME_DUMP_DIR="$frames" MRV_DEBUG_OUTPUT=1
+  # The outline fonts, so that the frames read as a screen would.
+  export MRV_HEADLESS=1 MRV_FRAME_DUMP_DIR="$frames" MRV_DEBUG_OUTPUT=1 MRV_FONTS="${MRV_FONTS:-outline}"
   say "headless: frames in $frames"
+  # The player's part: accept the licence and log in with the demo account
+  # once the message of the day shows. The file holds the password, so only
+  # its owner reads it, and it goes when the demo ends.
+  script="$(umask 077 && mktemp "$state/dialog-script.XXXXXX")"
+  {
+    echo "timeout 30000"
+    echo "wait-dialog 139"
+    echo "click 1"
+    echo "wait-dialog 108"
+    echo "wait-text 1013 Welcome to Morvane."
+    if [ -n "$account" ]; then
+      echo "set-text 1000 $account"
+      echo "set-text 1001 $password"
+      echo "click 1"
+    fi
+  } >"$script"
+  export MRV_DIALOG_SCRIPT="$script"
 fi
 
 word="$(sed -n 's/^MRV_LAUNCH_WORD:STRING=//p' "$build/CMakeCache.txt")"

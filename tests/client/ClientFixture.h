@@ -9,8 +9,12 @@
 #include "client/WinMain.h"
 #include "core/LanguageText.h"
 #include "core/ThreadControl.h"
+#include "platform/dialog/Dialog.h"
+#include "platform/dialog/DialogScript.h"
 #include "platform/process/DebugOutput.h"
 #include "platform/window/Window.h"
+#include "tests/client/LoginFixture.h"
+#include "tests/client/LoginServer.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/TempGameFolder.h"
 #include "tests/support/TempSettingsFolder.h"
@@ -38,10 +42,13 @@ class ClientFixture : public ::testing::Test {
 
   static void Reset() {
     TheThreadControl.ResetForTest();
+    platform::ResetDialogsForTest();
     platform::ResetWindowsForTest();
     platform::ClearRecordedMessageBoxes();
     ResetMainWindowForTest();
     TheLanguageText.Free();
+    ResetLoginGlobals();
+    DrainLoginQueue();
   }
 
   // WinMain on a thread of its own, which becomes the main thread.
@@ -49,14 +56,28 @@ class ClientFixture : public ::testing::Test {
     winMain_ = std::async(std::launch::async,
                           [commandLine] { return WinMain(nullptr, nullptr, commandLine, 1); });
   }
-  // Waits until the started WinMain runs its message loop (it wrote "Init!").
-  bool WaitForMessageLoop() {
-    return Eventually([this] { return debug_.All().find("Init!\r\n") != std::string::npos; });
+  // Waits until the started WinMain is past its checks (it wrote "Init!").
+  bool WaitForStart() { return WaitForDebugText("Init!\r\n"); }
+  // WinMain through the dialogs against the login server, logged in with
+  // its account, in its message loop.
+  void StartLoggedIn() {
+    ASSERT_TRUE(server_.Start());
+    platform::SetDialogScript(LoginServer::LogInScript());
+    StartWinMain("RunMorvane");
+    ASSERT_TRUE(WaitForDebugText(std::string("Logged in as ") + LoginServer::kAccount + "\r\n"));
+  }
+  // Holds WinMain at the agreement dialog until it quits.
+  static void HoldAtTheAgreement() {
+    platform::SetDialogScript(platform::DialogScript().WaitForDialog(139));
+  }
+  bool WaitForDebugText(const std::string& text) {
+    return Eventually([&] { return debug_.All().find(text) != std::string::npos; });
   }
   int WinMainResult() { return winMain_.get(); }
 
   TempGameFolder game_;
   TempSettingsFolder settings_;
+  LoginServer server_;
   platform::DebugOutputCapture debug_;
   std::future<int> winMain_;
 };

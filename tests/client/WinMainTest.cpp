@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "audio/CDAudio.h"
@@ -21,13 +22,13 @@ namespace {
 
 using namespace platform;
 using testing_support::ClientFixture;
+using testing_support::LoginServer;
 
 class WinMainTest : public ClientFixture {};
 
 TEST_F(WinMainTest, TheLaunchWordAloneReachesTheMessageLoop) {
-  StartWinMain("RunMorvane");
-  ASSERT_TRUE(WaitForMessageLoop());
-  EXPECT_EQ(GetWindowText(MainWindow()), language_texts::Text(9));
+  StartLoggedIn();
+  EXPECT_EQ(GetWindowText(MainWindow()), std::string("Logged in as ") + LoginServer::kAccount);
   EXPECT_EQ(FirstActivationFlag.load(), 1);
   PostMessage(MainWindow(), WM_CLOSE, 0, 0);
   EXPECT_EQ(WinMainResult(), 1);
@@ -74,8 +75,9 @@ TEST_F(WinMainTest, ARunningPatcherEndsTheStartQuietly) {
 }
 
 TEST_F(WinMainTest, ASecondCopyBesideARunningOneEndsWithOne) {
+  HoldAtTheAgreement();
   StartWinMain("RunMorvane");
-  ASSERT_TRUE(WaitForMessageLoop());
+  ASSERT_TRUE(WaitForStart());
   EXPECT_TRUE(InstanceLock::IsHeld("AppClass"));
   // The running copy keeps "AppClass"; the patcher's name is only looked at.
   EXPECT_FALSE(InstanceLock::IsHeld("RedidOZClass"));
@@ -107,8 +109,7 @@ TEST_F(WinMainTest, TheLaunchersUpdatesReplaceTheirTargets) {
 TEST_F(WinMainTest, CloseQuitsOnceAndEndsTheLoop) {
   int quits = 0;
   TheThreadControl.SetQuitStep(ThreadControl::QuitStep::SaveWidgetState, [&] { ++quits; });
-  StartWinMain("RunMorvane");
-  ASSERT_TRUE(WaitForMessageLoop());
+  StartLoggedIn();
   PostMessage(MainWindow(), WM_CLOSE, 0, 0);
   PostMessage(MainWindow(), WM_CLOSE, 0, 0);
   EXPECT_EQ(WinMainResult(), 1);
@@ -117,19 +118,19 @@ TEST_F(WinMainTest, CloseQuitsOnceAndEndsTheLoop) {
 }
 
 TEST_F(WinMainTest, AQuitOnAnotherThreadEndsTheLoopAtOnce) {
-  StartWinMain("RunMorvane");
-  ASSERT_TRUE(WaitForMessageLoop());
+  StartLoggedIn();
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // parked in its wait
-  const auto start = std::chrono::steady_clock::now();
   std::thread([] { TheThreadControl.Quit(); }).join();
+  // The quit's own steps (the leave packet's pause, the connection's close)
+  // are done; the loop ends without waiting for another message.
+  const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(winMain_.wait_for(std::chrono::milliseconds(100)), std::future_status::ready);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
   EXPECT_EQ(WinMainResult(), 1);
 }
 
 TEST_F(WinMainTest, AWmQuitEndsWinMainWithItsCode) {
-  StartWinMain("RunMorvane");
-  ASSERT_TRUE(WaitForMessageLoop());
+  StartLoggedIn();
   PostQuitMessage(7);
   EXPECT_EQ(WinMainResult(), 7);
 }
@@ -140,9 +141,16 @@ class ClientProgram {
   // Its standard error (with the debugger output) goes to `errorFile`.
   ClientProgram(const std::string& gameFolder, const std::string& configHome,
                 const std::string& errorFile = "/dev/null") {
+    // Held at its agreement dialog until it quits.
+    const std::string script = gameFolder + "/Hold.script";
+    std::ofstream(script) << "wait-dialog 139\n";
     const std::string config = "XDG_CONFIG_HOME=" + configHome;
-    std::vector<std::string> env = {config, "MRV_HEADLESS=1", "SDL_VIDEODRIVER=dummy",
-                                    "SDL_AUDIODRIVER=dummy", "MRV_DEBUG_OUTPUT=1"};
+    std::vector<std::string> env = {config,
+                                    "MRV_DIALOG_SCRIPT=" + script,
+                                    "MRV_HEADLESS=1",
+                                    "SDL_VIDEODRIVER=dummy",
+                                    "SDL_AUDIODRIVER=dummy",
+                                    "MRV_DEBUG_OUTPUT=1"};
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
