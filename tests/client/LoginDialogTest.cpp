@@ -10,6 +10,7 @@
 #include "client/DialogResources.h"
 #include "client/LoginDialog.h"
 #include "client/LoginHandshake.h"
+#include "client/LoginPicture.h"
 #include "client/Settings.h"
 #include "net/ServerConnection.h"
 #include "platform/sockets/SocketAddress.h"
@@ -265,6 +266,11 @@ TEST_F(LoginDialogTest, TheMessageOfTheDayStateMatchesItsGoldenImage) {
         if (m == WM_KEYDOWN) frame = LastDialogFrame();
       });
   ASSERT_TRUE(frame);
+  // Bitmap 114 keeps its size and shows its own colours exactly.
+  const auto picture = LoginPicture();
+  EXPECT_EQ(picture->width, 139u);
+  EXPECT_EQ(picture->height, 350u);
+  for (uint32_t i = 10; i < 246; ++i) EXPECT_EQ(frame->palette[i], picture->palette[i]) << i;
   EXPECT_TRUE(testing_support::MatchesGolden(
       (testing_support::SourceFolderOf(__FILE__) / "golden" / "login_dialog_motd.png").string(),
       *frame));
