@@ -42,6 +42,7 @@ struct DialogRecord {
   int32_t focus = -1;
   int32_t defaultButton = -1;
   int32_t pressed = -1;  // the control a mouse press began on
+  bool shiftDown = false;
   bool ended = false;
   intptr_t result = 0;
   bool paintDue = true;  // a WM_PAINT is due
@@ -208,10 +209,12 @@ void Click(const RecordPtr& r, int32_t index, bool takeFocus = true) {
   if (notify) Command(r, id);
 }
 
+// The next tab stop, or with Shift held the one before.
 void MoveFocus(DialogRecord& r) {
   const int32_t n = static_cast<int32_t>(r.controls.size());
+  const int32_t from = r.focus < 0 ? (r.shiftDown ? 0 : -1) : r.focus;
   for (int32_t step = 1; step <= n; ++step) {
-    const int32_t i = ((r.focus < 0 ? -1 : r.focus) + step) % n;
+    const int32_t i = ((from + (r.shiftDown ? -step : step)) % n + n) % n;
     const DialogControl& c = r.controls[size_t(i)];
     if (c.IsTabStop() && c.enabled) {
       SetFocusLocked(r, i);
@@ -402,6 +405,10 @@ MessageResult DialogWindowProc(const std::weak_ptr<DialogRecord>& weak, uint32_t
   if (!r || message == WM_CREATE) return 0;
   switch (message) {
     case WM_KEYDOWN:
+      if (wParam == vk::kShift) {
+        std::lock_guard<std::mutex> guard(H().mutex);
+        r->shiftDown = true;
+      }
       KeyDown(r, static_cast<uint32_t>(wParam));
       return 0;
     case WM_CHAR:
@@ -414,6 +421,11 @@ MessageResult DialogWindowProc(const std::weak_ptr<DialogRecord>& weak, uint32_t
       MouseUp(r, PointX(lParam), PointY(lParam));
       return 0;
     case WM_KEYUP:
+      if (wParam == vk::kShift) {
+        std::lock_guard<std::mutex> guard(H().mutex);
+        r->shiftDown = false;
+      }
+      return 0;
     case WM_MOUSEMOVE:
     case WM_MOUSEWHEEL:
       return 0;

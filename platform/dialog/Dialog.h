@@ -19,7 +19,8 @@
 //   WM_COMMAND     a control's id in the low word of wParam, the notice
 //                  (BN_CLICKED) in the high word;
 //   WM_KEYDOWN     every key pressed in the dialog, before the host's own
-//                  handling: Tab moves the focus to the next tab stop, Enter
+//                  handling: Tab moves the focus to the next tab stop (with
+//                  Shift held, the one before), Enter
 //                  presses the default button when it is enabled, Escape
 //                  sends IDCANCEL, Space presses a focused button;
 //   WM_DESTROY     when it has ended.

@@ -136,6 +136,25 @@ TEST_F(DialogHostTest, TabWalksTheTabStopsAndEnterPressesTheDefaultButtonOnlyWhe
   EXPECT_EQ(commands, (std::vector<int>{IDOK, IDCANCEL}));
 }
 
+TEST_F(DialogHostTest, ShiftAndTabFromTheClientsWindowGoBack) {
+  std::vector<int> focus;
+  DialogBox(TestTemplate(), [&](WindowHandle d, uint32_t message, WParam, LParam) {
+    if (message != WM_INITDIALOG) return MessageResult{0};
+    auto note = [d, &focus] { focus.push_back(GetDlgFocus(d)); };
+    PostMessage(MainWindow(), WM_KEYDOWN, vk::kShift, 0);
+    PostMessage(MainWindow(), WM_KEYDOWN, vk::kTab, 0);
+    PostTask(d, note);
+    PostMessage(MainWindow(), WM_KEYDOWN, vk::kTab, 0);
+    PostTask(d, note);
+    PostMessage(MainWindow(), WM_KEYUP, vk::kShift, 0);
+    PostMessage(MainWindow(), WM_KEYDOWN, vk::kTab, 0);
+    PostTask(d, note);
+    PostTask(d, [d] { EndDialog(d, 0); });
+    return MessageResult{0};
+  });
+  EXPECT_EQ(focus, (std::vector<int>{IDCANCEL, IDOK, IDCANCEL}));
+}
+
 TEST_F(DialogHostTest, TypedKeysEditTheFocusedFieldAndEscapeCancels) {
   std::string typed;
   std::vector<int> commands;
