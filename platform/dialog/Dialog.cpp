@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "platform/dialog/DialogLayout.h"
 #include "platform/dialog/DialogPainter.h"
 #include "platform/dialog/DialogScript.h"
+#include "platform/dialog/DialogScriptPlayer.h"
 #include "platform/video/VideoPresenter.h"
 #include "platform/video/headless/HeadlessVideoPresenter.h"
 #include "platform/window/Window.h"
@@ -63,12 +63,7 @@ struct Host {
   std::shared_ptr<VideoPresenter> presenter;
   bool presenterIsReal = false;
 
-  std::optional<DialogScript> script;
-  bool scriptLookedFor = false;  // MRV_DIALOG_SCRIPT read
-  size_t nextStep = 0;
-  std::optional<SteadyClock::time_point> waitingSince;
-  std::string failure;
-  bool announcedEnd = false;
+  DialogScriptPlayer player;
 };
 
 Host& H() {
@@ -497,21 +492,6 @@ std::shared_ptr<VideoPresenter> OpenPresenter(bool& real) {
   return std::make_shared<HeadlessVideoPresenter>();
 }
 
-// The program's script, read once from MRV_DIALOG_SCRIPT when none was set.
-void LookForScriptLocked(Host& h) {
-  if (h.scriptLookedFor) return;
-  h.scriptLookedFor = true;
-  if (h.script) return;
-  const char* path = std::getenv("MRV_DIALOG_SCRIPT");
-  if (!path || !*path) return;
-  std::string error;
-  h.script = DialogScript::Load(path, &error);
-  if (!h.script) {
-    h.failure = "dialog script " + error;
-    std::fprintf(stderr, "%s\n", h.failure.c_str());
-  }
-}
-
 // Cancels a dialog that no one can answer: its Cancel first, as a player
 // would press it, then the end, should the procedure not end it.
 void Cancel(const RecordPtr& r) {
@@ -530,88 +510,38 @@ bool TextShown(const DialogControl& c, const std::string& wanted) {
   return joined.find(wanted) != std::string::npos;
 }
 
-std::string Describe(const DialogScript::Step& step) {
-  std::string what;
-  switch (step.kind) {
-    case DialogScript::Kind::WaitForDialog:
-      what = "wait-dialog " + std::to_string(step.id);
-      break;
-    case DialogScript::Kind::WaitForText:
-      what = "wait-text " + std::to_string(step.id) + " \"" + step.text + "\"";
-      break;
-    case DialogScript::Kind::SetText:
-      what = "set-text " + std::to_string(step.id);  // the text may be a password
-      break;
-    case DialogScript::Kind::Click:
-      what = "click " + std::to_string(step.id);
-      break;
-    case DialogScript::Kind::Key:
-      what = "key " + std::to_string(step.id);
-      break;
-    case DialogScript::Kind::Close:
-      what = "close";
-      break;
-  }
-  return step.line > 0 ? "line " + std::to_string(step.line) + " (" + what + ")" : what;
-}
-
 // One round of the script on the dialog on top: a wait looked at, or one
 // action played.
 ScriptRound PlayScript(const RecordPtr& r) {
+  using Verdict = DialogScriptPlayer::Verdict;
   Host& h = H();
-  DialogScript::Step step;
-  bool cancel = false;
+  DialogScriptPlayer::Decision decision;
   {
     std::lock_guard<std::mutex> guard(h.mutex);
     if (h.open.empty() || h.open.back() != r || r->ended) return ScriptRound::Idle;
-    LookForScriptLocked(h);
-    if (!h.script) {
-      if (!UseHeadlessBackend()) return ScriptRound::Idle;
-      std::fprintf(stderr, "dialog %d \"%s\": %s; cancelled\n", r->source.id,
-                   r->source.caption.c_str(),
-                   h.failure.empty() ? "no dialog script (MRV_DIALOG_SCRIPT)"
-                                     : "the dialog script was dropped");
-      cancel = true;
-    } else if (h.nextStep >= h.script->Steps().size()) {
-      if (!h.announcedEnd && UseHeadlessBackend())
-        std::fprintf(stderr, "dialog script done; dialog %d waits for its own end\n", r->source.id);
-      h.announcedEnd = true;
-      return ScriptRound::Idle;
-    } else {
-      step = h.script->Steps()[h.nextStep];
-      bool met = true;
-      if (step.kind == DialogScript::Kind::WaitForDialog) met = r->source.id == step.id;
-      if (step.kind == DialogScript::Kind::WaitForText) {
-        const int32_t i = IndexOfLocked(*r, step.id);
-        met = i >= 0 && TextShown(r->controls[size_t(i)], step.text);
-      }
-      const bool action = step.kind != DialogScript::Kind::WaitForDialog &&
-                          step.kind != DialogScript::Kind::WaitForText;
-      const bool missing = action && step.kind != DialogScript::Kind::Close &&
-                           step.kind != DialogScript::Kind::Key && IndexOfLocked(*r, step.id) < 0;
-      const auto now = SteadyClock::now();
-      if (!met) {
-        if (!h.waitingSince) h.waitingSince = now;
-        if (now - *h.waitingSince < std::chrono::milliseconds(step.timeoutMs))
-          return ScriptRound::Waiting;
-      }
-      if (!met || missing) {
-        h.failure = "dialog script " + Describe(step) +
-                    (missing ? ": dialog " + std::to_string(r->source.id) + " has no such control"
-                             : ": not met after " + std::to_string(step.timeoutMs) + " ms");
-        std::fprintf(stderr, "%s\n", h.failure.c_str());
-        h.script.reset();
-        return ScriptRound::Played;  // the next round cancels
-      }
-      h.waitingSince.reset();
-      ++h.nextStep;
-      if (!action) return ScriptRound::Played;
-    }
+    ScriptedDialog dialog;
+    dialog.templateId = r->source.id;
+    dialog.caption = r->source.caption;
+    dialog.shows = [&r](int id, const std::string& text) -> std::optional<bool> {
+      const int32_t i = IndexOfLocked(*r, id);
+      if (i < 0) return std::nullopt;
+      return TextShown(r->controls[size_t(i)], text);
+    };
+    decision = h.player.Next(dialog, UseHeadlessBackend());
   }
-
-  if (cancel) {
-    Cancel(r);
-    return ScriptRound::Played;
+  const DialogScript::Step& step = decision.step;
+  switch (decision.verdict) {
+    case Verdict::Idle:
+      return ScriptRound::Idle;
+    case Verdict::Wait:
+      return ScriptRound::Waiting;
+    case Verdict::Continue:
+      return ScriptRound::Played;
+    case Verdict::Cancel:
+      Cancel(r);
+      return ScriptRound::Played;
+    case Verdict::Play:
+      break;
   }
   switch (step.kind) {
     case DialogScript::Kind::SetText:
@@ -642,12 +572,7 @@ void PlayStepsAfterDialogs() {
   int closes = 0;
   {
     std::lock_guard<std::mutex> guard(h.mutex);
-    if (!h.open.empty() || !h.script) return;
-    const auto& steps = h.script->Steps();
-    while (h.nextStep < steps.size() && steps[h.nextStep].kind == DialogScript::Kind::Close) {
-      ++h.nextStep;
-      ++closes;
-    }
+    if (h.open.empty()) closes = h.player.TakeLeadingCloses();
   }
   for (int i = 0; i < closes; ++i) PostMessage(MainWindow(), WM_CLOSE, 0, 0);
 }
@@ -908,24 +833,19 @@ std::optional<int64_t> DialogFirstPaintMicros(int templateId) {
 void SetDialogScript(std::optional<DialogScript> script) {
   Host& h = H();
   std::lock_guard<std::mutex> guard(h.mutex);
-  h.script = std::move(script);
-  h.scriptLookedFor = true;
-  h.nextStep = 0;
-  h.waitingSince.reset();
-  h.failure.clear();
-  h.announcedEnd = false;
+  h.player.Install(std::move(script));
 }
 
 bool DialogScriptDone() {
   Host& h = H();
   std::lock_guard<std::mutex> guard(h.mutex);
-  return h.script && h.nextStep >= h.script->Steps().size();
+  return h.player.Done();
 }
 
 std::string DialogScriptFailure() {
   Host& h = H();
   std::lock_guard<std::mutex> guard(h.mutex);
-  return h.failure;
+  return h.player.Failure();
 }
 
 void ResetDialogsForTest() {
@@ -936,12 +856,7 @@ void ResetDialogsForTest() {
   h.presenterIsReal = false;
   h.lastFrame.reset();
   h.firstPaints.clear();
-  h.script.reset();
-  h.scriptLookedFor = false;
-  h.nextStep = 0;
-  h.waitingSince.reset();
-  h.failure.clear();
-  h.announcedEnd = false;
+  h.player.Forget();
 }
 
 }  // namespace platform
