@@ -135,7 +135,9 @@ int WinMain(void* instance, void*, std::string_view commandLine, int) {
   if (!QuitFlag.load()) InitGame();
   int result = 1;
   if (!QuitFlag.load()) result = RunMessageLoop();
-  // Every thread the quit routine ends must be gone before the globals are.
+  // A WM_QUIT ends the loop without the quit routine, which runs now: every
+  // thread it ends must be gone before the globals are.
+  TheThreadControl.Quit();
   TheThreadControl.WaitForQuitToEnd();
   delete TheAppInfo;
   TheAppInfo = nullptr;

@@ -57,7 +57,7 @@ TEST_F(HeadlessLoginTest, LicenceMotdRefusalThenLoginAndCloseTellTheServer) {
 
   PostMessage(MainWindow(), WM_CLOSE, 0, 0);
   EXPECT_EQ(WinMainResult(), 1);
-  EXPECT_EQ(server_.Leaves(), 1);
+  ASSERT_TRUE(Eventually([&] { return server_.Leaves() == 1; }));
   const std::optional<PeerState> client = server_.Leaver();
   ASSERT_TRUE(client);
   EXPECT_EQ(client->account, LoginServer::kAccount);

@@ -133,6 +133,9 @@ TEST_F(WinMainTest, AWmQuitEndsWinMainWithItsCode) {
   StartLoggedIn();
   PostQuitMessage(7);
   EXPECT_EQ(WinMainResult(), 7);
+  // The quit routine ran all the same: the server was told, no thread is left.
+  EXPECT_EQ(QuitFlag.load(), 1);
+  EXPECT_TRUE(testing_support::Eventually([&] { return server_.Leaves() == 1; }));
 }
 
 // The program itself, started as the launcher does, in the test's folders.
