@@ -582,6 +582,8 @@ void PlayStepsAfterDialogs() {
 intptr_t DialogBox(const DialogTemplate& dialogTemplate, DialogProc proc,
                    const DialogOptions& options) {
   if (!proc) return -1;
+  // A dialog asked for after the end is never shown.
+  if (options.endWhen && options.endWhen()) return IDCANCEL;
   auto r = std::make_shared<DialogRecord>();
   r->source = dialogTemplate;
   r->proc = std::move(proc);

@@ -47,8 +47,8 @@ inline constexpr uint32_t BN_CLICKED = 0;
 using DialogProc = std::function<MessageResult(WindowHandle, uint32_t, WParam, LParam)>;
 
 struct DialogOptions {
-  // Looked at on every round of the dialog's loop: true ends the dialog with
-  // IDCANCEL (the program's quit flag).
+  // Looked at before the dialog is made and on every round of its loop: true
+  // ends it with IDCANCEL (the program's quit flag).
   std::function<bool()> endWhen;
   LParam initParam = 0;
 };

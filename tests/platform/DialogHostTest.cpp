@@ -240,6 +240,18 @@ TEST_F(DialogHostTest, TheEndConditionEndsTheDialogWithCancelAndTheProcedureHear
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_TRUE(destroyed);
   EXPECT_FALSE(IsDialog(ActiveDialog()));
+
+  // Once it holds, a dialog is not even made.
+  bool initialised = false;
+  EXPECT_EQ(DialogBox(
+                TestTemplate(),
+                [&](WindowHandle, uint32_t message, WParam, LParam) {
+                  initialised = initialised || message == WM_INITDIALOG;
+                  return MessageResult{0};
+                },
+                DialogOptions{[] { return true; }, 0}),
+            IDCANCEL);
+  EXPECT_FALSE(initialised);
 }
 
 TEST_F(DialogHostTest, WithoutAScriptAHeadlessDialogIsCancelledWithAMessage) {
