@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "core/Random.h"
@@ -53,9 +54,17 @@ std::string DungeonTorchTableText(const std::vector<DungeonTorch>& torches) {
   std::string text =
       "// The dungeon torches, {x, y, type}, in ascending (y, x) order. Written by\n"
       "// mrv-torches; the first five rows and the last are the game's own.\n";
-  for (const DungeonTorch& t : torches)
-    text += "{" + std::to_string(t.x) + ", " + std::to_string(t.y) + ", " + std::to_string(t.type) +
-            "},\n";
+  // Appended piece by piece: GCC 12 at -O3 sees a false overlap (-Wrestrict)
+  // in a chain of string operator+.
+  for (const DungeonTorch& t : torches) {
+    text += '{';
+    text += std::to_string(t.x);
+    text += ", ";
+    text += std::to_string(t.y);
+    text += ", ";
+    text += std::to_string(t.type);
+    text += "},\n";
+  }
   return text;
 }
 

@@ -1,9 +1,10 @@
 #include "tools/WorldMapWriter.h"
 
 #include <map>
+#include <string>
 
-#include "platform/files/GameFiles.h"
 #include "core/LittleEndian.h"
+#include "platform/files/GameFiles.h"
 #include "tools/LittleEndianBytes.h"
 
 namespace tools {
@@ -47,7 +48,9 @@ std::vector<uint8_t> WorldMapWriter::EncodeBlock(const uint16_t* ids) {
 
 std::vector<uint8_t> WorldMapWriter::Build() const {
   std::vector<uint8_t> file(4 * kBlocks * kBlocks, 0);
-  std::map<std::vector<uint8_t>, uint32_t> stored;
+  // Keyed by the stream's bytes as a string: GCC 12 at -O3 warns falsely
+  // (-Wstringop-overread) inside the comparison of byte vectors.
+  std::map<std::string, uint32_t> stored;
   std::vector<uint16_t> ids(kBlock * kBlock);
   for (int by = 0; by < kBlocks; ++by)
     for (int bx = 0; bx < kBlocks; ++bx) {
@@ -56,9 +59,9 @@ std::vector<uint8_t> WorldMapWriter::Build() const {
           ids[r * kBlock + c] =
               cells_[static_cast<size_t>(by * kBlock + r) * kSize + bx * kBlock + c];
       std::vector<uint8_t> stream = EncodeBlock(ids.data());
-      auto it = stored.find(stream);
-      if (it == stored.end()) {
-        it = stored.emplace(stream, static_cast<uint32_t>(file.size())).first;
+      auto [it, added] = stored.try_emplace(std::string(stream.begin(), stream.end()),
+                                            static_cast<uint32_t>(file.size()));
+      if (added) {
         file.insert(file.end(), stream.begin(), stream.end());
       }
       Put32(file, 4 * (by * kBlocks + bx), it->second);

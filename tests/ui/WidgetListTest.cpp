@@ -168,18 +168,19 @@ TEST_F(WidgetList, ClearDeletesEveryCellAndResetsTheScroll) {
 }
 
 TEST_F(WidgetList, SetCellTakesTheWidgetOnlyWhereThereIsACell) {
-  int gone = 0;
-  Cell early(&gone);
+  // The fixture counts: the last cell is deleted by TearDown, after this
+  // frame has gone.
+  Cell early(&gone_);
   EXPECT_FALSE(list_.SetCell(0, &early));  // no row yet
   list_.AddRow(false);
   EXPECT_FALSE(list_.SetCell(2, &early));  // no such column
   EXPECT_FALSE(list_.SetCell(-1, &early));
-  auto* first = new Cell(&gone);
+  auto* first = new Cell(&gone_);
   EXPECT_TRUE(list_.SetCell(0, first));
   EXPECT_TRUE(list_.SetCell(0, first));  // the same one: kept
-  EXPECT_EQ(gone, 0);
-  EXPECT_TRUE(list_.SetCell(0, new Cell(&gone)));  // replaced: deleted
-  EXPECT_EQ(gone, 1);
+  EXPECT_EQ(gone_, 0);
+  EXPECT_TRUE(list_.SetCell(0, new Cell(&gone_)));  // replaced: deleted
+  EXPECT_EQ(gone_, 1);
   list_.SetColumnWidth(5, 10);  // outside the count: nothing
   list_.CentreColumn(-1);
 }
