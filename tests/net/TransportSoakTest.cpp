@@ -32,9 +32,11 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using platform::SocketAddress;
 
-// Each way. The thread sanitizer checks the same paths over a tenth of them:
-// at its speed the whole session would take minutes.
-constexpr int kPackets = testing_support::kUnderThreadSanitizer ? 10000 : 100000;
+// Each way. The sanitizers check the same paths over a tenth of them: at
+// their speed the whole session would take minutes.
+constexpr int kPackets =
+    testing_support::kUnderThreadSanitizer || testing_support::kUnderAddressSanitizer ? 10000
+                                                                                      : 100000;
 constexpr uint32_t kStepMs = 25;
 constexpr uint32_t kRoundMs = 125;
 

@@ -15,6 +15,7 @@
 #include "platform/video/VideoPalette.h"
 #include "platform/video/VideoPresenter.h"
 #include "platform/video/VideoSurface.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/ScopedEnv.h"
 
 extern char** environ;
@@ -209,6 +210,12 @@ TEST(SdlVideo, XDisplayShowsAFrameInItsPalette) {
   // picture gets bars at the sides.
   env.Set("MRV_WINDOWED", "1");
   env.Set("MRV_WINDOW_SIZE", "1000x600");
+  // The GL driver SDL would load leaks what it keeps and is unloaded before
+  // the leak checker can name it: the address-sanitized run keeps to software.
+  if (testing_support::kUnderAddressSanitizer) {
+    env.Set("SDL_RENDER_DRIVER", "software");
+    env.Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
+  }
   ShowStripesAndReadBack();
 }
 

@@ -115,8 +115,10 @@ void FaultingCallback(int) {
 }
 
 // A stack frame holding a secret next to an ordinary marker; the fault comes
-// from a function it calls, so the frame is in the dumped stack.
-[[gnu::noinline]] void FaultWithSecretOnStack() {
+// from a function it calls, so the frame is in the dumped stack. Kept out of
+// the address sanitizer, whose use-after-return check would move the locals to
+// a frame of its own outside the thread's stack.
+[[gnu::noinline]] __attribute__((no_sanitize("address"))) void FaultWithSecretOnStack() {
   alignas(16) char visible[16];
   alignas(16) char secret[16];
   std::memcpy(visible, "VISIBLE1VISIBLE2", 16);
