@@ -1,14 +1,13 @@
-// A received packet offered to every reader of the packet catalogue: each one
-// refuses it or gives a record, and a record built again reads back the same.
+// A received packet given to one reader of the packet catalogue, picked by the
+// input's first byte: it refuses the rest or gives a record, and a record
+// built again reads back the same.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
 
 #include "fuzz/FuzzSupport.h"
-#include "net/BoxListPackets.h"
-#include "net/ClientPackets.h"
-#include "net/GamePackets.h"
-#include "net/LoginPackets.h"
+#include "fuzz/PacketCatalogue.h"
 #include "net/MVNPacketException.h"
 #include "net/PacketCodec.h"
 
@@ -32,20 +31,22 @@ void ReadAndRebuild(MVNPacket& packet) {
   }
 }
 
+using Reader = void (*)(MVNPacket&);
+
 template <class... Packets>
-void ReadWithEach(MVNPacket& packet, std::tuple<Packets...>*) {
-  (ReadAndRebuild<Packets>(packet), ...);
+constexpr std::array<Reader, sizeof...(Packets)> ReadersOf(std::tuple<Packets...>*) {
+  return {&ReadAndRebuild<Packets>...};
 }
+
+constexpr auto kReaders = ReadersOf(static_cast<fuzzing::CatalogueRecords*>(nullptr));
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
   // The payload as received: the seal header is not the readers' business.
   MVNPacket packet;
-  for (size_t i = 0; i < size; ++i) packet.AddByte(data[i]);
-  ReadWithEach(packet, static_cast<client_packets::All*>(nullptr));
-  ReadWithEach(packet, static_cast<login_packets::All*>(nullptr));
-  ReadWithEach(packet, static_cast<game_packets::All*>(nullptr));
-  ReadWithEach(packet, static_cast<game_packets::BoxLists*>(nullptr));
+  for (size_t i = 1; i < size; ++i) packet.AddByte(data[i]);
+  kReaders[data[0] % kReaders.size()](packet);
   return 0;
 }

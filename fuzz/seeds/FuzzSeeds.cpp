@@ -6,14 +6,12 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "net/BoxListPackets.h"
+#include "fuzz/PacketCatalogue.h"
 #include "net/CPacketTransport.h"
-#include "net/ClientPackets.h"
-#include "net/GamePackets.h"
-#include "net/LoginPackets.h"
 #include "net/MVNPacket.h"
 #include "net/PacketCodec.h"
 #include "platform/settings/Registry.h"
@@ -178,22 +176,22 @@ Seeds LanguageTexts() {
   return {Bytes(crlf.begin(), crlf.end()), Bytes(lf.begin(), lf.end())};
 }
 
-// The payload of every record of the tables, as built with its fields at rest.
+// The payload of every record of the catalogue as built with its fields at
+// rest, after the byte that picks its reader.
 template <class... Packets>
-void AddRecords(Seeds* seeds, std::tuple<Packets...>*) {
-  auto payload = [](const MVNPacket& packet) {
-    return Bytes(packet.Data().begin() + MVNPacket::kHeaderSize, packet.Data().end());
+Seeds CatalogueSeeds(std::tuple<Packets...>*) {
+  Seeds seeds;
+  auto add = [&seeds](const MVNPacket& packet) {
+    Bytes seed{static_cast<uint8_t>(seeds.size())};
+    seed.insert(seed.end(), packet.Data().begin() + MVNPacket::kHeaderSize, packet.Data().end());
+    seeds.push_back(std::move(seed));
   };
-  (seeds->push_back(payload(BuildPacket(Packets{}))), ...);
+  (add(BuildPacket(Packets{})), ...);
+  return seeds;
 }
 
 Seeds PacketRecords() {
-  Seeds seeds;
-  AddRecords(&seeds, static_cast<client_packets::All*>(nullptr));
-  AddRecords(&seeds, static_cast<login_packets::All*>(nullptr));
-  AddRecords(&seeds, static_cast<game_packets::All*>(nullptr));
-  AddRecords(&seeds, static_cast<game_packets::BoxLists*>(nullptr));
-  return seeds;
+  return CatalogueSeeds(static_cast<fuzzing::CatalogueRecords*>(nullptr));
 }
 
 // Every target's seeds; a new target adds its line.
