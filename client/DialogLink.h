@@ -1,9 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string_view>
+
+#include "platform/threads/SharedSlot.h"
 
 // What a worker thread may ask of the dialog on screen. The dialog host
 // carries each call to the main thread and drops it once that dialog ended.
@@ -42,7 +43,7 @@ class DialogSlot {
   }
 
  private:
-  std::atomic<std::shared_ptr<DialogLink>> dialog_;
+  platform::SharedSlot<DialogLink> dialog_;
 };
 
 extern DialogSlot CurrentDialog;

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
+
+#include "platform/threads/SharedSlot.h"
 
 // A text one thread builds and another shows: the builder publishes it whole,
 // and a reader keeps the copy it took alive for as long as it uses it, so a
@@ -17,5 +18,5 @@ class PublishedText {
   void Free() { text_.store(nullptr); }
 
  private:
-  std::atomic<std::shared_ptr<const std::string>> text_;
+  platform::SharedSlot<const std::string> text_;
 };

@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "input/MouseThread.h"
-#include "platform/time/Clock.h"
 #include "platform/process/SystemInfo.h"
+#include "platform/time/Clock.h"
 
 MousePoint MousePosition;
 std::atomic<int32_t> MouseSpeedDivisor{1};
 std::atomic<uint8_t> LeftButtonHeld{0};
-std::atomic<std::shared_ptr<platform::DirectInputDevice>> MouseInputDevice;
+platform::SharedSlot<platform::DirectInputDevice> MouseInputDevice;
 
 MouseDevice::MouseDevice() {
   MouseThread::StartOnce();

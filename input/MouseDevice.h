@@ -6,6 +6,7 @@
 
 #include "input/MouseButtons.h"
 #include "platform/input/DirectInput.h"
+#include "platform/threads/SharedSlot.h"
 
 // The client's one mouse: the cursor position, the speed divisor, the
 // left-held flag of the game view and the mouse's DirectInput device, all
@@ -27,7 +28,7 @@ extern std::atomic<int32_t> MouseSpeedDivisor;
 extern std::atomic<uint8_t> LeftButtonHeld;
 // The mouse's device, made by the mouse thread (null before and after it);
 // the main window acquires and unacquires it on activation.
-extern std::atomic<std::shared_ptr<platform::DirectInputDevice>> MouseInputDevice;
+extern platform::SharedSlot<platform::DirectInputDevice> MouseInputDevice;
 
 // A stateless accessor of the mouse: any code builds one when it needs the
 // mouse. The first one ever built starts the mouse thread.

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <string_view>
 
 #include "platform/text/DeviceContext.h"
 #include "platform/text/Font.h"
 #include "platform/text/FontDescription.h"
+#include "platform/threads/SharedSlot.h"
 
 // A font slot of the first text system (FontManager).
 class GameFont {
@@ -33,5 +33,5 @@ class GameFont {
   platform::FontDescription logFont_;
   // Released by the quit routine while the drawing thread may still measure
   // with it: each use holds a reference of its own.
-  std::atomic<platform::FontPtr> font_;
+  platform::SharedSlot<const platform::Font> font_;
 };

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string_view>
 
 #include "platform/text/DeviceContext.h"
 #include "platform/text/Font.h"
 #include "platform/text/FontDescription.h"
+#include "platform/threads/SharedSlot.h"
 
 // Colours the texts switch to at their markers (COLORREF).
 inline constexpr uint32_t kTextWhite = 0xFFFFFF;
@@ -52,6 +52,6 @@ class TextFont {
 
   // Other threads may draw with the font while it is deleted (the drawing
   // thread runs on while the fonts go at the end): each use holds a reference.
-  std::atomic<platform::FontPtr> font_;
+  platform::SharedSlot<const platform::Font> font_;
   platform::FontDescription logFont_;
 };

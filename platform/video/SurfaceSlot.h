@@ -1,9 +1,9 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <utility>
 
+#include "platform/threads/SharedSlot.h"
 #include "platform/video/VideoSurface.h"
 
 namespace platform {
@@ -21,20 +21,13 @@ class SurfaceSlot {
   SurfaceSlot& operator=(const SurfaceSlot&) = delete;
 
   SurfaceSlot& operator=(SurfacePtr surface) {
-    SurfacePtr old;  // the last reference may go only after the lock
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      old = std::exchange(surface_, std::move(surface));
-    }
+    surface_.store(std::move(surface));
     return *this;
   }
   void Reset() { *this = nullptr; }
 
   // A reference of one's own, or null.
-  SurfacePtr Get() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return surface_;
-  }
+  SurfacePtr Get() const { return surface_.load(); }
   // A reference that is never null (the released surface object when empty).
   SurfacePtr Use() const {
     SurfacePtr s = Get();
@@ -47,10 +40,7 @@ class SurfaceSlot {
   bool operator==(const SurfaceSlot& other) const { return Get() == other.Get(); }
 
  private:
-  // A lock rather than std::atomic<SurfacePtr>: the same guarantee, in a form
-  // the thread sanitizer can follow.
-  mutable std::mutex mutex_;
-  SurfacePtr surface_;
+  SharedSlot<VideoSurface> surface_;
 };
 
 }  // namespace platform

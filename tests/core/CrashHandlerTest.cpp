@@ -177,6 +177,9 @@ TEST(CrashReportTest, AFunctionNameLongerThanTheLineIsCut) {
 }
 
 TEST(CrashReportTest, AFaultWhileTheFirstIsHandledWritesNoSecondReport) {
+  if (testing_support::kUnderThreadSanitizer)
+    GTEST_SKIP() << "the thread sanitizer blocks every signal while a handler runs, so the "
+                    "kernel ends a fault inside it";
   TempGameFolder folder;
   // The callback itself writes to 0x10; with a maximum of 1 that ends the process.
   ASSERT_EQ(RunChild("fault-in-callback", folder.Path()), 1);
@@ -333,7 +336,8 @@ TEST(CrashHandlerTest, AReportWrittenInPlaceListsModulesStacksAndExports) {
     if (line.rfind("Stack ", 0) == 0 && line.back() == '*') sawMarkedStack = true;
   }
   EXPECT_TRUE(sawProgram);
-  EXPECT_TRUE(sawHeap || testing_support::kUnderAddressSanitizer);
+  EXPECT_TRUE(sawHeap || testing_support::kUnderAddressSanitizer ||
+              testing_support::kUnderThreadSanitizer);
   EXPECT_TRUE(sawMarkedStack);
   EXPECT_NE(report.find("CaptureCurrentFault"), std::string::npos);  // a walked frame's name
 

@@ -210,9 +210,10 @@ TEST(SdlVideo, XDisplayShowsAFrameInItsPalette) {
   // picture gets bars at the sides.
   env.Set("MRV_WINDOWED", "1");
   env.Set("MRV_WINDOW_SIZE", "1000x600");
-  // The GL driver SDL would load leaks what it keeps and is unloaded before
-  // the leak checker can name it: the address-sanitized run keeps to software.
-  if (testing_support::kUnderAddressSanitizer) {
+  // The GL driver SDL would load is out of the sanitizers' sight: it is
+  // unloaded before the leak checker can name what it leaked, and its locks
+  // are not the thread sanitizer's to follow. Sanitized runs keep to software.
+  if (testing_support::kUnderAddressSanitizer || testing_support::kUnderThreadSanitizer) {
     env.Set("SDL_RENDER_DRIVER", "software");
     env.Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
   }

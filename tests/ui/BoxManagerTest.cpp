@@ -11,6 +11,7 @@
 #include "core/ClientConfig.h"
 #include "graphics/packs/SoundPack.h"
 #include "tests/audio/SoundBufferProbe.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/ui/BoxManagerFixture.h"
 #include "tools/SoundPackWriter.h"
 #include "tools/SoundSynth.h"
@@ -166,6 +167,8 @@ TEST_F(BoxManagerTest, FindBoxReturnsTheBoxLockedAndIsBoxOpenKnowsTheIds) {
 }
 
 TEST_F(BoxManagerTest, AskingTheManagerWhileHoldingABoxFailsTheLockOrderCheck) {
+  if (testing_support::kUnderThreadSanitizer)
+    GTEST_SKIP() << "the thread sanitizer reports the inversion this test makes on purpose";
   RecordingBox* held = Open(1, {10, 10, 100, 100}, 9);
   RecordingBox* other = Open(2, {20, 20, 110, 110});
   ASSERT_EQ(BoxManager::FindBox(9), held);

@@ -86,20 +86,23 @@ int posix_memalign(void** out, size_t alignment, size_t size) {
 
 namespace {
 
-volatile uintptr_t g_address = 0x10;
+// Atomic: the two-thread mode writes it from both threads at once.
+std::atomic<uintptr_t> g_address{0x10};
 volatile int g_divisor = 0;
 volatile int g_sink = 0;
 char* volatile g_escape = nullptr;
 
-[[gnu::noinline]] void WriteTo(uintptr_t address) {
+// The faulting access is the fault handler's to see: the thread sanitizer
+// would check it first, and call two threads faulting at once a race.
+[[gnu::noinline]] __attribute__((no_sanitize("thread"))) void WriteTo(uintptr_t address) {
   g_address = address;
   if (g_armTrap) g_trapped = true;  // from here on nothing may allocate
-  *reinterpret_cast<volatile int*>(g_address) = 1;
+  *reinterpret_cast<volatile int*>(g_address.load()) = 1;
 }
 
-[[gnu::noinline]] int ReadFrom(uintptr_t address) {
+[[gnu::noinline]] __attribute__((no_sanitize("thread"))) int ReadFrom(uintptr_t address) {
   g_address = address;
-  return *reinterpret_cast<volatile int*>(g_address);
+  return *reinterpret_cast<volatile int*>(g_address.load());
 }
 
 [[gnu::noinline]] int Recurse(int depth) {
