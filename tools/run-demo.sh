@@ -12,9 +12,11 @@
 # With a display the client shows its dialogs and window (MRV_WINDOWED=1: a
 # window instead of full screen). Without one (or with MRV_HEADLESS=1) it
 # runs headless: a dialog script accepts the licence and logs in with the
-# demo account; the frames are written as PNG files to
-# build-folder/demo-frames and the debugger output goes to standard error.
-# Ctrl-C (or SIGTERM to this script) closes the client's window.
+# demo account, and MRV_DEMO_SECONDS (5) after the login the window is
+# closed; the frames are written as PNG files to build-folder/demo-frames
+# and the debugger output goes to standard error.
+# Ctrl-C (or SIGTERM to this script) closes the client's window; its
+# standard error is also kept in build-folder/demo-server/client.log.
 #
 # The demo keeps its own settings (build-folder/demo-settings), so it never
 # touches the player's own; the server's store and log are in
@@ -83,6 +85,7 @@ fi
 
 server=""
 script=""
+closer=""
 stop() {
   if [ -n "$server" ]; then
     kill "$server" 2>/dev/null || true
@@ -136,9 +139,26 @@ fi
 word="$(sed -n 's/^MRV_LAUNCH_WORD:STRING=//p' "$build/CMakeCache.txt")"
 # An interrupt (Ctrl-C) or a stop reaches the client as SIGTERM, which closes
 # its window: it quits in order, telling the server, and then the server stops.
-(cd "$demo" && exec "$build/client/mrv-client" "${word:-RunMorvane}") &
+log="$state/client.log"
+: >"$log"
+(cd "$demo" && exec "$build/client/mrv-client" "${word:-RunMorvane}") 2> >(tee "$log" >&2) &
 client=$!
 trap 'interrupted=yes; kill -TERM "$client" 2>/dev/null || true' INT TERM
+if [ "$headless" = yes ]; then
+  # Headless nobody closes the window: logged in, the client stays so for
+  # MRV_DEMO_SECONDS (5), then its window is closed.
+  (
+    while kill -0 "$client" 2>/dev/null; do
+      if grep -q "^Logged in as " "$log"; then
+        sleep "${MRV_DEMO_SECONDS:-5}"
+        kill -TERM "$client" 2>/dev/null || true
+        exit 0
+      fi
+      sleep 0.2
+    done
+  ) &
+  closer=$!
+fi
 # A signal ends the wait early; the client's own end ends the loop.
 while :; do
   interrupted=no
@@ -146,6 +166,7 @@ while :; do
   wait "$client" || status=$?
   [ "$interrupted" = yes ] || break
 done
+[ -z "$closer" ] || kill "$closer" 2>/dev/null || true
 say "the client ended with $status"
 [ "$status" -eq 1 ] && exit 0
 exit "$status"
