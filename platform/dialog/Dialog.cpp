@@ -358,10 +358,11 @@ void MouseDown(const RecordPtr& r, int32_t x, int32_t y) {
   const Font& font = *r->font;
   const int32_t page = ListBoxVisibleLines(c, font);
   const int32_t count = static_cast<int32_t>(c.items.size());
-  const bool bar = (c.source.style & dialog_style::kVerticalScroll) && x >= c.rect.right - 18;
+  const int32_t arrow = kListEdge + kScrollBarWidth;
+  const bool bar = (c.source.style & dialog_style::kVerticalScroll) && x >= c.rect.right - arrow;
   if (bar) {
     const int32_t mid = (c.rect.top + c.rect.bottom) / 2;
-    const int32_t step = (y < c.rect.top + 18 || y >= c.rect.bottom - 18) ? 1 : page;
+    const int32_t step = (y < c.rect.top + arrow || y >= c.rect.bottom - arrow) ? 1 : page;
     c.topItem += y < mid ? -step : step;
   } else {
     const int32_t line = c.topItem + (y - c.rect.top - 2) / std::max(1, font.Height());

@@ -51,6 +51,9 @@ struct DialogLayout {
 
 inline constexpr int32_t kDialogBorder = 3;
 inline constexpr int32_t kDialogCaptionHeight = 18;
+// A list box's scroll bar, inside its two-pixel edge; its arrows are square.
+inline constexpr int32_t kListEdge = 2;
+inline constexpr int32_t kScrollBarWidth = 16;
 
 // The font of a template: "System" is the stock font whatever its size;
 // another face at its point size on a 96-dpi screen.

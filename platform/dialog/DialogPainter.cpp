@@ -18,7 +18,6 @@ constexpr uint8_t kFace = 7;
 constexpr uint8_t kShadow = 248;
 constexpr uint8_t kWhite = 255;
 
-constexpr int32_t kScrollBarWidth = 16;
 constexpr int32_t kCheckSide = 13;
 
 class Canvas {
