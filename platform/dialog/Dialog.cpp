@@ -763,6 +763,14 @@ std::vector<std::string> ListBoxItems(WindowHandle dialog, int id) {
                      [](const DialogControl& c) { return c.items; });
 }
 
+int ListBoxTopIndex(WindowHandle dialog, int id) {
+  return ReadControl(dialog, id, 0, [](const DialogControl& c) { return int(c.topItem); });
+}
+
+int ListBoxSelection(WindowHandle dialog, int id) {
+  return ReadControl(dialog, id, -1, [](const DialogControl& c) { return int(c.selectedItem); });
+}
+
 int GetDlgFocus(WindowHandle dialog) {
   Host& h = H();
   std::lock_guard<std::mutex> guard(h.mutex);

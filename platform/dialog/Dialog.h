@@ -76,6 +76,10 @@ bool IsDlgButtonChecked(WindowHandle dialog, int id);
 bool ListBoxResetContent(WindowHandle dialog, int id);
 bool ListBoxAddString(WindowHandle dialog, int id, std::string_view text);
 std::vector<std::string> ListBoxItems(WindowHandle dialog, int id);
+// The first line shown and the chosen one (-1: none), LB_GETTOPINDEX and
+// LB_GETCURSEL.
+int ListBoxTopIndex(WindowHandle dialog, int id);
+int ListBoxSelection(WindowHandle dialog, int id);
 // The id of the control with the focus, -1 for none.
 int GetDlgFocus(WindowHandle dialog);
 

@@ -305,6 +305,47 @@ TEST_F(DialogHostTest, AScriptWaitsForTextsTypesClicksAndClosesTheWindow) {
             g_mainMessages.end());
 }
 
+TEST_F(DialogHostTest, AListScrollsByItsArrowsAndKeysAndChoosesTheLineClicked) {
+  const DialogTemplate t = TestTemplate();
+  std::vector<DialogControl> controls;
+  for (const DialogControlTemplate& c : t.controls) {
+    controls.emplace_back();
+    controls.back().source = c;
+  }
+  LayOutDialog(t, *DialogFont(t), controls);
+  const PixelRect list = controls[4].rect;
+  const int32_t lineHeight = DialogFont(t)->Height();
+  auto press = [](LParam at) {
+    PostMessage(MainWindow(), WM_LBUTTONDOWN, 0, at);
+    PostMessage(MainWindow(), WM_LBUTTONUP, 0, at);
+  };
+  std::vector<std::string> seen;
+  DialogBox(t, [&](WindowHandle d, uint32_t message, WParam, LParam) {
+    if (message != WM_INITDIALOG) return MessageResult{0};
+    for (int i = 0; i < 20; ++i) ListBoxAddString(d, kList, "line " + std::to_string(i));
+    auto note = [d, &seen] {
+      seen.push_back(std::to_string(ListBoxTopIndex(d, kList)) + "/" +
+                     std::to_string(ListBoxSelection(d, kList)));
+    };
+    press(MakePointLParam(list.right - 4, list.bottom - 4));  // the down arrow
+    press(MakePointLParam(list.right - 4, list.bottom - 4));
+    PostTask(d, note);
+    press(MakePointLParam(list.right - 4, list.top + 4));  // the up arrow
+    PostTask(d, note);
+    press(MakePointLParam(list.left + 10, list.top + 2 + lineHeight + 1));  // the second line shown
+    PostTask(d, note);
+    PostTask(d, [d] {
+      PressDialogKey(d, vk::kEnd);  // the list has the focus from the click
+    });
+    PostTask(d, note);
+    PostTask(d, [d] { EndDialog(d, 0); });
+    return MessageResult{0};
+  });
+  const int32_t shown = std::max(1, (list.Height() - 4) / lineHeight);
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"2/-1", "1/-1", "1/2", std::to_string(20 - shown) + "/19"}));
+}
+
 TEST_F(DialogHostTest, ACloseAfterTheLastDialogClosesTheClientsWindowAtItsEnd) {
   SetDialogScript(DialogScript().Click(IDOK).CloseWindow());
   DialogBox(TestTemplate(), [](WindowHandle d, uint32_t message, WParam, LParam) {
