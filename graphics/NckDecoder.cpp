@@ -7,38 +7,7 @@
 
 namespace {
 
-struct Window {
-  // Target area that may be written: clip cut to the target.
-  int64_t clipLeft, clipTop, clipRight, clipBottom;
-  // Sprite columns and rows whose pixels land inside the clipped box.
-  int64_t colLo, colHi;
-  int64_t rowLo, rowHi;
-};
-
-bool MakeWindow(const platform::PixelView& target, const NckDecoder::Params& p, Window* w) {
-  w->clipLeft = std::max<int64_t>(p.clip.left, 0);
-  w->clipTop = std::max<int64_t>(p.clip.top, 0);
-  w->clipRight = std::min<int64_t>(p.clip.right, target.width);
-  w->clipBottom = std::min<int64_t>(p.clip.bottom, target.height);
-  const int64_t x = p.x;
-  const int64_t y = p.y;
-  const int64_t boxLeft = std::max(w->clipLeft, x);
-  const int64_t boxRight = std::min(w->clipRight, x + p.width);
-  const int64_t boxTop = std::max(w->clipTop, y);
-  const int64_t boxBottom = std::min(w->clipBottom, y + p.height);
-  if (boxLeft >= boxRight || boxTop >= boxBottom) return false;
-  if (p.mirror) {
-    // Sprite column c shows at x + width - 1 - c.
-    w->colLo = x + p.width - boxRight;
-    w->colHi = x + p.width - boxLeft;
-  } else {
-    w->colLo = boxLeft - x;
-    w->colHi = boxRight - x;
-  }
-  w->rowLo = boxTop - y;
-  w->rowHi = boxBottom - y;
-  return true;
-}
+using Window = NckDecoder::Window;
 
 // Shadow: every other pixel, those whose target x + y is even; a single
 // visible pixel is always written.
@@ -52,22 +21,33 @@ void DrawShadow(uint8_t* line, int64_t tx0, int64_t tx1, int64_t ty) {
 
 // Pixel runs are short and many: copied in whole words, the tail by an
 // overlapping word, rather than through a library call per run.
-inline void CopyRun(uint8_t* dst, const uint8_t* src, size_t n) {
-  if (n > 16) {
-    size_t i = 0;
-    for (; i + 16 < n; i += 16) std::memcpy(dst + i, src + i, 16);
+template <size_t kWord>
+inline void CopyTwoWords(uint8_t* dst, const uint8_t* src, size_t n) {
+  std::memcpy(dst, src, kWord);
+  std::memcpy(dst + n - kWord, src + n - kWord, kWord);
+}
+
+inline void CopyRunAs(NckDecoder::RunKind kind, uint8_t* dst, const uint8_t* src, size_t n) {
+  using Kind = NckDecoder::RunKind;
+  if (kind == Kind::Copy16) {
+    CopyTwoWords<16>(dst, src, n);
+  } else if (kind == Kind::Copy8) {
+    CopyTwoWords<8>(dst, src, n);
+  } else if (kind == Kind::CopyLong) {
+    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(dst + i, src + i, 16);
     std::memcpy(dst + n - 16, src + n - 16, 16);
-  } else if (n >= 8) {
-    std::memcpy(dst, src, 8);
-    std::memcpy(dst + n - 8, src + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(dst, src, 4);
-    std::memcpy(dst + n - 4, src + n - 4, 4);
-  } else if (n > 0) {
+  } else if (kind == Kind::Copy4) {
+    CopyTwoWords<4>(dst, src, n);
+  } else {
     dst[0] = src[0];
     dst[n / 2] = src[n / 2];
     dst[n - 1] = src[n - 1];
   }
+}
+
+// A run cut to the clip: n is 1 or more.
+inline void CopyRun(uint8_t* dst, const uint8_t* src, size_t n) {
+  CopyRunAs(NckDecoder::PixelRunKind(static_cast<uint32_t>(n)), dst, src, n);
 }
 
 // Right to left: the mirrored copy.
@@ -75,32 +55,50 @@ inline void CopyRunReversed(uint8_t* dstLast, const uint8_t* src, size_t n) {
   for (size_t k = 0; k < n; ++k) dstLast[-static_cast<ptrdiff_t>(k)] = src[k];
 }
 
+// A shadow run of the common draw, out of its loop so that the loop keeps
+// what it uses in registers.
+[[gnu::noinline]] void DrawWholeShadow(uint8_t* top, intptr_t pitch, int64_t x, int64_t y,
+                                       const NckDecoder::Run* run) {
+  DrawShadow(top + static_cast<intptr_t>(run->row) * pitch - x, x + run->x, x + run->x + run->count,
+             y + run->row);
+}
+
 // The common draw: not mirrored, no outline, and every run inside the
-// clip's columns, so each run is copied whole without being cut.
-void DrawWholeRuns(const platform::PixelView& target, const uint8_t* stream,
-                   const NckDecoder::Index& index, const NckDecoder::Params& p, const Window& w) {
+// clip's columns, so each run is copied whole without being cut. One loop
+// over the runs of the rows that show; each knows its row.
+inline void DrawWholeRuns(const platform::PixelView& target, const uint8_t* stream,
+                          const NckDecoder::Index& index, const NckDecoder::Params& p,
+                          const Window& w) {
+  const int64_t rowEnd = std::min<int64_t>(w.rowHi, index.Rows());
+  if (w.rowLo >= rowEnd) return;
   const intptr_t pitch = target.pitch;
   const int64_t x = p.x;
   const int64_t y = p.y;
   const bool shadows = p.shadows;
-  const int64_t rowEnd = std::min<int64_t>(w.rowHi, index.Rows());
-  if (w.rowLo >= rowEnd) return;
-  // One loop over the runs of the rows that show; each knows its row.
   const NckDecoder::Run* run = index.runs.data() + index.rowStart[w.rowLo];
   const NckDecoder::Run* const end = index.runs.data() + index.rowStart[rowEnd];
   uint8_t* const top = target.pixels + static_cast<intptr_t>(y) * pitch + x;
+  using Kind = NckDecoder::RunKind;
+  const auto copy = [&](Kind kind, const NckDecoder::Run* r) {
+    CopyRunAs(kind, top + static_cast<intptr_t>(r->row) * pitch + r->x, stream + r->pixels,
+              r->count);
+  };
   for (; run != end; ++run) {
-    uint8_t* const line = top + static_cast<intptr_t>(run->row) * pitch;
-    if (!run->shadow)
-      CopyRun(line + run->x, stream + run->pixels, run->count);
+    // The most common kind first: one test.
+    const Kind kind = run->kind;
+    if (kind == Kind::Copy16)
+      copy(Kind::Copy16, run);
+    else if (kind != Kind::Shadow)
+      copy(kind, run);
     else if (shadows)
-      DrawShadow(line - x, x + run->x, x + run->x + run->count, y + run->row);
+      DrawWholeShadow(top, pitch, x, y, run);
   }
 }
 
 template <bool kMirror>
-void DrawRuns(const platform::PixelView& target, const uint8_t* stream,
-              const NckDecoder::Index& index, const NckDecoder::Params& p, const Window& w) {
+[[gnu::noinline]] void DrawRuns(const platform::PixelView& target, const uint8_t* stream,
+                                const NckDecoder::Index& index, const NckDecoder::Params& p,
+                                const Window& w) {
   // Everything the loops read is copied into locals first: pixel stores may
   // alias any object, and would make the compiler reload the fields after each.
   const intptr_t pitch = target.pitch;
@@ -130,7 +128,7 @@ void DrawRuns(const platform::PixelView& target, const uint8_t* stream,
       if (a >= b) continue;
       const uint8_t* pixels = stream + run.pixels;
       if constexpr (!kMirror) {
-        if (!run.shadow) {
+        if (run.kind != NckDecoder::RunKind::Shadow) {
           CopyRun(line + (x + a), pixels + (a - runX), static_cast<size_t>(b - a));
           if (outline) {
             line[x + b - 1] = outlineColor;
@@ -139,7 +137,7 @@ void DrawRuns(const platform::PixelView& target, const uint8_t* stream,
         } else if (shadows) {
           DrawShadow(line, x + a, x + b, y + row);
         }
-      } else if (!run.shadow) {
+      } else if (run.kind != NckDecoder::RunKind::Shadow) {
         CopyRunReversed(line + (mirrorBase - a), pixels + (a - runX), static_cast<size_t>(b - a));
         if (outline && a == runX) {
           line[mirrorBase - (b - 1)] = outlineColor;
@@ -167,10 +165,11 @@ NckDecoder::Index NckDecoder::Build(const uint8_t* stream, size_t size) {
     run.row = static_cast<uint16_t>(index.rowStart.size() - 1);
     run.x = ReadLe16(s);
     run.count = static_cast<uint16_t>(4 * s[2] + s[3]);
-    run.shadow = s[4] == kShadowRun;
+    const bool shadow = s[4] == kShadowRun;
+    run.kind = shadow ? RunKind::Shadow : PixelRunKind(run.count);
     s += 5;
     run.pixels = static_cast<uint32_t>(s - stream);
-    if (!run.shadow) {
+    if (run.kind != NckDecoder::RunKind::Shadow) {
       if (end - s < run.count) {
         index.malformed = true;
         break;
@@ -196,13 +195,18 @@ NckDecoder::Index NckDecoder::Build(const uint8_t* stream, size_t size) {
 void NckDecoder::Draw(const platform::PixelView& target, const uint8_t* stream, const Index& index,
                       const Params& p) {
   Window w;
-  if (!stream || !target.pixels || !MakeWindow(target, p, &w)) return;
-  if (!p.mirror && !p.outline && w.colLo == 0 && w.colHi == p.width && index.right <= w.colHi)
-    DrawWholeRuns(target, stream, index, p, w);
-  else if (p.mirror)
+  if (MakeWindow(p, target.width, target.height, &w)) Draw(target, stream, index, p, w);
+}
+
+void NckDecoder::Draw(const platform::PixelView& target, const uint8_t* stream, const Index& index,
+                      const Params& p, const Window& w) {
+  if (!stream || !target.pixels) return;
+  if (p.mirror)
     DrawRuns<true>(target, stream, index, p, w);
-  else
+  else if (p.outline || w.colLo != 0 || w.colHi != p.width || index.right > w.colHi)
     DrawRuns<false>(target, stream, index, p, w);
+  else
+    DrawWholeRuns(target, stream, index, p, w);
 }
 
 NckDecoder::Result NckDecoder::Draw(const platform::PixelView& target, const uint8_t* stream,

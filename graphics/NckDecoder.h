@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -42,12 +43,31 @@ class NckDecoder {
     Malformed,  // the stream ended inside a run or before its terminator
   };
 
+  // What a run is, and for a pixel run how a whole copy of it goes: found
+  // once when the index is built, so that a draw tells runs apart with one
+  // test in the common case.
+  enum class RunKind : uint8_t {
+    Copy16,    // 16 to 32 pixels: two 16-byte words, the second ending at the run's end
+    Copy8,     // 8 to 15: two 8-byte words
+    Copy4,     // 4 to 7: two 4-byte words
+    Copy1,     // 1 to 3: bytes
+    CopyLong,  // more than 32: 16-byte words, the last one ending at the run's end
+    Shadow,
+  };
+  static RunKind PixelRunKind(uint32_t count) {
+    if (count - 16 <= 16) return RunKind::Copy16;
+    if (count > 32) return RunKind::CopyLong;
+    if (count >= 8) return RunKind::Copy8;
+    if (count >= 4) return RunKind::Copy4;
+    return RunKind::Copy1;
+  }
+
   struct Run {
     uint32_t pixels = 0;  // offset of the run's first pixel byte in the stream
     uint16_t x = 0;
     uint16_t count = 0;
     uint16_t row = 0;  // exact for every row a draw reaches (heights are 16-bit)
-    uint8_t shadow = 0;
+    RunKind kind = RunKind::Copy1;
   };
   struct Index {
     std::vector<Run> runs;
@@ -57,11 +77,54 @@ class NckDecoder {
     uint32_t Rows() const { return rowStart.empty() ? 0 : uint32_t(rowStart.size() - 1); }
   };
 
+  // Where a draw lands on a target of a given size.
+  struct Window {
+    // Target area that may be written: the clip cut to the target.
+    int64_t clipLeft, clipTop, clipRight, clipBottom;
+    // Sprite columns and rows whose pixels land inside the clipped box.
+    int64_t colLo, colHi;
+    int64_t rowLo, rowHi;
+  };
+  // False when nothing of the draw shows: found before the target is
+  // locked, so such a draw takes no lock at all.
+  static bool MakeWindow(const Params& params, int32_t targetWidth, int32_t targetHeight,
+                         Window* window);
+
   static Index Build(const uint8_t* stream, size_t size);
   // Draws from a stream and its index.
   static void Draw(const platform::PixelView& target, const uint8_t* stream, const Index& index,
                    const Params& params);
+  // The same through a window MakeWindow gave for the target's size.
+  static void Draw(const platform::PixelView& target, const uint8_t* stream, const Index& index,
+                   const Params& params, const Window& window);
   // Builds the index and draws (one-off draws and tests).
   static Result Draw(const platform::PixelView& target, const uint8_t* stream, size_t size,
                      const Params& params);
 };
+
+// Inline: it runs before every draw, on values the caller has at hand.
+inline bool NckDecoder::MakeWindow(const Params& p, int32_t targetWidth, int32_t targetHeight,
+                                   Window* w) {
+  w->clipLeft = std::max<int64_t>(p.clip.left, 0);
+  w->clipTop = std::max<int64_t>(p.clip.top, 0);
+  w->clipRight = std::min<int64_t>(p.clip.right, targetWidth);
+  w->clipBottom = std::min<int64_t>(p.clip.bottom, targetHeight);
+  const int64_t x = p.x;
+  const int64_t y = p.y;
+  const int64_t boxLeft = std::max(w->clipLeft, x);
+  const int64_t boxRight = std::min(w->clipRight, x + p.width);
+  const int64_t boxTop = std::max(w->clipTop, y);
+  const int64_t boxBottom = std::min(w->clipBottom, y + p.height);
+  if (boxLeft >= boxRight || boxTop >= boxBottom) return false;
+  if (p.mirror) {
+    // Sprite column c shows at x + width - 1 - c.
+    w->colLo = x + p.width - boxRight;
+    w->colHi = x + p.width - boxLeft;
+  } else {
+    w->colLo = boxLeft - x;
+    w->colHi = boxRight - x;
+  }
+  w->rowLo = boxTop - y;
+  w->rowHi = boxBottom - y;
+  return true;
+}

@@ -60,6 +60,33 @@ Rect SourceOf(const Rect& dest, int32_t boxX, int32_t boxY) {
   return {dest.left - boxX, dest.top - boxY, dest.right - boxX, dest.bottom - boxY};
 }
 
+// The pixels a run-length draw writes: those of the thread's batch when the
+// target is in one, else the target locked (restored while lost) until the
+// draw ends. Empty when it could not be locked.
+class TargetPixels {
+ public:
+  explicit TargetPixels(VideoSurface& target) : target_(target), view_(target.BatchPixels()) {
+    if (!view_.Empty()) return;
+    platform::SurfaceDesc desc;
+    if (!SpriteRenderer::LockRestoring(target, desc)) return;
+    locked_ = true;
+    view_ = {desc.pixels, desc.pitch, static_cast<int32_t>(target.Width()),
+             static_cast<int32_t>(target.Height())};
+  }
+  ~TargetPixels() {
+    if (locked_) target_.Unlock();
+  }
+  TargetPixels(const TargetPixels&) = delete;
+  TargetPixels& operator=(const TargetPixels&) = delete;
+
+  const platform::PixelView& View() const { return view_; }
+
+ private:
+  VideoSurface& target_;
+  platform::PixelView view_;
+  bool locked_ = false;
+};
+
 }  // namespace
 
 bool SpriteRenderer::LockRestoring(VideoSurface& surface, platform::SurfaceDesc& desc) {
@@ -75,7 +102,6 @@ int SpriteRenderer::DrawNck(const SpriteData& sprite, int x, int y, const DrawOp
   VideoSurface& target = *options.target;
   const SpriteHeader& h = sprite.header;
   const Placed at = Place(h, x, y, options.flags);
-  const Rect box = SpritePlacement::Box(at.x, at.y, h.width, h.height);
 
   NckDecoder::Params p;
   p.width = h.width;
@@ -84,42 +110,39 @@ int SpriteRenderer::DrawNck(const SpriteData& sprite, int x, int y, const DrawOp
   p.shadows = !NoShadowRuns;
 
   if (!options.wrap) {
-    // The common case, one piece: kept free of the wrap bookkeeping.
-    const Rect clip = DrawClip(options.clip, target);
-    Rect clipped;
-    if (!SpritePlacement::Clip(box, clip, &clipped)) return 0;
+    // The common case, one piece: kept free of the wrap bookkeeping. The
+    // decoder cuts the clip to the target itself.
     p.x = at.x;
     p.y = at.y;
-    p.clip = clip;
+    p.clip = options.clip ? *options.clip : Bounds(target);
     p.outline = (options.flags & DrawOptions::kOutline) != 0;
     p.outlineColor = options.outlineColor;
-    platform::SurfaceDesc desc;
-    if (!LockRestoring(target, desc)) return 0;
-    NckDecoder::Draw({desc.pixels, desc.pitch, static_cast<int32_t>(target.Width()),
-                      static_cast<int32_t>(target.Height())},
-                     sprite.nck.data(), sprite.nckIndex, p);
-    target.Unlock();
+    NckDecoder::Window window;
+    if (!NckDecoder::MakeWindow(p, static_cast<int32_t>(target.Width()),
+                                static_cast<int32_t>(target.Height()), &window))
+      return 0;
+    const TargetPixels pixels(target);
+    if (!pixels.View().Empty())
+      NckDecoder::Draw(pixels.View(), sprite.nck.data(), sprite.nckIndex, p, window);
     return 0;
   }
 
   // Wrapped: each piece is a draw of its own, placed, without the outline.
   Rect clipped;
-  if (!WrapClip(options.clip, box, &clipped)) return 0;
+  if (!WrapClip(options.clip, SpritePlacement::Box(at.x, at.y, h.width, h.height), &clipped))
+    return 0;
   const SpritePlacement::Pieces pieces = SpritePlacement::Wrap(
       clipped, *options.wrap, Bounds(target), SpritePlacement::WrapMode::WholePeriods);
   if (pieces.count == 0) return 0;
-  platform::SurfaceDesc desc;
-  if (!LockRestoring(target, desc)) return 0;
-  const platform::PixelView view{desc.pixels, desc.pitch, static_cast<int32_t>(target.Width()),
-                                 static_cast<int32_t>(target.Height())};
+  const TargetPixels pixels(target);
+  if (pixels.View().Empty()) return 0;
   for (int i = 0; i < pieces.count; ++i) {
     const auto& piece = pieces.piece[i];
     p.x = at.x - piece.shiftX;
     p.y = at.y - piece.shiftY;
     p.clip = piece.dest;
-    NckDecoder::Draw(view, sprite.nck.data(), sprite.nckIndex, p);
+    NckDecoder::Draw(pixels.View(), sprite.nck.data(), sprite.nckIndex, p);
   }
-  target.Unlock();
   return 0;
 }
 

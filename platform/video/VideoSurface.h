@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/video/PixelView.h"
 #include "platform/video/VideoFaultHook.h"
 #include "platform/video/VideoTypes.h"
 
@@ -132,6 +133,18 @@ class VideoSurface : public std::enable_shared_from_this<VideoSurface> {
   };
   bool BatchedByMe() const {
     return batchOwner_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+  }
+  // The pixels of a surface in the calling thread's batch, for the many
+  // small draws of the batch, which then need no Lock and Unlock of their
+  // own. Empty when the surface is not in this thread's batch, is locked by
+  // this thread, is lost or released: the draw then locks it as usual, and
+  // gets the answer Lock gives.
+  PixelView BatchPixels() {
+    const std::thread::id me = std::this_thread::get_id();
+    if (released_ || batchOwner_.load(std::memory_order_relaxed) != me ||
+        lockOwner_.load(std::memory_order_relaxed) == me || lost_.load(std::memory_order_relaxed))
+      return {};
+    return {pixels_.data(), pitch_, static_cast<int32_t>(width_), static_cast<int32_t>(height_)};
   }
 
  private:

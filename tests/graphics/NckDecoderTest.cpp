@@ -2,7 +2,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -358,6 +360,83 @@ TEST(NckDecoder, RunsReachingPastTheHeaderBoxStayInsideIt) {
   PixelCanvas canvas(10, 1);
   NckDecoder::Draw(canvas.View(), stream.data(), stream.size(), At(1, 0, 4, 1, {0, 0, 10, 1}));
   EXPECT_EQ(canvas.Row(0), "...12.....");
+}
+
+// A picture of random stretches (transparent 0, shadow 1, colours 2 to 255)
+// whose first row is one pixel run across the whole width.
+std::vector<uint8_t> RandomPicture(std::mt19937& random, int width, int height) {
+  std::vector<uint8_t> picture(static_cast<size_t>(width) * height);
+  std::uniform_int_distribution<int> colour(2, 255), kind(0, 2), length(1, width);
+  for (int x = 0; x < width; ++x) picture[x] = static_cast<uint8_t>(colour(random));
+  for (int y = 1; y < height; ++y) {
+    for (int x = 0; x < width;) {
+      const int k = kind(random);
+      for (int end = std::min(width, x + length(random)); x < end; ++x)
+        picture[y * width + x] = static_cast<uint8_t>(k == 2 ? colour(random) : k);
+    }
+  }
+  return picture;
+}
+
+// What a draw of the picture must show, worked out pixel by pixel: pixel
+// runs copied, each shadow run (a row's stretch of index 1) as the pixels
+// whose target x + y is even, or its one pixel when only one shows.
+void DrawByHand(const std::vector<uint8_t>& picture, const NckDecoder::Params& p,
+                PixelCanvas* canvas) {
+  const auto shows = [&](int tx, int ty) {
+    return tx >= p.clip.left && tx < p.clip.right && ty >= p.clip.top && ty < p.clip.bottom;
+  };
+  for (int y = 0; y < p.height; ++y) {
+    const int ty = p.y + y;
+    for (int x = 0; x < p.width;) {
+      const uint8_t v = picture[y * p.width + x];
+      if (v != NckDecoder::kShadowColor) {
+        if (v != 0 && shows(p.x + x, ty)) canvas->Set(p.x + x, ty, v);
+        ++x;
+        continue;
+      }
+      std::vector<int> shown;
+      for (; x < p.width && picture[y * p.width + x] == NckDecoder::kShadowColor; ++x)
+        if (shows(p.x + x, ty)) shown.push_back(p.x + x);
+      for (int tx : shown)
+        if (shown.size() == 1 || (tx + ty) % 2 == 0) canvas->Set(tx, ty, NckDecoder::kShadowColor);
+    }
+  }
+}
+
+std::vector<std::vector<uint8_t>> Pixels(const PixelCanvas& canvas, int width, int height) {
+  std::vector<std::vector<uint8_t>> rows(height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) rows[y].push_back(canvas.At(x, y));
+  return rows;
+}
+
+// Every run length from 1 to 67 at every alignment of the target: copied
+// whole (the clip leaves every column) and cut (the clip takes a column off
+// each side), against the picture drawn by hand.
+TEST(NckDecoder, EveryRunLengthAndAlignmentDrawsThePicture) {
+  std::mt19937 random(15);
+  constexpr int kHeight = 4;
+  for (int width = 1; width <= 67; ++width) {
+    for (int align = 0; align < 16; ++align) {
+      const std::vector<uint8_t> picture = RandomPicture(random, width, kHeight);
+      const Bytes stream =
+          NckEncoder::Encode(picture.data(), width, kHeight, 0, NckDecoder::kShadowColor);
+      const int canvasWidth = align + width + 2;
+      for (const bool cut : {false, true}) {
+        const PixelRect clip = cut ? PixelRect{align + 1, 0, align + width - 1, kHeight + 2}
+                                   : PixelRect{0, 0, canvasWidth, kHeight + 2};
+        const NckDecoder::Params p = At(align, 1, width, kHeight, clip);
+        PixelCanvas drawn(canvasWidth, kHeight + 2, 0xEE), expected(canvasWidth, kHeight + 2, 0xEE);
+        NckDecoder::Draw(drawn.View(), stream.data(), stream.size(), p);
+        DrawByHand(picture, p, &expected);
+        ASSERT_EQ(Pixels(drawn, canvasWidth, kHeight + 2),
+                  Pixels(expected, canvasWidth, kHeight + 2))
+            << "width " << width << ", at " << align << (cut ? ", cut" : ", whole");
+        EXPECT_TRUE(drawn.PaddingIs(0xEE));
+      }
+    }
+  }
 }
 
 TEST(NckEncoder, EncodesPicturesAndDecodesBackToThem) {

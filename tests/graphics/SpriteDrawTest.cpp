@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,8 +115,17 @@ TEST_P(SpriteDrawTable, DrawsTheStatedPixels) {
   o.wrap = c.wrapGiven ? &c.wrap : nullptr;
   o.flags = c.flags;
   o.outlineColor = 0x0F;
-  EXPECT_EQ(sprite.Draw(c.x, c.y, &o), 0);
-  EXPECT_EQ(SurfaceRows(*target_), c.expected);
+  // The same pixels on their own and among the draws of a batch.
+  for (const bool batched : {false, true}) {
+    SCOPED_TRACE(batched ? "in a batch" : "alone");
+    ASSERT_EQ(target_->ColorFill(nullptr, 0), platform::DD_OK);
+    {
+      std::optional<platform::VideoSurface::DrawBatch> batch;
+      if (batched) batch.emplace(*target_);
+      EXPECT_EQ(sprite.Draw(c.x, c.y, &o), 0);
+    }
+    EXPECT_EQ(SurfaceRows(*target_), c.expected);
+  }
 }
 
 constexpr uint32_t kMirror = DrawOptions::kMirror;
@@ -474,6 +484,41 @@ TEST_F(SpriteDrawTest, ALostTargetIsRestoredAndDrawnOn) {
   SpriteHandle sprite;
   sprite.Load("Nck", 0);
   DrawOptions o = OnTarget();
+  target_->MarkLost();
+  sprite.Draw(1, 1, &o);
+  EXPECT_FALSE(target_->IsLost());
+  EXPECT_EQ(SurfaceRows(*target_)[2], "..6789AB..");
+}
+
+// Inside a batch a run-length draw writes the batch's pixels and takes no
+// lock of its own: a failing Lock stops the draw alone, not the batched one.
+TEST_F(SpriteDrawTest, ADrawInABatchTakesNoLockOfItsOwn) {
+  SpriteHandle sprite;
+  sprite.Load("Nck", 0);
+  DrawOptions o = OnTarget();
+  platform::ScopedVideoFaults faults;
+  faults.FailNext(platform::VideoCall::Lock, platform::DDERR_GENERIC, 0, 1000);
+  sprite.Draw(1, 1, &o);
+  EXPECT_EQ(SurfaceRows(*target_)[2], "..........");
+  {
+    const platform::VideoSurface::DrawBatch batch(*target_);
+    sprite.Draw(1, 1, &o);
+  }
+  EXPECT_EQ(SurfaceRows(*target_)[2], "..6789AB..");
+}
+
+// The batch changes nothing of what Lock answers: a target the thread has
+// locked itself is busy, a lost one is restored and drawn on.
+TEST_F(SpriteDrawTest, InABatchALockedTargetIsBusyAndALostOneIsRestored) {
+  SpriteHandle sprite;
+  sprite.Load("Nck", 0);
+  DrawOptions o = OnTarget();
+  const platform::VideoSurface::DrawBatch batch(*target_);
+  platform::SurfaceDesc desc;
+  ASSERT_EQ(target_->Lock(desc), platform::DD_OK);
+  sprite.Draw(1, 1, &o);
+  ASSERT_EQ(target_->Unlock(), platform::DD_OK);
+  EXPECT_EQ(SurfaceRows(*target_)[2], "..........");
   target_->MarkLost();
   sprite.Draw(1, 1, &o);
   EXPECT_FALSE(target_->IsLost());

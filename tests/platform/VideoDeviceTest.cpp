@@ -371,6 +371,32 @@ TEST(VideoSurface, ABatchKeepsTheSurfaceToItsThreadUntilTheOutermostEnds) {
   EXPECT_EQ(tryLockElsewhere(), DD_OK);
 }
 
+// The batch's pixels go to its own thread only, and only while Lock would
+// give them: not while that thread has locked the surface, nor once it is lost.
+TEST(VideoSurface, BatchPixelsAreTheBatchThreadsWhileLockWouldGiveThem) {
+  auto device = NewDevice();
+  SurfacePtr s = NewSurface(*device, 8, 4);
+  EXPECT_EQ(s->BatchPixels().pixels, nullptr);
+  {
+    VideoSurface::DrawBatch batch(*s);
+    const PixelView view = s->BatchPixels();
+    SurfaceDesc d;
+    ASSERT_EQ(s->Lock(d), DD_OK);
+    EXPECT_EQ(view.pixels, d.pixels);
+    EXPECT_EQ(view.pitch, d.pitch);
+    EXPECT_EQ(view.width, 8);
+    EXPECT_EQ(view.height, 4);
+    EXPECT_EQ(s->BatchPixels().pixels, nullptr);
+    ASSERT_EQ(s->Unlock(), DD_OK);
+    uint8_t* elsewhere = view.pixels;
+    std::thread([&] { elsewhere = s->BatchPixels().pixels; }).join();
+    EXPECT_EQ(elsewhere, nullptr);
+    s->MarkLost();
+    EXPECT_EQ(s->BatchPixels().pixels, nullptr);
+  }
+  EXPECT_EQ(VideoSurface::Released()->BatchPixels().pixels, nullptr);
+}
+
 TEST(VideoSurface, AThreadInABatchDoesNotWaitForAnotherThreadsBatch) {
   auto device = NewDevice();
   SurfacePtr mine = NewSurface(*device, 4, 4);
