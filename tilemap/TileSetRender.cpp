@@ -37,6 +37,15 @@ size_t OutgoingDatagrams() {
   return transport ? transport->OutgoingQueueSize() : 0;
 }
 
+// "[n]", appended piece by piece: GCC 12 at -O3 sees a false overlap
+// (-Wrestrict) in "[" + std::string.
+std::string Bracketed(long long n) {
+  std::string text = "[";
+  text += std::to_string(n);
+  text += ']';
+  return text;
+}
+
 }  // namespace
 
 void TileSet::DrawDebugTexts(const platform::SurfacePtr& back) {
@@ -47,8 +56,9 @@ void TileSet::DrawDebugTexts(const platform::SurfacePtr& back) {
   const std::string position = std::to_string(world_->PlayerX()) + ", " +
                                std::to_string(world_->PlayerY()) + ", " +
                                std::to_string(world_->PlayerWorld());
-  largeFont_->DrawText(dc, 10, 10, kWhite, 0, "[" + std::to_string(OutgoingDatagrams()) + "]", 0);
-  largeFont_->DrawText(dc, 10, 30, kWhite, 0, "[" + std::to_string(world_->ObjectCount()) + "]", 0);
+  largeFont_->DrawText(dc, 10, 10, kWhite, 0,
+                       Bracketed(static_cast<long long>(OutgoingDatagrams())), 0);
+  largeFont_->DrawText(dc, 10, 30, kWhite, 0, Bracketed(world_->ObjectCount()), 0);
   largeFont_->DrawText(dc, 480, 10, kWhite, 0, position, 0);
   largeFont_->DrawText(dc, 520, 40, kWhite, 0, rate, 0);
 }
