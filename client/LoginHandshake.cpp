@@ -126,7 +126,11 @@ void WriteReceivedBytes(const MVNPacket& packet) {
   for (uint8_t byte : packet.Data()) {
     // Bytes that would cut or break the line show as dots.
     const char shown = byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '.';
-    line += "[" + std::to_string(byte) + "] [" + shown + "] ";
+    line += '[';
+    line += std::to_string(byte);
+    line += "] [";
+    line += shown;
+    line += "] ";
   }
   OutputDebugText(line);
 }

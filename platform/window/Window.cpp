@@ -74,8 +74,10 @@ bool Post(WindowMessage message) {
     std::lock_guard<std::mutex> guard(s.mutex);
     if (message.window != 0 && !s.windows.count(message.window)) return false;
     s.queue.push_back(std::move(message));
+    // Woken under the lock: a message can end the program (WM_CLOSE from the
+    // interrupt watcher), and the state must not be left touched after it.
+    s.cv.notify_all();
   }
-  s.cv.notify_all();
   return true;
 }
 

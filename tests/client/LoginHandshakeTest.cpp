@@ -105,6 +105,8 @@ TEST_F(LoginHandshake, NoAnswerTimesOutAtTheTenthTickOnceAndALateMessageStillSho
   StartMotdPhase();
   EXPECT_EQ(LoginTick.load(), 1);  // the first tick at once
   for (int tick = 2; tick <= 12; ++tick) {
+    // Only once the thread waits on the clock: a time-out's repaint can be slow.
+    ASSERT_TRUE(clock->WaitForSleepers(1)) << tick;
     clock->Advance(1001);
     ASSERT_TRUE(Eventually([&] { return LoginTick.load() == tick; })) << tick;
     if (tick < 10) {

@@ -88,7 +88,7 @@ MimeEntity ParseMimeEntity(std::string_view text) {
     at = end == std::string_view::npos ? text.size() : end + 2;
     if (line.empty()) break;
     if ((line.front() == ' ' || line.front() == '\t') && !entity.headerLines.empty())
-      entity.headerLines.back() += " " + Trimmed(line);
+      entity.headerLines.back().append(" ").append(Trimmed(line));
     else
       entity.headerLines.emplace_back(line);
   }
