@@ -54,7 +54,7 @@ class ListTest : public BoxTest {
   }
   void Fill(int rows, uint32_t colour = 0xFFFFFF) {
     for (int i = 0; i < rows; ++i) {
-      const std::string text = "r" + std::to_string(i);
+      const std::string text = std::string("r").append(std::to_string(i));
       list_.AddItem(text.c_str(), nullptr, uintptr_t(i + 1), 0, colour, colour);
       list_.AddItem("c", nullptr, 0, 1, colour, colour);
     }

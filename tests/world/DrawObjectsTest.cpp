@@ -62,7 +62,7 @@ class DrawObjectsTest : public testing_support::ObjectListFixtureOf<TextRecordin
   DrawObjectsTest() {
     std::vector<std::string> names;
     for (int32_t n = 0; n < ObjectCatalogue::kSpriteCount; ++n)
-      names.push_back("S" + std::to_string(n));
+      names.push_back(std::string("S").append(std::to_string(n)));
     WritePacks([&](SpritePackWriter& pack) { AddFrames(pack, names); });
     for (int32_t n = 0; n < ObjectCatalogue::kSpriteCount; ++n)
       sprites_.Load(list_.objectSprites[size_t(n)], names[size_t(n)], 0);
