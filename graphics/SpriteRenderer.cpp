@@ -204,11 +204,13 @@ void SpriteRenderer::BlitRaw(const RawPicture& picture, const DrawOptions& optio
 
 void SpriteRenderer::CopyTranslucent(VideoSurface& source, const Rect& src, VideoSurface& target,
                                      int32_t destX, int32_t destY, uint8_t colorKey) {
-  platform::SurfaceDesc s;
-  if (!LockRestoring(source, s)) return;
+  // The target first, then the source: the order a draw batch of the target
+  // takes them in, so two threads never hold them the other way round.
   platform::SurfaceDesc d;
-  if (!LockRestoring(target, d)) {
-    source.Unlock();
+  if (!LockRestoring(target, d)) return;
+  platform::SurfaceDesc s;
+  if (!LockRestoring(source, s)) {
+    target.Unlock();
     return;
   }
   // Cut once more to both surfaces: the caller's rectangles come from clipping,
@@ -230,8 +232,8 @@ void SpriteRenderer::CopyTranslucent(VideoSurface& source, const Rect& src, Vide
       }
     }
   }
-  target.Unlock();
   source.Unlock();
+  target.Unlock();
 }
 
 platform::SurfacePtr SpriteRenderer::MirroredCopy(VideoSurface& source, uint8_t colorKey,
