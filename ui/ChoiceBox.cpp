@@ -17,15 +17,7 @@ ChoiceBox::ChoiceBox() {
   box_sprites::LoadOrLeaveEmpty(button_, "64x16 Button");
   const int32_t width = box_sprites::WidthOf(backdrop_);
   const int32_t height = box_sprites::HeightOf(backdrop_);
-  auto layout = std::make_unique<BoxLayout>();
-  layout->id = BoxIdChoice;
-  BoxStyle* style = &layout->style;
-  SetLayout(std::move(layout), style);
-  BoxLayout* l = GetLayout();
-  l->left = kLeft;
-  l->top = kTop;
-  l->right = kLeft + width;
-  l->bottom = kTop + height;
+  BoxLayout* l = SetPlacedLayout(BoxIdChoice, kLeft, kTop, width, height);
   l->style.sprite = backdrop_.IsLoaded() ? &backdrop_ : nullptr;
   list_.Attach(&OnList, std::make_unique<ControlRecord>(), 1);
   ControlRecord* r = list_.GetRecord();

@@ -50,6 +50,21 @@ void GameBox::Unlock() {
   lock_.Unlock();
 }
 
+BoxLayout* GameBox::SetPlacedLayout(int32_t id, int32_t left, int32_t top, int32_t width,
+                                    int32_t height) {
+  auto layout = std::make_unique<BoxLayout>();
+  layout->id = id;
+  BoxStyle* style = &layout->style;
+  SetLayout(std::move(layout), style);
+  // The edges after SetLayout, which would move a right or bottom edge of 0.
+  BoxLayout* l = GetLayout();
+  l->left = left;
+  l->top = top;
+  l->right = left + width;
+  l->bottom = top + height;
+  return l;
+}
+
 int32_t GameBox::SetLayout(std::unique_ptr<BoxLayout> layout, BoxStyle* style) {
   ScopedLock<GameBox> guard(*this);
   layout_ = std::move(layout);

@@ -50,6 +50,9 @@ class GameBox {
   // given none. A box passes the style embedded in its layout and writes its
   // edges afterwards. Returns 1.
   int32_t SetLayout(std::unique_ptr<BoxLayout> layout, BoxStyle* style);
+  // A layout of its own, with its style embedded, at a fixed place and size
+  // (the boxes sized by their backdrop). Returns the layout.
+  BoxLayout* SetPlacedLayout(int32_t id, int32_t left, int32_t top, int32_t width, int32_t height);
   // The control (attached to its record) joins the list and becomes the focus
   // when it is focusable; it gets the attach event, which makes this box its owner.
   void AddControl(BoxControl* control);

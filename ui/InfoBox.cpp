@@ -20,15 +20,7 @@ InfoBox::InfoBox() {
   const int32_t width = box_sprites::WidthOf(backdrop);
   const int32_t height = box_sprites::HeightOf(backdrop);
   backdrop.Release();
-  auto layout = std::make_unique<BoxLayout>();
-  layout->id = BoxIdInfo;
-  BoxStyle* style = &layout->style;
-  SetLayout(std::move(layout), style);
-  BoxLayout* l = GetLayout();
-  l->left = kLeft;
-  l->top = kTop;
-  l->right = kLeft + width;
-  l->bottom = kTop + height;
+  BoxLayout* l = SetPlacedLayout(BoxIdInfo, kLeft, kTop, width, height);
   l->style.fillColor = 1;
   l->style.fillMode = 1;
   l->style.transparent = 0;
