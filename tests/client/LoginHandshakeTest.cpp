@@ -124,9 +124,10 @@ TEST_F(LoginHandshake, APacketShorterThanItsTextIsDroppedAndTheNextOneShows) {
   TraceCapture trace;
   StartMotdPhase();
   Deliver(Bytes{0x00, 0x42, 0x00, 0x0A, 'a', 'b', 'c'});  // says 10 bytes, holds 3
-  RunUntil([&] { return trace.Text().find("malformed") != std::string::npos; });
-  EXPECT_NE(trace.Text().find("* ERR = LoginThread malformed packet 66 dropped"),
-            std::string::npos);
+  // The trace line is streamed in pieces: wait for the whole of it.
+  const std::string dropped = "* ERR = LoginThread malformed packet 66 dropped\r\n";
+  EXPECT_TRUE(RunUntil([&] { return trace.Text().find(dropped) != std::string::npos; }))
+      << trace.Text();
   EXPECT_EQ(LoginDialogState.load(), kLoginStateOpened);
   EXPECT_EQ(LoginThreadRunning.load(), 1);
   Deliver(Motd("good"));
