@@ -2,10 +2,12 @@
 // on the receiving side: the round trip of one reliable 64-byte packet, the
 // time and CPU until 1000 reliable 512-byte packets have all arrived, the CPU
 // per delivered packet beyond what the pair spends idle over the same time,
-// and the CPU an idle transport spends a second. Run by hand:
-// bench_transport. A table with both figures and their ratio follows the
-// benchmark output, then where our CPU went by thread during the 1000
-// packets at 0% loss.
+// the part of it that the pace alone costs (the pauses and resend rounds of
+// two transports with nothing else to do), and the CPU an idle transport
+// spends a second. Run by hand: bench_transport. A table with both figures
+// and their ratio follows the benchmark output, then where our CPU went by
+// thread during the 1000 packets at 0% loss, and what one timed wake-up costs
+// here by each way of waiting.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <enet/enet.h>
@@ -25,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "WaitForms.h"
 #include "net/CPacketTransport.h"
 #include "platform/sockets/DatagramSocket.h"
 #include "platform/threads/Event.h"
@@ -282,13 +285,8 @@ void BM_TimedWake(benchmark::State& state) {
   constexpr int kWakes = 100;
   for (auto _ : state) {
     platform::Event never(platform::Event::Reset::Auto);
-    timespec t0, t1;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
-    for (int i = 0; i < kWakes; ++i) never.Wait(CPacketTransport::kProcessPauseMs);
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
-    const double us = (static_cast<double>(t1.tv_sec - t0.tv_sec) * 1e6 +
-                       static_cast<double>(t1.tv_nsec - t0.tv_nsec) * 1e-3) /
-                      kWakes;
+    const double us = transport_bench::ThreadCpuPerCallUs(
+        kWakes, [&] { never.Wait(CPacketTransport::kProcessPauseMs); });
     Record("CPU of one wake-up from a timed wait (us)", true, us);
     state.SetIterationTime(kWakes * CPacketTransport::kProcessPauseMs / 1e3);
   }
@@ -302,13 +300,8 @@ void BM_HandedWake(benchmark::State& state) {
     platform::Event go(platform::Event::Reset::Auto);
     std::atomic<double> us{0};
     std::thread waiter([&] {
-      timespec t0, t1;
-      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
-      for (int i = 0; i < kWakes; ++i) go.Wait(CPacketTransport::kQueueWaitMs);
-      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
-      us = (static_cast<double>(t1.tv_sec - t0.tv_sec) * 1e6 +
-            static_cast<double>(t1.tv_nsec - t0.tv_nsec) * 1e-3) /
-           kWakes;
+      us = transport_bench::ThreadCpuPerCallUs(kWakes,
+                                               [&] { go.Wait(CPacketTransport::kQueueWaitMs); });
     });
     for (int i = 0; i < kWakes; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(3));
@@ -317,6 +310,33 @@ void BM_HandedWake(benchmark::State& state) {
     waiter.join();
     Record("CPU of one wake-up by another thread (us)", true, us);
     state.SetIterationTime(kWakes * 3e-3);
+  }
+}
+
+// The floor that the pace sets: the processing pauses and resend rounds of
+// two transports and nothing else, for as long as the 1000 packets took (the
+// 3.0 s the window of five allows when run alone). Our threads wait as the
+// pace makes them; what they spend beyond it is the datagrams' own way.
+void BM_PaceAlone(benchmark::State& state) {
+  for (auto _ : state) {
+    double seconds = std::abs(g_table["1000 x 512 bytes, 0% loss (s)"].first);
+    if (seconds == 0) seconds = 3.0;
+    std::atomic<bool> run{true};
+    std::vector<std::thread> pace;
+    for (int side = 0; side < 2; ++side)
+      for (uint32_t ms : {CPacketTransport::kProcessPauseMs, CPacketTransport::kResendRoundMs})
+        pace.emplace_back([&run, ms] {
+          platform::Event never(platform::Event::Reset::Auto);
+          while (run) never.Wait(ms);
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const double c0 = CpuSeconds();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double cpu = CpuSeconds() - c0;
+    run = false;
+    for (std::thread& t : pace) t.join();
+    Record("CPU per packet of the pace alone (us)", true, cpu / kBulkPackets * 1e6);
+    state.SetIterationTime(seconds);
   }
 }
 
@@ -537,6 +557,7 @@ BENCHMARK(BM_OursBulk)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaceAlone)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimedWake)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandedWake)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -563,8 +584,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   enet_deinitialize();
   // CPU per delivered packet at 0% loss, less what the pair spends idle over
-  // the same time; and the part of ours that is the wake-ups of the pauses
-  // and resend rounds of both transports, which set the pace.
+  // the same time.
   const auto& idle = g_table["idle CPU of the pair (ms/s)"];
   const auto& cpu = g_table["1000 x 512 bytes, 0% loss (CPU s)"];
   const auto& took = g_table["1000 x 512 bytes, 0% loss (s)"];
@@ -574,12 +594,9 @@ int main(int argc, char** argv) {
   g_table["CPU per delivered packet, idle cost out (us)"] = {
       perPacket(cpu.first, took.first, idle.first),
       perPacket(cpu.second, took.second, idle.second)};
-  const double pacedWakes =
-      2 * std::abs(took.first) *
-      (1e3 / CPacketTransport::kProcessPauseMs + 1e3 / CPacketTransport::kResendRoundMs);
-  const double paceUs =
-      pacedWakes * g_table["CPU of one wake-up from a timed wait (us)"].first / kBulkPackets;
-  g_table["CPU per packet in the pace's wake-ups (us)"] = {paceUs, 0};
+  const double paceUs = g_table["CPU per packet of the pace alone (us)"].first;
+  const std::vector<transport_bench::WaitFormCost> forms =
+      transport_bench::MeasureTimedWaitForms(CPacketTransport::kProcessPauseMs, 40);
   std::printf("\n%-46s %12s %12s %10s\n", "figure", "ours", "enet", "ours/enet");
   for (const auto& [name, row] : g_table)
     std::printf("%-46s %12.3f %12.3f %10.2f\n", name.c_str(), row.first, row.second,
@@ -599,12 +616,17 @@ int main(int argc, char** argv) {
                   c.waited, c.setAside, c.cpuMs * 1e3 / static_cast<double>(c.scheduled));
     }
   }
+  std::printf("\none %u ms timed wake-up, by way of waiting:\n", CPacketTransport::kProcessPauseMs);
+  std::printf("%-52s %10s %10s\n", "wait", "CPU (us)", "late (us)");
+  for (const auto& f : forms)
+    std::printf("%-52s %10.1f %10.1f\n", f.form.c_str(), f.cpuUs, f.lateUs);
   const auto& strangers = g_table["datagrams from strangers dropped or taken per s"];
   std::printf("ratio foreign-drop/enet-receive: %.2f\n",
               strangers.second > 0 ? strangers.first / strangers.second : 0.0);
   const auto& ours = g_table["CPU per delivered packet, idle cost out (us)"];
   std::printf("CPU per packet beyond the pace's wake-ups: %.1f us, %.2f times ENet's\n",
               ours.first - paceUs, ours.second > 0 ? (ours.first - paceUs) / ours.second : 0.0);
+  std::printf("ratio pace-floor/enet: %.2f\n", ours.second > 0 ? paceUs / ours.second : 0.0);
   std::printf("ratio cpu-per-packet/enet: %.2f\n",
               ours.second > 0 ? ours.first / ours.second : 0.0);
   std::printf("idle cpu ms/s: %.2f\n", g_table["idle CPU of one transport (ms/s)"].first);
