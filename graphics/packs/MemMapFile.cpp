@@ -74,6 +74,7 @@ void MemMapFile::Open(const char* fileName) {
   viewSize_ = fileSize_ ? std::min(fileSize_, granularity) : 0;
   viewOffset_ = kNoView;
   viewsMapped_ = 0;
+  pageRead_.assign((uint64_t(fileSize_) + kPageSize - 1) / kPageSize, false);
 }
 
 void MemMapFile::Close() {
@@ -81,6 +82,7 @@ void MemMapFile::Close() {
   mapping_.Close();
   fileSize_ = 0;
   viewSize_ = 0;
+  pageRead_.clear();
 }
 
 void MemMapFile::UnmapView() {
@@ -107,15 +109,10 @@ void MemMapFile::FailAccess() {
   throw MemMapFileError("Access Violation1");
 }
 
-void MemMapFile::Read(void* buffer, uint32_t length, uint32_t offset) {
-  // A range that leaves the file is refused before anything is copied.
-  if (offset >= fileSize_ || uint64_t(offset) + length > fileSize_) FailAccess();
-  if (length == 0) return;
-  uint8_t* out = static_cast<uint8_t*>(buffer);
-
-  uint32_t base = offset - offset % viewSize_;
-  if (base != viewOffset_ && !MapViewAt(base)) {
-    TheTraceLog << "ERROR [" << mapping_.LastErrorText() << "OFFSET  [" << offset << "]\r\n"
+void MemMapFile::FailView(uint32_t readOffset, uint32_t base) {
+  UnmapView();
+  if (base == readOffset - readOffset % viewSize_) {
+    TheTraceLog << "ERROR [" << mapping_.LastErrorText() << "OFFSET  [" << readOffset << "]\r\n"
                 << "OFFSET2 [" << base << "]\r\n"
                 << "J'me suis fait la patisierre erre erre ere 1\r\n"
                 << "* ERR = x25-1-1\r\n"
@@ -123,21 +120,61 @@ void MemMapFile::Read(void* buffer, uint32_t length, uint32_t offset) {
                 << "* ERR = x25\r\n";
     throw MemMapFileError("view could not be mapped");
   }
+  TheTraceLog << "ERROR [" << mapping_.LastErrorText() << "]\r\n"
+              << "OFFSET  [" << readOffset << "]\r\n"
+              << "OFFSET2 [" << base << "]\r\n"
+              << "J'me suis fait la patisierre erre erre ere 2\r\n"
+              << "* ERR = x25-1-2-4\r\n"
+              << "* ERR = x25-1-2\r\n"
+              << "* ERR = x25-1\r\n"
+              << "* ERR = x25\r\n";
+  throw MemMapFileError("next view could not be mapped");
+}
+
+void MemMapFile::Read(void* buffer, uint32_t length, uint32_t offset) {
+  // A range that leaves the file is refused before anything is copied.
+  if (offset >= fileSize_ || uint64_t(offset) + length > fileSize_) FailAccess();
+  if (length == 0) return;
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  const uint32_t end = offset + length;  // no wrap: end <= fileSize_
+
+  if (length < kDirectReadLength) {
+    ReadMapped(out, offset, end, offset);
+  } else {
+    // Runs of pages read before, and of pages not, each in one go.
+    for (uint32_t at = offset; at < end;) {
+      const bool readBefore = PageRead(at);
+      uint64_t runEnd = at;
+      do {
+        runEnd = std::min<uint64_t>(end, (runEnd / kPageSize + 1) * kPageSize);
+      } while (runEnd < end && PageRead(runEnd) == readBefore);
+      uint8_t* to = out + (at - offset);
+      if (readBefore)
+        ReadMapped(to, at, uint32_t(runEnd), offset);
+      else
+        ReadDirect(to, at, uint32_t(runEnd), offset);
+      at = uint32_t(runEnd);
+    }
+  }
+  for (uint64_t page = offset / kPageSize; page <= (end - 1) / kPageSize; ++page)
+    pageRead_[size_t(page)] = true;
+}
+
+void MemMapFile::ReadDirect(uint8_t* out, uint32_t offset, uint32_t end, uint32_t readOffset) {
+  if (!mapping_.ReadAt(offset, out, end - offset))
+    FailView(readOffset, offset - offset % viewSize_);
+  Scramble(keyTable_, out, end - offset, offset);
+}
+
+void MemMapFile::ReadMapped(uint8_t* out, uint32_t offset, uint32_t end, uint32_t readOffset) {
+  uint32_t base = offset - offset % viewSize_;
+  if (base != viewOffset_ && !MapViewAt(base)) FailView(readOffset, base);
   uint32_t i = offset - base;
+  uint32_t length = end - offset;
   while (length > 0) {
     if (i == viewLength_) {
       base += viewSize_;
-      if (!MapViewAt(base)) {
-        TheTraceLog << "ERROR [" << mapping_.LastErrorText() << "]\r\n"
-                    << "OFFSET  [" << offset << "]\r\n"
-                    << "OFFSET2 [" << base << "]\r\n"
-                    << "J'me suis fait la patisierre erre erre ere 2\r\n"
-                    << "* ERR = x25-1-2-4\r\n"
-                    << "* ERR = x25-1-2\r\n"
-                    << "* ERR = x25-1\r\n"
-                    << "* ERR = x25\r\n";
-        throw MemMapFileError("next view could not be mapped");
-      }
+      if (!MapViewAt(base)) FailView(readOffset, base);
       i = 0;
     }
     // One key byte per 4096-byte page of the file.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/files/ReadOnlyMapping.h"
 
@@ -16,8 +17,11 @@ struct MemMapFileError : std::runtime_error {
 // of the whole file, so moving the view costs no system call), and
 // descrambles every byte, a word at a time: the plain byte at file offset p is the stored byte XOR
 // the low byte of key entry ((p >> 12) & 0xFFF). The key table is the same for every pack and for
-// the tools that write them. The reader keeps no read position; all reads of one reader must be
-// serialised by its owner.
+// the tools that write them. A read of at least kDirectReadLength copies the pages this reader has
+// not read before straight from the file, and only pages read again come from the mapping: the
+// first touch of a mapped page costs several times a copy (far more on a loaded virtual machine),
+// and most pack bytes are read once. The reader keeps no read position; all reads of one reader
+// must be serialised by its owner.
 class MemMapFile {
  public:
   // The pack key table's generator: Random's step from this seed, values from
@@ -27,6 +31,7 @@ class MemMapFile {
   static constexpr uint32_t kKeyUpperBound = 256;
   static constexpr uint32_t kKeyCount = 4096;
   static constexpr uint32_t kPageSize = 4096;
+  static constexpr uint32_t kDirectReadLength = kPageSize;
   using KeyTable = std::array<uint16_t, kKeyCount>;
 
   // The table every pack is scrambled with.
@@ -55,7 +60,8 @@ class MemMapFile {
 
   uint32_t FileSize() const { return fileSize_; }
   uint32_t ViewSize() const { return viewSize_; }
-  // File offset of the current view; all ones when none is current.
+  // File offset of the view the last read through the mapping ended in; all
+  // ones when none is current.
   uint32_t ViewOffset() const { return viewOffset_; }
   // Views mapped since Open (tests watch remapping).
   uint64_t ViewsMapped() const { return viewsMapped_; }
@@ -68,7 +74,15 @@ class MemMapFile {
   static uint32_t BuildKeyTable(KeyTable& keys);
   bool MapViewAt(uint32_t base);
   void UnmapView();
+  // [offset, end) through the views of the mapping, or straight from the
+  // file; `readOffset` is where the whole read started, for the trace.
+  void ReadMapped(uint8_t* out, uint32_t offset, uint32_t end, uint32_t readOffset);
+  void ReadDirect(uint8_t* out, uint32_t offset, uint32_t end, uint32_t readOffset);
+  bool PageRead(uint64_t offset) const { return pageRead_[size_t(offset / kPageSize)]; }
   [[noreturn]] void FailAccess();
+  // Traces that the bytes at `base` (a view's offset) could not be reached
+  // and throws.
+  [[noreturn]] void FailView(uint32_t readOffset, uint32_t base);
 
   // Generator state, used while the table is built.
   uint32_t generatorState_ = 0;
@@ -80,4 +94,5 @@ class MemMapFile {
   uint32_t fileSize_ = 0;
   uint32_t viewOffset_ = kNoView;
   uint64_t viewsMapped_ = 0;
+  std::vector<bool> pageRead_;  // per page of the file: read since Open
 };

@@ -11,7 +11,9 @@ namespace platform {
 // Views are read-only windows of the file; their offsets must be multiples of
 // AllocationGranularity(). The first view maps the whole file once (a 64-bit
 // address space holds any pack), and every view is a window of that mapping:
-// it costs no system call and stays valid until Close.
+// it costs no system call and stays valid until Close. ReadAt copies bytes
+// from the file itself, for long reads of pages not yet touched through the
+// mapping (the first touch of a mapped page can cost several times a copy).
 class ReadOnlyMapping {
  public:
   // 64 KB, as on the game's original systems (a multiple of the page size).
@@ -33,17 +35,27 @@ class ReadOnlyMapping {
   // the file, or the file could not be mapped).
   const uint8_t* MapView(uint64_t offset, size_t length);
 
+  // Copies [offset, offset + length) of the file into `out`. False when the
+  // range leaves the file or the file can't be read (LastErrorText says why).
+  bool ReadAt(uint64_t offset, void* out, size_t length);
+
   // The system's text for the last failure.
   const std::string& LastErrorText() const { return error_; }
 
-  // Tests: the next `count` MapView calls of any mapping fail.
-  static void FailNextViews(int count);
+  // Tests: the next `count` MapView or ReadAt calls of any mapping fail.
+  static void FailNextAccesses(int count);
 
  private:
   int fd_ = -1;
   uint64_t size_ = 0;
   const uint8_t* whole_ = nullptr;  // the file's one mapping, once made
   std::string error_;
+
+  // Takes one pending test failure (and says so in error_).
+  bool TakeTestFailure();
+  bool InsideFile(uint64_t offset, size_t length) const {
+    return fd_ >= 0 && length > 0 && offset <= size_ && length <= size_ - offset;
+  }
 };
 
 }  // namespace platform

@@ -7,9 +7,9 @@
 
 #include "core/TraceLog.h"
 #include "graphics/packs/MemMapFile.h"
+#include "graphics/packs/ScrambledFileWriter.h"
 #include "platform/files/ReadOnlyMapping.h"
 #include "tests/support/TempGameFolder.h"
-#include "graphics/packs/ScrambledFileWriter.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ class MemMapFileLarge : public ::testing::Test {
     ASSERT_TRUE(ScrambledFileWriter::WriteFile("Game Files\\MRVGameFile.vsf", plain_));
     reader_.Open("Game Files\\MRVGameFile.vsf");
   }
-  void TearDown() override { platform::ReadOnlyMapping::FailNextViews(0); }
+  void TearDown() override { platform::ReadOnlyMapping::FailNextAccesses(0); }
 
   std::vector<uint8_t> Plain(uint32_t offset, uint32_t length) const {
     return std::vector<uint8_t>(plain_.begin() + offset, plain_.begin() + offset + length);
@@ -165,7 +165,7 @@ TEST_F(MemMapFileLarge, AReadPastTheEndFailsAndTheNextValidReadSucceeds) {
 
 TEST_F(MemMapFileLarge, AFailedFirstViewIsMappedAfreshByTheNextRead) {
   TraceCapture trace;
-  platform::ReadOnlyMapping::FailNextViews(1);
+  platform::ReadOnlyMapping::FailNextAccesses(1);
   std::vector<uint8_t> buffer(16);
   EXPECT_THROW(reader_.Read(buffer.data(), 16, 70000), MemMapFileError);
   const std::string text = trace.Text();
@@ -183,7 +183,7 @@ TEST_F(MemMapFileLarge, AFailedFirstViewIsMappedAfreshByTheNextRead) {
 TEST_F(MemMapFileLarge, AFailedNextViewIsMappedAfreshByTheNextRead) {
   ReadRange(reader_, 0, 1);  // view 0 is current
   TraceCapture trace;
-  platform::ReadOnlyMapping::FailNextViews(1);
+  platform::ReadOnlyMapping::FailNextAccesses(1);
   std::vector<uint8_t> buffer(10);
   EXPECT_THROW(reader_.Read(buffer.data(), 10, kView - 3), MemMapFileError);
   const std::string text = trace.Text();
@@ -194,6 +194,92 @@ TEST_F(MemMapFileLarge, AFailedNextViewIsMappedAfreshByTheNextRead) {
       << text;
   EXPECT_EQ(ReadRange(reader_, kView - 3, 10), Plain(kView - 3, 10));
   EXPECT_EQ(ReadRange(reader_, kView + 5, 3), Plain(kView + 5, 3));
+}
+
+// A read failing in a run of pages not read before is traced like a view
+// that could not be mapped at the run's start, and the next read succeeds.
+TEST_F(MemMapFileLarge, AFailedCopyFromTheFileIsTracedLikeItsView) {
+  struct Case {
+    uint32_t readBefore, offset;
+    const char* trace;
+  };
+  const Case cases[] = {
+      {150000, 70000,
+       "OFFSET  [70000]\r\nOFFSET2 [65536]\r\nJ'me suis fait la patisierre erre erre ere 1\r\n"
+       "* ERR = x25-1-1\r\n* ERR = x25-1\r\n* ERR = x25\r\n"},
+      // Page 15 comes from the current view; page 16, in the next view, fails.
+      {kView - 1, kView - 100,
+       "]\r\nOFFSET  [65436]\r\nOFFSET2 [65536]\r\nJ'me suis fait la patisierre erre erre ere 2\r\n"
+       "* ERR = x25-1-2-4\r\n* ERR = x25-1-2\r\n* ERR = x25-1\r\n* ERR = x25\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    reader_.Open("Game Files\\MRVGameFile.vsf");
+    ReadRange(reader_, c.readBefore, 1);
+    TraceCapture trace;
+    platform::ReadOnlyMapping::FailNextAccesses(1);
+    std::vector<uint8_t> buffer(MemMapFile::kDirectReadLength);
+    EXPECT_THROW(reader_.Read(buffer.data(), uint32_t(buffer.size()), c.offset), MemMapFileError);
+    EXPECT_NE(trace.Text().find(c.trace), std::string::npos) << trace.Text();
+    EXPECT_EQ(ReadRange(reader_, c.offset, MemMapFile::kDirectReadLength),
+              Plain(c.offset, MemMapFile::kDirectReadLength));
+  }
+}
+
+TEST_F(MemMapFileLarge, AFileCutShortFailsALongReadWithoutACrash) {
+  std::filesystem::resize_file(folder_.HostPath("Game Files/MRVGameFile.vsf"), 100000);
+  TraceCapture trace;
+  std::vector<uint8_t> buffer(2 * MemMapFile::kDirectReadLength);
+  EXPECT_THROW(reader_.Read(buffer.data(), uint32_t(buffer.size()), 98000), MemMapFileError);
+  EXPECT_EQ(trace.Text().rfind("ERROR [", 0), 0u) << trace.Text();
+  EXPECT_EQ(ReadRange(reader_, 90000, 10000), Plain(90000, 10000));
+}
+
+// A long read copies the pages this reader has not read before straight from
+// the file and takes the pages read before from the mapping. Each case opens
+// afresh and reads a byte of each listed page first; its read must come back
+// exact whichever way each run went, and only runs from the mapping map views.
+TEST(MemMapFileLongReads, PagesReadBeforeComeFromTheMappingTheRestFromTheFile) {
+  TempGameFolder folder;
+  folder.WriteHostFile("Game Files/keep", "");
+  constexpr uint32_t kPage = MemMapFile::kPageSize;
+  constexpr uint32_t kSize = 3 * kView + 1234;  // pages 0-48, the last one short, alone in view 3
+  const std::vector<uint8_t> plain = Pattern(kSize);
+  ASSERT_TRUE(ScrambledFileWriter::WriteFile("Game Files\\Long.vsf", plain));
+  std::vector<uint32_t> everyPage;
+  for (uint32_t page = 0; page * kPage < kSize; ++page) everyPage.push_back(page);
+  struct Case {
+    std::vector<uint32_t> readBefore;
+    uint32_t offset, length;
+    uint64_t viewsMapped;  // by the read itself
+    const char* what;
+  };
+  const Case cases[] = {
+      {{}, 0, kSize, 0, "the whole file, from the file"},
+      {everyPage, 0, kSize, 4, "the whole file, from the mapping"},
+      {{}, kSize - kPage, kPage, 0, "up to the last byte, across a view boundary, from the file"},
+      {{47, 48}, kSize - kPage, kPage, 2, "up to the last byte, from the mapping"},
+      {{47}, kSize - kPage, kPage, 0, "the mapping's run, then the last page from the file"},
+      {{48}, kSize - kPage, kPage, 0, "the file's run, then the last page from the mapping"},
+      {{16}, kView - 5, kPage, 0, "the file's run ends at a view boundary"},
+      {{15}, kView - 5, kPage, 0, "the mapping's run ends at a view boundary"},
+      {{2, 3, 5}, 2 * kPage + 100, 5 * kPage, 0, "runs changing at page boundaries"},
+      {{}, 12345, MemMapFile::kDirectReadLength, 0, "the shortest long read"},
+      {{}, 12345, MemMapFile::kDirectReadLength - 1, 1, "a short read maps its view"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemMapFile reader;
+    reader.Open("Game Files\\Long.vsf");
+    for (uint32_t page : c.readBefore) ReadRange(reader, page * kPage + 7, 1);
+    const uint64_t mapped = reader.ViewsMapped();
+    const std::vector<uint8_t> expected(plain.begin() + c.offset,
+                                        plain.begin() + c.offset + c.length);
+    EXPECT_EQ(ReadRange(reader, c.offset, c.length), expected);
+    EXPECT_EQ(reader.ViewsMapped() - mapped, c.viewsMapped);
+    // Read again: every page of it has been read before.
+    EXPECT_EQ(ReadRange(reader, c.offset, c.length), expected);
+  }
 }
 
 TEST(MemMapFile, ASmallFileIsServedFromOneView) {

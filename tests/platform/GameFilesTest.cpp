@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/files/GameFiles.h"
+#include "platform/files/ReadOnlyMapping.h"
 #include "tests/support/TempGameFolder.h"
 
 namespace {
@@ -78,6 +81,26 @@ TEST(GameFiles, ReadsRangesAndFolders) {
   EXPECT_EQ(std::string(buf, 2), "89");
   EXPECT_EQ(f.Read(buf, 3), 3);
   EXPECT_EQ(std::string(buf, 3), "012");
+}
+
+TEST(ReadOnlyMapping, ReadAtCopiesOnlyRangesInsideTheFile) {
+  TempGameFolder folder;
+  folder.WriteHostFile("pack.vsf", "0123456789");
+  platform::ReadOnlyMapping file;
+  char buf[10] = {};
+  EXPECT_FALSE(file.ReadAt(0, buf, 1));  // nothing open
+  ASSERT_TRUE(file.Open("PACK.VSF"));
+  ASSERT_TRUE(file.ReadAt(7, buf, 3));
+  EXPECT_EQ(std::string(buf, 3), "789");
+  for (auto [offset, length] : {std::pair<uint64_t, size_t>{8, 3}, {10, 1}, {0, 0}, {~0ull, 2}}) {
+    SCOPED_TRACE(offset);
+    EXPECT_FALSE(file.ReadAt(offset, buf, length));
+  }
+  // A file cut short since Open fails the read instead of handing out less.
+  std::filesystem::resize_file(folder.HostPath("pack.vsf"), 4);
+  EXPECT_FALSE(file.ReadAt(2, buf, 4));
+  EXPECT_FALSE(file.LastErrorText().empty());
+  EXPECT_TRUE(file.ReadAt(0, buf, 4));
 }
 
 }  // namespace

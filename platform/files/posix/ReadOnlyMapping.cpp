@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-std::atomic<int> g_failViews{0};
+std::atomic<int> g_failAccesses{0};
 
 std::string ErrorText(int error) {
   return std::strerror(error);
@@ -69,16 +69,20 @@ void ReadOnlyMapping::Close() {
   size_ = 0;
 }
 
-const uint8_t* ReadOnlyMapping::MapView(uint64_t offset, size_t length) {
-  int pending = g_failViews.load();
+bool ReadOnlyMapping::TakeTestFailure() {
+  int pending = g_failAccesses.load();
   while (pending > 0) {
-    if (g_failViews.compare_exchange_weak(pending, pending - 1)) {
+    if (g_failAccesses.compare_exchange_weak(pending, pending - 1)) {
       error_ = ErrorText(ENOMEM);
-      return nullptr;
+      return true;
     }
   }
-  if (fd_ < 0 || length == 0 || offset % AllocationGranularity() != 0 || offset > size_ ||
-      length > size_ - offset) {
+  return false;
+}
+
+const uint8_t* ReadOnlyMapping::MapView(uint64_t offset, size_t length) {
+  if (TakeTestFailure()) return nullptr;
+  if (!InsideFile(offset, length) || offset % AllocationGranularity() != 0) {
     error_ = ErrorText(EINVAL);
     return nullptr;
   }
@@ -95,8 +99,30 @@ const uint8_t* ReadOnlyMapping::MapView(uint64_t offset, size_t length) {
   return whole_ + offset;
 }
 
-void ReadOnlyMapping::FailNextViews(int count) {
-  g_failViews = count;
+bool ReadOnlyMapping::ReadAt(uint64_t offset, void* out, size_t length) {
+  if (TakeTestFailure()) return false;
+  if (!InsideFile(offset, length)) {
+    error_ = ErrorText(EINVAL);
+    return false;
+  }
+  auto* to = static_cast<uint8_t*>(out);
+  while (length > 0) {
+    const ssize_t got = ::pread(fd_, to, length, off_t(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      // A file cut short since Open ends the read like an I/O error.
+      error_ = ErrorText(got < 0 ? errno : EIO);
+      return false;
+    }
+    to += got;
+    offset += uint64_t(got);
+    length -= size_t(got);
+  }
+  return true;
+}
+
+void ReadOnlyMapping::FailNextAccesses(int count) {
+  g_failAccesses = count;
 }
 
 }  // namespace platform
