@@ -340,6 +340,53 @@ void BM_PaceAlone(benchmark::State& state) {
   }
 }
 
+// The floor of the datagrams' own way: the 1000 packets and their 1000
+// acknowledgements, five of each a pause as the window lets them go, each
+// sent to a socket whose receiver waits in a blocking receive as the receive
+// thread does. Counted: the receivers' CPU and the sender's in its sends, not
+// the pauses (those are the pace's).
+void BM_DatagramsAlone(benchmark::State& state) {
+  constexpr int kBurst = 5;
+  for (auto _ : state) {
+    std::unique_ptr<platform::DatagramSocket> socket[2];
+    platform::SocketAddress address[2];
+    for (int s = 0; s < 2; ++s) {
+      socket[s] = platform::SystemNetwork().OpenDatagramSocket();
+      socket[s]->Bind(platform::kLoopbackAddress, 0);
+      address[s] = socket[s]->LocalAddress();
+    }
+    double receiveUs[2] = {0, 0};
+    std::vector<std::thread> receivers;
+    for (int s = 0; s < 2; ++s)
+      receivers.emplace_back([&, s] {
+        uint8_t bytes[1024];
+        platform::SocketAddress from;
+        receiveUs[s] = kBulkPackets * transport_bench::ThreadCpuPerCallUs(kBulkPackets, [&] {
+                         socket[s]->ReceiveFrom(bytes, sizeof bytes, &from);
+                       });
+      });
+    const std::vector<uint8_t> packet(kBulkSize + 12, 0x33), ack(12, 0);
+    auto sendFive = [&](int from, const std::vector<uint8_t>& bytes) {
+      return kBurst * transport_bench::ThreadCpuPerCallUs(kBurst, [&] {
+               socket[from]->SendTo(address[1 - from], bytes.data(), bytes.size());
+             });
+    };
+    platform::Event pause(platform::Event::Reset::Auto);
+    double sendUs = 0;
+    const double t0 = Now();
+    for (int burst = 0; burst < kBulkPackets / kBurst; ++burst) {
+      pause.Wait(CPacketTransport::kProcessPauseMs);
+      sendUs += sendFive(0, packet) + sendFive(1, ack);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (auto& s : socket) s->Close();  // ends a receive still waiting for a lost datagram
+    for (std::thread& t : receivers) t.join();
+    Record("CPU per packet of the datagrams alone (us)", true,
+           (sendUs + receiveUs[0] + receiveUs[1]) / kBulkPackets);
+    state.SetIterationTime(Now() - t0);
+  }
+}
+
 // --- ENet ------------------------------------------------------------------
 
 std::map<ENetHost*, std::pair<double, std::mt19937>> g_enetLoss;
@@ -558,6 +605,7 @@ BENCHMARK(BM_OursBulk)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaceAlone)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatagramsAlone)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimedWake)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandedWake)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -626,6 +674,9 @@ int main(int argc, char** argv) {
   const auto& ours = g_table["CPU per delivered packet, idle cost out (us)"];
   std::printf("CPU per packet beyond the pace's wake-ups: %.1f us, %.2f times ENet's\n",
               ours.first - paceUs, ours.second > 0 ? (ours.first - paceUs) / ours.second : 0.0);
+  const double datagramsUs = g_table["CPU per packet of the datagrams alone (us)"].first;
+  std::printf("CPU per packet beyond the pace and the datagrams' own way: %.1f us\n",
+              ours.first - paceUs - datagramsUs);
   std::printf("ratio pace-floor/enet: %.2f\n", ours.second > 0 ? paceUs / ours.second : 0.0);
   std::printf("ratio cpu-per-packet/enet: %.2f\n",
               ours.second > 0 ? ours.first / ours.second : 0.0);
