@@ -63,21 +63,17 @@ inline void CopyRunReversed(uint8_t* dstLast, const uint8_t* src, size_t n) {
              y + run->row);
 }
 
-// The common draw: not mirrored, no outline, and every run inside the
-// clip's columns, so each run is copied whole without being cut. One loop
-// over the runs of the rows that show; each knows its row.
-inline void DrawWholeRuns(const platform::PixelView& target, const uint8_t* stream,
-                          const NckDecoder::Index& index, const NckDecoder::Params& p,
-                          const Window& w) {
-  const int64_t rowEnd = std::min<int64_t>(w.rowHi, index.Rows());
-  if (w.rowLo >= rowEnd) return;
-  const intptr_t pitch = target.pitch;
-  const int64_t x = p.x;
-  const int64_t y = p.y;
-  const bool shadows = p.shadows;
-  const NckDecoder::Run* run = index.runs.data() + index.rowStart[w.rowLo];
+// Not mirrored, no outline, and every run inside the clip's columns, so each
+// run is copied whole without being cut. One loop over the runs of the rows
+// that show, in stream order; each knows its row.
+inline void DrawWholeRuns(uint8_t* pixels, intptr_t pitch, const uint8_t* stream,
+                          const NckDecoder::Index& index, int64_t x, int64_t y, bool shadows,
+                          int64_t rowLo, int64_t rowHi) {
+  const int64_t rowEnd = std::min<int64_t>(rowHi, index.rows);
+  if (rowLo >= rowEnd) return;
+  const NckDecoder::Run* run = index.runs.data() + index.rowStart[rowLo];
   const NckDecoder::Run* const end = index.runs.data() + index.rowStart[rowEnd];
-  uint8_t* const top = target.pixels + static_cast<intptr_t>(y) * pitch + x;
+  uint8_t* const top = pixels + static_cast<intptr_t>(y) * pitch + x;
   using Kind = NckDecoder::RunKind;
   const auto copy = [&](Kind kind, const NckDecoder::Run* r) {
     CopyRunAs(kind, top + static_cast<intptr_t>(r->row) * pitch + r->x, stream + r->pixels,
@@ -93,6 +89,17 @@ inline void DrawWholeRuns(const platform::PixelView& target, const uint8_t* stre
     else if (shadows)
       DrawWholeShadow(top, pitch, x, y, run);
   }
+}
+
+// Runs of one kind, copied whole; returns end.
+template <NckDecoder::RunKind kKind>
+inline const NckDecoder::Run* CopyRuns(uint8_t* top, intptr_t pitch, const uint8_t* stream,
+                                       const NckDecoder::Run* run, const NckDecoder::Run* end) {
+#pragma GCC unroll 2
+  for (; run != end; ++run)
+    CopyRunAs(kKind, top + static_cast<intptr_t>(run->row) * pitch + run->x, stream + run->pixels,
+              run->count);
+  return end;
 }
 
 template <bool kMirror>
@@ -115,7 +122,7 @@ template <bool kMirror>
   const bool shadows = p.shadows;
   const NckDecoder::Run* const runs = index.runs.data();
   const uint32_t* const rowStart = index.rowStart.data();
-  const int64_t rowEnd = std::min<int64_t>(w.rowHi, index.Rows());
+  const int64_t rowEnd = std::min<int64_t>(w.rowHi, index.rows);
 
   uint8_t* line = target.pixels + static_cast<intptr_t>(y + w.rowLo) * pitch;
   for (int64_t row = w.rowLo; row < rowEnd; ++row, line += pitch) {
@@ -154,6 +161,8 @@ template <bool kMirror>
 NckDecoder::Index NckDecoder::Build(const uint8_t* stream, size_t size) {
   Index index;
   index.rowStart.push_back(0);
+  bool ordered = true;  // each run of a row starts at or after the end of the one before
+  uint32_t rowEnd = 0;  // where the row's last run ended
   const uint8_t* s = stream;
   const uint8_t* const end = stream ? stream + size : stream;
   for (;;) {
@@ -179,6 +188,8 @@ NckDecoder::Index NckDecoder::Build(const uint8_t* stream, size_t size) {
     if (run.count > 0) {
       index.runs.push_back(run);
       index.right = std::max<uint32_t>(index.right, uint32_t(run.x) + run.count);
+      ordered = ordered && run.x >= rowEnd;
+      rowEnd = uint32_t(run.x) + run.count;
     }
     if (s == end) {
       index.malformed = true;
@@ -186,16 +197,59 @@ NckDecoder::Index NckDecoder::Build(const uint8_t* stream, size_t size) {
     }
     const uint8_t next = *s++;
     if (next == kEndOfSprite) break;
-    if (next == kEndOfRow) index.rowStart.push_back(static_cast<uint32_t>(index.runs.size()));
+    if (next == kEndOfRow) {
+      index.rowStart.push_back(static_cast<uint32_t>(index.runs.size()));
+      rowEnd = 0;
+    }
   }
   index.rowStart.push_back(static_cast<uint32_t>(index.runs.size()));
+  index.rows = static_cast<uint32_t>(index.rowStart.size() - 1);
+  if (ordered) GroupByKind(&index);
   return index;
+}
+
+void NckDecoder::GroupByKind(Index* index) {
+  for (const Run& run : index->runs) ++index->kindStart[static_cast<size_t>(run.kind) + 1];
+  for (size_t k = 1; k <= kRunKinds; ++k) index->kindStart[k] += index->kindStart[k - 1];
+  index->byKind.resize(index->runs.size());
+  std::array<uint32_t, kRunKinds> next;
+  std::copy_n(index->kindStart.begin(), kRunKinds, next.begin());
+  for (const Run& run : index->runs) index->byKind[next[static_cast<size_t>(run.kind)]++] = run;
+}
+
+void NckDecoder::DrawWhole(uint8_t* pixels, int32_t targetPitch, const uint8_t* stream,
+                           const Index& index, int32_t x, int32_t y, bool shadows) {
+  if (!stream || !pixels) return;
+  if (index.byKind.empty()) {
+    DrawWholeRuns(pixels, targetPitch, stream, index, x, y, shadows, 0, index.rows);
+    return;
+  }
+  const intptr_t pitch = targetPitch;
+  uint8_t* const top = pixels + static_cast<intptr_t>(y) * pitch + x;
+  // The kinds lie one after the other: each loop goes on from where the
+  // one before stopped. The ends are read first, as pixel stores might
+  // alias the index.
+  const Run* run = index.byKind.data();
+  const auto& start = index.kindStart;
+  const Run* const ends[kRunKinds] = {run + start[1], run + start[2], run + start[3],
+                                      run + start[4], run + start[5], run + start[6]};
+  run = CopyRuns<RunKind::Copy16>(top, pitch, stream, run, ends[0]);
+  run = CopyRuns<RunKind::Copy8>(top, pitch, stream, run, ends[1]);
+  run = CopyRuns<RunKind::Copy4>(top, pitch, stream, run, ends[2]);
+  run = CopyRuns<RunKind::Copy1>(top, pitch, stream, run, ends[3]);
+  run = CopyRuns<RunKind::CopyLong>(top, pitch, stream, run, ends[4]);
+  if (!shadows) return;
+  for (; run != ends[5]; ++run) DrawWholeShadow(top, pitch, x, y, run);
 }
 
 void NckDecoder::Draw(const platform::PixelView& target, const uint8_t* stream, const Index& index,
                       const Params& p) {
   Window w;
-  if (MakeWindow(p, target.width, target.height, &w)) Draw(target, stream, index, p, w);
+  if (!p.mirror && !p.outline &&
+      IsWhole(index, p.x, p.y, p.width, p.height, p.clip, target.width, target.height))
+    DrawWhole(target.pixels, target.pitch, stream, index, p.x, p.y, p.shadows);
+  else if (MakeWindow(p, target.width, target.height, &w))
+    Draw(target, stream, index, p, w);
 }
 
 void NckDecoder::Draw(const platform::PixelView& target, const uint8_t* stream, const Index& index,
@@ -206,7 +260,8 @@ void NckDecoder::Draw(const platform::PixelView& target, const uint8_t* stream, 
   else if (p.outline || w.colLo != 0 || w.colHi != p.width || index.right > w.colHi)
     DrawRuns<false>(target, stream, index, p, w);
   else
-    DrawWholeRuns(target, stream, index, p, w);
+    DrawWholeRuns(target.pixels, target.pitch, stream, index, p.x, p.y, p.shadows, w.rowLo,
+                  w.rowHi);
 }
 
 NckDecoder::Result NckDecoder::Draw(const platform::PixelView& target, const uint8_t* stream,

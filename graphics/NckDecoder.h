@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -54,6 +55,7 @@ class NckDecoder {
     CopyLong,  // more than 32: 16-byte words, the last one ending at the run's end
     Shadow,
   };
+  static constexpr size_t kRunKinds = 6;
   static RunKind PixelRunKind(uint32_t count) {
     if (count - 16 <= 16) return RunKind::Copy16;
     if (count > 32) return RunKind::CopyLong;
@@ -72,10 +74,29 @@ class NckDecoder {
   struct Index {
     std::vector<Run> runs;
     std::vector<uint32_t> rowStart;  // row r's runs are runs[rowStart[r] .. rowStart[r + 1])
-    uint32_t right = 0;              // the furthest column a run reaches (x + count)
+    // The same runs kind by kind, each kind's in stream order: kind k's are
+    // byKind[kindStart[k] .. kindStart[k + 1]). A draw that copies every run
+    // whole then runs one loop a kind, without telling runs apart. Only when
+    // no run of a row starts before the one before it ends, as the encoder
+    // writes them, so that the order changes no pixel; else empty.
+    std::vector<Run> byKind;
+    std::array<uint32_t, kRunKinds + 1> kindStart{};
+    uint32_t right = 0;  // the furthest column a run reaches (x + count)
+    uint32_t rows = 0;   // rows the stream has, empty ones included
     bool malformed = false;
-    uint32_t Rows() const { return rowStart.empty() ? 0 : uint32_t(rowStart.size() - 1); }
   };
+
+  // The common draw, of one not mirrored and without outline: the whole box
+  // inside the clip and the target, every run inside the box. Each run is
+  // then copied whole, without a window. A few comparisons, made before the
+  // target is locked.
+  static bool IsWhole(const Index& index, int64_t x, int64_t y, int32_t width, int32_t height,
+                      const PixelRect& clip, int32_t targetWidth, int32_t targetHeight) {
+    return x >= clip.left && x >= 0 && y >= clip.top && y >= 0 && width > 0 &&
+           x + width <= clip.right && x + width <= targetWidth && y + height <= clip.bottom &&
+           y + height <= targetHeight && index.right <= uint32_t(width) &&
+           index.rows <= uint32_t(height);
+  }
 
   // Where a draw lands on a target of a given size.
   struct Window {
@@ -91,6 +112,9 @@ class NckDecoder {
                          Window* window);
 
   static Index Build(const uint8_t* stream, size_t size);
+  // A draw IsWhole accepted, at (x, y) of the target's pixels.
+  static void DrawWhole(uint8_t* pixels, int32_t pitch, const uint8_t* stream, const Index& index,
+                        int32_t x, int32_t y, bool shadows);
   // Draws from a stream and its index.
   static void Draw(const platform::PixelView& target, const uint8_t* stream, const Index& index,
                    const Params& params);
@@ -100,6 +124,9 @@ class NckDecoder {
   // Builds the index and draws (one-off draws and tests).
   static Result Draw(const platform::PixelView& target, const uint8_t* stream, size_t size,
                      const Params& params);
+
+ private:
+  static void GroupByKind(Index* index);
 };
 
 // Inline: it runs before every draw, on values the caller has at hand.

@@ -22,14 +22,19 @@ struct Placed {
   int32_t y;
 };
 
+// x + offset, held at the ends of the int32 range.
+int32_t OffsetBy(int32_t x, int16_t offset) {
+  int32_t sum;
+  if (__builtin_add_overflow(x, offset, &sum)) return offset > 0 ? INT32_MAX : INT32_MIN;
+  return sum;
+}
+
 // The position with the sprite's offsets, unless the caller already placed it.
 Placed Place(const SpriteHeader& h, int x, int y, uint32_t flags) {
   if (flags & DrawOptions::kPlaced) return {x, y};
   const bool mirror = (flags & DrawOptions::kMirror) != 0;
-  const int64_t px = static_cast<int64_t>(x) + (mirror ? h.mirrorOffsetX : h.offsetX);
-  const int64_t py = static_cast<int64_t>(y) + (mirror ? h.mirrorOffsetY : h.offsetY);
-  return {static_cast<int32_t>(std::clamp<int64_t>(px, INT32_MIN, INT32_MAX)),
-          static_cast<int32_t>(std::clamp<int64_t>(py, INT32_MIN, INT32_MAX))};
+  return {OffsetBy(x, mirror ? h.mirrorOffsetX : h.offsetX),
+          OffsetBy(y, mirror ? h.mirrorOffsetY : h.offsetY)};
 }
 
 // The clip of a draw without wrap: the given one cut to the target, or the target.
@@ -60,24 +65,22 @@ Rect SourceOf(const Rect& dest, int32_t boxX, int32_t boxY) {
   return {dest.left - boxX, dest.top - boxY, dest.right - boxX, dest.bottom - boxY};
 }
 
-// The pixels a run-length draw writes: those of the thread's batch when the
-// target is in one, else the target locked (restored while lost) until the
-// draw ends. Empty when it could not be locked.
-class TargetPixels {
+// The target locked (restored while lost) while it lives; empty when it
+// could not be locked.
+class LockedPixels {
  public:
-  explicit TargetPixels(VideoSurface& target) : target_(target), view_(target.BatchPixels()) {
-    if (!view_.Empty()) return;
+  explicit LockedPixels(VideoSurface& target) : target_(target) {
     platform::SurfaceDesc desc;
     if (!SpriteRenderer::LockRestoring(target, desc)) return;
     locked_ = true;
     view_ = {desc.pixels, desc.pitch, static_cast<int32_t>(target.Width()),
              static_cast<int32_t>(target.Height())};
   }
-  ~TargetPixels() {
+  ~LockedPixels() {
     if (locked_) target_.Unlock();
   }
-  TargetPixels(const TargetPixels&) = delete;
-  TargetPixels& operator=(const TargetPixels&) = delete;
+  LockedPixels(const LockedPixels&) = delete;
+  LockedPixels& operator=(const LockedPixels&) = delete;
 
   const platform::PixelView& View() const { return view_; }
 
@@ -86,6 +89,77 @@ class TargetPixels {
   platform::PixelView view_;
   bool locked_ = false;
 };
+
+template <typename DrawInto>
+[[gnu::noinline]] void DrawLocked(VideoSurface& target, const DrawInto& draw) {
+  const LockedPixels pixels(target);
+  if (!pixels.View().Empty()) draw(pixels.View());
+}
+
+// Runs draw(pixels) on the pixels a run-length draw writes: those of the
+// thread's batch when the target is in one, else the target locked for the
+// draw. Nothing when it could not be locked.
+template <typename DrawInto>
+inline void DrawOnTarget(VideoSurface& target, const DrawInto& draw) {
+  const platform::PixelView batch = target.BatchPixels();
+  if (!batch.Empty())
+    draw(batch);
+  else
+    DrawLocked(target, draw);
+}
+
+// What the decoder needs of a draw besides its place and clip.
+NckDecoder::Params ParamsOf(const SpriteHeader& h, const DrawOptions& options) {
+  NckDecoder::Params p;
+  p.width = h.width;
+  p.height = h.height;
+  p.mirror = (options.flags & DrawOptions::kMirror) != 0;
+  p.shadows = !NoShadowRuns;
+  return p;
+}
+
+// One piece, cut to its window. Kept out of DrawNck, whose common draw then
+// stays small.
+[[gnu::noinline]] void DrawNckCut(const SpriteData& sprite, Placed at, const Rect& clip,
+                                  const DrawOptions& options) {
+  VideoSurface& target = *options.target;
+  NckDecoder::Params p = ParamsOf(sprite.header, options);
+  p.x = at.x;
+  p.y = at.y;
+  p.clip = clip;
+  p.outline = (options.flags & DrawOptions::kOutline) != 0;
+  p.outlineColor = options.outlineColor;
+  NckDecoder::Window window;
+  if (!NckDecoder::MakeWindow(p, static_cast<int32_t>(target.Width()),
+                              static_cast<int32_t>(target.Height()), &window))
+    return;
+  DrawOnTarget(target, [&](const platform::PixelView& pixels) {
+    NckDecoder::Draw(pixels, sprite.nck.data(), sprite.nckIndex, p, window);
+  });
+}
+
+// Wrapped: each piece is a draw of its own, placed, without the outline.
+[[gnu::noinline]] void DrawNckWrapped(const SpriteData& sprite, Placed at,
+                                      const DrawOptions& options) {
+  VideoSurface& target = *options.target;
+  const SpriteHeader& h = sprite.header;
+  Rect clipped;
+  if (!WrapClip(options.clip, SpritePlacement::Box(at.x, at.y, h.width, h.height), &clipped))
+    return;
+  const SpritePlacement::Pieces pieces = SpritePlacement::Wrap(
+      clipped, *options.wrap, Bounds(target), SpritePlacement::WrapMode::WholePeriods);
+  if (pieces.count == 0) return;
+  NckDecoder::Params p = ParamsOf(h, options);
+  DrawOnTarget(target, [&](const platform::PixelView& pixels) {
+    for (int i = 0; i < pieces.count; ++i) {
+      const auto& piece = pieces.piece[i];
+      p.x = at.x - piece.shiftX;
+      p.y = at.y - piece.shiftY;
+      p.clip = piece.dest;
+      NckDecoder::Draw(pixels, sprite.nck.data(), sprite.nckIndex, p);
+    }
+  });
+}
 
 }  // namespace
 
@@ -102,47 +176,26 @@ int SpriteRenderer::DrawNck(const SpriteData& sprite, int x, int y, const DrawOp
   VideoSurface& target = *options.target;
   const SpriteHeader& h = sprite.header;
   const Placed at = Place(h, x, y, options.flags);
-
-  NckDecoder::Params p;
-  p.width = h.width;
-  p.height = h.height;
-  p.mirror = (options.flags & DrawOptions::kMirror) != 0;
-  p.shadows = !NoShadowRuns;
-
-  if (!options.wrap) {
-    // The common case, one piece: kept free of the wrap bookkeeping. The
-    // decoder cuts the clip to the target itself.
-    p.x = at.x;
-    p.y = at.y;
-    p.clip = options.clip ? *options.clip : Bounds(target);
-    p.outline = (options.flags & DrawOptions::kOutline) != 0;
-    p.outlineColor = options.outlineColor;
-    NckDecoder::Window window;
-    if (!NckDecoder::MakeWindow(p, static_cast<int32_t>(target.Width()),
-                                static_cast<int32_t>(target.Height()), &window))
-      return 0;
-    const TargetPixels pixels(target);
-    if (!pixels.View().Empty())
-      NckDecoder::Draw(pixels.View(), sprite.nck.data(), sprite.nckIndex, p, window);
+  if (options.wrap) {
+    DrawNckWrapped(sprite, at, options);
     return 0;
   }
-
-  // Wrapped: each piece is a draw of its own, placed, without the outline.
-  Rect clipped;
-  if (!WrapClip(options.clip, SpritePlacement::Box(at.x, at.y, h.width, h.height), &clipped))
+  const int32_t targetWidth = static_cast<int32_t>(target.Width());
+  const int32_t targetHeight = static_cast<int32_t>(target.Height());
+  const Rect bounds = Bounds(target);
+  const Rect& clip = options.clip ? *options.clip : bounds;
+  if ((options.flags & (DrawOptions::kMirror | DrawOptions::kOutline)) ||
+      !NckDecoder::IsWhole(sprite.nckIndex, at.x, at.y, h.width, h.height, clip, targetWidth,
+                           targetHeight)) {
+    DrawNckCut(sprite, at, clip, options);
     return 0;
-  const SpritePlacement::Pieces pieces = SpritePlacement::Wrap(
-      clipped, *options.wrap, Bounds(target), SpritePlacement::WrapMode::WholePeriods);
-  if (pieces.count == 0) return 0;
-  const TargetPixels pixels(target);
-  if (pixels.View().Empty()) return 0;
-  for (int i = 0; i < pieces.count; ++i) {
-    const auto& piece = pieces.piece[i];
-    p.x = at.x - piece.shiftX;
-    p.y = at.y - piece.shiftY;
-    p.clip = piece.dest;
-    NckDecoder::Draw(pixels.View(), sprite.nck.data(), sprite.nckIndex, p);
   }
+  // Most draws: a tile or a figure well inside the view.
+  const bool shadows = !NoShadowRuns;
+  DrawOnTarget(target, [&](const platform::PixelView& pixels) {
+    NckDecoder::DrawWhole(pixels.pixels, pixels.pitch, sprite.nck.data(), sprite.nckIndex, at.x,
+                          at.y, shadows);
+  });
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/NckDecoder.h"
@@ -362,13 +363,15 @@ TEST(NckDecoder, RunsReachingPastTheHeaderBoxStayInsideIt) {
   EXPECT_EQ(canvas.Row(0), "...12.....");
 }
 
-// A picture of random stretches (transparent 0, shadow 1, colours 2 to 255)
-// whose first row is one pixel run across the whole width.
+// A picture of random stretches (transparent 0, shadow 1, colours 2 to 255):
+// its first row one pixel run across the whole width, its second empty, its
+// third one shadow run across the whole width, the others random.
 std::vector<uint8_t> RandomPicture(std::mt19937& random, int width, int height) {
-  std::vector<uint8_t> picture(static_cast<size_t>(width) * height);
+  std::vector<uint8_t> picture(static_cast<size_t>(width) * height, 0);
   std::uniform_int_distribution<int> colour(2, 255), kind(0, 2), length(1, width);
   for (int x = 0; x < width; ++x) picture[x] = static_cast<uint8_t>(colour(random));
-  for (int y = 1; y < height; ++y) {
+  std::fill_n(picture.begin() + 2 * width, width, NckDecoder::kShadowColor);
+  for (int y = 3; y < height; ++y) {
     for (int x = 0; x < width;) {
       const int k = kind(random);
       for (int end = std::min(width, x + length(random)); x < end; ++x)
@@ -398,6 +401,7 @@ void DrawByHand(const std::vector<uint8_t>& picture, const NckDecoder::Params& p
       std::vector<int> shown;
       for (; x < p.width && picture[y * p.width + x] == NckDecoder::kShadowColor; ++x)
         if (shows(p.x + x, ty)) shown.push_back(p.x + x);
+      if (!p.shadows) continue;
       for (int tx : shown)
         if (shown.size() == 1 || (tx + ty) % 2 == 0) canvas->Set(tx, ty, NckDecoder::kShadowColor);
     }
@@ -411,31 +415,70 @@ std::vector<std::vector<uint8_t>> Pixels(const PixelCanvas& canvas, int width, i
   return rows;
 }
 
-// Every run length from 1 to 67 at every alignment of the target: copied
-// whole (the clip leaves every column) and cut (the clip takes a column off
-// each side), against the picture drawn by hand.
-TEST(NckDecoder, EveryRunLengthAndAlignmentDrawsThePicture) {
+// Every run length from 1 to 67 at every alignment of the target, drawn
+// whole (the clip leaves the whole box, with and without shadows) and cut at
+// every column from the left and from the right and at every row from the
+// top and from the bottom, against the picture drawn by hand.
+TEST(NckDecoder, EveryRunLengthAlignmentAndCutDrawsThePicture) {
   std::mt19937 random(15);
-  constexpr int kHeight = 4;
+  constexpr int kHeight = 6;
+  constexpr int kCanvasHeight = kHeight + 2;
   for (int width = 1; width <= 67; ++width) {
     for (int align = 0; align < 16; ++align) {
       const std::vector<uint8_t> picture = RandomPicture(random, width, kHeight);
       const Bytes stream =
           NckEncoder::Encode(picture.data(), width, kHeight, 0, NckDecoder::kShadowColor);
+      const NckDecoder::Index index = NckDecoder::Build(stream.data(), stream.size());
       const int canvasWidth = align + width + 2;
-      for (const bool cut : {false, true}) {
-        const PixelRect clip = cut ? PixelRect{align + 1, 0, align + width - 1, kHeight + 2}
-                                   : PixelRect{0, 0, canvasWidth, kHeight + 2};
-        const NckDecoder::Params p = At(align, 1, width, kHeight, clip);
-        PixelCanvas drawn(canvasWidth, kHeight + 2, 0xEE), expected(canvasWidth, kHeight + 2, 0xEE);
-        NckDecoder::Draw(drawn.View(), stream.data(), stream.size(), p);
-        DrawByHand(picture, p, &expected);
-        ASSERT_EQ(Pixels(drawn, canvasWidth, kHeight + 2),
-                  Pixels(expected, canvasWidth, kHeight + 2))
-            << "width " << width << ", at " << align << (cut ? ", cut" : ", whole");
-        EXPECT_TRUE(drawn.PaddingIs(0xEE));
+      std::vector<std::pair<PixelRect, const char*>> clips = {
+          {{0, 0, canvasWidth, kCanvasHeight}, "whole"}};
+      for (int c = 1; c < width; ++c) {
+        clips.push_back({{align + c, 0, canvasWidth, kCanvasHeight}, "cut from the left"});
+        clips.push_back({{0, 0, align + c, kCanvasHeight}, "cut from the right"});
+      }
+      for (int r = 1; r < kHeight; ++r) {
+        clips.push_back({{0, 1 + r, canvasWidth, kCanvasHeight}, "cut from the top"});
+        clips.push_back({{0, 0, canvasWidth, 1 + r}, "cut from the bottom"});
+      }
+      for (const auto& [clip, how] : clips) {
+        for (const bool shadows : {true, false}) {
+          NckDecoder::Params p = At(align, 1, width, kHeight, clip);
+          p.shadows = shadows;
+          PixelCanvas drawn(canvasWidth, kCanvasHeight, 0xEE);
+          PixelCanvas expected(canvasWidth, kCanvasHeight, 0xEE);
+          NckDecoder::Draw(drawn.View(), stream.data(), index, p);
+          DrawByHand(picture, p, &expected);
+          ASSERT_EQ(Pixels(drawn, canvasWidth, kCanvasHeight),
+                    Pixels(expected, canvasWidth, kCanvasHeight))
+              << "width " << width << ", at " << align << ", " << how << " at (" << clip.left
+              << ", " << clip.top << ", " << clip.right << ", " << clip.bottom << ")"
+              << (shadows ? "" : ", no shadows");
+          ASSERT_TRUE(drawn.PaddingIs(0xEE));
+        }
       }
     }
+  }
+}
+
+// Runs of a row that overlap, or that come out of column order, are drawn
+// in stream order: the later one shows where they overlap.
+TEST(NckDecoder, OverlappingRunsOfARowShowTheLaterOne) {
+  const Bytes stream = {
+      0x00, 0x00, 0x01, 0x00, 0x00, 0x02, 0x03, 0x04, 0x05, 0x01,           // x0 n4
+      0x02, 0x00, 0x00, 0x03, 0x00, 0x06, 0x07, 0x08, 0x02,                 // x2 n3, over it
+      0x00, 0x00, 0x01, 0x02, 0x00, 2,    2,    2,    2,    2,    2, 0x01,  // x0 n6
+      0x00, 0x00, 0x01, 0x02, 0x01, 0x01,                                   // shadow over it
+      0x04, 0x00, 0x00, 0x02, 0x00, 0x09, 0x09, 0x02,                       // x4 n2, over that
+      0x05, 0x00, 0x00, 0x01, 0x00, 0x0A, 0x01,                             // x5 n1, then
+      0x00, 0x00, 0x00, 0x02, 0x00, 0x0B, 0x0B, 0x00,                       // x0 n2 before it
+  };
+  for (const PixelRect& clip : {PixelRect{0, 0, 8, 3}, PixelRect{0, 0, 5, 3}}) {
+    PixelCanvas canvas(8, 3);
+    NckDecoder::Draw(canvas.View(), stream.data(), stream.size(), At(0, 0, 6, 3, clip));
+    const bool cut = clip.right == 5;
+    EXPECT_EQ(canvas.Row(0), "23678...");
+    EXPECT_EQ(canvas.Row(1), cut ? "21219..." : "212199..");
+    EXPECT_EQ(canvas.Row(2), cut ? "BB......" : "BB...A..");
   }
 }
 
