@@ -1,6 +1,7 @@
 #include "graphics/NckDecoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "core/LittleEndian.h"
@@ -9,14 +10,42 @@ namespace {
 
 using Window = NckDecoder::Window;
 
+// 0xFF, 0, 0xFF, ...: from byte p on, the mask of the shadow's pixels of a
+// block whose first pixel has parity p.
+constexpr std::array<uint8_t, 17> kEveryOther = {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0,
+                                                 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF};
+
+// The shadow's pixels of kBytes at `at` put in, the others kept: words
+// (vectorised), masked.
+template <size_t kBytes>
+inline void BlendShadow(uint8_t* at, const uint8_t* mask) {
+  constexpr uint64_t kShadowWord = 0x0101010101010101ull * NckDecoder::kShadowColor;
+  constexpr size_t kWords = kBytes / 8;
+  uint64_t pixels[kWords], keep[kWords];
+  std::memcpy(pixels, at, sizeof pixels);
+  std::memcpy(keep, mask, sizeof keep);
+  for (size_t i = 0; i < kWords; ++i) pixels[i] = (pixels[i] & ~keep[i]) | (kShadowWord & keep[i]);
+  std::memcpy(at, pixels, sizeof pixels);
+}
+
 // Shadow: every other pixel, those whose target x + y is even; a single
-// visible pixel is always written.
+// visible pixel is always written. Blocks of 16 and 8 first, the rest by
+// bytes. The blocks never overlap: a read of pixels just written in another
+// block would wait for that write.
 void DrawShadow(uint8_t* line, int64_t tx0, int64_t tx1, int64_t ty) {
   if (tx1 - tx0 == 1) {
     line[tx0] = NckDecoder::kShadowColor;
     return;
   }
-  for (int64_t tx = tx0 + ((tx0 + ty) & 1); tx < tx1; tx += 2) line[tx] = NckDecoder::kShadowColor;
+  // Blocks are of even length, so every block starts with this parity.
+  const uint8_t* const mask = kEveryOther.data() + ((tx0 + ty) & 1);
+  int64_t tx = tx0;
+  for (; tx + 16 <= tx1; tx += 16) BlendShadow<16>(line + tx, mask);
+  if (tx + 8 <= tx1) {
+    BlendShadow<8>(line + tx, mask);
+    tx += 8;
+  }
+  for (tx += (tx + ty) & 1; tx < tx1; tx += 2) line[tx] = NckDecoder::kShadowColor;
 }
 
 // Pixel runs are short and many: copied in whole words, the tail by an
