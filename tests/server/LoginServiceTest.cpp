@@ -99,13 +99,16 @@ TEST_F(LoginService, KeepAlivesAreSentToLoggedInClientsOnlyAndNeverAnswered) {
   ASSERT_TRUE(stranger.Connect(server.Address().port));
   stranger.Send(client_packets::KeepAliveAnswer{});
   client.Send(client_packets::KeepAliveAnswer{});
+  // The answer goes out after the login is sent, so the silence before the
+  // keep-alive is at least a second from here however late this thread sees
+  // the packets (a bound from the answer's arrival fails on a stalled machine).
+  const auto beforeLogin = std::chrono::steady_clock::now();
   client.Send(client_packets::Login{"Guest", "hunter2", 7, 0});
   ASSERT_TRUE(Eventually([&] { return client.Of(14).size() == 1; }));
-  const auto answered = std::chrono::steady_clock::now();
-  ASSERT_TRUE(Eventually([&] { return client.Of(10).size() == 1; }, 3000));
-  const auto silence = std::chrono::steady_clock::now() - answered;
-  EXPECT_GE(silence, std::chrono::milliseconds(900));
-  ASSERT_TRUE(Eventually([&] { return client.Of(10).size() == 2; }, 3000));
+  ASSERT_TRUE(Eventually([&] { return client.Of(10).size() == 1; }, 5000));
+  // Less 2 ms for the server's clock counting whole milliseconds.
+  EXPECT_GE(std::chrono::steady_clock::now() - beforeLogin, std::chrono::milliseconds(998));
+  ASSERT_TRUE(Eventually([&] { return client.Of(10).size() == 2; }, 5000));
   EXPECT_TRUE(stranger.Of(10).empty());
 }
 
