@@ -49,7 +49,7 @@ function(mrv_test_program)
   add_executable(${ARG_NAME} ${sources})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} mrv_test_support GTest::gtest GTest::gmock)
   mrv_warnings(${ARG_NAME})
-  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${MRV_TEST_TIMEOUT})
 endfunction()
 
 # mrv_benchmark(NAME sprites DEPS mrv_graphics ...): bench_<name> from every

@@ -37,3 +37,12 @@ elseif(MRV_SANITIZE STREQUAL "thread")
 elseif(NOT MRV_SANITIZE STREQUAL "")
   message(FATAL_ERROR "MRV_SANITIZE must be empty, address,undefined or thread, not ${MRV_SANITIZE}")
 endif()
+
+# ctest's guard against a hung test. ThreadSanitizer runs the code some 5 to
+# 25 times slower, so the guard that suits the others would stop the longest
+# tests there while they still make progress.
+if(MRV_SANITIZE STREQUAL "thread")
+  set(MRV_TEST_TIMEOUT 600)
+else()
+  set(MRV_TEST_TIMEOUT 120)
+endif()
