@@ -92,31 +92,39 @@ inline void CopyRunReversed(uint8_t* dstLast, const uint8_t* src, size_t n) {
              y + run->row);
 }
 
-// Not mirrored, no outline, and every run inside the clip's columns, so each
-// run is copied whole without being cut. One loop over the runs of the rows
-// that show, in stream order; each knows its row.
-inline void DrawWholeRuns(uint8_t* pixels, intptr_t pitch, const uint8_t* stream,
-                          const NckDecoder::Index& index, int64_t x, int64_t y, bool shadows,
-                          int64_t rowLo, int64_t rowHi) {
+// Not mirrored, no outline: one loop over the runs of the rows that show,
+// in stream order; each knows its row. Whole: every run lies inside the
+// clip's columns and is copied as its kind says. Cut: each run is cut to the
+// columns that show first.
+template <bool kCut>
+void DrawRowRuns(uint8_t* pixels, intptr_t pitch, const uint8_t* stream,
+                 const NckDecoder::Index& index, int64_t x, int64_t y, bool shadows, int64_t rowLo,
+                 int64_t rowHi, int64_t colLo, int64_t colHi) {
   const int64_t rowEnd = std::min<int64_t>(rowHi, index.rows);
   if (rowLo >= rowEnd) return;
   const NckDecoder::Run* run = index.runs.data() + index.rowStart[rowLo];
   const NckDecoder::Run* const end = index.runs.data() + index.rowStart[rowEnd];
   uint8_t* const top = pixels + static_cast<intptr_t>(y) * pitch + x;
   using Kind = NckDecoder::RunKind;
-  const auto copy = [&](Kind kind, const NckDecoder::Run* r) {
-    CopyRunAs(kind, top + static_cast<intptr_t>(r->row) * pitch + r->x, stream + r->pixels,
-              r->count);
-  };
   for (; run != end; ++run) {
-    // The most common kind first: one test.
+    uint8_t* const line = top + static_cast<intptr_t>(run->row) * pitch;
     const Kind kind = run->kind;
-    if (kind == Kind::Copy16)
-      copy(Kind::Copy16, run);
-    else if (kind != Kind::Shadow)
-      copy(kind, run);
-    else if (shadows)
+    if constexpr (kCut) {
+      const int64_t a = std::max<int64_t>(run->x, colLo);
+      const int64_t b = std::min<int64_t>(run->x + run->count, colHi);
+      if (a >= b) continue;
+      if (kind != Kind::Shadow)
+        CopyRun(line + a, stream + run->pixels + (a - run->x), static_cast<size_t>(b - a));
+      else if (shadows)
+        DrawShadow(line - x, x + a, x + b, y + run->row);
+    } else if (kind == Kind::Copy16) {
+      // The most common kind first: one test.
+      CopyRunAs(Kind::Copy16, line + run->x, stream + run->pixels, run->count);
+    } else if (kind != Kind::Shadow) {
+      CopyRunAs(kind, line + run->x, stream + run->pixels, run->count);
+    } else if (shadows) {
       DrawWholeShadow(top, pitch, x, y, run);
+    }
   }
 }
 
@@ -250,7 +258,7 @@ void NckDecoder::DrawWhole(uint8_t* pixels, int32_t targetPitch, const uint8_t* 
                            const Index& index, int32_t x, int32_t y, bool shadows) {
   if (!stream || !pixels) return;
   if (index.byKind.empty()) {
-    DrawWholeRuns(pixels, targetPitch, stream, index, x, y, shadows, 0, index.rows);
+    DrawRowRuns<false>(pixels, targetPitch, stream, index, x, y, shadows, 0, index.rows, 0, 0);
     return;
   }
   const intptr_t pitch = targetPitch;
@@ -286,11 +294,14 @@ void NckDecoder::Draw(const platform::PixelView& target, const uint8_t* stream, 
   if (!stream || !target.pixels) return;
   if (p.mirror)
     DrawRuns<true>(target, stream, index, p, w);
-  else if (p.outline || w.colLo != 0 || w.colHi != p.width || index.right > w.colHi)
+  else if (p.outline)
     DrawRuns<false>(target, stream, index, p, w);
+  else if (w.colLo != 0 || w.colHi != p.width || index.right > w.colHi)
+    DrawRowRuns<true>(target.pixels, target.pitch, stream, index, p.x, p.y, p.shadows, w.rowLo,
+                      w.rowHi, w.colLo, w.colHi);
   else
-    DrawWholeRuns(target.pixels, target.pitch, stream, index, p.x, p.y, p.shadows, w.rowLo,
-                  w.rowHi);
+    DrawRowRuns<false>(target.pixels, target.pitch, stream, index, p.x, p.y, p.shadows, w.rowLo,
+                       w.rowHi, 0, 0);
 }
 
 NckDecoder::Result NckDecoder::Draw(const platform::PixelView& target, const uint8_t* stream,
