@@ -45,6 +45,11 @@ void Event::OnClockMoved() {
   cv_.notify_all();
 }
 
+bool Event::IsSignalled() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return set_;
+}
+
 bool Event::Wait(uint32_t timeoutMs) {
   if (timeoutMs == kInfinite) return WaitFor(std::nullopt);
   // The start is read before the wait is visible to a test driving the clock.
@@ -60,7 +65,7 @@ bool Event::WaitFor(std::optional<uint32_t> deadlineMs) {
   const bool manual = clock.IsManual() && deadlineMs;
   // Registered before the own mutex is taken (see ClockWaiterScope).
   std::optional<detail::ClockWaiterScope> clockScope;
-  if (manual) clockScope.emplace(static_cast<detail::ClockWaiter*>(this));
+  if (manual) clockScope.emplace(static_cast<detail::ClockWaiter*>(this), *deadlineMs);
 
   std::unique_lock<std::mutex> lock(mutex_);
   const uint64_t myPulse = pulses_;

@@ -35,6 +35,7 @@ class Event final : private detail::ClockWaiter {
 
  private:
   void OnClockMoved() override;
+  bool IsSignalled() override;
   // Waits until signalled or, with a deadline, until the clock reaches it.
   bool WaitFor(std::optional<uint32_t> deadlineMs);
 

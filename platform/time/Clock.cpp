@@ -49,7 +49,9 @@ uint64_t ManualClock::CounterFrequency() {
 }
 
 void ManualClock::Sleep(uint32_t ms) {
-  const uint64_t deadline = totalUs_.load() + static_cast<uint64_t>(ms) * 1000;
+  const uint64_t startUs = totalUs_.load();
+  const uint64_t deadline = startUs + static_cast<uint64_t>(ms) * 1000;
+  const detail::ClockWaiterScope scope(nullptr, static_cast<uint32_t>(startMs_ + deadline / 1000));
   detail::WaitForClock([&] { return totalUs_.load() >= deadline; });
 }
 
@@ -72,6 +74,23 @@ bool ManualClock::WaitForSleepers(int count, uint32_t realTimeoutMs) const {
   while (detail::ClockWaiterCount() < count) {
     if (std::chrono::steady_clock::now() > until) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  return true;
+}
+
+bool ManualClock::AllSleepersParked() {
+  return detail::AllWaitsAhead(NowMs());
+}
+
+bool ManualClock::AdvanceUntil(const std::function<bool()>& done, uint32_t stepMs,
+                               uint32_t realTimeoutMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realTimeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    if (AllSleepersParked())
+      Advance(stepMs);
+    else
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   return true;
 }

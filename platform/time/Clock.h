@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 
@@ -47,7 +48,17 @@ class ManualClock final : public Clock {
   int Sleepers() const;
   // Waits (in real time, at most `realTimeoutMs`) until at least `count` threads
   // sleep or wait on the clock; lets a test advance time once its threads are parked.
-  bool WaitForSleepers(int count, uint32_t realTimeoutMs = 5000) const;
+  bool WaitForSleepers(int count, uint32_t realTimeoutMs = 10000) const;
+  // Whether a thread waits on the clock and every such thread waits for a
+  // time still ahead: none that a move of the clock or a signal released is
+  // yet to run.
+  bool AllSleepersParked();
+  // Advances `stepMs` at a time until `done` holds, each step once all
+  // sleepers are parked, so that the clock never runs ahead of a thread the
+  // machine is slow to run; false when `done` still does not hold after
+  // `realTimeoutMs` of real time.
+  bool AdvanceUntil(const std::function<bool()>& done, uint32_t stepMs,
+                    uint32_t realTimeoutMs = 10000);
   // Advances in `stepMs` steps until `ms` have passed, letting woken threads run
   // between steps (a real pause of `yieldUs` microseconds per step).
   void AdvanceInSteps(uint32_t ms, uint32_t stepMs, uint32_t yieldUs = 200);

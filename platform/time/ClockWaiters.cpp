@@ -13,8 +13,8 @@ std::mutex& RegistryMutex() {
   static std::mutex m;
   return m;
 }
-std::vector<ClockWaiter*>& Registry() {
-  static std::vector<ClockWaiter*> v;
+std::vector<const ClockWaiterScope*>& Registry() {
+  static std::vector<const ClockWaiterScope*> v;
   return v;
 }
 std::mutex g_sleepMutex;
@@ -23,15 +23,16 @@ int g_sleepers = 0;
 std::atomic<int> g_parked{0};
 }  // namespace
 
-ClockWaiterScope::ClockWaiterScope(ClockWaiter* waiter) : waiter_(waiter) {
+ClockWaiterScope::ClockWaiterScope(ClockWaiter* waiter, uint32_t deadlineMs)
+    : waiter_(waiter), deadlineMs_(deadlineMs) {
   std::lock_guard<std::mutex> lock(RegistryMutex());
-  Registry().push_back(waiter_);
+  Registry().push_back(this);
 }
 
 ClockWaiterScope::~ClockWaiterScope() {
   std::lock_guard<std::mutex> lock(RegistryMutex());
   auto& v = Registry();
-  v.erase(std::find(v.begin(), v.end(), waiter_));
+  v.erase(std::find(v.begin(), v.end(), this));
 }
 
 void WaitForClock(const std::function<bool()>& done) {
@@ -45,12 +46,23 @@ void NotifyAllClockWaiters() {
   { std::lock_guard<std::mutex> lock(g_sleepMutex); }
   g_sleepCv.notify_all();
   std::lock_guard<std::mutex> lock(RegistryMutex());
-  for (ClockWaiter* w : Registry()) w->OnClockMoved();
+  for (const ClockWaiterScope* w : Registry())
+    if (w->waiter()) w->waiter()->OnClockMoved();
 }
 
 int ClockWaiterCount() {
   std::lock_guard<std::mutex> lock(g_sleepMutex);
   return g_sleepers + g_parked.load();
+}
+
+bool AllWaitsAhead(uint32_t nowMs) {
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  if (Registry().empty()) return false;
+  for (const ClockWaiterScope* w : Registry()) {
+    if (static_cast<int32_t>(nowMs - w->deadlineMs()) >= 0) return false;
+    if (w->waiter() && w->waiter()->IsSignalled()) return false;
+  }
+  return true;
 }
 
 void AddParkedWaiters(int delta) {

@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/DialogLink.h"
@@ -149,16 +147,11 @@ class LoginFixture : public ::testing::Test {
   }
 
   // Moves the clock in small steps until `cond` holds (the first phase
-  // pauses 15 ms a round); false after a few real seconds.
+  // pauses 15 ms a round), each step once the thread waits for a later time:
+  // a thread the machine runs late must not see its ticks pass unseen.
   template <class F>
   bool RunUntil(F cond, uint32_t stepMs = 15) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!cond()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      clock->Advance(stepMs);
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    return true;
+    return clock->AdvanceUntil(cond, stepMs);
   }
 
   platform::ScopedManualClock clock{50000};

@@ -75,10 +75,10 @@ class TransportThreads : public ::testing::Test {
   // Lets `ms` of manual time pass in steps, the threads settling before each.
   void Run(uint32_t ms) {
     for (uint32_t t = 0; t < ms; t += 25) {
-      Eventually([&] { return Settled(); }, 2000);
+      ASSERT_TRUE(Eventually([&] { return Settled(); }));
       clock_->Advance(25);
     }
-    Eventually([&] { return Settled(); }, 2000);
+    ASSERT_TRUE(Eventually([&] { return Settled(); }));
   }
 
   // What reached the server; waits up to `realWaitMs` for the first datagram.
@@ -189,7 +189,7 @@ TEST_F(TransportThreads, AfterAQuietSpellAPacketGoesOutWhereThePausesEnd) {
   Connect();
   auto step = [&] {
     clock_->Advance(1);
-    ASSERT_TRUE(Eventually([&] { return Settled(); }, 2000));
+    ASSERT_TRUE(Eventually([&] { return Settled(); }));
   };
   for (int ms = 0; ms < 500; ++ms) step();
   ASSERT_EQ(clock_->NowMs(), 5500u);
@@ -236,10 +236,7 @@ TEST_F(TransportThreads, ClosingFromThePacketThreadReturns) {
   ASSERT_EQ(AtServer(2000).size(), 1u);
   const Bytes data = {0x00, 0x00, 0x12, 0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10};
   server_->SendTo(client_, data.data(), data.size());
-  EXPECT_TRUE(Eventually([&] {
-    clock_->Advance(15);
-    return closed.load();
-  }));
+  EXPECT_TRUE(clock_->AdvanceUntil([&] { return closed.load(); }, 15));
   EXPECT_FALSE(connection_.IsConnected());
   SendPacketOfType(10);  // a closed connection sends nothing
   EXPECT_TRUE(AtServer().empty());
@@ -265,11 +262,12 @@ TEST_F(TransportThreads, APacketWhoseHandlerThrowsIsDroppedAndTheNextStillArrive
                         0,    0,    n,    0};
     server_->SendTo(client_, data.data(), data.size());
   }
-  EXPECT_TRUE(Eventually([&] {
-    clock_->Advance(15);
-    std::lock_guard<std::mutex> lock(mutex);
-    return !handled.empty();
-  }));
+  EXPECT_TRUE(clock_->AdvanceUntil(
+      [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return !handled.empty();
+      },
+      15));
   EXPECT_EQ(handled, std::vector<int>{4});
   const std::string text = trace.Text();
   size_t errors = 0;
@@ -339,12 +337,12 @@ TEST(TransportsOverImpairedLink, ThousandPacketsArriveExactlyOnceAndIntact) {
   // Time moves only once both sides have done what is due at the current time.
   auto settled = [&] { return link.Queued() == 0 && side[0].Settled() && side[1].Settled(); };
   while (arrived() < 2u * kPerSide && manual < 3600000) {
-    Eventually(settled, 2000);
+    ASSERT_TRUE(Eventually(settled));
     clock->Advance(kStepMs);
     manual += kStepMs;
     if (manual % (10 * kStepMs) == 0) link.ReleaseHeld();
   }
-  Eventually([&] { return side[0].PendingWork() == 0 && side[1].PendingWork() == 0; }, 2000);
+  ASSERT_TRUE(Eventually([&] { return side[0].PendingWork() == 0 && side[1].PendingWork() == 0; }));
   std::lock_guard<std::mutex> lock(mutex);
   EXPECT_EQ(copies.size(), 2u * kPerSide);
   for (int s = 0; s < 2; ++s)

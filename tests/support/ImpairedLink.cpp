@@ -27,6 +27,10 @@ struct Endpoint {
   bool isBound = false;
   bool closed = false;
   std::deque<Packet> queue;
+  // The last datagram received is counted as waiting until its reader asks
+  // for the next: only then has it done with it.
+  bool inHand = false;
+  size_t Waiting() const { return queue.size() + (inHand ? 1 : 0); }
 };
 
 struct Held {
@@ -205,6 +209,7 @@ class LinkSocket final : public DatagramSocket {
                             uint32_t waitMs) override {
     ReceiveResult result;
     std::unique_lock<std::mutex> lock(state_->mutex);
+    endpoint_.inHand = false;
     state_->ArriveDue();
     auto ready = [&] { return endpoint_.closed || !endpoint_.queue.empty(); };
     if (waitMs == kWaitForever)
@@ -221,6 +226,7 @@ class LinkSocket final : public DatagramSocket {
     }
     Packet packet = std::move(endpoint_.queue.front());
     endpoint_.queue.pop_front();
+    endpoint_.inHand = true;
     if (from) *from = packet.from;
     const size_t n = packet.bytes.size() < capacity ? packet.bytes.size() : capacity;
     if (n) std::memcpy(buffer, packet.bytes.data(), n);
@@ -236,6 +242,7 @@ class LinkSocket final : public DatagramSocket {
     std::lock_guard<std::mutex> lock(state_->mutex);
     endpoint_.closed = true;
     endpoint_.queue.clear();
+    endpoint_.inHand = false;
     state_->arrived.notify_all();
   }
 
@@ -276,7 +283,7 @@ size_t ImpairedLink::Queued() const {
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->ArriveDue();
   size_t n = 0;
-  for (const Endpoint* e : state_->endpoints) n += e->queue.size();
+  for (const Endpoint* e : state_->endpoints) n += e->Waiting();
   return n;
 }
 
@@ -285,7 +292,7 @@ size_t ImpairedLink::QueuedAt(uint16_t port) const {
   state_->ArriveDue();
   size_t n = 0;
   for (const Endpoint* e : state_->endpoints)
-    if (e->isBound && e->bound.port == port) n += e->queue.size();
+    if (e->isBound && e->bound.port == port) n += e->Waiting();
   return n;
 }
 

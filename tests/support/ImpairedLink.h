@@ -54,7 +54,8 @@ class ImpairedLink final : public platform::Network {
 
   // Datagrams waiting in sockets or held back for reordering.
   size_t InFlight() const;
-  // Datagrams that arrived and wait in a socket to be received.
+  // Datagrams that arrived and wait in a socket to be received, or that its
+  // reader still holds (the last one received, until it asks for the next).
   size_t Queued() const;
   // Of them, those waiting in the socket bound to `port`.
   size_t QueuedAt(uint16_t port) const;
