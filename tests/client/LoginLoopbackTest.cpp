@@ -42,7 +42,7 @@ class LoginOverLoopback : public testing::Test {
     testing_support::ResetLoginGlobals();
   }
   bool Ends(uint8_t state) {
-    return Eventually([&] { return LoginThreadRunning.load() == 0; }, 5000) &&
+    return Eventually([&] { return LoginThreadRunning.load() == 0; }) &&
            LoginDialogState.load() == state;
   }
 

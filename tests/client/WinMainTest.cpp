@@ -119,13 +119,13 @@ TEST_F(WinMainTest, CloseQuitsOnceAndEndsTheLoop) {
 
 TEST_F(WinMainTest, AQuitOnAnotherThreadEndsTheLoopAtOnce) {
   StartLoggedIn();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // parked in its wait
   std::thread([] { TheThreadControl.Quit(); }).join();
   // The quit's own steps (the leave packet's pause, the connection's close)
-  // are done; the loop ends without waiting for another message.
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(winMain_.wait_for(std::chrono::milliseconds(100)), std::future_status::ready);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  // are done and no thread is left to post a message: the loop ends on the
+  // quit's wake alone, whether it was in its wait or on its way to it.
+  const bool ended = winMain_.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!ended) PostQuitMessage(0);  // so that the test can end
+  ASSERT_TRUE(ended);
   EXPECT_EQ(WinMainResult(), 1);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sockets/DatagramSocket.h"
+#include "tests/support/Eventually.h"
 
 namespace {
 
@@ -61,10 +62,10 @@ TEST(UdpSocket, CloseEndsReceivesBlockedWithAndWithoutATimeLimit) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // in its wait by now
     EXPECT_EQ(error, -1);
-    const auto start = std::chrono::steady_clock::now();
     socket->Close();
+    // A receive that the close left alone would run to its minute, or for ever.
+    EXPECT_TRUE(testing_support::Eventually([&] { return error != -1; }));
     receiver.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_EQ(error, socket_error::kInterrupted);
     uint8_t buffer[16];
     EXPECT_EQ(socket->ReceiveFrom(buffer, sizeof buffer, nullptr, 0).error,

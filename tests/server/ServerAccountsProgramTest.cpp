@@ -48,8 +48,10 @@ TEST(MrvServerProgram, AddsAnAccountFromStandardInputAndLogsItIn) {
   ASSERT_TRUE(client.Connect(program.Port()));
   client.Send(client_packets::MessageOfTheDayRequest{});
   client.Send(client_packets::Login{"demo", "open sesame", 7, 0});
+  // The password's hash is checked in the server's memory-hard way: slow in
+  // a sanitized build.
   ASSERT_TRUE(testing_support::Eventually(
-      [&] { return client.Count(66) == 1 && client.Count(14) == 1; }, 5000));
+      [&] { return client.Count(66) == 1 && client.Count(14) == 1; }, 30000));
   MVNPacket motdPacket = client.Of(66)[0];
   EXPECT_EQ(ReadPacket<login_packets::MessageOfTheDay>(motdPacket).text,
             "Line one\r\nLine two\r\n");
@@ -57,7 +59,9 @@ TEST(MrvServerProgram, AddsAnAccountFromStandardInputAndLogsItIn) {
   EXPECT_EQ(ReadPacket<login_packets::LoginAnswer>(answer).result,
             login_packets::LoginAnswer::kAccepted);
   client.connection.Close();
-  EXPECT_TRUE(program.Printed("login of \"demo\" accepted"));
+  // Printed before the answer went out, but read from the pipe by a thread of its own.
+  EXPECT_TRUE(
+      testing_support::Eventually([&] { return program.Printed("login of \"demo\" accepted"); }));
   for (const std::string& line : program.Lines()) EXPECT_EQ(line.find("sesame"), std::string::npos);
   program.Stop();
   std::filesystem::remove_all(folder);

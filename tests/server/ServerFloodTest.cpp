@@ -63,7 +63,7 @@ TEST(MrvServerProgram, StaysUpUnderAFloodAndAnswersTheNextPeerAtOnce) {
   client.Close();
 
   // The drops summed up: at least once, at most once a second.
-  ASSERT_TRUE(testing_support::Eventually([&] { return server.Printed("dropped "); }, 3000));
+  ASSERT_TRUE(testing_support::Eventually([&] { return server.Printed("dropped "); }));
   const double ran =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - floodStart).count();
   size_t reports = 0;

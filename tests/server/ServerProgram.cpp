@@ -84,7 +84,7 @@ bool ServerProgram::Start(const std::vector<std::string>& arguments) {
       lines_.emplace_back(line);
     }
   });
-  return Eventually([&] { return Port() != 0 || !Alive(); }, 5000) && Port() != 0;
+  return Eventually([&] { return Port() != 0 || !Alive(); }) && Port() != 0;
 }
 
 int ServerProgram::Stop() {
