@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -105,6 +106,44 @@ TEST(ManualClock, StepsAcrossTheWrapAndTimeOutsHold) {
   EXPECT_TRUE(platform::HasElapsed(platform::NowMs(), stamp, 0x100));
   clock->Set(5);
   EXPECT_EQ(platform::NowMs(), 5u);
+}
+
+// A thread slow to run again after each wake still sees every step: the clock
+// moves on only once it waits again, and a wait longer than a step is stepped
+// through. Both kinds of wait, a sleep and an event's timed wait.
+TEST(ManualClock, AdvanceUntilStepsOnlyWhileEveryWaiterWaitsForALaterTime) {
+  for (bool onEvent : {false, true}) {
+    SCOPED_TRACE(onEvent);
+    platform::ScopedManualClock clock(1000);
+    Event never(Event::Reset::Manual);
+    std::atomic<int> rounds{0};
+    std::thread worker([&] {
+      for (int i = 0; i < 4; ++i) {
+        if (onEvent)
+          never.Wait(30);
+        else
+          platform::SleepMs(30);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // slow to get going
+        ++rounds;
+      }
+    });
+    EXPECT_TRUE(clock->AdvanceUntil([&] { return rounds == 4; }, 10));
+    worker.join();
+    EXPECT_EQ(platform::NowMs(), 1000u + 4 * 30);
+  }
+}
+
+// A set event releases its waiter before the clock does: no step until it ran.
+TEST(ManualClock, AWaiterASetEventReleasedIsNotParked) {
+  platform::ScopedManualClock clock;
+  Event event(Event::Reset::Manual);
+  std::thread waiter([&] { event.Wait(1000); });
+  ASSERT_TRUE(clock->WaitForSleepers(1));
+  EXPECT_TRUE(clock->AllSleepersParked());
+  event.Set();
+  EXPECT_FALSE(clock->AllSleepersParked());
+  waiter.join();
+  EXPECT_FALSE(clock->AllSleepersParked()) << "no one waits";
 }
 
 TEST(Thread, SleepsOnTheManualClockAndJoinsWithATimeOut) {
