@@ -152,8 +152,9 @@ TEST(Mp3Playback, ADecodedStreamPlaysThroughTheBackEndOnTheSoundDevice) {
   // The back end waits on the clock while its blocks play. Time moves only
   // while it waits, so the paused device renders no silence however slowly
   // the decoder queues the first blocks.
-  while (decoding.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-    if (clock->WaitForSleepers(1, 10)) clock->AdvanceInSteps(10, 10);
+  ASSERT_TRUE(clock->AdvanceUntil(
+      [&] { return decoding.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; },
+      10, 60000));
   ASSERT_EQ(decoding.get(), Mp3StreamEnd::Complete);
   const std::vector<int16_t> played = device->Mixer().TakeCapture();
   // The device plays silence until the stream starts; from its first sound
