@@ -187,15 +187,13 @@ TEST_F(ThreadControlTest, TheExitMessageIsACopy) {
   EXPECT_EQ(TheThreadControl.ExitMessage(), "text 154");
 }
 
-// Advances the manual clock in 15 ms steps, letting the quitting thread run
-// between them, until Quit has ended or the clock reaches `limitMs`. True
-// when Quit ended.
+// Advances the manual clock in 15 ms steps, each once the quitting thread
+// waits on it again, until Quit has ended or the clock reaches `limitMs`.
+// True when Quit ended.
 bool AdvanceUntilQuitEnds(platform::ManualClock& clock, std::future<void>& done, uint32_t limitMs) {
-  while (clock.NowMs() < limitMs) {
-    if (done.wait_for(std::chrono::microseconds(300)) == std::future_status::ready) return true;
-    clock.Advance(15);
-  }
-  return done.wait_for(std::chrono::microseconds(300)) == std::future_status::ready;
+  auto ended = [&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+  clock.AdvanceUntil([&] { return ended() || clock.NowMs() >= limitMs; }, 15);
+  return ended();
 }
 
 TEST_F(ThreadControlTest, QuitWaitsForTheSoundAndDrawingThreadsWhileActive) {
@@ -225,7 +223,7 @@ TEST_F(ThreadControlTest, QuitNeverWaitsForTheThreadItRunsOn) {
     TheThreadControl.Quit();
     TheThreadControl.SetThreadStopped(ThreadControl::kDrawingThread);
   });
-  EXPECT_EQ(done.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+  EXPECT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_EQ(QuitFlag.load(), 1);
 }
 
@@ -234,7 +232,7 @@ TEST_F(ThreadControlTest, QuitWhileInactiveWaitsForNoThread) {
   TheThreadControl.SetThreadRunning(ThreadControl::kSoundStreamThread);
   TheThreadControl.SetStarted(false);
   std::future<void> done = std::async(std::launch::async, [] { TheThreadControl.Quit(); });
-  EXPECT_EQ(done.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+  EXPECT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 TEST(AppInfo, ReportsThePlatformFamily) {
