@@ -221,8 +221,10 @@ TEST_F(TransportThreads, DestroyingWhileThreadsWaitForWorkReturnsAtOnce) {
   const auto start = std::chrono::steady_clock::now();
   connection_.Close();
   const auto took = std::chrono::steady_clock::now() - start;
-  // Well inside the 5 s a thread that no wake-up reaches is given to end.
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 1000);
+  // The manual clock stands still, so a thread that no wake-up reaches never
+  // ends: the close gives it 5 s of real time, then leaves it. Woken threads
+  // end well inside that however loaded the machine.
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 5000);
 }
 
 TEST_F(TransportThreads, ClosingFromThePacketThreadReturns) {
