@@ -2,6 +2,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "core/TraceLog.h"
@@ -103,7 +104,9 @@ TEST_F(LoginHandshake, EveryPacketOfTheFirstPhaseIsWrittenByteByByte) {
 
 TEST_F(LoginHandshake, NoAnswerTimesOutAtTheTenthTickOnceAndALateMessageStillShows) {
   StartMotdPhase();
-  EXPECT_EQ(LoginTick.load(), 1);  // the first tick at once
+  // The first tick at once (the clock has not moved), counted just after the
+  // request went out.
+  ASSERT_TRUE(Eventually([] { return LoginTick.load() == 1; }));
   for (int tick = 2; tick <= 12; ++tick) {
     // Only once the thread waits on the clock: a time-out's repaint can be slow.
     ASSERT_TRUE(clock->WaitForSleepers(1)) << tick;
@@ -248,7 +251,7 @@ TEST_F(LoginHandshake, WithoutPacketsTheLoginPhaseIsParkedUntilTheNextTick) {
   EXPECT_EQ(SentOf(kLogin).size(), 1u);  // sent on the first tick only
 }
 
-TEST_F(LoginHandshake, AQuitEndsEveryWaitWithin100Ms) {
+TEST_F(LoginHandshake, AQuitEndsEveryWaitAtOnce) {
   enum class Where { MotdRound, LoginWait, TryAgainPause };
   for (Where where : {Where::MotdRound, Where::LoginWait, Where::TryAgainPause}) {
     SCOPED_TRACE(static_cast<int>(where));
@@ -257,14 +260,22 @@ TEST_F(LoginHandshake, AQuitEndsEveryWaitWithin100Ms) {
       StartMotdPhase();
     } else {
       StartLoginPhase();
-      if (where == Where::TryAgainPause) Deliver(Answer(2));
+      if (where == Where::TryAgainPause) {
+        Deliver(Answer(2));
+        // Read: the thread's next wait is the pause before the resend.
+        ASSERT_TRUE(Eventually([&] { return Occurrences("Receive Registration\r\n") == 1; }));
+      }
     }
     ASSERT_TRUE(clock->WaitForSleepers(1));
-    const auto start = std::chrono::steady_clock::now();
-    TheThreadControl.Quit();
-    EndLoginThread();
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::milliseconds(100));
+    // The clock stands still: only the quit's wake can end the wait.
+    auto ended = std::async(std::launch::async, [] {
+      TheThreadControl.Quit();
+      EndLoginThread();
+    });
+    const bool woken = ended.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!woken) clock->Advance(60000);  // frees the thread, so that the test can end
+    ended.wait();
+    EXPECT_TRUE(woken);
     EXPECT_EQ(LoginThreadRunning.load(), 0);
   }
   EXPECT_EQ(SentOf(kLogin).size(), 2u);  // no resend after the quit
