@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "net/DatagramHeader.h"
 #include "net/MVNPacket.h"
 #include "net/ResendClass.h"
 #include "net/ServerConnection.h"
@@ -146,13 +147,19 @@ TEST(ServerConnection, SendPacketSealsWithTheClassOfItsType) {
     uint16_t type;
     uint8_t flags;
   };
+  std::set<uint32_t> sequences;
   for (const Case& k : {Case{10, 0x00}, Case{14, 0x02}, Case{90, 0x00}, Case{11, 0x02}}) {
     MVNPacket p;
     p.AddWord(k.type);
     c.SendPacket(p);
     uint8_t buffer[64];
-    const auto r = server->ReceiveFrom(buffer, sizeof buffer, nullptr, 2000);
-    ASSERT_EQ(r.bytes, 18) << k.type;
+    platform::ReceiveResult r;
+    // A reliable one goes out again unacknowledged: a slow machine may see
+    // its copy first.
+    do {
+      r = server->ReceiveFrom(buffer, sizeof buffer, nullptr, 10000);
+      ASSERT_EQ(r.bytes, 18) << k.type;
+    } while (!sequences.insert(DatagramHeader::Read(buffer).sequence).second);
     EXPECT_EQ(buffer[1], k.flags) << k.type;
     MVNPacket got;
     ASSERT_TRUE(got.SetBuffer(buffer + 12, 6));

@@ -68,8 +68,9 @@ void ShowStripesAndReadBack() {
     return screen[size_t(y0 + gy * scale) * w + size_t(x0 + gx * scale)];
   };
   // A window manager or X server may take a moment to give the window its
-  // full-screen size; read until the last corner of the picture is there.
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  // full-screen size; read until the last corner of the picture is there
+  // (up to 10 s: a loaded machine draws slowly).
+  for (int attempt = 0; attempt < 500; ++attempt) {
     ASSERT_TRUE(device->Presenter().ReadBackScreen(screen, w, h));
     ASSERT_GT(w, 0u);
     ASSERT_GT(h, 0u);
