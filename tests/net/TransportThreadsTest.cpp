@@ -338,13 +338,16 @@ TEST(TransportsOverImpairedLink, ThousandPacketsArriveExactlyOnceAndIntact) {
   constexpr uint32_t kStepMs = 40;
   // Time moves only once both sides have done what is due at the current time.
   auto settled = [&] { return link.Queued() == 0 && side[0].Settled() && side[1].Settled(); };
-  while (arrived() < 2u * kPerSide && manual < 3600000) {
+  auto idle = [&] { return side[0].PendingWork() == 0 && side[1].PendingWork() == 0; };
+  // On until every packet arrived and what is still queued (a copy, an
+  // acknowledgement) has gone its way: queued work waits for its pause.
+  for (;;) {
     ASSERT_TRUE(Eventually(settled));
+    if ((arrived() == 2u * kPerSide && idle()) || manual >= 3600000) break;
     clock->Advance(kStepMs);
     manual += kStepMs;
     if (manual % (10 * kStepMs) == 0) link.ReleaseHeld();
   }
-  ASSERT_TRUE(Eventually([&] { return side[0].PendingWork() == 0 && side[1].PendingWork() == 0; }));
   std::lock_guard<std::mutex> lock(mutex);
   EXPECT_EQ(copies.size(), 2u * kPerSide);
   for (int s = 0; s < 2; ++s)
