@@ -264,9 +264,8 @@ TEST_F(ActionsTest, ANameIsAskedForAtMostOnceASecondWithTheObjectsOwnTile) {
   At(11000);
   list.UpdateObjectText(77);  // within the second
   EXPECT_EQ(trace.Text(), "* OUT = 35\r\n");
-  clock_->AdvanceInSteps(500, 10);
   MVNPacket got;
-  ASSERT_TRUE(server.Receive(got, 2000));
+  ASSERT_TRUE(server.ReceiveAsTimePasses(clock_.clock(), got));
   EXPECT_TRUE(got.Unseal());
   EXPECT_EQ(got.GetType(), 35);
   EXPECT_EQ(std::vector<uint8_t>(got.Data().begin() + 6, got.Data().end()),

@@ -347,9 +347,8 @@ TEST_F(LifecycleTest, AnUndressedPaperDollAsksTheServerForItsDress) {
   list.AddObject(1234, 10011, 300, 400, 0, 0, 0, 100);
   EXPECT_EQ(doll->dresses, 1);
   EXPECT_EQ(trace.Text(), "* ADDTYPE = 10011\r\nINT = 68, 300, 400\r\n* OUT = 68\r\n");
-  clock_->AdvanceInSteps(500, 10);
   MVNPacket got;
-  ASSERT_TRUE(server.Receive(got, 2000));
+  ASSERT_TRUE(server.ReceiveAsTimePasses(clock_.clock(), got));
   EXPECT_TRUE(got.Unseal());
   EXPECT_EQ(got.GetType(), 68);
   EXPECT_EQ(std::vector<uint8_t>(got.Data().begin() + 6, got.Data().end()),

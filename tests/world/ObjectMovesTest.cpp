@@ -85,10 +85,9 @@ TEST_F(MovesTest, AMoveOfAnUndressedPaperDollAsksForItsDressAgain) {
   TraceCapture trace;
   list.MoveObject(1234, 301, 400, 0, 0, 0, 0, 0, 0);
   EXPECT_EQ(trace.Text(), "INT = 68, 300, 400\r\n* OUT = 68\r\n");
-  clock_->AdvanceInSteps(500, 10);
   for (int i = 0; i < 2; ++i) {
     MVNPacket got;
-    ASSERT_TRUE(server.Receive(got, 2000));
+    ASSERT_TRUE(server.ReceiveAsTimePasses(clock_.clock(), got));
     EXPECT_TRUE(got.Unseal());
     EXPECT_EQ(got.GetType(), 68);
   }

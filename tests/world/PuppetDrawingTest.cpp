@@ -226,13 +226,14 @@ TEST(PuppetLoadTest, LoadPartsKeepsTheConnectionAliveBetweenGroups) {
   EXPECT_EQ(trace.Text(), expectedTrace);
   int keepAlives = 0;
   MVNPacket got;
-  while (server.Receive(got)) {
+  while (keepAlives < 5 && server.Receive(got, 10000)) {
     ASSERT_EQ(got.Data().size(), 6u);
     EXPECT_TRUE(got.Unseal());
     EXPECT_EQ(got.GetType(), 10);
     ++keepAlives;
   }
   EXPECT_EQ(keepAlives, 5);
+  EXPECT_FALSE(server.Receive(got)) << "a sixth";
   EXPECT_EQ(sprites.names.size(), 88u * 110u);
   int loadLines = 0;
   for (const std::string& text : dbg.Texts()) loadLines += text == "*** LOAD SPRITE 2 [";
