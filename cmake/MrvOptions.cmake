@@ -39,9 +39,10 @@ elseif(NOT MRV_SANITIZE STREQUAL "")
 endif()
 
 # ctest's guard against a hung test. ThreadSanitizer runs the code some 5 to
-# 25 times slower, so the guard that suits the others would stop the longest
-# tests there while they still make progress.
-if(MRV_SANITIZE STREQUAL "thread")
+# 25 times slower and an unoptimised build some 5 times, so the guard that
+# suits the others would stop the longest tests there while they still make
+# progress.
+if(MRV_SANITIZE STREQUAL "thread" OR CMAKE_BUILD_TYPE STREQUAL "Debug")
   set(MRV_TEST_TIMEOUT 600)
 else()
   set(MRV_TEST_TIMEOUT 120)
