@@ -202,6 +202,12 @@ TEST(PuppetLoadTest, LoadPartsKeepsTheConnectionAliveBetweenGroups) {
   ServerConnection& connection = server.connection;
 
   SteppedClock clock;
+  // The connection's threads read the clock in force while they wait: they end
+  // before this one goes, on every way out of the test.
+  struct CloseBeforeTheClock {
+    ServerConnection& connection;
+    ~CloseBeforeTheClock() { connection.Close(); }
+  } closeFirst{connection};
   AnyNameSprites sprites;
   sprites.onLoad = [&clock] { clock.now += 1; };  // 110 ms a part
   PuppetDrawing doll(sprites, connection);
