@@ -195,7 +195,11 @@ TEST_F(BoxManagerTest, DrawingWhileAnotherThreadFindsRemovesAndOpensBoxes) {
       ++passes;
     }
   });
-  for (int i = 0; i < 10000; ++i) {
+  // The rounds go on until the drawing thread has had its turns among them:
+  // back-to-back rounds can keep it from the manager's lock for a while.
+  constexpr int kRounds = 10000, kPasses = 50;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (int i = 0; i < kRounds || passes.load() < kPasses; ++i) {
     GameBox* box = BoxManager::FindBox(9);
     ASSERT_NE(box, nullptr);
     box->Unlock();
@@ -203,10 +207,14 @@ TEST_F(BoxManagerTest, DrawingWhileAnotherThreadFindsRemovesAndOpensBoxes) {
     auto* next = new RecordingBox(1, {10, 10, 100, 100}, 9);
     next->Style().fillColor = 7;
     BoxManager::OpenBox(next);
+    if (i >= kRounds) {
+      if (std::chrono::steady_clock::now() > deadline) break;
+      std::this_thread::yield();
+    }
   }
   done = true;
   drawing.join();
-  EXPECT_GT(passes.load(), 0);
+  EXPECT_GE(passes.load(), kPasses);
   EXPECT_EQ(Order(), std::vector<int>{1});
 }
 
