@@ -8,6 +8,7 @@
 #include "client/DialogResources.h"
 #include "client/LoginDialog.h"
 #include "client/LoginHandshake.h"
+#include "client/PacketTypeStats.h"
 #include "client/Settings.h"
 #include "client/ShowDialog.h"
 #include "core/ThreadControl.h"
@@ -39,6 +40,7 @@ void InitGame() {
   ReadGameSettings();
   RegisterMailComponent();
   MailCrashReport();
+  PacketTypeStats.ZeroCountsAndTotals();
 
   const std::string loggedIn = std::string(kLoggedInText) + LoginName;
   platform::SetWindowText(window, loggedIn);

@@ -1,5 +1,7 @@
 #include "server/GameServer.h"
 
+#include <exception>
+
 #include "net/ClientPackets.h"
 #include "net/GamePackets.h"
 #include "net/MVNPacket.h"
@@ -155,11 +157,17 @@ void GameServer::OnDatagram(platform::SocketAddress from, const uint8_t* bytes, 
       " bytes" + (intact ? "" : ", checksum mismatch") + (handler ? "" : ", no handler"));
   if (!handler) return;
   packet.Seek(2, 0);  // past the type
+  // A packet its handler fails on is dropped; the peer goes on.
+  const std::string what = "from " + from.ToString() + ": type " + std::to_string(type);
   try {
     handler(*this, peer, packet);
   } catch (MVNPacketException* e) {
-    // A packet that does not hold its layout is dropped; the peer goes on.
-    Log("from " + from.ToString() + ": type " + std::to_string(type) + " malformed, dropped");
     delete e;
+    UpdatePeer(from, [type](PeerState& state) { ++state.malformedByType[type]; });
+    Log(what + " malformed, dropped");
+  } catch (const std::exception& e) {
+    Log(what + " failed (" + e.what() + "), dropped");
+  } catch (...) {
+    Log(what + " failed, dropped");
   }
 }

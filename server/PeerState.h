@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "platform/sockets/SocketAddress.h"
@@ -19,4 +20,6 @@ struct PeerState {
   std::string lastLoginName;
   uint16_t lastLoginVersion = 0;
   uint16_t lastLoginWord = 0;
+  // Packets dropped because they did not hold their layout, by type.
+  std::map<uint16_t, uint32_t> malformedByType;
 };

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/process/FaultHook.h"
+#include "platform/threads/posix/SystemThreads.h"
 #include "platform/time/Clock.h"
 
 namespace platform {
@@ -19,7 +20,10 @@ thread_local uint32_t t_threadId = 0;
 }  // namespace
 
 uint32_t CurrentThreadId() {
-  if (t_threadId == 0) t_threadId = g_nextThreadId++;
+  if (t_threadId == 0) {
+    t_threadId = g_nextThreadId++;
+    posix::RegisterCurrentThread(t_threadId);
+  }
   return t_threadId;
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/GamePackets.h"
+#include "ui/BoxIds.h"
+
+class MVNPacket;
+
+// The packet handlers' one way to the boxes: one call per box operation they
+// make. The widget-tree boxes take the UI lock inside their calls. A
+// framework box that FindBox finds, or that OpenNewBox makes, stays locked
+// for the handler until UnlockBox. No world or tile-map lock is held across
+// a call. This default does nothing and knows no open box; the boxes install
+// their own.
+class PacketBoxes {
+ public:
+  virtual ~PacketBoxes() = default;
+
+  // The widget tree: the root's entry into the world, with the chat box made
+  // when there is none yet.
+  virtual void EnterWorld() {}
+  // The inventory box from the player's backpack list, equipment and statistics.
+  virtual void UpdateInventory() {}
+  virtual void UpdateEquipment() {}
+  virtual void UpdateInventoryStats() {}
+  // The character sheet from the player's statistics and skills.
+  virtual void UpdateCharacterStats() {}
+  virtual void UpdateCharacterSkills() {}
+  // The chat box.
+  virtual void AddChatMessage(const std::string& /*name*/, const std::string& /*line*/) {}
+  virtual std::string CurrentChatChannel() { return {}; }
+  virtual void SetChatUsers(const std::vector<game_packets::NamedFlag>& /*users*/) {}
+  virtual void SetChatChannels(const std::vector<game_packets::NamedFlag>& /*channels*/) {}
+  // The group box.
+  virtual void UpdateGroupMembers(const std::vector<game_packets::GroupMember>& /*members*/,
+                                  bool /*autoShare*/) {}
+  virtual void GroupJoinRequest(uint32_t /*inviterId*/, const std::string& /*inviterName*/) {}
+  virtual void UpdateGroupMemberValue(uint32_t /*memberId*/, uint16_t /*hitPointPercent*/) {}
+  virtual void SetGroupAutoShare(bool /*on*/) {}
+
+  // The framework boxes, by id. True when one is open: it is then locked.
+  virtual bool FindBox(BoxId /*id*/) { return false; }
+  virtual void UnlockBox(BoxId /*id*/) {}
+  // Makes a box of the id in the mode (the skill box's train or learn, the
+  // trade box's buy or sell; 0 for the others), opens it and keeps it locked.
+  virtual void OpenNewBox(BoxId /*id*/, int32_t /*mode*/) {}
+  // Closes and deletes the box FindBox found (its lock goes with it).
+  virtual void RemoveBox(BoxId /*id*/) {}
+  virtual int32_t BoxMode(BoxId /*id*/) { return 0; }
+  // The found or new box reads its contents: its list from the packet, or
+  // what it shows of the player (the backpack, the statistics).
+  virtual void FillBox(BoxId /*id*/, MVNPacket& /*packet*/) {}
+  // The text page box's lines, wrapped.
+  virtual void SetBoxText(BoxId /*id*/, const std::vector<std::string>& /*lines*/) {}
+  virtual void ShowBox(BoxId /*id*/) {}
+  // The open box's title again (the backpack's shows the money).
+  virtual void UpdateBoxTitle(BoxId /*id*/) {}
+};
+
+// The boxes in force; null installs the default again. The installed object
+// must outlive its use.
+PacketBoxes& ThePacketBoxes();
+void SetPacketBoxes(PacketBoxes* boxes);

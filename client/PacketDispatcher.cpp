@@ -1,0 +1,103 @@
+#include "client/PacketDispatcher.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "client/PacketTypeStats.h"
+#include "core/ThreadControl.h"
+#include "core/TraceLog.h"
+#include "net/ClientPackets.h"
+#include "net/GamePackets.h"
+#include "net/MVNPacket.h"
+#include "net/MVNPacketException.h"
+#include "net/PacketCodec.h"
+#include "net/ServerConnection.h"
+#include "platform/threads/Thread.h"
+#include "platform/threads/ThreadTimes.h"
+
+namespace {
+
+CaseEnd AnswerKeepAlive(MVNPacket&) {
+  MVNPacket answer = BuildPacket(client_packets::KeepAliveAnswer{});
+  SendFromCase(answer);
+  return CaseEnd::Timed;
+}
+
+// The CPU time between two samples: the rise of each count on its low 32 bits.
+uint32_t Elapsed(const platform::ThreadTimes& before, const platform::ThreadTimes& after) {
+  const auto low = [](uint64_t v) { return static_cast<uint32_t>(v); };
+  return static_cast<uint32_t>(low(after.user) - low(before.user)) +
+         static_cast<uint32_t>(low(after.kernel) - low(before.kernel));
+}
+
+}  // namespace
+
+PacketCaseTable::PacketCaseTable(std::initializer_list<PacketCaseEntry> entries) {
+  for (const PacketCaseEntry& e : entries) Set(e.type, e.run);
+}
+
+PacketCase PacketCaseTable::Find(uint16_t type) const {
+  if (type < kLowTypes) return low_[type];
+  if (type >= kHighFirst && type - kHighFirst < kHighTypes) return high_[type - kHighFirst];
+  return nullptr;
+}
+
+void PacketCaseTable::Set(uint16_t type, PacketCase run) {
+  if (type < kLowTypes)
+    low_[type] = run;
+  else if (type >= kHighFirst && type - kHighFirst < kHighTypes)
+    high_[type - kHighFirst] = run;
+  else
+    throw std::out_of_range("packet type " + std::to_string(type) + " has no case");
+}
+
+const PacketCaseTable& GamePacketCases() {
+  // 21 and 48 only count, as does every type not listed.
+  static const PacketCaseTable cases{
+      {game_packets::KeepAlive::kType, &AnswerKeepAlive},
+  };
+  return cases;
+}
+
+void HandlePacket(MVNPacket& packet) {
+  DispatchPacket(packet, GamePacketCases());
+}
+
+void DispatchPacket(MVNPacket& packet, const PacketCaseTable& cases) {
+  TheServerConnection.StampKeepAlive();
+
+  int16_t signedType = 0;
+  try {
+    packet.GetSignedWord(signedType);
+  } catch (MVNPacketException* e) {
+    const int32_t code = e->Code();
+    delete e;
+    TheTraceLog << "* PAK = 0, " << packet.GetType() << "\r\n";
+    throw new MVNPacketException(code);
+  }
+  const uint16_t type = static_cast<uint16_t>(signedType);
+
+  // The window may have gone inactive since the receive callback looked.
+  if (!TheThreadControl.IsStarted() && type == game_packets::KeepAlive::kType) {
+    AnswerKeepAlive(packet);
+    return;
+  }
+
+  const int32_t slot = PacketStatistics::SlotOf(signedType);
+  PacketTypeStats.Count(slot);
+  const uint32_t self = platform::CurrentThreadId();
+  const platform::ThreadTimes before = platform::GetThreadTimes(self);
+
+  TheTraceLog << "* PAK = " << type << " {\r\n";
+  CaseEnd end = CaseEnd::Timed;
+  if (const PacketCase run = cases.Find(type)) end = run(packet);
+  TheTraceLog << "* PAK = " << type << " }\r\n";
+  if (end == CaseEnd::Untimed) return;
+
+  PacketTypeStats.AddTime(slot, Elapsed(before, platform::GetThreadTimes(self)));
+}
+
+void SendFromCase(MVNPacket& packet) {
+  TheTraceLog << "* OUT = " << packet.GetType() << "\r\n";
+  TheServerConnection.SendPacket(packet);
+}
