@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <stdexcept>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -126,6 +129,48 @@ TEST(GameServer, DropsAPacketThatDoesNotHoldItsLayoutAndGoesOn) {
   client.Send(45);
   EXPECT_TRUE(Eventually([&] { return client.Count(45) == 1; }));
   EXPECT_EQ(read.load(), 0);
+}
+
+// Whatever a handler throws drops only its packet: the peer goes on, and
+// its state counts the malformed ones by type.
+TEST(GameServer, APacketItsHandlerFailsOnIsLoggedAndDropped) {
+  LogLines log;  // before the server: filled until its threads end
+  GameServer server({"127.0.0.1", 0});
+  log.Attach(server);
+  server.SetHandler(59, [](GameServer&, PeerState&, MVNPacket& packet) {
+    ReadPacket<client_packets::ItemDescriptionRequest>(packet);
+  });
+  server.SetHandler(60, [](GameServer&, PeerState&, MVNPacket&) {
+    throw std::runtime_error("no such box");
+  });
+  server.SetHandler(61, [](GameServer&, PeerState&, MVNPacket&) { throw 7; });
+  InstallEcho(server);
+  ASSERT_TRUE(server.Start());
+  Client client;
+  ASSERT_TRUE(client.Connect(server.Address().port));
+  struct Case {
+    uint16_t type;
+    const char* logged;
+  } cases[] = {
+      {59, "type 59 malformed, dropped"},
+      {60, "type 60 failed (no such box), dropped"},
+      {61, "type 61 failed, dropped"},
+      {59, "type 59 malformed, dropped"},
+  };
+  size_t echoes = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logged);
+    client.Send(c.type);
+    const std::string line = "from " + client.Address().ToString() + ": " + c.logged;
+    ASSERT_TRUE(Eventually([&] { return log.LastHas(line); }));
+    client.Send(45);
+    EXPECT_TRUE(Eventually([&] { return client.Count(45) == echoes + 1; }));
+    ++echoes;
+  }
+  const std::optional<PeerState> peer = server.Peer(client.Address());
+  ASSERT_TRUE(peer.has_value());
+  EXPECT_EQ(peer->malformedByType, (std::map<uint16_t, uint32_t>{{59, 2}}));
+  EXPECT_EQ(server.PeerCount(), 1u);
 }
 
 TEST(GameServer, RefusesAnAddressItCannotBind) {

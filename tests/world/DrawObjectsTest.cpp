@@ -7,6 +7,7 @@
 
 #include "core/TraceLog.h"
 #include "graphics/DirectDrawDisplay.h"
+#include "net/ClientPackets.h"
 #include "tests/world/ObjectListFixture.h"
 #include "world/GameViewState.h"
 #include "world/HitGrid.h"
@@ -441,6 +442,33 @@ TEST_F(DrawObjectsTest, LabelsWaitTheirDelayAndTextsHideThem) {
   list_.restAt = 3;
   Draw();
   EXPECT_EQ(TalkTextNextOffset.load(), 17);
+}
+
+// The current target's text position is where the draw pass found its shown
+// speech to end, so a request for its next text (34) asks from there.
+TEST_F(DrawObjectsTest, TheCurrentTargetPagesFromWhereItsShownSpeechEnds) {
+  DrawingFor(20001);
+  Add(2, 20001, 3, 2);
+  list_.SetObjectText(2, "A long tale of the old days", 0xFFFFFF, 0);
+  CurrentTarget.Select(2, kPlayerX + 3, kPlayerY + 2, 500);
+  list_.restAt = 17;
+  Draw();
+  TargetRecord target = CurrentTarget.Get();
+  EXPECT_EQ(target.textPosition, 17);
+  EXPECT_TRUE(target.HasTile());
+  MVNPacket request = BuildPacket(client_packets::NextTextRequest{
+      static_cast<uint32_t>(target.id), static_cast<uint16_t>(target.textPosition)});
+  EXPECT_EQ(std::vector<uint8_t>(request.Data().begin() + 4, request.Data().end()),
+            (std::vector<uint8_t>{0x00, 0x22, 0x00, 0x00, 0x00, 0x02, 0x00, 0x11}));
+
+  // Forgotten, it has no id the draw pass could keep a position for.
+  CurrentTarget.Forget();
+  list_.restAt = 3;
+  Draw();
+  target = CurrentTarget.Get();
+  EXPECT_EQ(target.id, 0);
+  EXPECT_EQ(target.textPosition, 0);
+  EXPECT_FALSE(target.HasTile());
 }
 
 TEST_F(DrawObjectsTest, OffScreenNothingIsDrawnButTheGridsAndThePlayersWalkMoveOn) {

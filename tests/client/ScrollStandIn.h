@@ -1,0 +1,89 @@
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+#include "client/DrawingGate.h"
+#include "client/DrawingThreadControl.h"
+#include "client/GameState.h"
+#include "client/PacketDispatcher.h"
+#include "net/ClientPackets.h"
+#include "net/PacketCodec.h"
+#include "net/ServerConnection.h"
+#include "platform/threads/Thread.h"
+#include "world/GameViewState.h"
+#include "world/Player.h"
+#include "world/VisualObjectList.h"
+
+namespace testing_support {
+
+// The drawing thread's part in a step, without the drawing: made suspended
+// behind a gate of its own, it takes each confirmed step the packet thread
+// leaves in PendingStep as the scroll's start would, allows the next step
+// and, when the position must be confirmed, sends 9 and 16 with the view's
+// facing and the player's position.
+class ScrollStandIn : public DrawingThreadControl {
+ public:
+  ~ScrollStandIn() override { Stop(); }
+
+  bool IsCreated() override { return created_; }
+  void CreateSuspended() override {
+    if (created_) return;
+    created_ = true;
+    suspension_.Pause();
+    thread_.Start([this] { Run(); }, "Drawing Thread");
+  }
+  void Resume() override { suspension_.Resume(); }
+
+  void Stop() {
+    stop_ = true;
+    suspension_.Resume();
+    thread_.Join();
+  }
+  // The steps taken over and the sum of their moves.
+  int Steps() const { return steps_.load(); }
+  int SumDx() const { return sumDx_.load(); }
+  int SumDy() const { return sumDy_.load(); }
+  bool Suspended() const { return suspension_.IsPaused(); }
+
+ private:
+  void Run() {
+    suspension_.Pass();
+    while (!stop_.load()) {
+      if (PendingStep.active.load() == 0) {
+        std::this_thread::yield();
+        continue;
+      }
+      HandOver();
+    }
+  }
+  void HandOver() {
+    MayMoveFlag = 1;
+    sumDx_ += PendingStep.dx.load();
+    sumDy_ += PendingStep.dy.load();
+    if (PositionReportPending.exchange(0) != 0) {
+      MayMoveFlag = 0;
+      TheVisualObjectList.Lock(0);
+      const client_packets::PositionReport report{TheVisualObjectList.playerWalkFacing.load(),
+                                                  static_cast<uint16_t>(ThePlayer.x),
+                                                  static_cast<uint16_t>(ThePlayer.y)};
+      TheVisualObjectList.Unlock(0);
+      MVNPacket request = BuildPacket(client_packets::PositionRequest{});
+      TheServerConnection.SendPacket(request);
+      MVNPacket confirm = BuildPacket(report);
+      TheServerConnection.SendPacket(confirm);
+    }
+    ++steps_;
+    PendingStep.active = 0;  // last: the packet thread may leave the next step
+  }
+
+  bool created_ = false;
+  DrawingGate suspension_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> steps_{0};
+  std::atomic<int> sumDx_{0};
+  std::atomic<int> sumDy_{0};
+  platform::Thread thread_;
+};
+
+}  // namespace testing_support
