@@ -1,13 +1,11 @@
-#include "client/PacketDispatcher.h"
-
 #include <gtest/gtest.h>
 #include <time.h>
 
 #include <atomic>
 #include <numeric>
-#include <optional>
 #include <stdexcept>
 
+#include "client/PacketDispatcher.h"
 #include "client/PacketTypeStats.h"
 #include "client/ThreadCpuTime.h"
 #include "core/TraceLog.h"
@@ -106,22 +104,23 @@ TEST_F(Dispatcher, EachTypeCountsInItsSlotOrNowhere) {
   testing_support::RecordingWalkingHooks walking;
   testing_support::ScopedPacketBoxes installBoxes(boxes);
   testing_support::ScopedWalkingHooks installWalking(walking);
+  constexpr int32_t kNone = PacketStatistics::kNoSlot;
   struct Case {
     uint16_t type;
-    std::optional<int32_t> slot;
+    int32_t slot;
   } cases[] = {
-      {1, 1},         {2, 2},           {3, 3},           {4, 4},          {5, 5},
-      {6, 6},         {7, 7},           {8, 8},           {9, 9},          {149, 149},
-      {10001, 101},   {150, std::nullopt}, {9999, std::nullopt}, {10050, std::nullopt},
-      {0x8000, std::nullopt}, {0xFFFF, std::nullopt},
+      {1, 1},        {2, 2},         {3, 3},          {4, 4},          {5, 5},       {6, 6},
+      {7, 7},        {8, 8},         {9, 9},          {149, 149},      {10001, 101}, {150, kNone},
+      {9999, kNone}, {10050, kNone}, {0x8000, kNone}, {0xFFFF, kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     PacketTypeStats.ZeroAllForTest();
     MVNPacket packet = PacketOf({uint8_t(c.type >> 8), uint8_t(c.type), 1, 2, 3, 4, 5, 6, 7, 8});
     HandlePacket(packet);
-    if (c.slot) {
-      EXPECT_EQ(PacketTypeStats.PacketCount(*c.slot), 1u);
+    EXPECT_EQ(PacketStatistics::SlotOf(static_cast<int16_t>(c.type)), c.slot);
+    if (c.slot != kNone) {
+      EXPECT_EQ(PacketTypeStats.PacketCount(c.slot), 1u);
       EXPECT_EQ(AllCounts(), 1u);
     } else {
       EXPECT_EQ(AllTables(), 0u);  // nothing written, in the tables or beside them

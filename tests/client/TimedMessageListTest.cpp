@@ -1,11 +1,10 @@
-#include "client/TimedMessageList.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "client/TimedMessageList.h"
 #include "core/TimedMessage.h"
 #include "graphics/text/TextFont.h"
 #include "platform/text/DeviceContext.h"

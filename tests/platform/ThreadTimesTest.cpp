@@ -1,11 +1,10 @@
-#include "platform/threads/ThreadTimes.h"
-
 #include <gtest/gtest.h>
 #include <time.h>
 
 #include <future>
 
 #include "platform/threads/Thread.h"
+#include "platform/threads/ThreadTimes.h"
 #include "tests/support/Eventually.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -140,9 +140,8 @@ TEST(GameServer, APacketItsHandlerFailsOnIsLoggedAndDropped) {
   server.SetHandler(59, [](GameServer&, PeerState&, MVNPacket& packet) {
     ReadPacket<client_packets::ItemDescriptionRequest>(packet);
   });
-  server.SetHandler(60, [](GameServer&, PeerState&, MVNPacket&) {
-    throw std::runtime_error("no such box");
-  });
+  server.SetHandler(
+      60, [](GameServer&, PeerState&, MVNPacket&) { throw std::runtime_error("no such box"); });
   server.SetHandler(61, [](GameServer&, PeerState&, MVNPacket&) { throw 7; });
   InstallEcho(server);
   ASSERT_TRUE(server.Start());
