@@ -11,8 +11,9 @@ struct ThreadTimes {
   uint64_t user = 0;
 };
 
-// The times of a live thread known by its id (CurrentThreadId, Thread::Id);
-// both 0 when they can't be read (an unknown id, a thread that has ended).
+// The times of the calling thread (by its CurrentThreadId) or of a running
+// Thread (by its Id); both 0 when they can't be read: any other id, or a
+// Thread whose body has ended.
 ThreadTimes GetThreadTimes(uint32_t threadId);
 
 }  // namespace platform

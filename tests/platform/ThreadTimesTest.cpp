@@ -5,7 +5,6 @@
 
 #include "platform/threads/Thread.h"
 #include "platform/threads/ThreadTimes.h"
-#include "tests/support/Eventually.h"
 
 namespace {
 
@@ -53,9 +52,8 @@ TEST(ThreadTimes, OwnAndAnotherThreadsTimesGrowWithTheCpuTheyUse) {
   read.set_value();
   ASSERT_TRUE(worker.Join());
 
-  // Gone threads and unknown ids read as nothing (the join returns as the
-  // body ends, a moment before the thread itself).
-  EXPECT_TRUE(testing_support::Eventually([&] { return Sum(GetThreadTimes(worker.Id())) == 0; }));
+  // Ended threads and unknown ids read as nothing.
+  EXPECT_EQ(Sum(GetThreadTimes(worker.Id())), 0u);
   EXPECT_EQ(Sum(GetThreadTimes(0xFFFFFFF0u)), 0u);
 }
 

@@ -20,10 +20,7 @@ thread_local uint32_t t_threadId = 0;
 }  // namespace
 
 uint32_t CurrentThreadId() {
-  if (t_threadId == 0) {
-    t_threadId = g_nextThreadId++;
-    posix::RegisterCurrentThread(t_threadId);
-  }
+  if (t_threadId == 0) t_threadId = g_nextThreadId++;
   return t_threadId;
 }
 
@@ -68,8 +65,10 @@ bool Thread::Start(std::function<void()> body, std::string name) {
       if (!state->name.empty())
         pthread_setname_np(pthread_self(), state->name.substr(0, 15).c_str());
       state->id = CurrentThreadId();
+      posix::RegisterThread(state->id);
       state->id.notify_all();
       body();
+      posix::UnregisterThread(state->id);
       std::lock_guard<std::mutex> lock(state->mutex);
       state->finished = true;
       state->done.notify_all();

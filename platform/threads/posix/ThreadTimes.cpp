@@ -31,24 +31,18 @@ Registry& TheRegistry() {
   return *registry;
 }
 
-struct Registration {
-  uint32_t id = 0;
-  ~Registration() {
-    if (id == 0) return;
-    Registry& r = TheRegistry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.threads.erase(id);
-  }
-};
-thread_local Registration t_registration;
-
 }  // namespace
 
-void RegisterCurrentThread(uint32_t threadId) {
-  t_registration.id = threadId;
+void RegisterThread(uint32_t threadId) {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.threads[threadId] = static_cast<pid_t>(syscall(SYS_gettid));
+}
+
+void UnregisterThread(uint32_t threadId) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.threads.erase(threadId);
 }
 
 std::optional<pid_t> SystemThreadOf(uint32_t threadId) {
