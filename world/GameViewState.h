@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 // The walking code's last step whose view scroll the drawing thread has not
 // applied yet. While it is active the player's position is already the new
@@ -25,6 +26,32 @@ extern std::atomic<int32_t> HoverObjectId;
 extern std::atomic<int32_t> PressedObjectId;
 extern std::atomic<int32_t> TalkPartnerId;
 extern std::atomic<int16_t> TalkTextNextOffset;
+
+// Where the object the player selected last stood, and when it was selected
+// (milliseconds of the clock); its id is TalkPartnerId. x = y = 0: none.
+struct TargetPlace {
+  int16_t x = 0;
+  int16_t y = 0;
+  uint32_t selectedAt = 0;
+};
+// The place, read and written whole: the game-view mouse and the position
+// handlers write it, the chat line and the merchant and trainer boxes read it.
+class CurrentTargetRecord {
+ public:
+  TargetPlace Get() const {
+    const std::lock_guard<std::mutex> guard(lock_);
+    return place_;
+  }
+  void Set(const TargetPlace& place) {
+    const std::lock_guard<std::mutex> guard(lock_);
+    place_ = place;
+  }
+
+ private:
+  mutable std::mutex lock_;
+  TargetPlace place_;
+};
+extern CurrentTargetRecord CurrentTarget;
 
 // Ids of the client's own effect objects: counts down from -10000, one per effect.
 extern std::atomic<int32_t> EffectIdCounter;
