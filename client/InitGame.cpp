@@ -6,6 +6,7 @@
 #include "audio/SoundManager.h"
 #include "client/CrashMail.h"
 #include "client/DialogResources.h"
+#include "client/GamePacketBoxes.h"
 #include "client/LoginDialog.h"
 #include "client/LoginHandshake.h"
 #include "client/PacketTypeStats.h"
@@ -41,6 +42,7 @@ void InitGame() {
   RegisterMailComponent();
   MailCrashReport();
   PacketTypeStats.ZeroCountsAndTotals();
+  InstallGamePacketBoxes();
 
   const std::string loggedIn = std::string(kLoggedInText) + LoginName;
   platform::SetWindowText(window, loggedIn);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "net/BoxListPackets.h"
 #include "net/GamePackets.h"
 #include "ui/BoxIds.h"
 
@@ -40,6 +41,11 @@ class PacketBoxes {
   virtual void GroupJoinRequest(uint32_t /*inviterId*/, const std::string& /*inviterName*/) {}
   virtual void UpdateGroupMemberValue(uint32_t /*memberId*/, uint16_t /*hitPointPercent*/) {}
   virtual void SetGroupAutoShare(bool /*on*/) {}
+
+  // The merchant's offers: the trade box in buy mode (41) or sell mode (56),
+  // unless one is open already.
+  virtual void OpenTradeOffer(const game_packets::MerchantOffer& /*offer*/) {}
+  virtual void OpenTradeOffer(const game_packets::PurchaseOffer& /*offer*/) {}
 
   // The framework boxes, by id. True when one is open: it is then locked.
   virtual bool FindBox(BoxId /*id*/) { return false; }

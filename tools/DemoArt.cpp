@@ -195,6 +195,7 @@ std::vector<SpritePackWriter> DemoSpritePacks() {
   AddDemoCursors(packs[1]);
   AddDemoLightBox(packs[1]);
   AddDemoBoxArt(packs[1]);
+  AddDemoTradeArt(packs[1]);
   // Screens.
   packs[2].AddRaw("Loadscreen", Header(kW, kH), Screen(1, 2));
   packs[2].AddRaw("Menu", Header(kW, kH), Screen(6, 3));

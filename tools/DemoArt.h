@@ -30,6 +30,13 @@ void AddDemoLightBox(SpritePackWriter& pack);
 inline constexpr int kBackdropWidth = 320;
 inline constexpr int kBackdropHeight = 240;
 void AddDemoBoxArt(SpritePackWriter& pack);
+// The trade box's "Scroll", a parchment with its list area, the scroll
+// arrows, "+" and "-", the two buttons and the band of the money labels
+// drawn in where the box places its controls, and "ScrollOutline", the
+// frame of the active box, one pixel larger on every side.
+inline constexpr int kScrollWidth = 380;
+inline constexpr int kScrollHeight = 270;
+void AddDemoTradeArt(SpritePackWriter& pack);
 
 // The seven packs, in file order.
 std::vector<SpritePackWriter> DemoSpritePacks();

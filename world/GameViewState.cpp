@@ -5,8 +5,8 @@ std::atomic<int32_t> HoverObjectId{0};
 std::atomic<int32_t> PressedObjectId{0};
 std::atomic<int32_t> TalkPartnerId{0};
 std::atomic<int16_t> TalkTextNextOffset{0};
-std::atomic<int32_t> EffectIdCounter{-10000};
 CurrentTargetRecord CurrentTarget;
+std::atomic<int32_t> EffectIdCounter{-10000};
 
 TargetRecord CurrentTargetRecord::Get() const {
   const std::lock_guard<std::mutex> guard(mutex_);
