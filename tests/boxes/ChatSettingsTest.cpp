@@ -2,11 +2,15 @@
 // loaded when the box is built, saved when the tree saves its state.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/CAutoLock.h"
 #include "core/RegKeyHandler.h"
 #include "platform/settings/DataProtection.h"
 #include "platform/settings/Registry.h"
@@ -186,6 +190,41 @@ TEST_F(ChatSettings, PasswordsAreStoredProtectedAndReadInEveryForm) {
   ClearSent();
   Rebuild();
   EXPECT_EQ(Joins(), std::vector{"\x00\x30\x00\x05Guild\x00\x00"s});
+}
+
+TEST_F(ChatSettings, WithoutProtectionAPasswordIsSavedEmptyNeverPlain) {
+  // A protection key that can be neither read nor replaced.
+  std::filesystem::create_directories(settings_.Path() + "/" + platform::kProtectionKeyFileName);
+  std::filesystem::create_directories(settings_.Path() + "/" + platform::kProtectionKeyFileName +
+                                      ".damaged/kept");
+  ASSERT_FALSE(platform::ProtectData("probe"));
+  ChatterUI& chat = Chat();
+  chat.JoinChannel("Guild", "s3cret!Pass");
+  chat.SaveState();
+  EXPECT_EQ(Read(kAnn + "\\ChatterChannels", "Channel0"), "Guild");
+  EXPECT_EQ(Read(kAnn + "\\ChatterChannels", "Channel0pwd"), "");
+  EXPECT_EQ(StoreFile().find(Hex("s3cret!Pass")), std::string::npos);
+}
+
+TEST_F(ChatSettings, WhileAnotherThreadHoldsTheUILockTheStoreKeepsTheLastSave) {
+  ChatterUI& chat = Chat();
+  chat.Ignored().insert("amy");
+  chat.SaveState();
+  chat.Ignored().insert("bob");
+  std::promise<void> held, release;
+  std::thread holder([&] {
+    CAutoLock guard(Root().GetUILock());
+    held.set_value();
+    release.get_future().wait();
+  });
+  held.get_future().wait();
+  chat.SaveState();
+  release.set_value();
+  holder.join();
+  EXPECT_EQ(Read(kAnn + "\\IgnoreList", "Ignore0"), "amy");
+  EXPECT_EQ(Read(kAnn + "\\IgnoreList", "Ignore1"), std::nullopt);
+  chat.SaveState();
+  EXPECT_EQ(Read(kAnn + "\\IgnoreList", "Ignore1"), "bob");
 }
 
 TEST_F(ChatSettings, AnAccountNameWithABackslashWritesOnlyItsOwnKey) {
