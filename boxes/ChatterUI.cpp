@@ -48,6 +48,18 @@ std::unique_ptr<ListUI> MakeList(EventVisitor* action, platform::Rect frame,
   return list;
 }
 
+// A button over the box's picture, or with a picture of its own.
+std::unique_ptr<ButtonUI> MakeButton(EventVisitor* action, const char* name, platform::Rect frame,
+                                     const char* sprite) {
+  auto button = std::make_unique<ButtonUI>(action, name);
+  button->SetFrame(frame.left, frame.top, frame.right, frame.bottom);
+  if (sprite) {
+    button->SetSpriteName(sprite);
+    button->Show();  // loads the sprite
+  }
+  return button;
+}
+
 // A list's selection bar: a picture drawn behind the selected row.
 std::unique_ptr<GraphUI> MakeBar(const char* sprite, int width) {
   auto bar = std::make_unique<GraphUI>();
@@ -84,17 +96,6 @@ void ChatterUI::DestroyInstance() {
   }
 }
 
-ButtonUI* ChatterUI::MakeButton(EventVisitor* action, const char* name, platform::Rect frame,
-                                const char* sprite) {
-  auto* button = new ButtonUI(action, name);
-  button->SetFrame(frame.left, frame.top, frame.right, frame.bottom);
-  if (sprite) {
-    button->SetSpriteName(sprite);
-    button->Show();  // loads the sprite
-  }
-  return button;
-}
-
 ChatterUI::ChatterUI()
     : refreshWake_(std::make_shared<platform::Event>(platform::Event::Reset::Manual)) {
   SetFrame(64, 0, 640, 480);
@@ -124,14 +125,14 @@ ChatterUI::ChatterUI()
   userBar_ = MakeBar("ChatPlayerListingH", 118);
   userList_->lpHighlight = userBar_.get();
 
-  join_.reset(MakeButton(&joinEvent_, "Join", {83, 50, 120, 88}, nullptr));
-  leave_.reset(MakeButton(&leaveEvent_, "Leave", {83, 96, 120, 133}, nullptr));
-  ignore_.reset(MakeButton(&ignoreEvent_, "Ignore", {83, 141, 120, 178}, nullptr));
-  remember_.reset(MakeButton(&rememberEvent_, "Remember", {83, 186, 120, 224}, nullptr));
-  pagesOn_.reset(MakeButton(&pageEvent_, "PagesOn", {323, 48, 361, 87}, nullptr));
-  pagesOff_.reset(MakeButton(&pageEvent_, "PagesOff", {323, 48, 361, 87}, "ChatPageOffToggle"));
+  join_ = MakeButton(&joinEvent_, "Join", {83, 50, 120, 88}, nullptr);
+  leave_ = MakeButton(&leaveEvent_, "Leave", {83, 96, 120, 133}, nullptr);
+  ignore_ = MakeButton(&ignoreEvent_, "Ignore", {83, 141, 120, 178}, nullptr);
+  remember_ = MakeButton(&rememberEvent_, "Remember", {83, 186, 120, 224}, nullptr);
+  pagesOn_ = MakeButton(&pageEvent_, "PagesOn", {323, 48, 361, 87}, nullptr);
+  pagesOff_ = MakeButton(&pageEvent_, "PagesOff", {323, 48, 361, 87}, "ChatPageOffToggle");
   pagesOff_->Hide();
-  ignoreList_.reset(MakeButton(&ignoreListEvent_, "IgnoreList", {323, 188, 361, 225}, nullptr));
+  ignoreList_ = MakeButton(&ignoreListEvent_, "IgnoreList", {323, 188, 361, 225}, nullptr);
 
   chatLines_ = MakeList(EmptyEvent::GetInstance(), {80, 242, 625, 434}, {515}, {0, 0, 0, 2});
 
@@ -139,12 +140,11 @@ ChatterUI::ChatterUI()
   messageLine_->SetFrame(106, 451, 626, 469);
   messageLine_->SetCaretEnabled(true);
 
-  channelMode_.reset(
-      MakeButton(&channelModeEvent_, "ChannelMode", {75, 448, 99, 472}, "ChatToggleChannel"));
-  pageMode_.reset(MakeButton(&pageModeEvent_, "PageMode", {75, 448, 99, 472}, "ChatTogglePage"));
+  channelMode_ =
+      MakeButton(&channelModeEvent_, "ChannelMode", {75, 448, 99, 472}, "ChatToggleChannel");
+  pageMode_ = MakeButton(&pageModeEvent_, "PageMode", {75, 448, 99, 472}, "ChatTogglePage");
   pageMode_->Hide();
-  speakMode_.reset(
-      MakeButton(&speakModeEvent_, "SpeakMode", {75, 448, 99, 472}, "ChatToggleSpeak"));
+  speakMode_ = MakeButton(&speakModeEvent_, "SpeakMode", {75, 448, 99, 472}, "ChatToggleSpeak");
   speakMode_->Hide();
 
   pageNameLine_ = std::make_unique<EditUI>("", kLineLength);

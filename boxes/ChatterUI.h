@@ -198,8 +198,6 @@ class ChatterUI final : public BoxUI {
  private:
   ChatterUI();
 
-  ButtonUI* MakeButton(EventVisitor* action, const char* name, platform::Rect frame,
-                       const char* sprite);
   // The pages buttons as the flag says: on shows the pages-on button.
   void ShowPagesButtons();
   void OnChannelClick();

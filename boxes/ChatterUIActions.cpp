@@ -172,10 +172,8 @@ void ChatterUI::PageButtonEvent::Execute() {
 
 void ChatterUI::IgnoreListButtonEvent::Execute() {
   ChatterUI* chat = Chat(*this);
-  IgnoreListPopupUI* popup = chat->ignorePopup_.get();
-  popup->Show();
-  popup->Refresh();
-  if (popup->IsVisible()) GameUI::SetModal(popup);
+  chat->ignorePopup_->Refresh();
+  OpenModal(chat->ignorePopup_.get());
 }
 
 void ChatterUI::ChannelToggleButtonEvent::Execute() {
