@@ -76,6 +76,20 @@ const char* RegKeyHandler::GetProfileStringA(std::string_view name, std::string_
   return buffer_.data();
 }
 
+std::string RegKeyHandler::GetLongProfileString(std::string_view name,
+                                                std::string_view defaultValue) {
+  uint32_t type = 0, size = 0;
+  if (platform::RegQueryValue(key_, name, &type, nullptr, &size) != platform::kRegSuccess) {
+    return std::string(defaultValue);
+  }
+  std::string text(size, '\0');
+  if (platform::RegQueryValue(key_, name, &type, text.data(), &size) != platform::kRegSuccess) {
+    return std::string(defaultValue);
+  }
+  text.resize(std::min<size_t>(size, text.find('\0')));
+  return text;
+}
+
 uint32_t RegKeyHandler::GetProfileIntA(std::string_view name, uint32_t defaultValue) {
   uint32_t type = 0, size = 0;
   if (platform::RegQueryValue(key_, name, &type, nullptr, &size) != platform::kRegSuccess) {

@@ -38,6 +38,9 @@ class RegKeyHandler {
   // is missing, longer than 249 characters or can't be read. The result
   // lives in this object until its next read.
   const char* GetProfileStringA(std::string_view name, std::string_view defaultValue);
+  // The stored text however long (up to its first zero byte), or the
+  // default when the value is missing or can't be read.
+  std::string GetLongProfileString(std::string_view name, std::string_view defaultValue);
   // The number of a 4-byte REG_DWORD value, or the default.
   uint32_t GetProfileIntA(std::string_view name, uint32_t defaultValue);
   void Close();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/files/GameFiles.h"
+#include "tools/DemoChatArt.h"
 #include "tools/DemoCursors.h"
 #include "tools/DemoDrawingArt.h"
 #include "tools/DemoObjectArt.h"
@@ -196,6 +197,7 @@ std::vector<SpritePackWriter> DemoSpritePacks() {
   AddDemoLightBox(packs[1]);
   AddDemoBoxArt(packs[1]);
   AddDemoTradeArt(packs[1]);
+  AddDemoChatArt(packs[1]);
   // Screens.
   packs[2].AddRaw("Loadscreen", Header(kW, kH), Screen(1, 2));
   packs[2].AddRaw("Menu", Header(kW, kH), Screen(6, 3));

@@ -72,6 +72,27 @@ TEST_F(RegKeyHandlerTest, ReadsFallBackToTheirDefaults) {
             std::string(255, 'z'));
 }
 
+TEST_F(RegKeyHandlerTest, ALongReadTakesTheWholeText) {
+  RegKeyHandler key;
+  ASSERT_EQ(key.Open(kUser, RegKeyHandler::kMainKey), 1);
+  const std::string huge(5000, 'h');
+  key.WriteProfileStringA("Huge", huge);
+  key.WriteProfileStringA("Empty", "");
+  platform::RegHandle raw = platform::kRegNoKey;
+  ASSERT_EQ(platform::RegOpenKey(kUser, RegKeyHandler::kMainKey, platform::RegAccess::All, &raw),
+            platform::kRegSuccess);
+  platform::RegSetValue(raw, "Zero", platform::kRegSz, "ab\0cd", 5);
+  platform::RegCloseKey(raw);
+
+  EXPECT_EQ(key.GetLongProfileString("Huge", "d"), huge);
+  EXPECT_STREQ(key.GetProfileStringA("Huge", "d"), "d");  // the short read keeps its limit
+  EXPECT_EQ(key.GetLongProfileString("Empty", "d"), "");
+  EXPECT_EQ(key.GetLongProfileString("Zero", "d"), "ab");  // a zero byte ends the text
+  EXPECT_EQ(key.GetLongProfileString("Missing", std::string(400, 'z')), std::string(400, 'z'));
+  RegKeyHandler closed;
+  EXPECT_EQ(closed.GetLongProfileString("Huge", "d"), "d");
+}
+
 TEST_F(RegKeyHandlerTest, TheBufferHoldsTheLastReadOnly) {
   RegKeyHandler key;
   ASSERT_EQ(key.Open(kUser, RegKeyHandler::kMainKey), 1);

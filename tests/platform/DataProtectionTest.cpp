@@ -87,4 +87,20 @@ TEST(DataProtection, ADamagedKeyFileIsKeptAsideAndReplaced) {
   EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/protect.key.damaged"));
 }
 
+TEST(DataProtection, AKeyThatCannotBeReadIsNoKey) {
+  testing_support::TempSettingsFolder folder;
+  std::filesystem::create_directories(folder.Path() + "/protect.key");
+  // Kept aside like a damaged one, and replaced...
+  ASSERT_TRUE(ProtectData("x").has_value());
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + "/protect.key.damaged"));
+
+  // ...unless it can't be kept aside: then there is no protection, and no throw.
+  testing_support::TempSettingsFolder other;
+  std::filesystem::create_directories(other.Path() + "/protect.key");
+  std::filesystem::create_directories(other.Path() + "/protect.key.damaged/kept");
+  EXPECT_FALSE(ProtectData("x").has_value());
+  EXPECT_EQ(UnprotectData(std::string(platform::kProtectedMarker) + "AAAA", nullptr),
+            UnprotectResult::Failed);
+}
+
 }  // namespace

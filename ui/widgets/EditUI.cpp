@@ -37,15 +37,21 @@ void EditUI::SetText(const std::string& text) {
   UpdateCaret();
 }
 
+void EditUI::SetMasked(bool masked) {
+  masked_ = masked;
+  UpdateCaret();
+}
+
 void EditUI::UpdateCaret() {
-  textObject_->SetText(text_.c_str(), kWhite, 0, 0, 0);
+  const std::string shown = masked_ ? std::string(text_.size(), '*') : text_;
+  textObject_->SetText(shown.c_str(), kWhite, 0, 0, 0);
   const int frameWidth = frame_.right - frame_.left;
   if (caretIndex_ == static_cast<int>(text_.size())) {
     // The end of the text touches the right edge, or the text starts at the
     // left one when it fits.
     scroll_ = std::max(0, textObject_->TextWidth() - frameWidth);
   }
-  const std::string before = text_.substr(0, size_t(caretIndex_));
+  const std::string before = shown.substr(0, size_t(caretIndex_));
   caret_->MoveTo(frame_.left + textObject_->TextWidth(before.c_str()) - scroll_, frame_.top);
 }
 

@@ -25,6 +25,8 @@ class EditUI : public ControlUI {
   std::string GetText() const { return text_; }
   void SetMaxLength(int maxLength) { maxLength_ = maxLength; }
   void SetCaretEnabled(bool enabled) { caretEnabled_ = enabled; }
+  // A masked field shows one "*" for each character it holds (passwords).
+  void SetMasked(bool masked);
   // The box whose focused child the field must be for its caret to show.
   void SetOwner(GameUI* box) { owner_ = box; }
   // Renders the text, scrolls it so that the end shows while the caret is
@@ -58,6 +60,7 @@ class EditUI : public ControlUI {
   bool toggleSet_ = false;  // no frame drawn yet: the first one switches the caret on
   bool caretShown_ = false;
   bool caretEnabled_ = false;
+  bool masked_ = false;
   std::string text_;
   int maxLength_;
   int caretIndex_ = 0;

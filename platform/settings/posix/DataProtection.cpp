@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <array>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,8 +37,12 @@ std::optional<Key> ReadKey(bool* present) {
   std::ifstream in(KeyPath(), std::ios::binary);
   *present = static_cast<bool>(in);
   if (!in) return std::nullopt;
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
+  std::vector<char> bytes;
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    return std::nullopt;  // a read that fails (a folder in its place): no key
+  }
   if (bytes.size() != crypto_secretbox_KEYBYTES) return std::nullopt;
   Key key;
   std::copy(bytes.begin(), bytes.end(), key.begin());
