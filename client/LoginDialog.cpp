@@ -15,6 +15,7 @@
 #include "net/ServerConnection.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/window/Window.h"
+#include "world/Player.h"
 
 namespace {
 
@@ -155,6 +156,8 @@ void LogIn(WindowHandle dialog) {
   EnableDlgItem(dialog, kOkButton, false);
   GetDlgItemText(dialog, kAccountNameEdit, LoginName, kFieldReadSize);
   GetDlgItemText(dialog, kPasswordEdit, LoginPassword, kFieldReadSize);
+  // The per-account settings (chat, inventory) are kept under this name.
+  ThePlayer.SetAccountName(LoginName);
   LoginDialogState = kLoginStateLoggingIn;
   Repaint(dialog);
   StartLoginThread(kLoginPhaseLogIn);

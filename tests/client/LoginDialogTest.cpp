@@ -18,6 +18,7 @@
 #include "tests/client/LoginFixture.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourcePath.h"
+#include "world/Player.h"
 
 namespace {
 
@@ -249,6 +250,7 @@ TEST_F(LoginDialogTest, OkReadsTheFieldsShowsStateOneAndStartsTheLogin) {
                     std::to_string(LoginPhase.load()) + " " + Shown(d);
       });
   EXPECT_EQ(afterOk, "78 new password state 1 OK 0 phase 2 " + language_texts::Text(52) + " ");
+  EXPECT_EQ(std::string(ThePlayer.accountName), std::string(LoginName));
 }
 
 TEST_F(LoginDialogTest, TheMessageOfTheDayStateMatchesItsGoldenImage) {
