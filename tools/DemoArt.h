@@ -31,6 +31,10 @@ inline constexpr int kBackdropWidth = 320;
 inline constexpr int kBackdropHeight = 240;
 void AddDemoBoxArt(SpritePackWriter& pack);
 
+// "P" and "M", the creation pages' pictures.
+inline constexpr int kCreationPictureWidth = 56;
+inline constexpr int kCreationPictureHeight = 96;
+
 // The seven packs, in file order.
 std::vector<SpritePackWriter> DemoSpritePacks();
 

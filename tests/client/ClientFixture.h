@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 #include <string>
 
+#include "audio/GameSoundTable.h"
+#include "client/InitGame.h"
 #include "client/MainWindow.h"
+#include "client/MaintenanceThread.h"
 #include "client/WinMain.h"
+#include "core/ClientConfig.h"
 #include "core/LanguageText.h"
 #include "core/ThreadControl.h"
+#include "graphics/ActivityIcons.h"
+#include "graphics/SpritePack.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogScript.h"
 #include "platform/process/DebugOutput.h"
@@ -18,7 +25,11 @@
 #include "tests/support/Eventually.h"
 #include "tests/support/TempGameFolder.h"
 #include "tests/support/TempSettingsFolder.h"
+#include "tools/DemoArt.h"
+#include "tools/DemoSounds.h"
 #include "tools/LanguageTextWriter.h"
+#include "tools/SoundPackWriter.h"
+#include "world/VisualObjectList.h"
 
 namespace testing_support {
 
@@ -49,6 +60,32 @@ class ClientFixture : public ::testing::Test {
     TheLanguageText.Free();
     ResetLoginGlobals();
     DrainLoginQueue();
+    ResetStartUp();
+  }
+
+  // What a start before left of the game's art: handles into packs that have
+  // gone, the hotkeys, the shared sounds; the packs read afresh.
+  static void ResetStartUp() {
+    SetInitGameObserver(nullptr);
+    EXPECT_TRUE(JoinMaintenanceThread(10000));
+    TheClientConfig.Hotkeys.Clear();
+    for (SpriteHandle* h :
+         {&LoadingIndicator, &NetworkIndicator, &MapLoadingIndicator, &MenuPicture, &OptionPicture})
+      h->Release();
+    for (SpriteHandle& h : TheVisualObjectList.objectSprites) h.Release();
+    SoundObject::SetNoMusic(0);
+    for (SoundObject* sound : {&OpenBoxSound, &EquipSound, &AlertSound}) sound->Release(true);
+    TheSpritePack.Reset();
+  }
+
+  // The demo's pictures, sprite packs and sound pack in the game folder:
+  // what a start reads after the login. The sound pack has the size the
+  // start requires, what the sounds leave over is a hole.
+  void WriteDemoGame() {
+    ASSERT_TRUE(tools::WriteDemoPictures());
+    ASSERT_TRUE(tools::WriteDemoSpritePacks());
+    ASSERT_TRUE(tools::WriteSoundPack(tools::DemoSounds()));
+    std::filesystem::resize_file(game_.HostPath("Game Files/MRVGameFile.vsb"), kSoundPackSize);
   }
 
   // WinMain on a thread of its own, which becomes the main thread.
@@ -61,6 +98,7 @@ class ClientFixture : public ::testing::Test {
   // WinMain through the dialogs against the login server, logged in with
   // its account, in its message loop.
   void StartLoggedIn() {
+    WriteDemoGame();
     ASSERT_TRUE(server_.Start());
     platform::SetDialogScript(LoginServer::LogInScript());
     StartWinMain("RunMorvane");
