@@ -82,6 +82,7 @@ class ClientFixture : public ::testing::Test {
   // what a start reads after the login. The sound pack has the size the
   // start requires, what the sounds leave over is a hole.
   void WriteDemoGame() {
+    demoGameWritten_ = true;
     ASSERT_TRUE(tools::WriteDemoPictures());
     ASSERT_TRUE(tools::WriteDemoSpritePacks());
     ASSERT_TRUE(tools::WriteSoundPack(tools::DemoSounds()));
@@ -96,9 +97,10 @@ class ClientFixture : public ::testing::Test {
   // Waits until the started WinMain is past its checks (it wrote "Init!").
   bool WaitForStart() { return WaitForDebugText("Init!\r\n"); }
   // WinMain through the dialogs against the login server, logged in with
-  // its account, in its message loop.
+  // its account, at the end of the start in its message loop; the demo game
+  // written first, unless the test did.
   void StartLoggedIn() {
-    WriteDemoGame();
+    if (!demoGameWritten_) WriteDemoGame();
     ASSERT_TRUE(server_.Start());
     platform::SetDialogScript(LoginServer::LogInScript());
     StartWinMain("RunMorvane");
@@ -118,6 +120,7 @@ class ClientFixture : public ::testing::Test {
   LoginServer server_;
   platform::DebugOutputCapture debug_;
   std::future<int> winMain_;
+  bool demoGameWritten_ = false;
 };
 
 }  // namespace testing_support

@@ -108,6 +108,25 @@ TEST_F(ThreadControlTest, QuitRunsTheRegisteredStepsInOrderOnce) {
   EXPECT_EQ(Ran(), order);
 }
 
+TEST_F(ThreadControlTest, TheObserverIsToldEachRegisteredStepJustBeforeItRuns) {
+  Record(Step::ReleaseDisplay, "display");
+  EXPECT_TRUE(TheThreadControl.HasQuitStep(Step::ReleaseDisplay));
+  EXPECT_TRUE(TheThreadControl.HasQuitStep(Step::WaitForDrawingThread));  // its own
+  EXPECT_FALSE(TheThreadControl.HasQuitStep(Step::CloseConnection));
+  std::vector<std::string> told;
+  TheThreadControl.SetQuitStepObserver([&](Step step) {
+    told.push_back(std::to_string(static_cast<int>(step)) + "/" + std::to_string(Ran().size()));
+  });
+  TheThreadControl.Quit();
+  auto at = [](Step step, int ran) {
+    return std::to_string(static_cast<int>(step)) + "/" + std::to_string(ran);
+  };
+  EXPECT_EQ(told,
+            (std::vector<std::string>{at(Step::FreeTexts, 0), at(Step::WaitForDrawingThread, 0),
+                                      at(Step::ReleaseDisplay, 0), at(Step::WaitForThreads, 1),
+                                      at(Step::ShowExitMessage, 1)}));
+}
+
 // A wake stays for the whole run, so it keeps what it sees in a global.
 std::atomic<int> g_wakesSeeingTheFlag{0};
 
