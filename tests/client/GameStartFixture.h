@@ -38,6 +38,11 @@ class GameStartFixture : public ClientFixture {
     StartLoggedIn();
   }
   void Record() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      steps_.clear();
+      quitSteps_.clear();
+    }
     SetInitGameObserver([this](int step) {
       {
         std::lock_guard<std::mutex> lock(mutex_);

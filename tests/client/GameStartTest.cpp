@@ -20,6 +20,7 @@
 #include "graphics/PaletteFader.h"
 #include "graphics/text/TextFont.h"
 #include "platform/dialog/DialogScript.h"
+#include "platform/input/SystemCursor.h"
 #include "platform/text/DeviceContext.h"
 #include "platform/window/Window.h"
 #include "tests/client/GameStartFixture.h"
@@ -152,6 +153,9 @@ TEST_F(GameStartTest, AWholeStartRunsTheThirtyStepsInOrderAndLeavesTheGameReady)
       [] { return !TheThreadControl.IsThreadStopped(ThreadControl::kMaintenanceThread); }));
   EXPECT_NE(MaintenanceThreadHandle.load(), nullptr);
   EXPECT_TRUE(DrawTimerRunning());
+  // The system pointer is hidden (its count below 0) until the quit.
+  EXPECT_EQ(platform::ShowCursor(true), 0);
+  EXPECT_EQ(platform::ShowCursor(false), -1);
 
   // The fonts: the headless faces have the fixed metrics, and without the
   // game's font file every face is "System", 16 high.
@@ -237,6 +241,8 @@ TEST_F(GameStartTest, AWholeStartRunsTheThirtyStepsInOrderAndLeavesTheGameReady)
   EXPECT_EQ(ReferenceFont, nullptr);
   EXPECT_EQ(TheDisplay, nullptr);
   EXPECT_FALSE(DrawTimerRunning());
+  EXPECT_EQ(platform::ShowCursor(false), -1) << "shown again: the count was 0";
+  EXPECT_EQ(platform::ShowCursor(true), 0);
 }
 
 // The title as the display shows it after step 21.
