@@ -245,6 +245,28 @@ TEST_F(GameStartTest, AWholeStartRunsTheThirtyStepsInOrderAndLeavesTheGameReady)
   EXPECT_EQ(platform::ShowCursor(true), 0);
 }
 
+// Without the sprite packs the start can't load its pictures: it says so
+// and ends, where it would otherwise have crashed.
+TEST_F(GameStartTest, GameFilesTheStartCannotReadEndItWithAMessage) {
+  WriteDemoGame();
+  for (const char* pack :
+       {"MRVGameFile.vsf", "MRVGameFile2.vsf", "MRVGameFile3.vsf", "MRVGameFile4.vsf",
+        "MRVGameFile5.vsf", "MRVGameFile6.vsf", "MRVGameFile7.vsf"})
+    std::filesystem::remove(game_.HostPath(std::string("Game Files/") + pack));
+  ASSERT_TRUE(server_.Start());
+  Record();
+  SetDialogScript(LoginServer::LogInScript());
+  StartWinMain("RunMorvane");
+  EXPECT_EQ(WinMainResult(), 1);
+  EXPECT_LT(Steps().back(), 27);
+  const std::vector<RecordedMessageBox> boxes = RecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Warning Message. Thank you for playing MRV.");
+  EXPECT_EQ(boxes[0].text.rfind("The game files are damaged or missing: ", 0), 0u) << boxes[0].text;
+  EXPECT_EQ(TheDisplay, nullptr);
+  EXPECT_EQ(MaintenanceThreadHandle.load(), nullptr);
+}
+
 // The title as the display shows it after step 21.
 class TitleFrameTest : public GameStartTest {
  protected:
