@@ -14,6 +14,9 @@ class SoundObject : public SoundBuffer {
  public:
   static constexpr size_t kNameSize = 100;  // names are cut to 99 characters
   static constexpr const char* kCopyPrefix = "Copy of ";
+  // Load modes.
+  static constexpr uint32_t kStreamedMusic = 1;
+  static constexpr uint32_t kStaticSound = 2;
 
   SoundObject();
   ~SoundObject() override;

@@ -1,12 +1,26 @@
 #include "client/QuitSteps.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "client/LoginHandshake.h"
+#include "client/WinMain.h"
+#include "core/ClientConfig.h"
+#include "core/LogFile.h"
 #include "core/ThreadControl.h"
 #include "core/TraceLog.h"
+#include "graphics/DirectDrawDisplay.h"
+#include "graphics/PaletteFader.h"
+#include "graphics/text/FontHandler.h"
+#include "graphics/text/TextFont.h"
 #include "net/ClientPackets.h"
 #include "net/PacketCodec.h"
 #include "net/ServerConnection.h"
 #include "platform/threads/Thread.h"
+#include "platform/video/VideoSurface.h"
+#include "tilemap/TileSet.h"
+#include "ui/GameArt.h"
+#include "world/VisualObjectList.h"
 
 void RegisterConnectionQuitSteps() {
   TheThreadControl.SetQuitStep(ThreadControl::QuitStep::SendLeavePacket, SendLeavePacket);
@@ -25,4 +39,54 @@ void SendLeavePacket() {
 void CloseConnection() {
   EndLoginThread();
   TheServerConnection.Close();
+}
+
+namespace {
+
+// All 640 x 480 bytes of the back buffer 0.
+void BlankBackSurface() {
+  const platform::SurfacePtr back = BackSurface.Use();
+  platform::SurfaceDesc desc;
+  if (back->Lock(desc, platform::DDLOCK_WAIT) != platform::DD_OK) return;
+  for (uint32_t y = 0; y < platform::kGameHeight && y < desc.height; ++y)
+    std::memset(desc.pixels + static_cast<size_t>(y) * desc.pitch, 0,
+                std::min<uint32_t>(platform::kGameWidth, desc.width));
+  back->Unlock();
+}
+
+void DeleteFont(TextFont*& font) {
+  delete font;
+  font = nullptr;
+}
+
+}  // namespace
+
+void ReleaseDisplay() {
+  DirectDrawDisplay* display = TheDisplay;
+  if (!display) return;
+  if (display->Device() && display->IsCreated() && TheThreadControl.IsStarted()) {
+    ThePaletteFader.FadeOut();
+    BlankBackSurface();
+    if (TheClientConfig.Windowed.load() == 0) PrimarySurface.Use()->Flip(platform::DDFLIP_WAIT);
+    BlankBackSurface();
+  }
+  display->ReleaseAll();
+  display->Release();
+  TheDisplay = nullptr;
+  delete display;
+}
+
+void FreeFontHandler() {
+  delete TheFontHandler;
+  TheFontHandler = nullptr;
+  TheVisualObjectList.worldTextFont = nullptr;
+  TheTileSet.SetFrameArt(nullptr, nullptr, &AttackCursorSprite);
+  for (TextFont** font : {&GameTextFont, &DefaultTextFont, &ReferenceFont, &LargeTextFont,
+                          &MenuTextFont, &PageTextFont, &SystemTextFont})
+    DeleteFont(*font);
+}
+
+void CloseFiles() {
+  LogFile::FlushAll();
+  platform::SleepMs(kCloseFilesPauseMs);
 }

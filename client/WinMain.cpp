@@ -7,6 +7,8 @@
 #include "client/DialogResources.h"
 #include "client/InitGame.h"
 #include "client/MainWindow.h"
+#include "client/MaintenanceThread.h"
+#include "client/QuitSteps.h"
 #include "client/ShowDialog.h"
 #include "core/AppInfo.h"
 #include "core/BoundedText.h"
@@ -23,6 +25,7 @@
 
 char LoginTexts[10][1000] = {};
 CursorImages::Sprites CursorSprites;
+Sprite AttackCursorSprite;
 Sprite MenuPalette;
 Sprite OptionPalette;
 SpriteHandle MenuPicture;
@@ -38,6 +41,8 @@ constexpr const char* kVersionText = "Version 1.05";
 constexpr const char* kReportFile = "Client.GP";
 // The launcher's patcher: while it runs, the client must not.
 constexpr const char* kPatcherClassName = "RedidOZClass";
+// How long, in real time, a stopped thread may take to end.
+constexpr uint32_t kThreadEndMs = 5000;
 
 struct Update {
   const char* from;
@@ -96,6 +101,12 @@ int WinMain(void* instance, void*, std::string_view commandLine, int) {
   crash.SetReportLabel((std::string("Morvane Client ") + kVersionText).c_str());
   crash.SetReportFileName(kReportFile);
   crash.InstallFilter(nullptr, 1);
+  // From here on even a quit before anything else writes the logs and can
+  // show its message.
+  TheThreadControl.SetQuitStep(ThreadControl::QuitStep::CloseFiles, CloseFiles);
+  TheThreadControl.SetExitMessageBox([](const std::string& text, const char* caption) {
+    MessageBox(MainWindow(), text, caption, MB_OKCANCEL | MB_ICONWARNING);
+  });
 
   // The priority class stays: raising it needs privileges here.
 
@@ -119,9 +130,6 @@ int WinMain(void* instance, void*, std::string_view commandLine, int) {
   RegisterAppClass();
   CreateAppWindow();
   const WindowHandle window = MainWindow();
-  TheThreadControl.SetExitMessageBox([](const std::string& text, const char* caption) {
-    MessageBox(MainWindow(), text, caption, MB_OKCANCEL | MB_ICONWARNING);
-  });
 
   if (commandLine != LaunchWord()) {
     MessageBox(window, TheLanguageText.GetText(102), TheLanguageText.GetText(101), MB_OK);
@@ -139,6 +147,9 @@ int WinMain(void* instance, void*, std::string_view commandLine, int) {
   // thread it ends must be gone before the globals are.
   TheThreadControl.Quit();
   TheThreadControl.WaitForQuitToEnd();
+  // The quit routine saw it stop; it ends right after.
+  if (!JoinMaintenanceThread(kThreadEndMs))
+    OutputDebugText("The maintenance thread did not end\r\n");
   delete TheAppInfo;
   TheAppInfo = nullptr;
   return result;

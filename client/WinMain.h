@@ -34,6 +34,7 @@ const char* LoginText(int n);
 // globals live with their types: TheClientConfig, the hit grids,
 // GameSoundTable, TheThreadTimeStats and TheRegKeyHandler (the main key).
 extern CursorImages::Sprites CursorSprites;
+extern Sprite AttackCursorSprite;   // "Attack Cursor", the highlight-all sign
 extern Sprite MenuPalette;          // "PMenu", a palette holder
 extern Sprite OptionPalette;        // "MRVOptionP", a palette holder
 extern SpriteHandle MenuPicture;    // "Menu"

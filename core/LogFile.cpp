@@ -1,12 +1,41 @@
 #include "core/LogFile.h"
 
+#include <algorithm>
+
 #include "platform/files/GameFiles.h"
 
-LogFile::LogFile() = default;
+namespace {
+
+// Every log that exists, for FlushAll; taken before a log's own mutex.
+std::mutex& OpenLogsMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<LogFile*>& OpenLogs() {
+  static std::vector<LogFile*> logs;
+  return logs;
+}
+
+}  // namespace
+
+LogFile::LogFile() {
+  std::lock_guard<std::mutex> lock(OpenLogsMutex());
+  OpenLogs().push_back(this);
+}
 
 LogFile::~LogFile() {
+  {
+    std::lock_guard<std::mutex> lock(OpenLogsMutex());
+    auto& logs = OpenLogs();
+    logs.erase(std::find(logs.begin(), logs.end(), this));
+  }
   fallback_ = true;
   Flush();
+}
+
+void LogFile::FlushAll() {
+  std::lock_guard<std::mutex> lock(OpenLogsMutex());
+  for (LogFile* log : OpenLogs()) log->Flush();
 }
 
 void LogFile::Write(uint32_t level, const std::string& text) {
@@ -22,14 +51,19 @@ void LogFile::WriteW(uint32_t level, const std::u16string& text) {
 }
 
 void LogFile::AddText(uint32_t level, const std::string& text) {
-  if (IsEnabled(level)) lines_.push_back(text);
+  if (!IsEnabled(level)) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  lines_.push_back(text);
 }
 
 void LogFile::AddTextW(uint32_t level, const std::u16string& text) {
-  if (IsEnabled(level)) wideLines_.push_back(text);
+  if (!IsEnabled(level)) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  wideLines_.push_back(text);
 }
 
 void LogFile::Flush() {
+  std::lock_guard<std::mutex> lock(mutex_);
   platform::GameFile file;
   if (!file.Open(name_, platform::GameFile::Mode::CreateAlways)) {
     if (!fallback_ || !file.Open(kFallbackName, platform::GameFile::Mode::CreateAlways)) return;

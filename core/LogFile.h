@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/ScopedLock.h"
 
-// Lines kept in memory and written to a game-folder file when the log ends.
-// Each log belongs to the thread that made it; Lock and Unlock do nothing.
+// Lines kept in memory and written to a game-folder file when the log ends
+// (and by FlushAll). Each log belongs to the thread that made it; Lock and
+// Unlock do nothing.
 class LogFile {
  public:
   LogFile();
@@ -30,17 +32,28 @@ class LogFile {
   virtual void AddText(uint32_t level, const std::string& text);
   virtual void AddTextW(uint32_t level, const std::u16string& text);
 
-  void SetFileName(const std::string& name) { name_ = name; }
-  const std::string& FileName() const { return name_; }
+  void SetFileName(const std::string& name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    name_ = name;
+  }
+  std::string FileName() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return name_;
+  }
 
   // Rewrites the file with every narrow line, then every wide line (UTF-16LE),
   // with no separator. When the file can't be made and the fallback is set,
   // the lines go to "LogFileError.Log"; failing that they are lost.
   void Flush();
+  // Flushes every log that exists (the quit routine's file step), whichever
+  // thread it belongs to.
+  static void FlushAll();
 
   static constexpr const char* kFallbackName = "LogFileError.Log";
 
  private:
+  // Guards the lines against FlushAll on another thread.
+  std::mutex mutex_;
   uint32_t mask_ = 0;
   bool fallback_ = false;
   std::string name_ = "LogUndefined.Log";

@@ -91,14 +91,17 @@ void ThreadControl::Quit() {
   platform::InterruptMessageWait();
   decltype(steps_) steps;
   decltype(wakes_) wakes;
+  QuitStepObserver observer;
   {
     std::lock_guard<std::mutex> guard(mutex_);
     steps = steps_;
     wakes = wakes_;
+    observer = observer_;
   }
   for (const QuitWake& wake : wakes) wake();
   for (size_t i = 0; i < steps.size(); ++i) {
     if (!steps[i]) continue;
+    if (observer) observer(static_cast<QuitStep>(i));
     try {
       steps[i]();
     } catch (const std::exception& e) {
@@ -126,6 +129,17 @@ void ThreadControl::SetQuitStep(QuitStep step, QuitStepFn fn) {
   steps_[static_cast<size_t>(step)] = std::move(fn);
 }
 
+bool ThreadControl::HasQuitStep(QuitStep step) const {
+  if (step >= QuitStep::Count) return false;
+  std::lock_guard<std::mutex> guard(mutex_);
+  return static_cast<bool>(steps_[static_cast<size_t>(step)]);
+}
+
+void ThreadControl::SetQuitStepObserver(QuitStepObserver observer) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  observer_ = std::move(observer);
+}
+
 void ThreadControl::AddQuitWake(QuitWake wake) {
   if (!wake) return;
   std::lock_guard<std::mutex> guard(mutex_);
@@ -139,22 +153,28 @@ void ThreadControl::SetExitMessageBox(ExitMessageBox box) {
 
 void ThreadControl::RegisterOwnSteps() {
   steps_[static_cast<size_t>(QuitStep::FreeTexts)] = [] { TheLanguageText.Free(); };
+  steps_[static_cast<size_t>(QuitStep::WaitForDrawingThread)] = [this] {
+    WaitForThread(kDrawingThread);
+  };
   steps_[static_cast<size_t>(QuitStep::WaitForThreads)] = [this] { WaitForThreads(); };
   steps_[static_cast<size_t>(QuitStep::ShowExitMessage)] = [this] { ShowExitMessage(); };
 }
 
+void ThreadControl::WaitForThread(int id) {
+  // A worker that quits (the drawing thread on a fatal failure) would
+  // otherwise wait the whole time for its own flag.
+  if (owners_[static_cast<size_t>(SlotOf(id))].load() == platform::CurrentThreadId()) return;
+  for (int i = 0; i < kThreadWaitSleeps && !IsThreadStopped(id); ++i) {
+    platform::SleepMs(kThreadWaitSleepMs);
+  }
+}
+
 void ThreadControl::WaitForThreads() {
-  // While the window is inactive the drawing thread is suspended and would
-  // never report; the routine then does not wait.
-  if (!IsStarted()) return;
-  const uint32_t self = platform::CurrentThreadId();
-  for (int id : {kSoundStreamThread, kSoundFadeThread, kDrawingThread}) {
-    // A worker that quits (the drawing thread on a fatal failure) would
-    // otherwise wait the whole time for its own flag.
-    if (owners_[static_cast<size_t>(SlotOf(id))].load() == self) continue;
-    for (int i = 0; i < kThreadWaitSleeps && !IsThreadStopped(id); ++i) {
-      platform::SleepMs(kThreadWaitSleepMs);
-    }
+  // Also while the window is inactive: the paused drawing thread goes on once
+  // QuitFlag is set, and what the later steps free must not be in use. The
+  // maintenance thread draws and reads the fonts too.
+  for (int id : {kSoundStreamThread, kSoundFadeThread, kDrawingThread, kMaintenanceThread}) {
+    WaitForThread(id);
   }
 }
 
@@ -185,6 +205,7 @@ void ThreadControl::ResetForTest() {
     exitMessage_.reset();
     for (auto& step : steps_) step = nullptr;
     exitBox_ = nullptr;
+    observer_ = nullptr;
     quitEnded_ = false;
     RegisterOwnSteps();
   }

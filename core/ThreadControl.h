@@ -42,8 +42,11 @@ class ThreadControl {
     CloseCdAudio,
     EndSoundManager,
     ClearFonts,
+    // Registered here: waits for the drawing thread (3), so that the display
+    // goes with no frame in progress.
+    WaitForDrawingThread,
     ReleaseDisplay,
-    WaitForThreads,  // registered here: waits for threads 5, 6, 3 while active
+    WaitForThreads,  // registered here: waits for threads 5, 6, 3 and 4
     CloseDrawScreenEvent,
     EmptyIgnoreList,
     FreeCursorImages,
@@ -62,6 +65,8 @@ class ThreadControl {
   using QuitWake = std::function<void()>;
   // Shows the exit message (text, caption) with OK and Cancel; the answer is not used.
   using ExitMessageBox = std::function<void(const std::string& text, const char* caption)>;
+  // Told of each registered step just before it runs (tests).
+  using QuitStepObserver = std::function<void(QuitStep step)>;
 
   // Waits for a worker thread: at most this many sleeps of kThreadWaitSleepMs.
   static constexpr int kThreadWaitSleeps = 200;
@@ -103,6 +108,9 @@ class ThreadControl {
   // Registers (or, with an empty function, removes) the function of a step.
   // A step that throws is traced and the routine goes on with the next.
   void SetQuitStep(QuitStep step, QuitStepFn fn);
+  bool HasQuitStep(QuitStep step) const;
+  // An empty observer (the program's) removes it.
+  void SetQuitStepObserver(QuitStepObserver observer);
   // Adds a wake that Quit calls right after it sets QuitFlag, before the
   // steps, so that a thread parked in a long wait sees the flag at once. The
   // wakes stay for the whole run (also across ResetForTest).
@@ -110,12 +118,16 @@ class ThreadControl {
   void SetExitMessageBox(ExitMessageBox box);
 
   // Tests: back to the state at start (QuitFlag clear, threads stopped,
-  // window active, no exit message, only the steps registered here).
+  // window active, no exit message, only the steps registered here, no
+  // observer).
   void ResetForTest();
 
  private:
   static int SlotOf(int id);
   void RegisterOwnSteps();
+  // Up to kThreadWaitSleeps sleeps until the thread has stopped; never for
+  // the thread that quits.
+  void WaitForThread(int id);
   void WaitForThreads();
   void ShowExitMessage();
 
@@ -132,6 +144,7 @@ class ThreadControl {
   std::array<QuitStepFn, static_cast<size_t>(QuitStep::Count)> steps_;
   std::vector<QuitWake> wakes_;
   ExitMessageBox exitBox_;
+  QuitStepObserver observer_;
   bool quitEnded_ = false;
   std::condition_variable quitEndedCv_;
 };

@@ -13,8 +13,8 @@
 #include "input/MouseButtons.h"
 #include "input/MouseDevice.h"
 #include "input/MouseEventQueue.h"
-#include "platform/time/Clock.h"
 #include "platform/input/SystemCursor.h"
+#include "platform/time/Clock.h"
 
 using namespace platform;
 
@@ -41,12 +41,16 @@ platform::Thread& MouseThread::Handle() {
   return thread;
 }
 
-void MouseThread::StartOnce() {
-  if (g_started.exchange(true)) return;
+void MouseThread::RegisterShowCursorStep() {
   TheThreadControl.SetQuitStep(ThreadControl::QuitStep::ShowCursor, [] {
     while (platform::ShowCursor(true) < 0) {
     }
   });
+}
+
+void MouseThread::StartOnce() {
+  if (g_started.exchange(true)) return;
+  RegisterShowCursorStep();
   Handle().Start([] { MouseThread().Run(); }, "Mouse Thread");
 }
 

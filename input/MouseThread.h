@@ -27,6 +27,9 @@ class MouseThread {
   // Starts the thread the first time it is called; never again. Also
   // registers the quit step that shows the system pointer again.
   static void StartOnce();
+  // The quit step that shows the system pointer again (its count back to 0
+  // or more); the start-up registers it when it hides the pointer.
+  static void RegisterShowCursorStep();
   // The thread, for its time statistics.
   static platform::Thread& Handle();
 

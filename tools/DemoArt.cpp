@@ -202,6 +202,11 @@ std::vector<SpritePackWriter> DemoSpritePacks() {
   packs[2].AddRaw("Loadscreen", Header(kW, kH), Screen(1, 2));
   packs[2].AddRaw("Menu", Header(kW, kH), Screen(6, 3));
   packs[3].AddRaw("MRVOption", Header(400, 100, 1, 0), Framed(400, 100, 5));
+  // The creation pages' two pictures, side by side from (420, 350).
+  packs[3].AddRaw("P", Header(kCreationPictureWidth, kCreationPictureHeight),
+                  Framed(kCreationPictureWidth, kCreationPictureHeight, 6));
+  packs[3].AddRaw("M", Header(kCreationPictureWidth, kCreationPictureHeight),
+                  Framed(kCreationPictureWidth, kCreationPictureHeight, 7));
   // Status icons.
   SpritePackWriter::Sprite icon = Header(32, 32);
   packs[4].AddNck("DiskAccess", icon, Icon(3));

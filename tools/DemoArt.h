@@ -38,6 +38,10 @@ inline constexpr int kScrollWidth = 380;
 inline constexpr int kScrollHeight = 270;
 void AddDemoTradeArt(SpritePackWriter& pack);
 
+// "P" and "M", the creation pages' pictures.
+inline constexpr int kCreationPictureWidth = 56;
+inline constexpr int kCreationPictureHeight = 96;
+
 // The seven packs, in file order.
 std::vector<SpritePackWriter> DemoSpritePacks();
 

@@ -37,7 +37,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   fi
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
 fi
-writers=(texts art soundpack world cdtracks)
+writers=(texts art soundarchives world cdtracks)
 cmake --build "$build" --target mrv-client mrv-server "${writers[@]/#/mrv-}"
 
 demo="$build/demo"
@@ -52,7 +52,11 @@ if [ "$stale" = yes ]; then
   rm -rf "$demo"
   mkdir -p "$demo"
   for writer in "${writers[@]}"; do
-    "$build/tools/mrv-$writer" "$demo"
+    args=()
+    # The compressed sound archives, not the pack: the first start builds
+    # the pack behind its decoding dialog, to the size later starts check.
+    [ "$writer" != soundarchives ] || args=(--pack-size 76791069)
+    "$build/tools/mrv-$writer" "${args[@]}" "$demo"
   done
   touch "$written"
 fi
@@ -149,7 +153,7 @@ if [ "$headless" = yes ]; then
   # MRV_DEMO_SECONDS (5), then its window is closed.
   (
     while kill -0 "$client" 2>/dev/null; do
-      if grep -q "^Logged in as " "$log"; then
+      if grep -q "Logged in as " "$log"; then
         sleep "${MRV_DEMO_SECONDS:-5}"
         kill -TERM "$client" 2>/dev/null || true
         exit 0

@@ -7,3 +7,6 @@ TextFont* LargeTextFont = nullptr;
 TextFont* MenuTextFont = nullptr;
 TextFont* PageTextFont = nullptr;
 TextFont* SystemTextFont = nullptr;
+
+std::array<Sprite, kBrightnessPaletteCount + 1> BrightnessPalettes;
+Sprite LoadScreenPalette;

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "client/InitGame.h"
 #include "core/RegKeyHandler.h"
 #include "platform/settings/SettingsFolder.h"
 #include "server/AccountStore.h"
@@ -56,6 +57,11 @@ class StartupRig {
     std::filesystem::create_directories(root_ / "game");
     WriteFile(root_ / "game" / "Language.Txt", language_texts::FileContent());
     WriteFile(root_ / "game" / "License.txt", license_text::FileContent());
+    // A sound pack of the size the start checks before the login (its
+    // content is not read until later: a hole).
+    std::filesystem::create_directories(root_ / "game" / "Game Files");
+    WriteFile(root_ / "game" / "Game Files" / "MRVGameFile.VSB", "");
+    std::filesystem::resize_file(root_ / "game" / "Game Files" / "MRVGameFile.VSB", kSoundPackSize);
     WriteFile(root_ / "script", "wait-dialog 139\nclick 1\nwait-dialog 108\nkey escape\n");
 
     InstallLoginService(server_, kDefaultMessageOfTheDay, accounts_);

@@ -47,7 +47,8 @@ void Event::OnClockMoved() {
 
 bool Event::IsSignalled() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return set_;
+  // A pulse's waiters go on too, though the event is reset again.
+  return set_ || pulseTickets_ > 0;
 }
 
 bool Event::Wait(uint32_t timeoutMs) {
@@ -74,13 +75,15 @@ bool Event::WaitFor(std::optional<uint32_t> deadlineMs) {
   if (manual) detail::AddParkedWaiters(1);
   bool signalled = false;
   for (;;) {
-    if (set_) {
-      if (mode_ == Reset::Auto) set_ = false;
+    // A pulsed waiter takes its ticket even when the event is set by now,
+    // so that no ticket is left behind.
+    if (pulses_ != myPulse && pulseTickets_ > 0) {
+      --pulseTickets_;
       signalled = true;
       break;
     }
-    if (pulses_ != myPulse && pulseTickets_ > 0) {
-      --pulseTickets_;
+    if (set_) {
+      if (mode_ == Reset::Auto) set_ = false;
       signalled = true;
       break;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -229,14 +230,14 @@ TEST_F(SoundObjectTest, NoMusicMakesEveryOperationDoNothing) {
 
 TEST_F(SoundObjectTest, AMissInThePackCreatesNoBuffer) {
   SoundObject sound;
-  // The quit routine that the miss runs must not wait for this test's threads.
-  TheThreadControl.SetStarted(false);
-  // The pack pauses 100 ms of the clock before it ends the game.
+  // The pack pauses 100 ms of the clock before it ends the game; the quit
+  // routine then waits for the manager's two threads, which end on the flag
+  // as the clock moves on.
   ASSERT_TRUE(clock_->WaitForSleepers(1));  // the fade thread
-  std::thread advancer([&] {
-    if (clock_->WaitForSleepers(2)) clock_->Advance(100);
-  });
+  std::atomic<bool> loaded{false};
+  std::thread advancer([&] { clock_->AdvanceUntil([&] { return loaded.load(); }, 10); });
   sound.Load("No Such Sound", SoundBuffer::kModeStatic);
+  loaded = true;
   advancer.join();
   EXPECT_EQ(sound.DeviceBuffer(), nullptr);
   EXPECT_FALSE(sound.Source().HasEntry());

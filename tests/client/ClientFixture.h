@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 #include <string>
 
+#include "audio/GameSoundTable.h"
+#include "client/InitGame.h"
 #include "client/MainWindow.h"
+#include "client/MaintenanceThread.h"
 #include "client/WinMain.h"
+#include "core/ClientConfig.h"
 #include "core/LanguageText.h"
 #include "core/ThreadControl.h"
+#include "graphics/ActivityIcons.h"
+#include "graphics/SpritePack.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogScript.h"
 #include "platform/process/DebugOutput.h"
@@ -18,7 +25,11 @@
 #include "tests/support/Eventually.h"
 #include "tests/support/TempGameFolder.h"
 #include "tests/support/TempSettingsFolder.h"
+#include "tools/DemoArt.h"
+#include "tools/DemoSounds.h"
 #include "tools/LanguageTextWriter.h"
+#include "tools/SoundPackWriter.h"
+#include "world/VisualObjectList.h"
 
 namespace testing_support {
 
@@ -49,6 +60,33 @@ class ClientFixture : public ::testing::Test {
     TheLanguageText.Free();
     ResetLoginGlobals();
     DrainLoginQueue();
+    ResetStartUp();
+  }
+
+  // What a start before left of the game's art: handles into packs that have
+  // gone, the hotkeys, the shared sounds; the packs read afresh.
+  static void ResetStartUp() {
+    SetInitGameObserver(nullptr);
+    EXPECT_TRUE(JoinMaintenanceThread(10000));
+    TheClientConfig.Hotkeys.Clear();
+    for (SpriteHandle* h :
+         {&LoadingIndicator, &NetworkIndicator, &MapLoadingIndicator, &MenuPicture, &OptionPicture})
+      h->Release();
+    for (SpriteHandle& h : TheVisualObjectList.objectSprites) h.Release();
+    SoundObject::SetNoMusic(0);
+    for (SoundObject* sound : {&OpenBoxSound, &EquipSound, &AlertSound}) sound->Release(true);
+    TheSpritePack.Reset();
+  }
+
+  // The demo's pictures, sprite packs and sound pack in the game folder:
+  // what a start reads after the login. The sound pack has the size the
+  // start requires, what the sounds leave over is a hole.
+  void WriteDemoGame() {
+    demoGameWritten_ = true;
+    ASSERT_TRUE(tools::WriteDemoPictures());
+    ASSERT_TRUE(tools::WriteDemoSpritePacks());
+    ASSERT_TRUE(tools::WriteSoundPack(tools::DemoSounds()));
+    std::filesystem::resize_file(game_.HostPath("Game Files/MRVGameFile.vsb"), kSoundPackSize);
   }
 
   // WinMain on a thread of its own, which becomes the main thread.
@@ -59,8 +97,10 @@ class ClientFixture : public ::testing::Test {
   // Waits until the started WinMain is past its checks (it wrote "Init!").
   bool WaitForStart() { return WaitForDebugText("Init!\r\n"); }
   // WinMain through the dialogs against the login server, logged in with
-  // its account, in its message loop.
+  // its account, at the end of the start in its message loop; the demo game
+  // written first, unless the test did.
   void StartLoggedIn() {
+    if (!demoGameWritten_) WriteDemoGame();
     ASSERT_TRUE(server_.Start());
     platform::SetDialogScript(LoginServer::LogInScript());
     StartWinMain("RunMorvane");
@@ -80,6 +120,7 @@ class ClientFixture : public ::testing::Test {
   LoginServer server_;
   platform::DebugOutputCapture debug_;
   std::future<int> winMain_;
+  bool demoGameWritten_ = false;
 };
 
 }  // namespace testing_support

@@ -26,6 +26,7 @@ bool ListShows(WindowHandle dialog, const std::string& text) {
 
 TEST_F(HeadlessLoginTest, LicenceMotdRefusalThenLoginAndCloseTellTheServer) {
   game_.WriteHostFile("License.txt", "Play fair.\r\n");
+  WriteDemoGame();
   ASSERT_TRUE(server_.Start());
   SetDialogScript(DialogScript()
                       .WaitForDialog(139)
@@ -71,6 +72,7 @@ TEST_F(HeadlessLoginTest, LicenceMotdRefusalThenLoginAndCloseTellTheServer) {
 }
 
 TEST_F(HeadlessLoginTest, CancellingTheLoginWritesNothingBack) {
+  WriteDemoGame();
   ASSERT_TRUE(server_.Start());
   SetDialogScript(DialogScript()
                       .WaitForDialog(139)

@@ -108,7 +108,9 @@ TEST_F(WinMainTest, TheLaunchersUpdatesReplaceTheirTargets) {
 
 TEST_F(WinMainTest, CloseQuitsOnceAndEndsTheLoop) {
   int quits = 0;
-  TheThreadControl.SetQuitStep(ThreadControl::QuitStep::SaveWidgetState, [&] { ++quits; });
+  TheThreadControl.SetQuitStepObserver([&](ThreadControl::QuitStep step) {
+    if (step == ThreadControl::QuitStep::SendLeavePacket) ++quits;
+  });
   StartLoggedIn();
   PostMessage(MainWindow(), WM_CLOSE, 0, 0);
   PostMessage(MainWindow(), WM_CLOSE, 0, 0);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "core/LogFile.h"
 #include "core/TraceLog.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempGameFolder.h"
 
 namespace {
@@ -42,6 +46,39 @@ TEST(LogFile, MaskDecidesWhatIsKept) {
   EXPECT_TRUE(folder.HostFileExists("a.log"));
   EXPECT_EQ(folder.ReadHostFile("a.log"), "");
   EXPECT_EQ(folder.ReadHostFile("b.log"), "yes");
+}
+
+// The quit routine's file step: every log that exists is written, whichever
+// thread keeps it, while its thread goes on adding lines; a log that ended
+// is not written again.
+TEST(LogFile, FlushAllWritesEveryLogThatExists) {
+  TempGameFolder folder;
+  {
+    LogFile ended;
+    ended.SetFileName("Ended.Log");
+  }
+  folder.WriteHostFile("Ended.Log", "kept");
+  LogFile mine;
+  mine.SetFileName("Error.Log");
+  mine.SetMask(0xFFFFFFFFu);
+  mine.Write(2, "main\r\n");
+  std::atomic<bool> flushed{false};
+  std::atomic<int> lines{0};
+  std::thread other([&] {
+    LogFile lost;
+    lost.SetFileName("PacketLost.Log");
+    lost.SetMask(0xFFFFFFFFu);
+    lost.Write(2, "Lost Packet 1.\r\n");
+    ++lines;
+    while (!flushed) lost.Write(2, ".");  // written meanwhile, not needed in the file
+  });
+  ASSERT_TRUE(testing_support::Eventually([&] { return lines == 1; }));
+  LogFile::FlushAll();
+  EXPECT_EQ(folder.ReadHostFile("Error.Log"), "main\r\n");
+  EXPECT_EQ(folder.ReadHostFile("PacketLost.Log").rfind("Lost Packet 1.\r\n", 0), 0u);
+  EXPECT_EQ(folder.ReadHostFile("Ended.Log"), "kept");
+  flushed = true;
+  other.join();
 }
 
 TEST(LogFile, ASecondLogOfTheSameNameReplacesTheFirst) {

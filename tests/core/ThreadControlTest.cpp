@@ -108,6 +108,25 @@ TEST_F(ThreadControlTest, QuitRunsTheRegisteredStepsInOrderOnce) {
   EXPECT_EQ(Ran(), order);
 }
 
+TEST_F(ThreadControlTest, TheObserverIsToldEachRegisteredStepJustBeforeItRuns) {
+  Record(Step::ReleaseDisplay, "display");
+  EXPECT_TRUE(TheThreadControl.HasQuitStep(Step::ReleaseDisplay));
+  EXPECT_TRUE(TheThreadControl.HasQuitStep(Step::WaitForDrawingThread));  // its own
+  EXPECT_FALSE(TheThreadControl.HasQuitStep(Step::CloseConnection));
+  std::vector<std::string> told;
+  TheThreadControl.SetQuitStepObserver([&](Step step) {
+    told.push_back(std::to_string(static_cast<int>(step)) + "/" + std::to_string(Ran().size()));
+  });
+  TheThreadControl.Quit();
+  auto at = [](Step step, int ran) {
+    return std::to_string(static_cast<int>(step)) + "/" + std::to_string(ran);
+  };
+  EXPECT_EQ(told,
+            (std::vector<std::string>{at(Step::FreeTexts, 0), at(Step::WaitForDrawingThread, 0),
+                                      at(Step::ReleaseDisplay, 0), at(Step::WaitForThreads, 1),
+                                      at(Step::ShowExitMessage, 1)}));
+}
+
 // A wake stays for the whole run, so it keeps what it sees in a global.
 std::atomic<int> g_wakesSeeingTheFlag{0};
 
@@ -196,15 +215,45 @@ bool AdvanceUntilQuitEnds(platform::ManualClock& clock, std::future<void>& done,
   return ended();
 }
 
-TEST_F(ThreadControlTest, QuitWaitsForTheSoundAndDrawingThreadsWhileActive) {
+TEST_F(ThreadControlTest, QuitWaitsForTheSoundDrawingAndMaintenanceThreadsActiveOrNot) {
+  for (bool active : {true, false}) {
+    for (int id : {ThreadControl::kSoundStreamThread, ThreadControl::kSoundFadeThread,
+                   ThreadControl::kDrawingThread, ThreadControl::kMaintenanceThread}) {
+      SCOPED_TRACE("thread " + std::to_string(id) + (active ? " active" : " inactive"));
+      TheThreadControl.ResetForTest();
+      platform::ScopedManualClock clock;
+      TheThreadControl.SetStarted(active);
+      TheThreadControl.SetThreadRunning(id);
+      // Never waited for.
+      TheThreadControl.SetThreadRunning(ThreadControl::kMouseThread);
+      TheThreadControl.SetThreadRunning(ThreadControl::kCdAudioThread);
+      std::future<void> done = std::async(std::launch::async, [] { TheThreadControl.Quit(); });
+      EXPECT_FALSE(AdvanceUntilQuitEnds(clock.clock(), done, 300));
+      TheThreadControl.SetThreadStopped(id);
+      // Ends soon after, long before the 3 seconds a wait may last.
+      EXPECT_TRUE(AdvanceUntilQuitEnds(clock.clock(), done, 2000));
+    }
+  }
+}
+
+TEST_F(ThreadControlTest, TheDrawingThreadEndsBeforeTheDisplayGoesTheMaintenanceThreadAfter) {
   platform::ScopedManualClock clock;
-  TheThreadControl.SetThreadRunning(ThreadControl::kSoundFadeThread);
-  TheThreadControl.SetThreadRunning(ThreadControl::kMaintenanceThread);  // never waited for
+  TheThreadControl.SetThreadRunning(ThreadControl::kDrawingThread);
+  TheThreadControl.SetThreadRunning(ThreadControl::kMaintenanceThread);
+  auto stopped = [](const std::string& step) {
+    return step + (TheThreadControl.IsThreadStopped(3) ? " 3" : "") +
+           (TheThreadControl.IsThreadStopped(4) ? " 4" : "");
+  };
+  std::vector<std::string> seen;
+  TheThreadControl.SetQuitStep(Step::ReleaseDisplay, [&] { seen.push_back(stopped("display")); });
+  TheThreadControl.SetQuitStep(Step::FreeFontHandler, [&] { seen.push_back(stopped("fonts")); });
   std::future<void> done = std::async(std::launch::async, [] { TheThreadControl.Quit(); });
+  EXPECT_FALSE(AdvanceUntilQuitEnds(clock.clock(), done, 150));
+  TheThreadControl.SetThreadStopped(ThreadControl::kDrawingThread);
   EXPECT_FALSE(AdvanceUntilQuitEnds(clock.clock(), done, 300));
-  TheThreadControl.SetThreadStopped(ThreadControl::kSoundFadeThread);
-  // Ends soon after, long before the 3 seconds a wait may last.
+  TheThreadControl.SetThreadStopped(ThreadControl::kMaintenanceThread);
   EXPECT_TRUE(AdvanceUntilQuitEnds(clock.clock(), done, 2000));
+  EXPECT_EQ(seen, (std::vector<std::string>{"display 3", "fonts 3 4"}));
 }
 
 TEST_F(ThreadControlTest, TheWaitForAThreadEndsAfter200Sleeps) {
@@ -225,14 +274,6 @@ TEST_F(ThreadControlTest, QuitNeverWaitsForTheThreadItRunsOn) {
   });
   EXPECT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_EQ(QuitFlag.load(), 1);
-}
-
-TEST_F(ThreadControlTest, QuitWhileInactiveWaitsForNoThread) {
-  platform::ScopedManualClock clock;  // a sleep would block until advanced
-  TheThreadControl.SetThreadRunning(ThreadControl::kSoundStreamThread);
-  TheThreadControl.SetStarted(false);
-  std::future<void> done = std::async(std::launch::async, [] { TheThreadControl.Quit(); });
-  EXPECT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 TEST(AppInfo, ReportsThePlatformFamily) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -133,17 +134,27 @@ TEST(ManualClock, AdvanceUntilStepsOnlyWhileEveryWaiterWaitsForALaterTime) {
   }
 }
 
-// A set event releases its waiter before the clock does: no step until it ran.
-TEST(ManualClock, AWaiterASetEventReleasedIsNotParked) {
-  platform::ScopedManualClock clock;
-  Event event(Event::Reset::Manual);
-  std::thread waiter([&] { event.Wait(1000); });
-  ASSERT_TRUE(clock->WaitForSleepers(1));
-  EXPECT_TRUE(clock->AllSleepersParked());
-  event.Set();
-  EXPECT_FALSE(clock->AllSleepersParked());
-  waiter.join();
-  EXPECT_FALSE(clock->AllSleepersParked()) << "no one waits";
+// A set or pulsed event releases its waiter before the clock does: no step
+// until it ran (a pulse leaves the event reset, but its waiter is released).
+TEST(ManualClock, AWaiterASetOrPulsedEventReleasedIsNotParked) {
+  for (bool pulse : {false, true}) {
+    for (Event::Reset mode : {Event::Reset::Manual, Event::Reset::Auto}) {
+      SCOPED_TRACE(std::string(pulse ? "pulse " : "set ") +
+                   (mode == Event::Reset::Manual ? "manual" : "auto"));
+      platform::ScopedManualClock clock;
+      Event event(mode);
+      std::thread waiter([&] { EXPECT_TRUE(event.Wait(1000)); });
+      ASSERT_TRUE(clock->WaitForSleepers(1));
+      EXPECT_TRUE(clock->AllSleepersParked());
+      if (pulse)
+        event.Pulse();
+      else
+        event.Set();
+      EXPECT_FALSE(clock->AllSleepersParked());
+      waiter.join();
+      EXPECT_FALSE(clock->AllSleepersParked()) << "no one waits";
+    }
+  }
 }
 
 TEST(Thread, SleepsOnTheManualClockAndJoinsWithATimeOut) {

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
 
 namespace platform {
 
@@ -24,7 +27,15 @@ void HeadlessVideoPresenter::Present(const uint8_t* pixels, int32_t pitch, uint3
                                      uint32_t height, const PaletteEntry* palette) {
   RecordFrame(pixels, pitch, width, height, palette);
   if (dumpFolder_.empty()) return;
-  const uint64_t number = FrameCount();
+  // Numbered across every presenter that writes to the folder (the dialogs'
+  // and the display's), so that no frame overwrites another's file.
+  uint64_t number = 0;
+  {
+    static std::mutex mutex;
+    static std::map<std::string, uint64_t> written;
+    std::lock_guard<std::mutex> lock(mutex);
+    number = ++written[dumpFolder_];
+  }
   if (number % dumpEvery_ != 0) return;
   char name[40];
   std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(number));

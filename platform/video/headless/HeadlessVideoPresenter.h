@@ -11,7 +11,8 @@ namespace platform {
 // Presents into memory only: the last frame and the display palette stay for
 // a test to read. With MRV_FRAME_DUMP_DIR set to a folder, every Nth frame
 // (MRV_FRAME_DUMP_EVERY, default 1) is also written there as
-// frame-<number>.png (number with six digits), for a person to look at.
+// frame-<number>.png (number with six digits, counted over every presenter
+// that writes there), for a person to look at.
 class HeadlessVideoPresenter final : public VideoPresenter {
  public:
   HeadlessVideoPresenter();

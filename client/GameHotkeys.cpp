@@ -1,0 +1,48 @@
+#include "client/GameHotkeys.h"
+
+#include "core/ClientConfig.h"
+#include "core/TraceLog.h"
+
+namespace {
+
+constexpr uint8_t kCtrl = 1;
+
+void Trace(const char* what) {
+  TheTraceLog << "* KEY = " << what << "\r\n";
+}
+
+}  // namespace
+
+void RegisterGameHotkeys() {
+  HotkeyTable& keys = TheClientConfig.Hotkeys;
+  keys.Add('I', kCtrl, OpenBackpack, 0);
+  keys.Add('K', kCtrl, OpenSkillBox, 0);
+  keys.Add('S', kCtrl, OpenStatBox, 0);
+  keys.Add('C', kCtrl, ToggleObjectDisplayMode, 0);
+  keys.Add('L', kCtrl, RequestPlayerList, 0);
+  keys.Add('P', kCtrl, OpenSpellbook, 0);
+}
+
+void OpenBackpack(uintptr_t) {
+  Trace("OpenBackpack");
+}
+
+void OpenSkillBox(uintptr_t) {
+  Trace("OpenSkillBox");
+}
+
+void OpenStatBox(uintptr_t) {
+  Trace("OpenStatBox");
+}
+
+void ToggleObjectDisplayMode(uintptr_t) {
+  Trace("ToggleObjectDisplayMode");
+}
+
+void RequestPlayerList(uintptr_t) {
+  Trace("RequestPlayerList");
+}
+
+void OpenSpellbook(uintptr_t) {
+  Trace("OpenSpellbook");
+}

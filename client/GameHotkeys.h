@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+// The Ctrl shortcuts of the game and their callbacks (user data 0). Until
+// the boxes they open are there, each callback only traces.
+
+// Adds, in this order with modifier 1: I the backpack, K the skill box, S the
+// statistics box, C the world objects' display mode, L the player list, P
+// the spellbook.
+void RegisterGameHotkeys();
+
+void OpenBackpack(uintptr_t userData);
+void OpenSkillBox(uintptr_t userData);
+void OpenStatBox(uintptr_t userData);
+void ToggleObjectDisplayMode(uintptr_t userData);
+void RequestPlayerList(uintptr_t userData);
+void OpenSpellbook(uintptr_t userData);
