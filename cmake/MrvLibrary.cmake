@@ -28,13 +28,14 @@ endfunction()
 
 # mrv_program(NAME mrv-server SOURCES ... DEPS ... [DATA files...]): a program
 # that `cmake --install` puts in bin/, with the data it reads in
-# share/morvane/.
+# share/morvane/. A build folder that built only some programs (the demo
+# command builds its own few) installs those it has.
 function(mrv_program)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS;DATA" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS})
   mrv_warnings(${ARG_NAME})
-  install(TARGETS ${ARG_NAME} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS ${ARG_NAME} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} OPTIONAL)
   set_property(GLOBAL APPEND PROPERTY MRV_PROGRAMS ${ARG_NAME})
   if(ARG_DATA)
     install(FILES ${ARG_DATA} DESTINATION ${CMAKE_INSTALL_DATADIR}/morvane)

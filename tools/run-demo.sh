@@ -167,6 +167,24 @@ while :; do
   [ "$interrupted" = yes ] || break
 done
 [ -z "$closer" ] || kill "$closer" 2>/dev/null || true
-say "the client ended with $status"
-[ "$status" -eq 1 ] && exit 0
+case "$status" in
+  1)
+    # A crash ends with 1 too, and leaves its report behind.
+    if [ -s "$demo/Client.GP" ]; then
+      say "the client ended after a crash (exit code 1); its report is $demo/Client.GP"
+      exit 1
+    fi
+    say "the client closed normally"
+    exit 0
+    ;;
+  3) say "the client ended with 3: it was not started with the launch word" ;;
+  126 | 127) say "the client ended with $status: it could not be started" ;;
+  *)
+    if [ "$status" -gt 128 ]; then
+      say "the client ended with $status: killed by signal $(kill -l "$status" 2>/dev/null || echo $((status - 128)))"
+    else
+      say "the client ended with $status: the code its message loop was ended with"
+    fi
+    ;;
+esac
 exit "$status"
