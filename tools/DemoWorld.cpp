@@ -205,7 +205,8 @@ WorldMapWriter DemoSurfaceWorld() {
   House(w, 1550, 1588, 1572, 1602, stuccoDark, 3053,
         Concat({Ids(3121, 3126), Ids(3253, 3257), Ids(3264, 3267), Ids(3311, 3322)}));
   House(w, 1614, 1588, 1636, 1602, brickDark, 3476,
-        Concat({Ids(3241, 3252), Ids(3276, 3279), Ids(3300, 3310), Ids(3323, 3335)}));
+        Concat(
+            {Ids(3241, 3252), Ids(3276, 3279), Ids(3300, 3310), Ids(3323, 3325), Ids(3330, 3335)}));
   // A fenced field across the street, a patch of earth below it.
   FencedField(w, 1581, 1609, 1599, 1616);
   // Signs, statues and other standing pieces, and trees, round the town.
