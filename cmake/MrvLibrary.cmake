@@ -2,6 +2,16 @@
 
 include(GNUInstallDirs)
 
+# mrv_subdirectory(core): add_subdirectory, and a configure error naming the
+# folder when it has no CMakeLists.txt.
+macro(mrv_subdirectory dir)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt is missing: "
+                        "the folder is named in ${CMAKE_CURRENT_LIST_FILE} but not in the checkout")
+  endif()
+  add_subdirectory(${dir})
+endmacro()
+
 # Warnings for the project's own code (not for third-party code); errors only
 # when MRV_WERROR asks for them (CI does).
 function(mrv_warnings target)

@@ -293,7 +293,8 @@ TEST(SdlVideo, AnXWindowHiddenAndShownGetsItsPictureBackWithoutANewFrame) {
     EXPECT_TRUE(testing_support::Eventually(shown));
     const auto back = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - mapped);
-    EXPECT_GT(video->Repaints(), repaints);
+    // Counted once the picture is drawn.
+    EXPECT_TRUE(testing_support::Eventually([&] { return video->Repaints() > repaints; }));
     // The video thread looks at its events every 10 ms and draws at once; a
     // generous bound for a loaded machine, and no wait for a game frame.
     EXPECT_LT(back.count(), testing_support::kUnderAddressSanitizer ? 1000000 : 100000);
