@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/LoadAverage.h"
 #include "core/RegKeyHandler.h"
 #include "platform/settings/SettingsFolder.h"
 #include "server/AccountStore.h"
@@ -163,6 +164,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrintLoadAverage("bench_startup");
   benchmark::Initialize(&argc, argv);
   if (!Rig().Start()) {
     std::fprintf(stderr, "bench_startup: the client did not reach its login dialog\n");
