@@ -209,11 +209,6 @@ void SdlVideoThread::DrawScreen() {
   DrawScreen(*state_);
 }
 
-void SdlVideoThread::ShowScreen() {
-  DrawScreen(*state_);
-  SDL_RenderPresent(state_->renderer);
-}
-
 SDL_Texture* SdlVideoThread::ScreenTexture(uint32_t width, uint32_t height) {
   State& st = *state_;
   if (st.screen && st.screenWidth == width && st.screenHeight == height) return st.screen;

@@ -63,9 +63,8 @@ class SdlVideoThread {
   // size; null when it can't be. It outlives the presenters that fill it.
   SDL_Texture* ScreenTexture(uint32_t width, uint32_t height);
   // Clears the window and draws the picture (none before the first) into
-  // it; ShowScreen presents it too.
+  // it, to be presented.
   void DrawScreen();
-  void ShowScreen();
 
   // Times the picture was shown again for an exposed, shown, restored or
   // resized window.
