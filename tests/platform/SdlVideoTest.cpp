@@ -200,15 +200,19 @@ class PrivateXServer {
   std::string display_;
 };
 
-// An X display for the test: the one there is, else a private Xvfb; false
-// when there is neither. SDL is asked for a window of `size`, not full
-// screen: a bare X server has no window manager to carry out a full-screen
-// request.
-bool UseXDisplay(ScopedEnv& env, PrivateXServer& server, const char* size) {
+// An X display for the test: the one there is, else a private Xvfb (or the
+// other way round); false when there is neither. SDL is asked for a window
+// of `size`, not full screen: a bare X server has no window manager to carry
+// out a full-screen request.
+bool UseXDisplay(ScopedEnv& env, PrivateXServer& server, const char* size,
+                 bool privateFirst = false) {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
-    if (!server.Start()) return false;
-    env.Set("DISPLAY", server.Display().c_str());
+  const bool haveDisplay = display && *display;
+  if (!haveDisplay || privateFirst) {
+    if (server.Start())
+      env.Set("DISPLAY", server.Display().c_str());
+    else if (!haveDisplay)
+      return false;
   }
   env.Set("SDL_VIDEODRIVER", "x11");
   env.Set("MRV_WINDOWED", "1");
@@ -239,7 +243,10 @@ TEST(SdlVideo, XDisplayShowsAFrameInItsPalette) {
 TEST(SdlVideo, AnXWindowHiddenAndShownGetsItsPictureBackWithoutANewFrame) {
   ScopedEnv env;
   PrivateXServer server;
-  if (!UseXDisplay(env, server, "640x480")) GTEST_SKIP() << "no X display and no Xvfb to start one";
+  // A server of its own where it can: a desktop's window manager would have
+  // its say in what a window shows when it is mapped again.
+  if (!UseXDisplay(env, server, "640x480", true))
+    GTEST_SKIP() << "no X display and no Xvfb to start one";
   std::shared_ptr<VideoDevice> device;
   ASSERT_EQ(VideoDevice::CreateReal(device), DD_OK);
   ASSERT_EQ(device->SetCooperativeLevel(1, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
@@ -297,7 +304,9 @@ TEST(SdlVideo, AnXWindowHiddenAndShownGetsItsPictureBackWithoutANewFrame) {
     EXPECT_TRUE(testing_support::Eventually([&] { return video->Repaints() > repaints; }));
     // The video thread looks at its events every 10 ms and draws at once; a
     // generous bound for a loaded machine, and no wait for a game frame.
-    EXPECT_LT(back.count(), testing_support::kUnderAddressSanitizer ? 1000000 : 100000);
+    const bool sanitized =
+        testing_support::kUnderAddressSanitizer || testing_support::kUnderThreadSanitizer;
+    EXPECT_LT(back.count(), sanitized ? 1000000 : 100000);
     std::printf("picture back %.1f ms after the window was shown again\n", back.count() / 1000.0);
   }
 }
