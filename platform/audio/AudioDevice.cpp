@@ -81,22 +81,29 @@ std::unique_ptr<AudioDevice> OpenRealAudioDevice(std::string& why) {
   return open(why);
 }
 
+// Whether the machine was found without a sound device.
+std::mutex g_probeMutex;
+bool g_probeFailed = false;
+
 // The real device as the game asks for it: the machine is probed once, and
 // when it has no sound device every later open gets the silent one at once.
 std::unique_ptr<AudioDevice> OpenGameAudioDevice() {
-  static std::mutex mutex;
-  static bool probeFailed = false;
-  std::lock_guard<std::mutex> lock(mutex);
-  if (!probeFailed) {
+  std::lock_guard<std::mutex> lock(g_probeMutex);
+  if (!g_probeFailed) {
     std::string why;
     if (auto device = OpenRealAudioDevice(why)) return device;
-    probeFailed = true;
+    g_probeFailed = true;
     OutputDebugText("No sound device (" + why + "): the game runs without sound\r\n");
   }
   return HeadlessAudioDevice::Open();
 }
 
 }  // namespace
+
+void ForgetAudioDeviceProbe() {
+  std::lock_guard<std::mutex> lock(g_probeMutex);
+  g_probeFailed = false;
+}
 
 std::unique_ptr<AudioDevice> OpenAudioDevice(AudioBackend backend) {
   if (backend == AudioBackend::Automatic) {

@@ -61,5 +61,7 @@ enum class AudioBackend { Automatic, Headless, Real, None };
 // output, and that open and every later one get the silent (headless)
 // device without probing again, so the game runs on.
 std::unique_ptr<AudioDevice> OpenAudioDevice(AudioBackend backend = AudioBackend::Automatic);
+// Tests: the next Automatic open of the real device probes the machine again.
+void ForgetAudioDeviceProbe();
 
 }  // namespace platform

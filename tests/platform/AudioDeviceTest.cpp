@@ -274,9 +274,9 @@ TEST(SdlAudio, AToneGoesThroughTheRealBackendUnderTheDummyDriver) {
 // configuration that names no device. Opened as the game opens it, the
 // device is probed once: the library's complaints stay off standard error,
 // the debugger output gets one line, and this open and the next get the
-// silent device. (The probe's answer holds for the rest of the process; no
-// other test here lets the game's open reach the real device.)
+// silent device.
 TEST(SdlAudio, WithoutASoundCardTheGameGetsTheSilentDeviceAfterOneQuietProbe) {
+  ForgetAudioDeviceProbe();
   const std::filesystem::path config =
       std::filesystem::temp_directory_path() / ("mrv-no-sound-" + std::to_string(getpid()));
   std::ofstream(config) << "# no devices\n";
@@ -300,6 +300,7 @@ TEST(SdlAudio, WithoutASoundCardTheGameGetsTheSilentDeviceAfterOneQuietProbe) {
   ASSERT_EQ(lines.size(), 1u) << debug.All();
   EXPECT_EQ(lines[0].rfind("No sound device (", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find("): the game runs without sound\r\n"), std::string::npos) << lines[0];
+  ForgetAudioDeviceProbe();  // for the tests after this one
 }
 
 }  // namespace
