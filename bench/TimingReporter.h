@@ -16,15 +16,20 @@ class TimingReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+      if (!run.run_name.args.empty())
+        times_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedCPUTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
-  // The CPU time of a benchmark function (ns), or 0 when it did not run.
+  // The CPU time of a benchmark function, or of one with its arguments
+  // ("BM_Read/32"), in ns; 0 when it did not run.
   double CpuTime(const std::string& function) const {
     const auto it = times_.find(function);
     return it == times_.end() ? 0 : it->second;
   }
+  // Gives `name` a time of its own, such as the fastest of several forms.
+  void SetCpuTime(const std::string& name, double ns) { times_[name] = ns; }
 
   // Our benchmark against its floor or peer, as a ratio named NAME.
   struct Ratio {

@@ -2,6 +2,16 @@
 
 include(GNUInstallDirs)
 
+# mrv_subdirectory(core): add_subdirectory, and a configure error naming the
+# folder when it has no CMakeLists.txt.
+macro(mrv_subdirectory dir)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt is missing: "
+                        "the folder is named in ${CMAKE_CURRENT_LIST_FILE} but not in the checkout")
+  endif()
+  add_subdirectory(${dir})
+endmacro()
+
 # Warnings for the project's own code (not for third-party code); errors only
 # when MRV_WERROR asks for them (CI does).
 function(mrv_warnings target)
@@ -28,13 +38,14 @@ endfunction()
 
 # mrv_program(NAME mrv-server SOURCES ... DEPS ... [DATA files...]): a program
 # that `cmake --install` puts in bin/, with the data it reads in
-# share/morvane/.
+# share/morvane/. A build folder that built only some programs (the demo
+# command builds its own few) installs those it has.
 function(mrv_program)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS;DATA" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS})
   mrv_warnings(${ARG_NAME})
-  install(TARGETS ${ARG_NAME} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS ${ARG_NAME} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} OPTIONAL)
   set_property(GLOBAL APPEND PROPERTY MRV_PROGRAMS ${ARG_NAME})
   if(ARG_DATA)
     install(FILES ${ARG_DATA} DESTINATION ${CMAKE_INSTALL_DATADIR}/morvane)

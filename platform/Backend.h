@@ -27,8 +27,9 @@ struct PngImage;
 struct RealBackends {
   // The screen (VideoDevice); DDERR_GENERIC when it can't be opened.
   VideoResult (*makeVideoPresenter)(std::shared_ptr<VideoPresenter>& out) = nullptr;
-  // The sound card (OpenAudioDevice); null when there is none.
-  std::unique_ptr<AudioDevice> (*openAudioDevice)() = nullptr;
+  // The sound card (OpenAudioDevice); null, with the reason in `why`, when
+  // there is none.
+  std::unique_ptr<AudioDevice> (*openAudioDevice)(std::string& why) = nullptr;
   // An outline font file (FontLibrary's Outline glyphs); null when the file
   // isn't a font.
   std::unique_ptr<OutlineFace> (*openOutlineFace)(const std::string& hostPath) = nullptr;

@@ -187,10 +187,13 @@ WorldMapWriter DemoSurfaceWorld() {
                kCenter + kIslandRadius + 2, kCenter + kIslandRadius + 2, terrain);
 
   // Roads: a street of "Town Road", one of "Townrsmo", a square of "Dale".
+  // A road's four pieces are the quarters of one block, laid two by two.
+  const uint16_t townRoad[4] = {262, 261, 263, 260};  // "Town Road 1" to "Town Road 4"
+  const uint16_t townrsmo[4] = {505, 506, 507, 504};  // "Townrsmo 1" to "Townrsmo 4"
   for (int x = 1540; x < 1660; ++x)
-    for (int y = 1604; y < 1607; ++y) w.Set(x, y, static_cast<uint16_t>(256 + (x + y) % 8));
+    for (int y = 1604; y < 1607; ++y) w.Set(x, y, townRoad[x % 2 + 2 * (y % 2)]);
   for (int y = 1570; y < 1650; ++y)
-    for (int x = 1576; x < 1579; ++x) w.Set(x, y, static_cast<uint16_t>(500 + (x + y) % 8));
+    for (int x = 1576; x < 1579; ++x) w.Set(x, y, townrsmo[x % 2 + 2 * (y % 2)]);
   w.Fill(1602, 1598, 1612, 1604, 12);
 
   // Houses of brick and of stucco, furnished, facing the street.
@@ -205,7 +208,8 @@ WorldMapWriter DemoSurfaceWorld() {
   House(w, 1550, 1588, 1572, 1602, stuccoDark, 3053,
         Concat({Ids(3121, 3126), Ids(3253, 3257), Ids(3264, 3267), Ids(3311, 3322)}));
   House(w, 1614, 1588, 1636, 1602, brickDark, 3476,
-        Concat({Ids(3241, 3252), Ids(3276, 3279), Ids(3300, 3310), Ids(3323, 3335)}));
+        Concat(
+            {Ids(3241, 3252), Ids(3276, 3279), Ids(3300, 3310), Ids(3323, 3325), Ids(3330, 3335)}));
   // A fenced field across the street, a patch of earth below it.
   FencedField(w, 1581, 1609, 1599, 1616);
   // Signs, statues and other standing pieces, and trees, round the town.

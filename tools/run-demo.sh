@@ -119,7 +119,7 @@ if [ "$headless" = yes ]; then
   rm -rf "$frames"
   mkdir -p "$frames"
   # The outline fonts, so that the frames read as a screen would.
-  export MRV_HEADLESS=1 MRV_FRAME_DUMP_DIR="$frames" MRV_DEBUG_OUTPUT=1 MRV_FONTS="${MRV_FONTS:-outline}"
+  export MRV_HEADLESS=1 MRV_FRAME_DUMP_DIR="$frames" MRV_FONTS="${MRV_FONTS:-outline}"
   say "headless: frames in $frames"
   # The player's part: accept the licence and log in with the demo account
   # once the message of the day shows. The file holds the password, so only
@@ -171,6 +171,24 @@ while :; do
   [ "$interrupted" = yes ] || break
 done
 [ -z "$closer" ] || kill "$closer" 2>/dev/null || true
-say "the client ended with $status"
-[ "$status" -eq 1 ] && exit 0
+case "$status" in
+  1)
+    # A crash ends with 1 too, and leaves its report behind.
+    if [ -s "$demo/Client.GP" ]; then
+      say "the client ended after a crash (exit code 1); its report is $demo/Client.GP"
+      exit 1
+    fi
+    say "the client closed normally"
+    exit 0
+    ;;
+  3) say "the client ended with 3: it was not started with the launch word" ;;
+  126 | 127) say "the client ended with $status: it could not be started" ;;
+  *)
+    if [ "$status" -gt 128 ]; then
+      say "the client ended with $status: killed by signal $(kill -l "$status" 2>/dev/null || echo $((status - 128)))"
+    else
+      say "the client ended with $status: the code its message loop was ended with"
+    fi
+    ;;
+esac
 exit "$status"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/LoadAverage.h"
 #include "bench/TimingReporter.h"
 #include "net/ClientPackets.h"
 #include "net/GamePackets.h"
@@ -103,6 +104,7 @@ void PrintSummary(const TimingReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrintLoadAverage("bench_packets");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TimingReporter reporter;

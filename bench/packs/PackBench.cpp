@@ -1,9 +1,11 @@
 // Reading the demo packs through the pack reader against their floor, in
 // one run:
 // - every byte of the seven sprite packs and the sound pack, in reads of
-//   kReadSize, through MemMapFile against pread of the same ranges plus a
-//   plain XOR with the same keys: opened, read and closed each time (every
-//   page mapped afresh), and again through readers kept open;
+//   kReadSize, through MemMapFile against the fastest plain form of the
+//   same work: pread into one buffer in reads of 32 KiB or more and a XOR
+//   the compiler vectorises, with the same keys. Ours opened, read and
+//   closed each time (every page mapped afresh), and again through readers
+//   kept open;
 // - index, load and draw of every shared sprite through the sprite pack
 //   against pread plus XOR of the bytes that reads (the packs' headers and
 //   directories, each sprite's header and pixels).
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/LoadAverage.h"
 #include "bench/TimingReporter.h"
 #include "core/LittleEndian.h"
 #include "graphics/DirectDrawDisplay.h"
@@ -143,8 +146,25 @@ Scene& TheScene() {
   return scene;
 }
 
-// The floor: each file opened once, every range read with pread and XORed
-// with its page's key, byte by byte as the compiler likes it.
+// The floor's XOR of one key over n bytes: 64 bytes a step in vector
+// registers (SSE2 at least), then the tail. Its own code, so that the floor
+// does not move with the reader's.
+void XorPlain(uint8_t* bytes, size_t n, uint8_t key) {
+  using Bytes16 = uint8_t __attribute__((vector_size(16)));
+  const Bytes16 k = Bytes16{} + key;
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    Bytes16 v[4];
+    std::memcpy(v, bytes + i, sizeof v);
+    for (Bytes16& part : v) part ^= k;
+    std::memcpy(bytes + i, v, sizeof v);
+  }
+  for (; i < n; ++i) bytes[i] ^= key;
+}
+
+// The floor, the fastest plain form of the same reads: each file opened
+// once, every range read with pread into one buffer and XORed page by page
+// with its page's key.
 void ReadPlain(const Scene& scene, const std::vector<Range>& ranges, std::vector<uint8_t>& buffer) {
   const MemMapFile::KeyTable& keys = MemMapFile::PackKeys();
   std::vector<int> fds(scene.files.size(), -1);
@@ -152,13 +172,14 @@ void ReadPlain(const Scene& scene, const std::vector<Range>& ranges, std::vector
     int& fd = fds[r.file];
     if (fd < 0) fd = open(scene.files[r.file].c_str(), O_RDONLY);
     if (buffer.size() < r.length) buffer.resize(r.length);
-    if (pread(fd, buffer.data(), r.length, r.offset) != ssize_t(r.length)) std::abort();
+    uint8_t* const bytes = buffer.data();
+    if (pread(fd, bytes, r.length, r.offset) != ssize_t(r.length)) std::abort();
     for (uint32_t i = 0; i < r.length;) {
       const uint64_t at = uint64_t(r.offset) + i;
       const uint32_t end =
           std::min<uint32_t>(r.length, i + MemMapFile::kPageSize - uint32_t(at % 4096));
-      const uint8_t key = MemMapFile::KeyAt(keys, at);
-      for (; i < end; ++i) buffer[i] ^= key;
+      XorPlain(bytes + i, end - i, MemMapFile::KeyAt(keys, at));
+      i = end;
     }
   }
   for (int fd : fds)
@@ -190,11 +211,19 @@ void BM_EveryByteOpen_Ours(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations() * scene.totalBytes));
 }
 
+// Every byte in reads of state.range(0) KiB.
 void BM_EveryByte_Floor(benchmark::State& state) {
   Scene& scene = TheScene();
-  std::vector<uint8_t> buffer(kReadSize);
+  const uint32_t size = uint32_t(state.range(0)) * 1024;
+  std::vector<Range> reads;
+  for (size_t f = 0; f < scene.files.size(); ++f) {
+    const uint32_t bytes = uint32_t(std::filesystem::file_size(scene.files[f]));
+    for (uint32_t at = 0; at < bytes; at += size)
+      reads.push_back({f, at, std::min(size, bytes - at)});
+  }
+  std::vector<uint8_t> buffer(size);
   for (auto _ : state) {
-    ReadPlain(scene, scene.everyByte, buffer);
+    ReadPlain(scene, reads, buffer);
     benchmark::DoNotOptimize(buffer.data());
   }
   state.SetBytesProcessed(int64_t(state.iterations() * scene.totalBytes));
@@ -229,17 +258,30 @@ void BM_Sprites_Floor(benchmark::State& state) {
 
 BENCHMARK(BM_EveryByte_Ours);
 BENCHMARK(BM_EveryByteOpen_Ours);
-BENCHMARK(BM_EveryByte_Floor);
+// Reads of 32 KiB and larger: the floor is the fastest of them.
+constexpr int kFloorReadKiB[] = {32, 128, 1024};
+BENCHMARK(BM_EveryByte_Floor)->Arg(kFloorReadKiB[0])->Arg(kFloorReadKiB[1])->Arg(kFloorReadKiB[2]);
 BENCHMARK(BM_Sprites_Ours);
 BENCHMARK(BM_Sprites_Floor);
 
-void PrintSummary(const TimingReporter& reporter) {
+void PrintSummary(TimingReporter& reporter) {
   const Scene& scene = TheScene();
   std::printf("\n%llu bytes in %zu files; %zu sprites, %llu bytes\n",
               static_cast<unsigned long long>(scene.totalBytes), scene.files.size(),
               scene.sprites.size(), static_cast<unsigned long long>(scene.spriteBytes));
-  reporter.PrintRatios({{"packs/floor", "BM_EveryByte_Ours", "BM_EveryByte_Floor"},
-                        {"packs-open/floor", "BM_EveryByteOpen_Ours", "BM_EveryByte_Floor"},
+  double floor = 0;
+  int floorKiB = 0;
+  for (int kib : kFloorReadKiB) {
+    const double ns = reporter.CpuTime("BM_EveryByte_Floor/" + std::to_string(kib));
+    if (ns > 0 && (floor == 0 || ns < floor)) {
+      floor = ns;
+      floorKiB = kib;
+    }
+  }
+  reporter.SetCpuTime("floor", floor);
+  if (floor > 0) std::printf("floor: reads of %d KiB, %.3f ms\n", floorKiB, floor / 1e6);
+  reporter.PrintRatios({{"packs/floor", "BM_EveryByte_Ours", "floor"},
+                        {"packs-open/floor", "BM_EveryByteOpen_Ours", "floor"},
                         {"sprites/floor", "BM_Sprites_Ours", "BM_Sprites_Floor"}},
                        1e6, "ms");
 }
@@ -247,6 +289,7 @@ void PrintSummary(const TimingReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrintLoadAverage("bench_packs");
   setenv("MRV_HEADLESS", "1", 0);
   if (!TheScene().ok) {
     std::fprintf(stderr, "the demo packs could not be written\n");

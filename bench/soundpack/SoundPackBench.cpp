@@ -18,6 +18,7 @@
 
 #include "audio/SoundArchive.h"
 #include "audio/SoundPackBuilder.h"
+#include "bench/LoadAverage.h"
 #include "platform/files/GameFiles.h"
 #include "tools/Mpg123Reference.h"
 #include "tools/SoundArchiveWriter.h"
@@ -133,6 +134,7 @@ BENCHMARK(BM_Mpg123Alone)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::k
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrintLoadAverage("bench_soundpack");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

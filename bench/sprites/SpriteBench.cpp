@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/LoadAverage.h"
 #include "bench/TimingReporter.h"
 #include "bench/sprites/BenchSprites.h"
 
@@ -129,6 +130,7 @@ void PrintSummary(const TimingReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrintLoadAverage("bench_sprites");
   SDL_Init(0);
   // Both sides must draw the very same pixels.
   if (!bench_sprites::SameOutput(TheScene(), TheSdlScene().creature, TheSdlScene().tile)) {

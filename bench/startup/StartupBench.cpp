@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/LoadAverage.h"
 #include "client/InitGame.h"
 #include "core/RegKeyHandler.h"
 #include "platform/settings/SettingsFolder.h"
@@ -85,7 +86,8 @@ class StartupRig {
     if (pipe(pipeEnds) != 0) return std::nullopt;
     const std::string config = "XDG_CONFIG_HOME=" + (root_ / "config").string();
     const std::string script = "MRV_DIALOG_SCRIPT=" + (root_ / "script").string();
-    std::vector<std::string> env = {config, script, "MRV_HEADLESS=1"};
+    const std::string state = "XDG_STATE_HOME=" + (root_ / "state").string();
+    std::vector<std::string> env = {config, state, script, "MRV_HEADLESS=1"};
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -168,6 +170,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrintLoadAverage("bench_startup");
   benchmark::Initialize(&argc, argv);
   if (!Rig().Start()) {
     std::fprintf(stderr, "bench_startup: the client did not reach its login dialog\n");

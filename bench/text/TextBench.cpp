@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/LoadAverage.h"
 #include "bench/TimingReporter.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/text/DrawJustifiedText.h"
@@ -128,6 +129,7 @@ BENCHMARK(BM_ChatLineEveryFrame);
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrintLoadAverage("bench_text");
   // Headless display; the real outline fonts unless MRV_FONTS says otherwise.
   setenv("MRV_HEADLESS", "1", 0);
   setenv("MRV_FONTS", "outline", 0);

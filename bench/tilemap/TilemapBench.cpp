@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/DemoScene.h"
+#include "bench/LoadAverage.h"
 #include "core/LittleEndian.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/SpritePack.h"
@@ -228,6 +229,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrintLoadAverage("bench_tilemap");
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,6 +1,9 @@
 // Our transport against ENet, both over loopback UDP with the same seeded loss
-// on the receiving side: the round trip of one reliable 64-byte packet, the
-// time and CPU until 1000 reliable 512-byte packets have all arrived, the CPU
+// on the receiving side: the round trip of one reliable 64-byte packet
+// against its floor (the protocol's own pauses on the way there and back),
+// the time and CPU until 1000 reliable 512-byte packets have all arrived (at
+// 0% loss the median of five runs with their spread, against the floor of
+// the window's pauses), the CPU
 // per delivered packet beyond what the pair spends idle over the same time,
 // the part of it that the pace alone costs (the pauses and resend rounds of
 // two transports with nothing else to do), and the CPU an idle transport
@@ -12,6 +15,7 @@
 #include <dirent.h>
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -20,6 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -28,9 +34,11 @@
 #include <vector>
 
 #include "WaitForms.h"
+#include "bench/LoadAverage.h"
 #include "net/CPacketTransport.h"
 #include "platform/sockets/DatagramSocket.h"
 #include "platform/threads/Event.h"
+#include "platform/time/Clock.h"
 
 namespace {
 
@@ -233,26 +241,52 @@ void BM_OursRoundTrip(benchmark::State& state) {
   Record("round trip, reliable 64 bytes, 0% loss (ms)", true, total / rounds * 1000);
 }
 
+// The 0% loss delivery is run this often; the table takes the median. A
+// single run of a few seconds moves with whatever else the machine does.
+constexpr int kBulkRuns = 5;
+struct BulkRuns {
+  std::vector<double> seconds;  // each run's, in the order run
+  double median = 0;
+};
+BulkRuns g_bulkRuns;
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 void BM_OursBulk(benchmark::State& state) {
   const double loss = static_cast<double>(state.range(0)) / 100.0;
+  const int runs = loss == 0 ? kBulkRuns : 1;
   for (auto _ : state) {
-    Waiter arrived;
-    OurPair p(loss, [&](int s, const uint8_t*, int32_t) {
-      if (s == 1) arrived.Add();
-    });
-    std::vector<uint8_t> payload(kBulkSize, 0x33);
-    const ThreadSnapshot threadsBefore = SnapshotThreads();
-    const double t0 = Now(), c0 = CpuSeconds();
-    for (int i = 0; i < kBulkPackets; ++i) p.Send(0, payload);
-    const bool all = arrived.WaitFor(kBulkPackets, 120);
-    const double took = Now() - t0, cpu = CpuSeconds() - c0;
-    if (loss == 0) g_bulkProfile = ThreadProfile(threadsBefore, SnapshotThreads());
-    state.SetIterationTime(took);
-    state.counters["cpu_s"] = cpu;
-    state.counters["arrived"] = arrived.count;
+    std::vector<double> took, cpu;
+    bool all = true;
+    int arrivedLast = 0;
+    for (int run = 0; run < runs; ++run) {
+      Waiter arrived;
+      OurPair p(loss, [&](int s, const uint8_t*, int32_t) {
+        if (s == 1) arrived.Add();
+      });
+      std::vector<uint8_t> payload(kBulkSize, 0x33);
+      const ThreadSnapshot threadsBefore = SnapshotThreads();
+      const double t0 = Now(), c0 = CpuSeconds();
+      for (int i = 0; i < kBulkPackets; ++i) p.Send(0, payload);
+      all = arrived.WaitFor(kBulkPackets, 120) && all;
+      took.push_back(Now() - t0);
+      cpu.push_back(CpuSeconds() - c0);
+      if (loss == 0 && run == 0) g_bulkProfile = ThreadProfile(threadsBefore, SnapshotThreads());
+      arrivedLast = arrived.count;
+    }
+    const double medianTook = Median(took), medianCpu = Median(cpu);
+    if (loss == 0) g_bulkRuns = {took, medianTook};
+    state.SetIterationTime(medianTook);
+    state.counters["cpu_s"] = medianCpu;
+    state.counters["arrived"] = arrivedLast;
     const std::string pct = std::to_string(state.range(0)) + "% loss";
-    Record("1000 x 512 bytes, " + pct + " (s)", true, all ? took : -took);
-    Record("1000 x 512 bytes, " + pct + " (CPU s)", true, cpu);
+    Record("1000 x 512 bytes, " + pct + " (s)", true, all ? medianTook : -medianTook);
+    Record("1000 x 512 bytes, " + pct + " (CPU s)", true, medianCpu);
   }
 }
 
@@ -381,10 +415,136 @@ void BM_DatagramsAlone(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     for (auto& s : socket) s->Close();  // ends a receive still waiting for a lost datagram
     for (std::thread& t : receivers) t.join();
+    const double seconds = Now() - t0 - 0.1;  // the settling sleep is not the window's
     Record("CPU per packet of the datagrams alone (us)", true,
            (sendUs + receiveUs[0] + receiveUs[1]) / kBulkPackets);
-    state.SetIterationTime(Now() - t0);
+    Record("1000 x 512 bytes, the window's pauses alone (s)", true, seconds);
+    state.SetIterationTime(seconds);
   }
+}
+
+// One side of the round trip's floor: the transport's threads and pauses and
+// nothing else, over a plain loopback socket. What is sent waits for the
+// processing thread's round, which comes after every ten on a 15 ms grid,
+// and goes out at once; the other side's receive thread, blocked in its
+// receive, hands it on to that side's processing round, which passes it to
+// the delivery thread and its callback. No numbering, acknowledgement,
+// resend or duplicate filter: only the waits the protocol's own pauses make.
+// The grid is fixed from the side's start, shifted by `phaseMs`: two sides
+// half a pause apart wait what the pauses make a round trip wait, without
+// the extra pause of two grids that happen to agree.
+class PacedSide {
+ public:
+  using Callback = std::function<void(PacedSide& side, std::vector<uint8_t> bytes)>;
+
+  PacedSide(Callback onDelivery, uint32_t phaseMs)
+      : onDelivery_(std::move(onDelivery)),
+        socket_(platform::SystemNetwork().OpenDatagramSocket()),
+        phaseMs_(phaseMs) {
+    socket_->Bind(platform::kLoopbackAddress, 0);
+    threads_.emplace_back([this] { Receive(); });
+    threads_.emplace_back([this] { Process(); });
+    threads_.emplace_back([this] { Deliver(); });
+  }
+  ~PacedSide() {
+    run_ = false;
+    socket_->Close();  // ends the blocked receive
+    stop_.Set();
+    delivery_.Set();
+    for (std::thread& t : threads_) t.join();
+  }
+  platform::SocketAddress Address() const { return socket_->LocalAddress(); }
+  void SetPeer(const platform::SocketAddress& peer) { peer_ = peer; }
+  void Send(std::vector<uint8_t> bytes) { Push(outgoing_, std::move(bytes)); }
+
+ private:
+  struct Queue {
+    std::mutex mutex;
+    std::deque<std::vector<uint8_t>> items;
+  };
+  static void Push(Queue& q, std::vector<uint8_t> bytes) {
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.items.push_back(std::move(bytes));
+  }
+  static bool Pop(Queue& q, std::vector<uint8_t>& out) {
+    std::lock_guard<std::mutex> lock(q.mutex);
+    if (q.items.empty()) return false;
+    out = std::move(q.items.front());
+    q.items.pop_front();
+    return true;
+  }
+
+  void Receive() {
+    uint8_t bytes[2048];
+    platform::SocketAddress from;
+    while (run_) {
+      const platform::ReceiveResult r = socket_->ReceiveFrom(bytes, sizeof bytes, &from);
+      if (r.error != 0 || r.bytes <= 0) {
+        if (!run_) break;
+        continue;
+      }
+      Push(received_, std::vector<uint8_t>(bytes, bytes + r.bytes));
+    }
+  }
+  void Process() {
+    uint32_t next = platform::NowMs() + phaseMs_;
+    stop_.WaitUntil(next);
+    for (int round = 1; run_; ++round) {
+      std::vector<uint8_t> bytes;
+      if (Pop(outgoing_, bytes)) socket_->SendTo(peer_, bytes.data(), bytes.size());
+      if (Pop(received_, bytes)) {
+        Push(delivered_, std::move(bytes));
+        delivery_.Set();
+      }
+      if (round % CPacketTransport::kRoundsPerPause == 0) {
+        const uint32_t now = platform::NowMs();
+        while (static_cast<int32_t>(next - now) <= 0) next += CPacketTransport::kProcessPauseMs;
+        stop_.WaitUntil(next);
+      }
+    }
+  }
+  void Deliver() {
+    while (run_) {
+      std::vector<uint8_t> bytes;
+      if (Pop(delivered_, bytes))
+        onDelivery_(*this, std::move(bytes));
+      else
+        delivery_.Wait(CPacketTransport::kQueueWaitMs);
+    }
+  }
+
+  Callback onDelivery_;
+  std::unique_ptr<platform::DatagramSocket> socket_;
+  platform::SocketAddress peer_;
+  const uint32_t phaseMs_;
+  Queue outgoing_, received_, delivered_;
+  platform::Event stop_{platform::Event::Reset::Manual};
+  platform::Event delivery_{platform::Event::Reset::Auto};
+  std::atomic<bool> run_{true};
+  std::vector<std::thread> threads_;
+};
+
+// The round trip's floor: the same 64 bytes there and back through two paced
+// sides, so each way waits for the processing rounds as ours does.
+void BM_PacedRoundTrip(benchmark::State& state) {
+  Waiter back;
+  std::vector<uint8_t> payload(kRttSize, 0x5A);
+  PacedSide origin([&](PacedSide&, std::vector<uint8_t>) { back.Add(); }, 0);
+  PacedSide echo([](PacedSide& side, std::vector<uint8_t> bytes) { side.Send(std::move(bytes)); },
+                 CPacketTransport::kProcessPauseMs / 2);
+  echo.SetPeer(origin.Address());
+  origin.SetPeer(echo.Address());
+  double total = 0;
+  int rounds = 0;
+  for (auto _ : state) {
+    const double t0 = Now();
+    origin.Send(payload);
+    back.WaitFor(++rounds, 10);
+    const double rtt = Now() - t0;
+    total += rtt;
+    state.SetIterationTime(rtt);
+  }
+  Record("round trip of the protocol's pauses alone (ms)", true, total / rounds * 1000);
 }
 
 // --- ENet ------------------------------------------------------------------
@@ -596,6 +756,7 @@ void BM_EnetReceives(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OursRoundTrip)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PacedRoundTrip)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnetRoundTrip)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursBulk)
     ->Arg(0)
@@ -623,6 +784,7 @@ BENCHMARK(BM_EnetBulk)
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrintLoadAverage("bench_transport");
   if (enet_initialize() != 0) {
     std::fprintf(stderr, "enet_initialize failed\n");
     return 1;
@@ -678,6 +840,23 @@ int main(int argc, char** argv) {
   std::printf("CPU per packet beyond the pace and the datagrams' own way: %.1f us\n",
               ours.first - paceUs - datagramsUs);
   std::printf("ratio pace-floor/enet: %.2f\n", ours.second > 0 ? paceUs / ours.second : 0.0);
+  const double rttMs = g_table["round trip, reliable 64 bytes, 0% loss (ms)"].first;
+  const double rttFloorMs = g_table["round trip of the protocol's pauses alone (ms)"].first;
+  std::printf("round trip %.1f ms, its floor (the protocol's pauses alone) %.1f ms\n", rttMs,
+              rttFloorMs);
+  std::printf("ratio rtt/floor: %.2f\n", rttFloorMs > 0 ? rttMs / rttFloorMs : 0.0);
+  const double windowS = g_table["1000 x 512 bytes, the window's pauses alone (s)"].first;
+  if (!g_bulkRuns.seconds.empty()) {
+    const auto [low, high] =
+        std::minmax_element(g_bulkRuns.seconds.begin(), g_bulkRuns.seconds.end());
+    std::printf(
+        "1000 x 512 bytes at 0%% loss: median %.3f s of %zu runs (%.3f to %.3f s), floor "
+        "(the window's pauses alone) %.3f s\n",
+        g_bulkRuns.median, g_bulkRuns.seconds.size(), *low, *high, windowS);
+    std::printf("ratio bulk/floor: %.2f (runs %.2f to %.2f)\n",
+                windowS > 0 ? g_bulkRuns.median / windowS : 0.0, windowS > 0 ? *low / windowS : 0.0,
+                windowS > 0 ? *high / windowS : 0.0);
+  }
   std::printf("ratio cpu-per-packet/enet: %.2f\n",
               ours.second > 0 ? ours.first / ours.second : 0.0);
   std::printf("idle cpu ms/s: %.2f\n", g_table["idle CPU of one transport (ms/s)"].first);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/DemoScene.h"
+#include "bench/LoadAverage.h"
 #include "bench/TimingReporter.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/SpritePack.h"
@@ -214,6 +215,7 @@ BENCHMARK(BM_Memcpy);
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrintLoadAverage("bench_world");
   benchmark::Initialize(&argc, argv);
   TimingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

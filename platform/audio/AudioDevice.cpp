@@ -1,12 +1,15 @@
 #include "platform/audio/AudioDevice.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "platform/Backend.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/headless/HeadlessAudioDevice.h"
+#include "platform/process/DebugOutput.h"
 
 namespace platform {
 
@@ -67,26 +70,57 @@ AudioResult AudioDevice::DuplicateSoundBuffer(const AudioBuffer* original,
   return kAudioOk;
 }
 
+namespace {
+
+std::unique_ptr<AudioDevice> OpenRealAudioDevice(std::string& why) {
+  const auto open = Registered().openAudioDevice;
+  if (!open) {
+    why = "no sound backend in this program";
+    return nullptr;
+  }
+  return open(why);
+}
+
+// Whether the machine was found without a sound device.
+std::mutex g_probeMutex;
+bool g_probeFailed = false;
+
+// The real device as the game asks for it: the machine is probed once, and
+// when it has no sound device every later open gets the silent one at once.
+std::unique_ptr<AudioDevice> OpenGameAudioDevice() {
+  std::lock_guard<std::mutex> lock(g_probeMutex);
+  if (!g_probeFailed) {
+    std::string why;
+    if (auto device = OpenRealAudioDevice(why)) return device;
+    g_probeFailed = true;
+    OutputDebugText("No sound device (" + why + "): the game runs without sound\r\n");
+  }
+  return HeadlessAudioDevice::Open();
+}
+
+}  // namespace
+
+void ForgetAudioDeviceProbe() {
+  std::lock_guard<std::mutex> lock(g_probeMutex);
+  g_probeFailed = false;
+}
+
 std::unique_ptr<AudioDevice> OpenAudioDevice(AudioBackend backend) {
   if (backend == AudioBackend::Automatic) {
     const char* env = std::getenv("MRV_AUDIO");
     const std::string_view choice = env ? env : "";
-    if (choice == "none")
-      backend = AudioBackend::None;
-    else if (choice == "headless")
-      backend = AudioBackend::Headless;
-    else if (choice == "sdl")
-      backend = AudioBackend::Real;
-    else
-      backend = UseHeadlessBackend() || !Registered().openAudioDevice ? AudioBackend::Headless
-                                                                      : AudioBackend::Real;
+    if (choice == "none") return nullptr;
+    if (choice == "headless") return HeadlessAudioDevice::Open();
+    if (choice == "sdl" || (!UseHeadlessBackend() && Registered().openAudioDevice))
+      return OpenGameAudioDevice();
+    return HeadlessAudioDevice::Open();
   }
   switch (backend) {
     case AudioBackend::Headless:
       return HeadlessAudioDevice::Open();
     case AudioBackend::Real: {
-      const auto open = Registered().openAudioDevice;
-      return open ? open() : nullptr;
+      std::string why;
+      return OpenRealAudioDevice(why);
     }
     default:
       return nullptr;

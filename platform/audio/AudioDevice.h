@@ -53,10 +53,15 @@ class AudioDevice {
 // Real is the registered sound backend (SDL, see platform/Backend.h).
 enum class AudioBackend { Automatic, Headless, Real, None };
 
-// Opens the sound device; nullptr when there is none (no sound card, the SDL
-// device failed to open or none is registered, MRV_AUDIO=none). Automatic
+// Opens the sound device; nullptr when there is none (Real: the SDL device
+// failed to open or none is registered; Automatic: MRV_AUDIO=none). Automatic
 // follows MRV_AUDIO ("headless", "sdl", "none") and otherwise the backend
-// choice of platform/Backend.h.
+// choice of platform/Backend.h; when that is the real device and the
+// machine has none, the first open says so in one line of the debugger
+// output, and that open and every later one get the silent (headless)
+// device without probing again, so the game runs on.
 std::unique_ptr<AudioDevice> OpenAudioDevice(AudioBackend backend = AudioBackend::Automatic);
+// Tests: the next Automatic open of the real device probes the machine again.
+void ForgetAudioDeviceProbe();
 
 }  // namespace platform

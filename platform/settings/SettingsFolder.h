@@ -14,6 +14,13 @@ void SetSettingsFolder(std::string hostPath);
 // mode 0700; false when it can't be made.
 bool EnsureSettingsFolder();
 
+// The per-user state folder (what a run leaves behind for the player, such
+// as the debugger output's file): $XDG_STATE_HOME/morvane, or
+// ~/.local/state/morvane when that is unset or not an absolute path.
+std::string StateFolder();
+// Makes it as EnsureSettingsFolder does; false when it can't be made.
+bool EnsureStateFolder();
+
 // Writes `data` to `name` inside the settings folder so that the file is
 // either the old one or the new one, whole: a temporary file with mode 0600
 // in the same folder, written, synced, renamed over the old one, the folder

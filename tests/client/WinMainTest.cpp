@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "audio/CDAudio.h"
@@ -143,19 +145,19 @@ TEST_F(WinMainTest, AWmQuitEndsWinMainWithItsCode) {
 // The program itself, started as the launcher does, in the test's folders.
 class ClientProgram {
  public:
-  // Its standard error (with the debugger output) goes to `errorFile`.
+  // Its standard error (with the debugger output when headless) goes to
+  // `errorFile`; its state folder is `configHome`/state/morvane. `mode` is
+  // the environment that makes it headless or not.
   ClientProgram(const std::string& gameFolder, const std::string& configHome,
-                const std::string& errorFile = "/dev/null") {
+                const std::string& errorFile = "/dev/null",
+                const std::vector<std::string>& mode = {"MRV_HEADLESS=1"}) {
     // Held at its agreement dialog until it quits.
     const std::string script = gameFolder + "/Hold.script";
     std::ofstream(script) << "wait-dialog 139\n";
-    const std::string config = "XDG_CONFIG_HOME=" + configHome;
-    std::vector<std::string> env = {config,
-                                    "MRV_DIALOG_SCRIPT=" + script,
-                                    "MRV_HEADLESS=1",
-                                    "SDL_VIDEODRIVER=dummy",
-                                    "SDL_AUDIODRIVER=dummy",
-                                    "MRV_DEBUG_OUTPUT=1"};
+    std::vector<std::string> env = {
+        "XDG_CONFIG_HOME=" + configHome, "XDG_STATE_HOME=" + configHome + "/state",
+        "MRV_DIALOG_SCRIPT=" + script, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    env.insert(env.end(), mode.begin(), mode.end());
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -231,6 +233,35 @@ TEST_F(WinMainTest, AnInterruptClosesTheWindowAndTheGameQuitsInOrder) {
         10000));
     client.Signal(signal);
     EXPECT_EQ(client.WaitMs(10000), 1);  // WinMain's result after the quit routine
+  }
+}
+
+TEST_F(WinMainTest, TheDebuggerOutputGoesToTheStateFolderAndToStandardErrorWhenHeadless) {
+  struct Case {
+    std::vector<std::string> mode;
+    bool toStderr;
+  };
+  const Case cases[] = {{{"MRV_HEADLESS=1"}, true},
+                        {{"MRV_HEADLESS=0"}, false},
+                        {{"MRV_HEADLESS=0", "MRV_DEBUG=1"}, true}};
+  const std::filesystem::path folder = settings_.Parent() + "/state/morvane";
+  auto read = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  std::filesystem::create_directories(folder);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode.back());
+    std::ofstream(folder / "debug.log", std::ios::binary) << "the run before\r\n";
+    const std::string errors = game_.HostPath("client.err");
+    ClientProgram client(game_.Path(), settings_.Parent(), errors, c.mode);
+    ASSERT_TRUE(client.Started());
+    ASSERT_TRUE(testing_support::Eventually(
+        [&] { return read(folder / "debug.log").find("Init!\r\n") != std::string::npos; }, 10000));
+    client.Signal(SIGTERM);
+    EXPECT_EQ(client.WaitMs(10000), 1);
+    EXPECT_EQ(game_.ReadHostFile("client.err").find("Init!") != std::string::npos, c.toStderr);
+    EXPECT_EQ(read(folder / "debug.log.1"), "the run before\r\n");
   }
 }
 

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/headless/HeadlessAudioDevice.h"
+#include "platform/process/DebugOutput.h"
 #include "platform/time/Clock.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -263,6 +268,39 @@ TEST(SdlAudio, AToneGoesThroughTheRealBackendUnderTheDummyDriver) {
   uint32_t play = 0;
   buffer->GetCurrentPosition(&play, nullptr);
   EXPECT_LT(play, 8000u);
+}
+
+// A machine without a sound card, as the sound library sees it: ALSA with a
+// configuration that names no device. Opened as the game opens it, the
+// device is probed once: the library's complaints stay off standard error,
+// the debugger output gets one line, and this open and the next get the
+// silent device.
+TEST(SdlAudio, WithoutASoundCardTheGameGetsTheSilentDeviceAfterOneQuietProbe) {
+  ForgetAudioDeviceProbe();
+  const std::filesystem::path config =
+      std::filesystem::temp_directory_path() / ("mrv-no-sound-" + std::to_string(getpid()));
+  std::ofstream(config) << "# no devices\n";
+  testing_support::ScopedEnv env;
+  env.Set("MRV_HEADLESS", "0");
+  env.Set("MRV_AUDIO", nullptr);
+  env.Set("SDL_AUDIODRIVER", "alsa");
+  env.Set("ALSA_CONFIG_PATH", config.c_str());
+  DebugOutputCapture debug;
+  testing::internal::CaptureStderr();
+  auto first = OpenAudioDevice();
+  auto second = OpenAudioDevice();
+  const std::string err = testing::internal::GetCapturedStderr();
+  std::filesystem::remove(config);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_STREQ(first->BackendName(), "headless");
+  EXPECT_STREQ(second->BackendName(), "headless");
+  EXPECT_EQ(err, "");
+  const std::vector<std::string> lines = debug.Texts();
+  ASSERT_EQ(lines.size(), 1u) << debug.All();
+  EXPECT_EQ(lines[0].rfind("No sound device (", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("): the game runs without sound\r\n"), std::string::npos) << lines[0];
+  ForgetAudioDeviceProbe();  // for the tests after this one
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 #include "platform/video/VideoPalette.h"
 #include "platform/video/VideoPresenter.h"
 #include "platform/video/VideoSurface.h"
+#include "platform/video/sdl/SdlVideoThread.h"
+#include "tests/platform/XWindowReader.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -197,20 +200,23 @@ class PrivateXServer {
   std::string display_;
 };
 
-TEST(SdlVideo, XDisplayShowsAFrameInItsPalette) {
-  ScopedEnv env;
-  PrivateXServer server;
+// An X display for the test: the one there is, else a private Xvfb (or the
+// other way round); false when there is neither. SDL is asked for a window
+// of `size`, not full screen: a bare X server has no window manager to carry
+// out a full-screen request.
+bool UseXDisplay(ScopedEnv& env, PrivateXServer& server, const char* size,
+                 bool privateFirst = false) {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
-    if (!server.Start()) GTEST_SKIP() << "no X display and no Xvfb to start one";
-    env.Set("DISPLAY", server.Display().c_str());
+  const bool haveDisplay = display && *display;
+  if (!haveDisplay || privateFirst) {
+    if (server.Start())
+      env.Set("DISPLAY", server.Display().c_str());
+    else if (!haveDisplay)
+      return false;
   }
   env.Set("SDL_VIDEODRIVER", "x11");
-  // A window, not full screen: a bare X server has no window manager to
-  // carry out a full-screen request. Its shape is wider than 4:3, so the
-  // picture gets bars at the sides.
   env.Set("MRV_WINDOWED", "1");
-  env.Set("MRV_WINDOW_SIZE", "1000x600");
+  env.Set("MRV_WINDOW_SIZE", size);
   // The GL driver SDL would load is out of the sanitizers' sight: it is
   // unloaded before the leak checker can name what it leaked, and its locks
   // are not the thread sanitizer's to follow. Sanitized runs keep to software.
@@ -218,7 +224,91 @@ TEST(SdlVideo, XDisplayShowsAFrameInItsPalette) {
     env.Set("SDL_RENDER_DRIVER", "software");
     env.Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
   }
+  return true;
+}
+
+TEST(SdlVideo, XDisplayShowsAFrameInItsPalette) {
+  ScopedEnv env;
+  PrivateXServer server;
+  // Wider than 4:3, so the picture gets bars at the sides.
+  if (!UseXDisplay(env, server, "1000x600"))
+    GTEST_SKIP() << "no X display and no Xvfb to start one";
   ShowStripesAndReadBack();
+}
+
+// Hidden and shown again by someone else (unmapped and mapped: what a window
+// manager does on minimising, and what the screen loses when another window
+// passes over it), the window has its picture back at once, drawn by the
+// video thread from the last frame; the game presents nothing new.
+TEST(SdlVideo, AnXWindowHiddenAndShownGetsItsPictureBackWithoutANewFrame) {
+  ScopedEnv env;
+  PrivateXServer server;
+  // A server of its own where it can: a desktop's window manager would have
+  // its say in what a window shows when it is mapped again.
+  if (!UseXDisplay(env, server, "640x480", true))
+    GTEST_SKIP() << "no X display and no Xvfb to start one";
+  std::shared_ptr<VideoDevice> device;
+  ASSERT_EQ(VideoDevice::CreateReal(device), DD_OK);
+  ASSERT_EQ(device->SetCooperativeLevel(1, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  ASSERT_EQ(device->SetDisplayMode(640, 480, 8), DD_OK);
+  SurfaceDesc desc;
+  desc.flags = DDSD_CAPS;
+  desc.caps = DDSCAPS_PRIMARYSURFACE;
+  SurfacePtr primary;
+  ASSERT_EQ(device->CreateSurface(desc, primary), DD_OK);
+  auto entries = StripePalette();
+  PalettePtr palette;
+  ASSERT_EQ(device->CreatePalette(DDPCAPS_8BIT, entries.data(), palette), DD_OK);
+  ASSERT_EQ(primary->SetPalette(palette), DD_OK);
+  for (uint8_t i = 0; i < 16; ++i) {
+    Rect r{i * 40, 0, i * 40 + 40, 480};
+    ASSERT_EQ(primary->ColorFill(&r, i), DD_OK);
+  }
+  ASSERT_EQ(primary->Flip(), DD_OK);
+
+  const std::shared_ptr<SdlVideoThread> video = SdlVideoThread::IfRunning();
+  ASSERT_NE(video, nullptr);
+  uint64_t window = 0;
+  video->Run([&] { window = XWindowReader::WindowOf(video->Window()); });
+  ASSERT_NE(window, 0u);
+  XWindowReader reader;
+  ASSERT_TRUE(reader.Open());
+  const auto shown = [&] {
+    for (int i : {0, 7, 15}) {
+      uint32_t rgb = 0;
+      if (!reader.PixelAt(window, i * 40 + 20, 240, rgb) || rgb != Rgb(entries[i])) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(testing_support::Eventually(shown));
+
+  // While the game's display is open, and once it is gone (the login dialog
+  // ends so): the window keeps its last picture for good.
+  for (const bool displayOpen : {true, false}) {
+    SCOPED_TRACE(displayOpen ? "display open" : "display gone");
+    if (!displayOpen) {
+      EXPECT_EQ(device->Presenter().FrameCount(), 1u);  // nothing new was presented
+      primary.reset();
+      palette.reset();
+      device.reset();
+    }
+    reader.Unmap(window);
+    ASSERT_TRUE(testing_support::Eventually([&] { return reader.Unmapped(window); }));
+    const uint64_t repaints = video->Repaints();
+    reader.Map(window);
+    const auto mapped = std::chrono::steady_clock::now();
+    EXPECT_TRUE(testing_support::Eventually(shown));
+    const auto back = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - mapped);
+    // Counted once the picture is drawn.
+    EXPECT_TRUE(testing_support::Eventually([&] { return video->Repaints() > repaints; }));
+    // The video thread looks at its events every 10 ms and draws at once; a
+    // generous bound for a loaded machine, and no wait for a game frame.
+    const bool sanitized =
+        testing_support::kUnderAddressSanitizer || testing_support::kUnderThreadSanitizer;
+    EXPECT_LT(back.count(), sanitized ? 1000000 : 100000);
+    std::printf("picture back %.1f ms after the window was shown again\n", back.count() / 1000.0);
+  }
 }
 
 }  // namespace

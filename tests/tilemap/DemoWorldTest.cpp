@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
+#include "platform/AsciiCase.h"
+#include "platform/files/GameFiles.h"
 #include "platform/video/PngImage.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/InstantClock.h"
@@ -70,6 +73,62 @@ TEST_F(DemoWorldTest, TheTownAtTheStartComposesAsBefore) {
   ComposeAt(tools::kDemoStarts[0].x, tools::kDemoStarts[0].y, 0);
   EXPECT_TRUE(testing_support::MatchesGolden(GoldenPath("town_composed.png"),
                                              Picture(*tiles_.ComposeSurface)));
+}
+
+// Every id a demo world holds is loaded by the world's tile list (what the
+// area load preloads) and drawn by a recipe or a wall set, none by the black
+// tile that stands for a missing drawing; the black tile 20 itself aside.
+TEST_F(DemoWorldTest, EveryIdOnAMapIsPreloadedByItsTileListAndDrawn) {
+  const tools::WorldMapWriter worlds[3] = {tools::DemoSurfaceWorld(), tools::DemoDungeonWorld(),
+                                           tools::DemoCavernWorld()};
+  for (int32_t world = 0; world < 3; ++world) {
+    SCOPED_TRACE("world " + std::to_string(world));
+    TileSet tiles;
+    tiles.AttachWorld(&world_);
+    tiles.SetGraphics(&graphics_);
+    Configure(tiles);
+    tiles.Create();
+    graphics_.loads.clear();
+    const std::vector<uint8_t> list =
+        platform::ReadGameFile("Game Files\\Map" + std::to_string(world + 1) + ".Dat")
+            .value_or(std::vector<uint8_t>{});
+    ASSERT_FALSE(list.empty());
+    for (size_t i = 0; i + 1 < list.size(); i += 2)
+      ASSERT_TRUE(tiles.LoadTile(list[i] * 256 + list[i + 1]));
+    std::set<std::string> loaded;
+    for (const std::string& name : graphics_.loads) loaded.insert(platform::AsciiLowered(name));
+
+    std::set<int32_t> ids;
+    for (int y = 0; y < tools::WorldMapWriter::kSize; ++y)
+      for (int x = 0; x < tools::WorldMapWriter::kSize; ++x) ids.insert(worlds[world].Get(x, y));
+    for (int32_t id : ids) {
+      if (id == 20) continue;
+      std::vector<std::string> names;
+      if (const CustomWallSet* set = id < TileSet::kTileIds ? tiles.CustomWallSets[id] : nullptr) {
+        for (const CustomWallSet::Piece& piece : set->Pieces()) names.push_back(piece.name);
+      } else if (const TileRecipe* recipe = TileRecipes::Get().Find(id)) {
+        std::vector<const TileRecipeDraw*> draws;
+        if (recipe->choice == TileRecipe::Choice::Blend) {
+          const TransitionFamily& f = TileRecipes::Get().Families()[recipe->family];
+          draws = {&f.first, &f.second, &f.masks};
+        }
+        for (const TileRecipeDraws& option : recipe->options)
+          for (const TileRecipeDraw& d : option) {
+            EXPECT_NE(d.kind, TileRecipeDraw::Kind::Unfilled) << "id " << id << " never draws";
+            EXPECT_NE(d.kind, TileRecipeDraw::Kind::BlackTile) << "id " << id << " is black";
+            draws.push_back(&d);
+          }
+        for (const TileRecipeDraw* d : draws)
+          names.insert(names.end(), d->names.begin(), d->names.end());
+      } else {
+        ADD_FAILURE() << "id " << id << " has no drawing: it shows the black tile";
+        continue;
+      }
+      for (const std::string& name : names)
+        EXPECT_TRUE(loaded.count(platform::AsciiLowered(name)))
+            << "id " << id << " draws \"" << name << "\", which its tile list does not load";
+    }
+  }
 }
 
 }  // namespace

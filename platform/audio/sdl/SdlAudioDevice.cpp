@@ -1,6 +1,7 @@
 #include "platform/audio/sdl/SdlAudioDevice.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstring>
 
@@ -8,8 +9,50 @@
 
 namespace platform {
 
-std::unique_ptr<AudioDevice> SdlAudioDevice::Open() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+namespace {
+
+// ALSA prints every failure of its configuration to standard error, eight
+// lines for a machine without a sound card. Its error handler is replaced
+// while SDL looks for a device, through the library SDL uses (libasound
+// loaded by name, so the build needs no ALSA of its own).
+class QuietSoundLibrary {
+ public:
+  using Handler = void (*)(const char* file, int line, const char* function, int err,
+                           const char* format, ...);
+  QuietSoundLibrary() {
+    library_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library_) setHandler_ = SetHandlerFunction(dlsym(library_, "snd_lib_error_set_handler"));
+    if (setHandler_) setHandler_(&Ignore);
+  }
+  ~QuietSoundLibrary() {
+    if (setHandler_) setHandler_(nullptr);  // its own handler again
+    if (library_) dlclose(library_);
+  }
+  QuietSoundLibrary(const QuietSoundLibrary&) = delete;
+  QuietSoundLibrary& operator=(const QuietSoundLibrary&) = delete;
+
+ private:
+  using SetHandler = int (*)(Handler);
+  static SetHandler SetHandlerFunction(void* symbol) {
+    SetHandler f = nullptr;
+    static_assert(sizeof f == sizeof symbol);
+    std::memcpy(&f, &symbol, sizeof f);
+    return f;
+  }
+  static void Ignore(const char*, int, const char*, int, const char*, ...) {}
+
+  void* library_ = nullptr;
+  SetHandler setHandler_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> SdlAudioDevice::Open(std::string& why) {
+  QuietSoundLibrary quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    why = SDL_GetError();
+    return nullptr;
+  }
   auto route = std::make_unique<Route>();
   SDL_AudioSpec want{};
   want.freq = 44100;
@@ -23,6 +66,7 @@ std::unique_ptr<AudioDevice> SdlAudioDevice::Open() {
   const SDL_AudioDeviceID id =
       SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (id == 0) {
+    why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }

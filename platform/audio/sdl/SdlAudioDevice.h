@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/audio/AudioDevice.h"
 
@@ -12,8 +13,10 @@ namespace platform {
 // runs the mixer.
 class SdlAudioDevice final : public AudioDevice {
  public:
-  // nullptr when SDL has no audio device to open.
-  static std::unique_ptr<AudioDevice> Open();
+  // nullptr, with SDL's reason in `why`, when SDL has no audio device to
+  // open. What the sound library prints while it looks for one is kept off
+  // standard error.
+  static std::unique_ptr<AudioDevice> Open(std::string& why);
   ~SdlAudioDevice() override;
 
   const char* BackendName() const override { return "sdl"; }

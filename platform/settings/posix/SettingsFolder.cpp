@@ -57,6 +57,16 @@ std::string SettingsFolder() {
   return base + "/morvane";
 }
 
+std::string StateFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  const std::string base = state && state[0] == '/' ? state : HomeFolder() + "/.local/state";
+  return base + "/morvane";
+}
+
+bool EnsureStateFolder() {
+  return MakeFolders(StateFolder());
+}
+
 void SetSettingsFolder(std::string hostPath) {
   std::lock_guard<std::mutex> guard(g_mutex);
   g_override = std::move(hostPath);

@@ -9,12 +9,9 @@ SdlVideoPresenter::SdlVideoPresenter(std::shared_ptr<SdlVideoThread> thread)
     : thread_(std::move(thread)) {}
 
 SdlVideoPresenter::~SdlVideoPresenter() {
-  // Runs after every render already queued, so none of them outlives us.
-  thread_->Run([this] {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
-    thread_->ApplyFullScreen(false);
-  });
+  // Runs after every render already queued, so none of them outlives us. The
+  // picture stays on the screen, and the video thread keeps showing it.
+  thread_->Run([this] { thread_->ApplyFullScreen(false); });
 }
 
 void SdlVideoPresenter::Present(const uint8_t* pixels, int32_t pitch, uint32_t width,
@@ -49,37 +46,30 @@ void SdlVideoPresenter::RequestRender() {
 void SdlVideoPresenter::Render() {
   // Lets the renderer take in a new window size before it draws.
   SDL_PumpEvents();
-  SDL_Renderer* renderer = thread_->Renderer();
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  std::lock_guard<std::mutex> guard(recordMutex_);
-  if (!last_) return;
-  if (!texture_ || textureWidth_ != last_->width || textureHeight_ != last_->height) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 int(last_->width), int(last_->height));
-    if (!texture_) return;
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    textureWidth_ = last_->width;
-    textureHeight_ = last_->height;
+  std::unique_lock<std::mutex> guard(recordMutex_);
+  if (last_) {
+    if (SDL_Texture* texture = thread_->ScreenTexture(last_->width, last_->height)) {
+      std::array<uint32_t, kPaletteSize> lookup;
+      for (uint32_t i = 0; i < kPaletteSize; ++i) {
+        const PaletteEntry& e = palette_[i];
+        lookup[i] = 0xFF000000u | (uint32_t(e.red) << 16) | (uint32_t(e.green) << 8) | e.blue;
+      }
+      void* target = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(texture, nullptr, &target, &pitch) == 0) {
+        const uint8_t* in = last_->pixels.data();
+        for (uint32_t y = 0; y < last_->height; ++y) {
+          uint32_t* out =
+              reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + ptrdiff_t(y) * pitch);
+          for (uint32_t x = 0; x < last_->width; ++x) out[x] = lookup[*in++];
+        }
+        SDL_UnlockTexture(texture);
+        ++shown_;
+      }
+    }
   }
-  std::array<uint32_t, kPaletteSize> lookup;
-  for (uint32_t i = 0; i < kPaletteSize; ++i) {
-    const PaletteEntry& e = palette_[i];
-    lookup[i] = 0xFF000000u | (uint32_t(e.red) << 16) | (uint32_t(e.green) << 8) | e.blue;
-  }
-  void* target = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
-  const uint8_t* in = last_->pixels.data();
-  for (uint32_t y = 0; y < last_->height; ++y) {
-    uint32_t* out =
-        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + ptrdiff_t(y) * pitch);
-    for (uint32_t x = 0; x < last_->width; ++x) out[x] = lookup[*in++];
-  }
-  SDL_UnlockTexture(texture_);
-  SDL_RenderCopy(renderer, texture_, nullptr, nullptr);
-  ++shown_;
+  guard.unlock();
+  thread_->DrawScreen();
 }
 
 bool SdlVideoPresenter::ReadBackScreen(std::vector<uint32_t>& pixels, uint32_t& width,

@@ -9,9 +9,11 @@
 namespace platform {
 
 // Shows flipped frames in the SDL window: the video thread converts the 8-bit
-// frame through a 256-entry lookup of the display palette into a streaming
-// texture and draws it scaled with nearest pixels, letterboxed to 4:3. A
-// palette change re-shows the last frame; callers only hand over copies.
+// frame through a 256-entry lookup of the display palette into the screen's
+// streaming texture and draws it scaled with nearest pixels, letterboxed to
+// 4:3. A palette change re-shows the last frame; callers only hand over
+// copies. The video thread shows the picture again by itself when the window
+// needs it, also after the presenter is gone.
 class SdlVideoPresenter final : public VideoPresenter {
  public:
   // A presenter on the shared video thread; DDERR_GENERIC when SDL's video
@@ -38,8 +40,6 @@ class SdlVideoPresenter final : public VideoPresenter {
   void Render();  // video thread
 
   std::shared_ptr<SdlVideoThread> thread_;
-  SDL_Texture* texture_ = nullptr;  // video thread
-  uint32_t textureWidth_ = 0, textureHeight_ = 0;
   std::atomic<bool> renderPending_{false};
   std::atomic<uint64_t> shown_{0};
 };

@@ -112,6 +112,7 @@ void SdlVideoThread::Main(std::shared_ptr<State> state, std::promise<std::string
   SDL_SetRenderDrawColor(state->renderer, 0, 0, 0, 255);
   SDL_RenderClear(state->renderer);
   SDL_RenderPresent(state->renderer);
+  SDL_AddEventWatch(&SdlVideoThread::WatchEvents, state.get());
   started->set_value(std::string());
 
   std::unique_lock<std::mutex> lock(state->mutex);
@@ -131,9 +132,21 @@ void SdlVideoThread::Main(std::shared_ptr<State> state, std::promise<std::string
     SDL_PumpEvents();
     if (hook) hook();
     hook = nullptr;
+    // On the spot, whatever the game does: it may draw its next frame late,
+    // or never again.
+    if (state->exposed.exchange(false)) {
+      // Lets the renderer take in a new window size before it draws.
+      SDL_PumpEvents();
+      DrawScreen(*state);
+      SDL_RenderPresent(state->renderer);
+      ++state->repaints;
+    }
     lock.lock();
   }
   lock.unlock();
+  SDL_DelEventWatch(&SdlVideoThread::WatchEvents, state.get());
+  if (state->screen) SDL_DestroyTexture(state->screen);
+  state->screen = nullptr;
   SDL_DestroyRenderer(state->renderer);
   SDL_DestroyWindow(state->window);
   state->renderer = nullptr;
@@ -166,6 +179,46 @@ void SdlVideoThread::Post(std::function<void()> task) {
 void SdlVideoThread::SetEventHook(std::function<void()> hook) {
   std::lock_guard<std::mutex> guard(state_->mutex);
   state_->eventHook = std::move(hook);
+}
+
+int SdlVideoThread::WatchEvents(void* state, SDL_Event* event) {
+  // Any thread that adds an event comes here; the video thread's own pump
+  // is the usual one, and it looks at the flag right after pumping.
+  if (event->type != SDL_WINDOWEVENT) return 0;
+  switch (event->window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      static_cast<State*>(state)->exposed = true;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void SdlVideoThread::DrawScreen(State& state) {
+  SDL_Renderer* renderer = state.renderer;
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  if (state.screen) SDL_RenderCopy(renderer, state.screen, nullptr, nullptr);
+}
+
+void SdlVideoThread::DrawScreen() {
+  DrawScreen(*state_);
+}
+
+SDL_Texture* SdlVideoThread::ScreenTexture(uint32_t width, uint32_t height) {
+  State& st = *state_;
+  if (st.screen && st.screenWidth == width && st.screenHeight == height) return st.screen;
+  if (st.screen) SDL_DestroyTexture(st.screen);
+  st.screen = SDL_CreateTexture(st.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                int(width), int(height));
+  st.screenWidth = st.screen ? width : 0;
+  st.screenHeight = st.screen ? height : 0;
+  if (st.screen) SDL_SetTextureScaleMode(st.screen, SDL_ScaleModeNearest);
+  return st.screen;
 }
 
 void SdlVideoThread::ApplyFullScreen(bool fullScreen) {

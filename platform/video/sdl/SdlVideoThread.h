@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -21,6 +22,11 @@ namespace platform {
 // code of platform/ that touches the window or the renderer runs its work here
 // through Run or Post. The thread stops, and the window closes, when the last
 // holder lets go.
+//
+// It keeps the picture last put on the screen (ScreenTexture) and shows it
+// again by itself whenever the window is exposed, shown, restored or
+// resized, so a window that was hidden or covered never stays black until
+// the game draws its next frame, nor once nobody draws any more.
 //
 // The window starts as a 640 x 480 window; ApplyFullScreen(true) makes it
 // cover the desktop unless the environment asks for a window:
@@ -53,6 +59,16 @@ class SdlVideoThread {
   SDL_Window* Window() const { return state_->window; }
   SDL_Renderer* Renderer() const { return state_->renderer; }
   void ApplyFullScreen(bool fullScreen);
+  // The streaming texture of the screen's picture, made (or remade) at this
+  // size; null when it can't be. It outlives the presenters that fill it.
+  SDL_Texture* ScreenTexture(uint32_t width, uint32_t height);
+  // Clears the window and draws the picture (none before the first) into
+  // it, to be presented.
+  void DrawScreen();
+
+  // Times the picture was shown again for an exposed, shown, restored or
+  // resized window.
+  uint64_t Repaints() const { return state_->repaints.load(); }
 
   DisplayMode DesktopMode() const { return state_->desktop; }
   bool WindowedByRequest() const { return state_->windowed; }
@@ -71,7 +87,14 @@ class SdlVideoThread {
     SDL_Renderer* renderer = nullptr;
     DisplayMode desktop;
     bool windowed = false;
+    SDL_Texture* screen = nullptr;  // video thread
+    uint32_t screenWidth = 0, screenHeight = 0;
+    // Set by the event watch when the window needs its picture again.
+    std::atomic<bool> exposed{false};
+    std::atomic<uint64_t> repaints{0};
   };
+  static int WatchEvents(void* state, SDL_Event* event);
+  static void DrawScreen(State& state);
 
   SdlVideoThread() = default;
   bool Start(std::string& error);
