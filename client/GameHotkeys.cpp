@@ -1,5 +1,8 @@
 #include "client/GameHotkeys.h"
 
+#include "boxes/BackpackBox.h"
+#include "boxes/LargeStatBox.h"
+#include "boxes/PlayerListBox.h"
 #include "core/ClientConfig.h"
 #include "core/TraceLog.h"
 
@@ -25,6 +28,7 @@ void RegisterGameHotkeys() {
 
 void OpenBackpack(uintptr_t) {
   Trace("OpenBackpack");
+  BackpackBox::OpenBackpack();
 }
 
 void OpenSkillBox(uintptr_t) {
@@ -33,6 +37,7 @@ void OpenSkillBox(uintptr_t) {
 
 void OpenStatBox(uintptr_t) {
   Trace("OpenStatBox");
+  LargeStatBox::OpenStatBox();
 }
 
 void ToggleObjectDisplayMode(uintptr_t) {
@@ -41,6 +46,7 @@ void ToggleObjectDisplayMode(uintptr_t) {
 
 void RequestPlayerList(uintptr_t) {
   Trace("RequestPlayerList");
+  PlayerListBox::RequestPlayerList();
 }
 
 void OpenSpellbook(uintptr_t) {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// The Ctrl shortcuts of the game and their callbacks (user data 0). Until
-// the boxes they open are there, each callback only traces.
+// The Ctrl shortcuts of the game and their callbacks (user data 0). Each
+// traces its name; those whose boxes are there then open or ask for them.
 
 // Adds, in this order with modifier 1: I the backpack, K the skill box, S the
 // statistics box, C the world objects' display mode, L the player list, P

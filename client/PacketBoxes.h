@@ -47,6 +47,9 @@ class PacketBoxes {
   virtual void OpenTradeOffer(const game_packets::MerchantOffer& /*offer*/) {}
   virtual void OpenTradeOffer(const game_packets::PurchaseOffer& /*offer*/) {}
 
+  // The player list (51): the open one, or a new one, shows the list.
+  virtual void ShowPlayerList(const game_packets::PlayerList& /*list*/) {}
+
   // The framework boxes, by id. True when one is open: it is then locked.
   virtual bool FindBox(BoxId /*id*/) { return false; }
   virtual void UnlockBox(BoxId /*id*/) {}

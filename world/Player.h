@@ -67,6 +67,10 @@ class Player {
   // Seven attributes in slots 0, 1, 2, 3, 4, 6 and 7; slot 5 belongs to the
   // character creation screen.
   std::array<int32_t, kAttributeSlots> attributes{};
+  // The slot of attribute k (1 to 7, the order the statistics packets carry
+  // them) at index k - 1: its base value in `attributes`, its current value
+  // in `statistics`.
+  static constexpr std::array<size_t, 7> kAttributeSlotOf = {0, 1, 7, 3, 4, 2, 6};
   uint16_t level = 0;
   int32_t trainingPoints = 0;
   std::array<int32_t, kStatisticSlots> statistics{};
@@ -79,6 +83,7 @@ class Player {
   int32_t mana = 0;
   int32_t maxHitPoints = 0;
   int32_t maxMana = 0;
+  int32_t money = 0;
   // The lists own their records; each list has its own lock.
   CursorList<BagItem> inventory;
   CursorList<SkillRecord> skills;

@@ -70,6 +70,10 @@ class RecordingPacketBoxes : public PacketBoxes, public CallLog {
   }
   void SetGroupAutoShare(bool on) override { Add("SetGroupAutoShare " + std::to_string(on)); }
 
+  void ShowPlayerList(const game_packets::PlayerList& list) override {
+    Add("ShowPlayerList " + std::to_string(list.players.size()));
+  }
+
   bool FindBox(BoxId id) override {
     Add("FindBox " + std::to_string(id));
     return open.count(id) != 0;
