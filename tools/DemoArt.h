@@ -25,7 +25,8 @@ std::vector<uint8_t> DemoHelpPixels(int page);  // pages 1 to 5
 inline constexpr int kLightBoxSize = 27;
 void AddDemoLightBox(SpritePackWriter& pack);
 // The box framework's scroll sprites ("16x16 Button", "16x16 Up arrow",
-// "16x16 Down arrow"), its choice row ("64x16 Button") and its "Backdrop",
+// "16x16 Down arrow"), the buttons "16x16 + button" and "16x16 - button",
+// its choice row ("64x16 Button") and its "Backdrop",
 // sized so that a box of it at (160, 120) sits centred.
 inline constexpr int kBackdropWidth = 320;
 inline constexpr int kBackdropHeight = 240;
@@ -37,6 +38,20 @@ void AddDemoBoxArt(SpritePackWriter& pack);
 inline constexpr int kScrollWidth = 380;
 inline constexpr int kScrollHeight = 270;
 void AddDemoTradeArt(SpritePackWriter& pack);
+// The statistics sheet "LargeStatBox": a panel with the list's dark field
+// on the left, the points label's band under it and, on the right, a
+// figure's shadow among the thirteen frames of the worn items' slots, where
+// the sheet places them.
+inline constexpr int kStatBoxWidth = 470;
+inline constexpr int kStatBoxHeight = 290;
+void AddDemoStatArt(SpritePackWriter& pack);
+// The backpack "BackPack": a leather bag drawn round the item area (74, 147)
+// to (279, 310), which the box fills, with a plate for the money caption
+// below it; "BackPackOutline", the active box's frame, traces the bag one
+// pixel outside it (both keyed on colour 0).
+inline constexpr int kBackpackWidth = 360;
+inline constexpr int kBackpackHeight = 420;
+void AddDemoBackpackArt(SpritePackWriter& pack);
 
 // "P" and "M", the creation pages' pictures.
 inline constexpr int kCreationPictureWidth = 56;

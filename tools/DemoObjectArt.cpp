@@ -75,7 +75,73 @@ DemoPicture Item(const std::string& name) {
   return p;
 }
 
+// A coil of rope seen from above: three turns and a loose end.
+DemoPicture Rope() {
+  DemoPicture p(24, 18);
+  p.Shadow(12, 14, 10, 3);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const double dx = (x - 11.5) / 11, dy = (y - 7.5) / 7.5;
+      const double d = std::sqrt(dx * dx + dy * dy);
+      if (d > 1 || d < 0.3) continue;
+      const int turn = int(d * 6) % 2;
+      p.Set(x, y, DemoRamp(2, turn ? 22 - int(d * 6) : 14 - int(d * 4)));
+    }
+  for (int x = 16; x < 24; ++x) p.Set(x, 15 + (x % 3 == 0), DemoRamp(2, 20));
+  return p;
+}
+
+// A round flask of red drink with a cork.
+DemoPicture Potion() {
+  DemoPicture p(14, 20);
+  p.Shadow(7, 17, 6, 2);
+  p.Fill(5, 0, 4, 3, DemoRamp(2, 16));  // the cork
+  p.Fill(5, 3, 4, 4, DemoRamp(0, 22));  // the neck
+  for (int y = 7; y < 18; ++y)
+    for (int x = 0; x < 14; ++x) {
+      const double dx = (x - 6.5) / 6.5, dy = (y - 12) / 5.5;
+      if (dx * dx + dy * dy > 1) continue;
+      const bool glint = x == 4 && y >= 9 && y <= 11;
+      p.Set(x, y, glint ? 253 : DemoRamp(4, 24 - (y - 7) - (x > 8 ? 3 : 0)));
+    }
+  return p;
+}
+
+// A rounded iron helmet with a nose guard and a rim of rings.
+DemoPicture Helmet() {
+  DemoPicture p(24, 22);
+  p.Shadow(12, 19, 10, 2);
+  for (int y = 0; y < 18; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const double dx = (x - 11.5) / 11.5, dy = (y - 14.0) / 14.0;
+      if (y > 14 || dx * dx + dy * dy > 1) continue;
+      p.Set(x, y, DemoRamp(0, 24 - y / 2 - (x > 14 ? 4 : 0)));
+    }
+  for (int x = 0; x < 24; ++x) p.Set(x, 15, DemoRamp(0, (x % 2) ? 12 : 26));
+  for (int x = 1; x < 23; ++x) p.Set(x, 16, DemoRamp(0, (x % 2) ? 26 : 12));
+  p.Fill(11, 6, 2, 12, DemoRamp(0, 28));  // the nose guard
+  return p;
+}
+
+// A gold ring with a blue stone, low enough for the ring slots.
+DemoPicture Ring() {
+  DemoPicture p(12, 10);
+  p.Shadow(6, 8, 5, 1);
+  for (int y = 1; y < 9; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const double dx = (x - 5.5) / 5.5, dy = (y - 5.0) / 4.0;
+      const double d = dx * dx + dy * dy;
+      if (d <= 1 && d >= 0.35) p.Set(x, y, DemoRamp(5, 26 - y));
+    }
+  p.Fill(4, 0, 4, 3, DemoRamp(3, 26));
+  return p;
+}
+
 DemoPicture PictureOf(int32_t type, const std::string& name) {
+  if (type == kDemoRopeType) return Rope();
+  if (type == kDemoPotionType) return Potion();
+  if (type == kDemoHelmetType) return Helmet();
+  if (type == kDemoRingType) return Ring();
   if (type == 15) return Door(0);
   if (type == 16) return Door(8);
   if (type >= 18 && type <= 26) return Door(type - 17);  // the doors' opening frames
@@ -87,6 +153,13 @@ DemoPicture PictureOf(int32_t type, const std::string& name) {
 
 }  // namespace
 
+void AddDemoObjectSprite(SpritePackWriter& pack, int32_t type) {
+  const std::string name = ObjectCatalogue::SpriteName(type);
+  if (name.empty()) return;
+  const DemoPicture p = PictureOf(type, name);
+  p.AddStanding(pack, name, p.width / 2, p.height);
+}
+
 void AddDemoObjectArt(SpritePackWriter& pack, const std::vector<SpritePackWriter>& others) {
   // Some types share a name ("Misc1 4", "Chest"), some the tile art's.
   std::set<std::string> written;
@@ -95,8 +168,7 @@ void AddDemoObjectArt(SpritePackWriter& pack, const std::vector<SpritePackWriter
   for (int32_t type = 0; type < ObjectCatalogue::kSpriteCount; ++type) {
     const std::string name = ObjectCatalogue::SpriteName(type);
     if (name.empty() || !written.insert(platform::AsciiLowered(name)).second) continue;
-    const DemoPicture p = PictureOf(type, name);
-    p.AddStanding(pack, name, p.width / 2, p.height);
+    AddDemoObjectSprite(pack, type);
   }
 }
 

@@ -60,7 +60,7 @@ const std::map<int, const char*>& Wordings() {
       {49, "Password:"},
       {50, "Save it:"},
       {52, "Logging in, please wait..."},
-      {53, "Options"},
+      {53, "Players online"},
       {54, "Quit"},
       {55, "Return"},
       {58, "Dithering"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -12,9 +13,13 @@
 #include "graphics/SpritePack.h"
 #include "net/MVNPacket.h"
 #include "net/ServerConnection.h"
+#include "platform/video/VideoPalette.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/SourcePath.h"
 #include "tests/ui/BoxManagerFixture.h"
 #include "tools/DemoArt.h"
+#include "tools/DemoObjectArt.h"
 #include "tools/LanguageTextWriter.h"
 #include "tools/SpritePackWriter.h"
 #include "ui/BoxManager.h"
@@ -39,14 +44,20 @@ inline MVNPacket PacketOf(const Bytes& payload) {
 }
 
 // The game boxes' tests: the box manager's set-up with the demo art of the
-// boxes, a 14-pixel framework font, the demo texts, and every packet the
-// client sends taken off the connection as its payload bytes.
+// boxes and of the start kit's items, a 14-pixel framework font, the demo
+// texts, and every packet the client sends taken off the connection as its
+// payload bytes.
 class GameBoxesTest : public BoxManagerTest {
  protected:
   GameBoxesTest() {
     SpritePackWriter pack;
     tools::AddDemoBoxArt(pack);
     tools::AddDemoTradeArt(pack);
+    tools::AddDemoStatArt(pack);
+    tools::AddDemoBackpackArt(pack);
+    for (int32_t type : {tools::kDemoRopeType, tools::kDemoPotionType, tools::kDemoHelmetType,
+                         tools::kDemoRingType})
+      tools::AddDemoObjectSprite(pack, type);
     EXPECT_TRUE(pack.Write(SpritePack::kFileNames[0]));
     TheSpritePack.Reset();
     boxFont_.Create();
@@ -62,6 +73,25 @@ class GameBoxesTest : public BoxManagerTest {
     for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
     BoxManager::SetFont(&font_);
     TheLanguageText.Free();
+  }
+
+  // The demo palette on the display, as the game shows it.
+  std::array<platform::PaletteEntry, platform::kPaletteSize> DemoPalette() {
+    const std::vector<uint8_t> rgb = tools::DemoPaletteRgb(100);
+    std::array<platform::PaletteEntry, platform::kPaletteSize> entries{};
+    for (uint32_t i = 0; i < platform::kPaletteSize; ++i)
+      entries[i] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 0};
+    display_.Display().DisplayPalette()->SetEntries(0, platform::kPaletteSize, entries.data());
+    return entries;
+  }
+  // Every open box drawn on a clear screen in the demo palette, against the
+  // golden picture of that name.
+  ::testing::AssertionResult DrawnAs(const char* golden) {
+    const auto palette = DemoPalette();
+    ClearBack();
+    BoxManager::DrawAll();
+    return MatchesGolden((SourceFolderOf(__FILE__) / "golden" / golden).string(),
+                         BackImage(palette));
   }
 
   // The payloads sent since the last call.

@@ -29,7 +29,10 @@
 #include "tools/DemoArt.h"
 #include "tools/DemoCursors.h"
 #include "tools/PcxWriter.h"
+#include "ui/BoxIds.h"
+#include "ui/BoxManager.h"
 #include "ui/GameArt.h"
+#include "ui/GameBox.h"
 #include "world/VisualObjectList.h"
 
 namespace {
@@ -233,8 +236,14 @@ TEST_F(GameStartTest, AWholeStartRunsTheThirtyStepsInOrderAndLeavesTheGameReady)
     EXPECT_EQ(TheClientConfig.Hotkeys.Current()->userData, 0u);
     TraceCapture trace;
     TheClientConfig.Hotkeys.Dispatch(static_cast<uint8_t>(k.key), 1);
-    EXPECT_EQ(trace.Text(), std::string("* KEY = ") + k.callback + "\r\n");
+    // Opening a box re-tints the palette, which traces too.
+    EXPECT_EQ(trace.Text().rfind(std::string("* KEY = ") + k.callback + "\r\n", 0), 0u)
+        << trace.Text();
   }
+  // Ctrl+I and Ctrl+S open their boxes; the next test starts with none.
+  EXPECT_TRUE(BoxManager::IsBoxOpen(BoxIdBackpack));
+  EXPECT_TRUE(BoxManager::IsBoxOpen(BoxIdLargeStat));
+  for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
 
   PostMessage(MainWindow(), WM_CLOSE, 0, 0);
   EXPECT_EQ(WinMainResult(), 1);
