@@ -13,6 +13,7 @@
 #include "tests/boxes/PlayerBoxesFixture.h"
 #include "ui/BoxIds.h"
 #include "ui/BoxManager.h"
+#include "ui/DragRecord.h"
 #include "ui/widgets/RootBoxUI.h"
 
 namespace {
@@ -266,23 +267,36 @@ TEST_F(StatBoxDropTest, AnItemDroppedElsewhereOnTheSheetShowsInTheBagAgain) {
 }
 
 // The server's backpack list may come while the ring is on the cursor and
-// free it: the drop reads only the id the drag took.
-TEST_F(StatBoxDropTest, ABackpackRefreshRacingTheDropReadsNoFreedItem) {
+// free it, also after the manager found it still carried (with no bag open
+// the list's refresh waits for no box): the drop reads only the id the drag
+// took.
+TEST_F(LargeStatBoxTest, ABackpackRefreshRacingTheDropReadsNoFreedItem) {
+  LargeStatBox* sheet = OpenFilled();
+  Carry(kRing);
   std::atomic<bool> done{false};
   std::thread refresh([&] {
     while (!done.load()) {
-      HeldBox held = HeldBox::Find(BoxIdBackpack);
       {
         ScopedLock<ItemList> items(ThePlayer.inventory);
         ThePlayer.inventory.First();
         while (ThePlayer.inventory.Current()) ThePlayer.inventory.DeleteCurrent();
-        Carry(kRope, 10, 10);
-        Carry(kRing, 100, 60);
+        Carry(kRing);
       }
-      if (auto* bag = dynamic_cast<BackpackBox*>(held.Get())) bag->SetItems(ThePlayer.inventory);
+      std::this_thread::yield();
     }
   });
-  for (int round = 0; round < 1000; ++round) DragRingTo({300, 100});
+  for (int round = 0; round < 1000; ++round) {
+    {
+      ScopedLock<ItemList> items(ThePlayer.inventory);
+      ThePlayer.inventory.First();
+      ASSERT_TRUE(ThePlayer.inventory.Next());
+      DragRecord drag;
+      drag.kind = DragKindItem;
+      drag.data = ThePlayer.inventory.Current();
+      BoxManager::BeginDrag(ThePlayer.inventory.Current()->lpSprite, drag);
+    }
+    Event(*sheet, {300, 100}, BoxEventDrop);
+  }
   done.store(true);
   refresh.join();
   for (const Bytes& sent : TakeSent()) EXPECT_EQ(sent, Hex("0015 00100003"));

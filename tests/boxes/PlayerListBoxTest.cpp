@@ -57,12 +57,19 @@ const char* const kAnnAndBo =
 
 TEST_F(PlayerListBoxTest, TheFirstListOpensTheBoxAndLaterOnesReplaceItsRows) {
   EXPECT_EQ(Open(), nullptr);
-  TraceCapture trace;
-  PlayerListBox* box = Show(Hex(kAnnAndBo));
+  PlayerListBox::ShowList(Players(3));
+  PlayerListBox* box = Open();
   ASSERT_NE(box, nullptr);
+  EXPECT_EQ(Rows(*box),
+            (std::vector<std::string>{"World 0 | User0", "World 1 | User1", "World 2 | User2"}));
+  EXPECT_EQ(box->CountCaption(), "3");
+  EXPECT_EQ(box->TitleCaption(), "Players online");
+
+  TraceCapture trace;
+  EXPECT_EQ(Show(Hex(kAnnAndBo)), box);
+  EXPECT_EQ(BoxManager::OpenBoxes(), std::vector<GameBox*>{box});
   EXPECT_EQ(Rows(*box), (std::vector<std::string>{"The Surface | Ann", "Cavers | Bo"}));
   EXPECT_EQ(box->CountCaption(), "2");
-  EXPECT_EQ(box->TitleCaption(), "Players online");
   EXPECT_EQ(box->List().GetItem(1, 1)->colour, 0u);
   EXPECT_EQ(box->List().GetItem(1, 1)->selectedColour, 0xFFFFFFu);
   EXPECT_EQ(trace.Text(),
@@ -71,11 +78,6 @@ TEST_F(PlayerListBoxTest, TheFirstListOpensTheBoxAndLaterOnesReplaceItsRows) {
             "Adding Cavers on user Bo.\r\n"
             "Leaving packet player list\r\n");
 
-  PlayerListBox::ShowList(Players(3));
-  EXPECT_EQ(BoxManager::OpenBoxes(), std::vector<GameBox*>{box});
-  EXPECT_EQ(Rows(*box),
-            (std::vector<std::string>{"World 0 | User0", "World 1 | User1", "World 2 | User2"}));
-  EXPECT_EQ(box->CountCaption(), "3");
   Show(Hex("0033 0000"));
   EXPECT_EQ(Rows(*box), std::vector<std::string>{});
   EXPECT_EQ(box->CountCaption(), "0");
