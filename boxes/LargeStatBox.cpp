@@ -111,7 +111,6 @@ LargeStatBox::LargeStatBox() {
 
   const int32_t b = box_sprites::HeightOf(button_);
   AttachButton(commit_, button_, &OnCommit, 200, b + 15);
-  commit_.GetRecord()->bottom = 2 * b + 15;
   commit_.GetRecord()->style.text = TheLanguageText.GetText(kCommitText);
   AddControl(&commit_);
 
