@@ -8,6 +8,14 @@ class GamePacketBoxes : public PacketBoxes {
  public:
   void OpenTradeOffer(const game_packets::MerchantOffer& offer) override;
   void OpenTradeOffer(const game_packets::PurchaseOffer& offer) override;
+
+  void OpenSkillOffer(const game_packets::TrainerSkills& offer) override;
+  void OpenSkillOffer(const game_packets::SkillsToLearn& offer) override;
+  void RefreshSkillBox(const game_packets::SkillList& list) override;
+  void OpenSpellList(const game_packets::SpellList& list) override;
+  void CastQuickSpell() override;
+  void HighlightSpellTargets() override;
+  void EndSpellTargetHighlight() override;
 };
 
 // Installs the one GamePacketBoxes as ThePacketBoxes().

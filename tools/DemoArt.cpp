@@ -198,6 +198,8 @@ std::vector<SpritePackWriter> DemoSpritePacks() {
   AddDemoBoxArt(packs[1]);
   AddDemoTradeArt(packs[1]);
   AddDemoChatArt(packs[1]);
+  AddDemoSkillArt(packs[1]);
+  AddDemoSpellbookArt(packs[1]);
   // Screens.
   packs[2].AddRaw("Loadscreen", Header(kW, kH), Screen(1, 2));
   packs[2].AddRaw("Menu", Header(kW, kH), Screen(6, 3));

@@ -79,6 +79,8 @@ class Player {
   int32_t mana = 0;
   int32_t maxHitPoints = 0;
   int32_t maxMana = 0;
+  // The gold the server last reported (a 32-bit field).
+  int32_t money = 0;
   // The lists own their records; each list has its own lock.
   CursorList<BagItem> inventory;
   CursorList<SkillRecord> skills;

@@ -47,6 +47,8 @@ class GameBoxesTest : public BoxManagerTest {
     SpritePackWriter pack;
     tools::AddDemoBoxArt(pack);
     tools::AddDemoTradeArt(pack);
+    tools::AddDemoSkillArt(pack);
+    tools::AddDemoSpellbookArt(pack);
     EXPECT_TRUE(pack.Write(SpritePack::kFileNames[0]));
     TheSpritePack.Reset();
     boxFont_.Create();

@@ -29,6 +29,8 @@
 #include "tools/DemoArt.h"
 #include "tools/DemoCursors.h"
 #include "tools/PcxWriter.h"
+#include "ui/BoxIds.h"
+#include "ui/BoxManager.h"
 #include "ui/GameArt.h"
 #include "world/VisualObjectList.h"
 
@@ -217,13 +219,15 @@ TEST_F(GameStartTest, AWholeStartRunsTheThirtyStepsInOrderAndLeavesTheGameReady)
   }
   ASSERT_NE(LoadScreenPalette.GetPalette(), nullptr);
 
-  // The hotkeys, Ctrl and each letter, in order.
+  // The hotkeys, Ctrl and each letter, in order; each traces its name, and
+  // K opens the skill box (the palette is tinted again for it).
   const struct {
     char key;
     const char* callback;
-  } keys[] = {{'I', "OpenBackpack"},      {'K', "OpenSkillBox"},
-              {'S', "OpenStatBox"},       {'C', "ToggleObjectDisplayMode"},
-              {'L', "RequestPlayerList"}, {'P', "OpenSpellbook"}};
+    const char* after;
+  } keys[] = {{'I', "OpenBackpack", ""},      {'K', "OpenSkillBox", "* CHANGE PAL!!!\r\n"},
+              {'S', "OpenStatBox", ""},       {'C', "ToggleObjectDisplayMode", ""},
+              {'L', "RequestPlayerList", ""}, {'P', "OpenSpellbook", ""}};
   ASSERT_EQ(TheClientConfig.Hotkeys.Count, 6);
   TheClientConfig.Hotkeys.First();
   for (const auto& k : keys) {
@@ -233,8 +237,9 @@ TEST_F(GameStartTest, AWholeStartRunsTheThirtyStepsInOrderAndLeavesTheGameReady)
     EXPECT_EQ(TheClientConfig.Hotkeys.Current()->userData, 0u);
     TraceCapture trace;
     TheClientConfig.Hotkeys.Dispatch(static_cast<uint8_t>(k.key), 1);
-    EXPECT_EQ(trace.Text(), std::string("* KEY = ") + k.callback + "\r\n");
+    EXPECT_EQ(trace.Text(), std::string("* KEY = ") + k.callback + "\r\n" + k.after);
   }
+  EXPECT_TRUE(BoxManager::IsBoxOpen(BoxIdSkill));
 
   PostMessage(MainWindow(), WM_CLOSE, 0, 0);
   EXPECT_EQ(WinMainResult(), 1);
