@@ -393,8 +393,13 @@ TEST_F(SkillBoxTest, OffersReplaceTheOpenBoxBesideADrawingThread) {
   EXPECT_EQ(Open()->GetMode(), SkillBox::kTrain);
 
   std::atomic<bool> done{false};
+  // Frames one after another, the thread yielding between them as the frame
+  // timer's wait does.
   std::thread drawing([&] {
-    while (!done.load()) BoxManager::DrawAll();
+    while (!done.load()) {
+      BoxManager::DrawAll();
+      std::this_thread::yield();
+    }
   });
   const TrainerSkills train = Decode<TrainerSkills>(kClimb);
   const SkillsToLearn learn = Decode<SkillsToLearn>(kHerbalism);
