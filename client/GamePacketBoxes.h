@@ -8,6 +8,17 @@ class GamePacketBoxes : public PacketBoxes {
  public:
   void OpenTradeOffer(const game_packets::MerchantOffer& offer) override;
   void OpenTradeOffer(const game_packets::PurchaseOffer& offer) override;
+
+  // The character sheet, built hidden on the first.
+  void UpdateCharacterStats() override;
+  void UpdateCharacterSkills() override;
+
+  // The group box, built hidden on the first.
+  void UpdateGroupMembers(const std::vector<game_packets::GroupMember>& members,
+                          bool autoShare) override;
+  void GroupJoinRequest(uint32_t inviterId, const std::string& inviterName) override;
+  void UpdateGroupMemberValue(uint32_t memberId, uint16_t hitPointPercent) override;
+  void SetGroupAutoShare(bool on) override;
 };
 
 // Installs the one GamePacketBoxes as ThePacketBoxes().
