@@ -197,6 +197,8 @@ TEST_F(CharacterSheet, CommitSendsThePendingPointsInAttributeOrderAndSpendsThemA
   Click(kCommit.x, kCommit.y);
   EXPECT_TRUE(TakeSentHex().empty());
 
+  Click(kUp[0].x, kUp[0].y);  // taken back: nothing of row 1 goes
+  Click(kDown[0].x, kDown[0].y);
   Click(kUp[3].x, kUp[3].y);  // row 4: attribute 5
   Click(kUp[5].x, kUp[5].y);  // row 6: attribute 4, twice
   Click(kUp[5].x, kUp[5].y);
