@@ -1,5 +1,7 @@
 #include "client/GamePacketBoxes.h"
 
+#include "boxes/CharacterUI.h"
+#include "boxes/GroupPlayUI.h"
 #include "boxes/SkillBox.h"
 #include "boxes/SpellbookBox.h"
 #include "boxes/TradeBox.h"
@@ -10,6 +12,35 @@ void GamePacketBoxes::OpenTradeOffer(const game_packets::MerchantOffer& offer) {
 
 void GamePacketBoxes::OpenTradeOffer(const game_packets::PurchaseOffer& offer) {
   (void)TradeBox::OpenOffer(offer);
+}
+
+void GamePacketBoxes::UpdateCharacterStats() {
+  CharacterUI::GetInstance()->UpdateStats();
+}
+
+void GamePacketBoxes::UpdateCharacterSkills() {
+  CharacterUI::GetInstance()->UpdateSkills();
+}
+
+void GamePacketBoxes::UpdateGroupMembers(const std::vector<game_packets::GroupMember>& members,
+                                         bool autoShare) {
+  std::vector<GroupPlayUI::GroupMember> rows;
+  rows.reserve(members.size());
+  for (const game_packets::GroupMember& m : members)
+    rows.push_back({m.id, m.number, m.hitPointPercent, m.leader, m.name});
+  GroupPlayUI::GetInstance()->UpdateMembers(rows, autoShare ? 1 : 0);
+}
+
+void GamePacketBoxes::GroupJoinRequest(uint32_t inviterId, const std::string& inviterName) {
+  GroupPlayUI::GetInstance()->OnJoinRequest(inviterId, inviterName);
+}
+
+void GamePacketBoxes::UpdateGroupMemberValue(uint32_t memberId, uint16_t hitPointPercent) {
+  GroupPlayUI::GetInstance()->UpdateMemberValue(memberId, hitPointPercent);
+}
+
+void GamePacketBoxes::SetGroupAutoShare(bool on) {
+  GroupPlayUI::GetInstance()->SetAutoShare(on ? 1 : 0);
 }
 
 void GamePacketBoxes::OpenSkillOffer(const game_packets::TrainerSkills& offer) {

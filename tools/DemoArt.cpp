@@ -8,8 +8,10 @@
 #include "tools/DemoChatArt.h"
 #include "tools/DemoCursors.h"
 #include "tools/DemoDrawingArt.h"
+#include "tools/DemoGroupArt.h"
 #include "tools/DemoObjectArt.h"
 #include "tools/DemoPicture.h"
+#include "tools/DemoSheetArt.h"
 #include "tools/DemoTileArt.h"
 #include "tools/NckEncoder.h"
 #include "tools/PcxWriter.h"
@@ -198,6 +200,8 @@ std::vector<SpritePackWriter> DemoSpritePacks() {
   AddDemoBoxArt(packs[1]);
   AddDemoTradeArt(packs[1]);
   AddDemoChatArt(packs[1]);
+  AddDemoSheetArt(packs[1]);
+  AddDemoGroupArt(packs[1]);
   AddDemoSkillArt(packs[1]);
   AddDemoSpellbookArt(packs[1]);
   // Screens.
