@@ -110,6 +110,16 @@ void ScrollColumn(DemoPicture& pic, int x0, int upTop, int barTop, int downTop, 
   }
 }
 
+DemoPicture ActiveFrame(int w, int h) {
+  DemoPicture pic(w + 2, h + 2);
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x) {
+      const int edge = std::min(std::min(x, y), std::min(pic.width - 1 - x, pic.height - 1 - y));
+      if (edge < 2) pic.Set(x, y, edge == 0 ? kOutline : kGold);
+    }
+  return pic;
+}
+
 void AddPicture(SpritePackWriter& pack, const std::string& name, const DemoPicture& pic,
                 bool keyed) {
   SpritePackWriter::Sprite header;

@@ -37,6 +37,10 @@ void ScrollColumn(DemoPicture& pic, int x0, int upTop, int barTop, int downTop, 
 // A raised button of a ramp with its label.
 void LabelledButton(DemoPicture& pic, int x0, int y0, int w, int h, int ramp,
                     std::initializer_list<std::string> lines, uint8_t colour = kCream);
+// The frame a box shows while active around a background of w x h: a
+// picture one pixel larger on every side, an outline and a gold line inside
+// it, transparent within.
+DemoPicture ActiveFrame(int w, int h);
 // Adds the picture as a plain sprite, keyed on the transparent colour or not.
 void AddPicture(SpritePackWriter& pack, const std::string& name, const DemoPicture& pic,
                 bool keyed);
