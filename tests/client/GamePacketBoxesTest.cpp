@@ -1,11 +1,13 @@
-// The game's boxes behind the packet handlers' seam: the character sheet and
-// the group box, refreshed whether they show or not.
+// The game's boxes behind the packet handlers' seam: the character sheet,
+// the group box and the inventory box, refreshed whether they show or not.
 #include <gtest/gtest.h>
 
 #include "boxes/CharacterUI.h"
 #include "boxes/GroupPlayUI.h"
+#include "boxes/InventoryUI.h"
 #include "client/GamePacketBoxes.h"
 #include "graphics/text/TextObject.h"
+#include "tests/boxes/InventoryFixture.h"
 #include "tests/boxes/PlayerBoxesFixture.h"
 
 namespace {
@@ -64,6 +66,36 @@ TEST_F(GameBoxesSeam, TheGroupPacketsReachTheHiddenGroupBox) {
 
   boxes_.GroupJoinRequest(0x77, "Aldo");
   EXPECT_TRUE(box.JoinPopup()->IsVisible());
+  EXPECT_TRUE(SentBytes().empty());
+}
+
+class InventorySeam : public InventoryBox {
+ protected:
+  GamePacketBoxes boxes_;
+};
+
+TEST_F(InventorySeam, TheBackpackEquipmentAndStatisticsReachTheHiddenInventoryBox) {
+  BagItem* rope = NewItem({Id(1), kCell, "Rope"});
+  {
+    ScopedLock<ItemList> guard(ThePlayer.inventory);
+    ThePlayer.inventory.AddTail(rope);
+  }
+  boxes_.UpdateInventory();
+  {
+    ScopedLock<Player> guard(ThePlayer);
+    ThePlayer.equipment[3].reset(NewItem({Id(2), kCell, "Helm"}));
+    ThePlayer.CurrentAttribute(5) = 17;
+  }
+  boxes_.UpdateEquipment();
+  boxes_.UpdateInventoryStats();
+
+  InventoryUI& box = *InventoryUI::GetInstance();
+  EXPECT_FALSE(box.IsVisible());
+  EXPECT_EQ(box.InventoryGrid()->ItemAt(0, 0), PictureOf(rope));
+  EXPECT_NE(PictureOf(rope), nullptr);
+  EXPECT_EQ(box.Slot(3)->lpItem, PictureOf(Worn(3)));
+  EXPECT_NE(box.Slot(3)->lpItem, nullptr);
+  EXPECT_EQ(box.Label(3)->GetTextObject()->GetText(), "17");  // the row of attribute 5
   EXPECT_TRUE(SentBytes().empty());
 }
 
