@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "ui/widgets/BoxUI.h"
 #include "ui/widgets/ButtonUI.h"
