@@ -2,9 +2,11 @@
 
 #include "boxes/CharacterUI.h"
 #include "boxes/GroupPlayUI.h"
+#include "boxes/InventoryUI.h"
 #include "boxes/SkillBox.h"
 #include "boxes/SpellbookBox.h"
 #include "boxes/TradeBox.h"
+#include "world/Player.h"
 
 void GamePacketBoxes::OpenTradeOffer(const game_packets::MerchantOffer& offer) {
   (void)TradeBox::OpenOffer(offer);  // an offer while the box is open is ignored
@@ -20,6 +22,18 @@ void GamePacketBoxes::UpdateCharacterStats() {
 
 void GamePacketBoxes::UpdateCharacterSkills() {
   CharacterUI::GetInstance()->UpdateSkills();
+}
+
+void GamePacketBoxes::UpdateInventory() {
+  InventoryUI::GetInstance()->UpdateInventory(ThePlayer.inventory);
+}
+
+void GamePacketBoxes::UpdateEquipment() {
+  InventoryUI::GetInstance()->UpdateEquipment();
+}
+
+void GamePacketBoxes::UpdateInventoryStats() {
+  InventoryUI::GetInstance()->UpdateStats();
 }
 
 void GamePacketBoxes::UpdateGroupMembers(const std::vector<game_packets::GroupMember>& members,

@@ -13,6 +13,12 @@ class GamePacketBoxes : public PacketBoxes {
   void UpdateCharacterStats() override;
   void UpdateCharacterSkills() override;
 
+  // The inventory box, built hidden on the first: the backpack (after the
+  // list was merged), the equipment and the attributes.
+  void UpdateInventory() override;
+  void UpdateEquipment() override;
+  void UpdateInventoryStats() override;
+
   // The group box, built hidden on the first.
   void UpdateGroupMembers(const std::vector<game_packets::GroupMember>& members,
                           bool autoShare) override;

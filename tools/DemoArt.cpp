@@ -9,6 +9,7 @@
 #include "tools/DemoCursors.h"
 #include "tools/DemoDrawingArt.h"
 #include "tools/DemoGroupArt.h"
+#include "tools/DemoInventoryArt.h"
 #include "tools/DemoObjectArt.h"
 #include "tools/DemoPicture.h"
 #include "tools/DemoSheetArt.h"
@@ -202,6 +203,7 @@ std::vector<SpritePackWriter> DemoSpritePacks() {
   AddDemoChatArt(packs[1]);
   AddDemoSheetArt(packs[1]);
   AddDemoGroupArt(packs[1]);
+  AddDemoInventoryArt(packs[1]);
   AddDemoSkillArt(packs[1]);
   AddDemoSpellbookArt(packs[1]);
   // Screens.

@@ -1,10 +1,11 @@
-// The game's boxes behind the packet handlers' seam: the character sheet and
-// the group box, refreshed whether they show or not, the skill box and the
-// spellbook.
+// The game's boxes behind the packet handlers' seam: the character sheet,
+// the group box and the inventory box, refreshed whether they show or not,
+// the skill box and the spellbook.
 #include <gtest/gtest.h>
 
 #include "boxes/CharacterUI.h"
 #include "boxes/GroupPlayUI.h"
+#include "boxes/InventoryUI.h"
 #include "boxes/QuickCastSpell.h"
 #include "boxes/SkillBox.h"
 #include "boxes/SpellbookBox.h"
@@ -12,6 +13,7 @@
 #include "client/PacketBoxes.h"
 #include "graphics/text/TextObject.h"
 #include "input/MouseButtons.h"
+#include "tests/boxes/InventoryFixture.h"
 #include "tests/boxes/PlayerBoxesFixture.h"
 #include "tests/support/InstantClock.h"
 #include "ui/BoxIds.h"
@@ -74,6 +76,36 @@ TEST_F(GameBoxesSeam, TheGroupPacketsReachTheHiddenGroupBox) {
 
   boxes_.GroupJoinRequest(0x77, "Aldo");
   EXPECT_TRUE(box.JoinPopup()->IsVisible());
+  EXPECT_TRUE(SentBytes().empty());
+}
+
+class InventorySeam : public InventoryBox {
+ protected:
+  GamePacketBoxes boxes_;
+};
+
+TEST_F(InventorySeam, TheBackpackEquipmentAndStatisticsReachTheHiddenInventoryBox) {
+  BagItem* rope = NewItem({Id(1), kCell, "Rope"});
+  {
+    ScopedLock<ItemList> guard(ThePlayer.inventory);
+    ThePlayer.inventory.AddTail(rope);
+  }
+  boxes_.UpdateInventory();
+  {
+    ScopedLock<Player> guard(ThePlayer);
+    ThePlayer.equipment[3].reset(NewItem({Id(2), kCell, "Helm"}));
+    ThePlayer.CurrentAttribute(5) = 17;
+  }
+  boxes_.UpdateEquipment();
+  boxes_.UpdateInventoryStats();
+
+  InventoryUI& box = *InventoryUI::GetInstance();
+  EXPECT_FALSE(box.IsVisible());
+  EXPECT_EQ(box.InventoryGrid()->ItemAt(0, 0), PictureOf(rope));
+  EXPECT_NE(PictureOf(rope), nullptr);
+  EXPECT_EQ(box.Slot(3)->lpItem, PictureOf(Worn(3)));
+  EXPECT_NE(box.Slot(3)->lpItem, nullptr);
+  EXPECT_EQ(box.Label(3)->GetTextObject()->GetText(), "17");  // the row of attribute 5
   EXPECT_TRUE(SentBytes().empty());
 }
 
