@@ -24,16 +24,12 @@ constexpr uint16_t kValueColumn = 1;
 // The worn items are drawn in this order.
 constexpr std::array<uint8_t, 13> kDrawOrder = {0, 2, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 1};
 
-size_t SlotOf(size_t attribute) {
-  return Player::kAttributeSlotOf[attribute - 1];
-}
-
 int32_t BaseOf(size_t attribute) {
-  return ThePlayer.attributes[SlotOf(attribute)];
+  return ThePlayer.BaseAttribute(static_cast<int>(attribute));
 }
 
 int32_t CurrentOf(size_t attribute) {
-  return ThePlayer.statistics[SlotOf(attribute)];
+  return ThePlayer.CurrentAttribute(static_cast<int>(attribute));
 }
 
 std::string Pair(int32_t value, int32_t maximum) {

@@ -3,6 +3,8 @@
 #include "boxes/BackpackBox.h"
 #include "boxes/LargeStatBox.h"
 #include "boxes/PlayerListBox.h"
+#include "boxes/SkillBox.h"
+#include "boxes/SpellbookBox.h"
 #include "core/ClientConfig.h"
 #include "core/TraceLog.h"
 
@@ -33,6 +35,7 @@ void OpenBackpack(uintptr_t) {
 
 void OpenSkillBox(uintptr_t) {
   Trace("OpenSkillBox");
+  SkillBox::OpenUseBox();
 }
 
 void OpenStatBox(uintptr_t) {
@@ -51,4 +54,5 @@ void RequestPlayerList(uintptr_t) {
 
 void OpenSpellbook(uintptr_t) {
   Trace("OpenSpellbook");
+  SpellbookBox::RequestSpellList();
 }

@@ -8,8 +8,11 @@
 #include "tools/DemoChatArt.h"
 #include "tools/DemoCursors.h"
 #include "tools/DemoDrawingArt.h"
+#include "tools/DemoGroupArt.h"
+#include "tools/DemoInventoryArt.h"
 #include "tools/DemoObjectArt.h"
 #include "tools/DemoPicture.h"
+#include "tools/DemoSheetArt.h"
 #include "tools/DemoTileArt.h"
 #include "tools/NckEncoder.h"
 #include "tools/PcxWriter.h"
@@ -157,16 +160,6 @@ std::vector<uint8_t> KeyedPanel(int w, int h, int ramp) {
   return px;
 }
 
-// A 16 x 16 button on a transparent ground with a "+" or a "-".
-std::vector<uint8_t> Sign(bool plus) {
-  std::vector<uint8_t> px = KeyedPanel(16, 16, 4);
-  for (int i = 4; i < 12; ++i) {
-    px[7 * 16 + i] = px[8 * 16 + i] = 253;
-    if (plus) px[i * 16 + 7] = px[i * 16 + 8] = 253;
-  }
-  return px;
-}
-
 // A 16 x 16 arrow on a transparent ground, pointing up or down.
 std::vector<uint8_t> Arrow(bool up) {
   std::vector<uint8_t> px = KeyedPanel(16, 16, 4);
@@ -183,8 +176,6 @@ void AddDemoBoxArt(SpritePackWriter& pack) {
   pack.AddRaw("16x16 Button", Header(16, 16, 1, 0), KeyedPanel(16, 16, 4));
   pack.AddRaw("16x16 Up arrow", Header(16, 16, 1, 0), Arrow(true));
   pack.AddRaw("16x16 Down arrow", Header(16, 16, 1, 0), Arrow(false));
-  pack.AddRaw("16x16 + button", Header(16, 16, 1, 0), Sign(true));
-  pack.AddRaw("16x16 - button", Header(16, 16, 1, 0), Sign(false));
   pack.AddRaw("64x16 Button", Header(64, 16, 1, 0), KeyedPanel(64, 16, 4));
   pack.AddRaw("Backdrop", Header(kBackdropWidth, kBackdropHeight, 1, 0),
               KeyedPanel(kBackdropWidth, kBackdropHeight, 2));
@@ -212,6 +203,11 @@ std::vector<SpritePackWriter> DemoSpritePacks() {
   AddDemoStatArt(packs[1]);
   AddDemoBackpackArt(packs[1]);
   AddDemoChatArt(packs[1]);
+  AddDemoSheetArt(packs[1]);
+  AddDemoGroupArt(packs[1]);
+  AddDemoInventoryArt(packs[1]);
+  AddDemoSkillArt(packs[1]);
+  AddDemoSpellbookArt(packs[1]);
   // Screens.
   packs[2].AddRaw("Loadscreen", Header(kW, kH), Screen(1, 2));
   packs[2].AddRaw("Menu", Header(kW, kH), Screen(6, 3));

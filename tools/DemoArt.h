@@ -25,8 +25,7 @@ std::vector<uint8_t> DemoHelpPixels(int page);  // pages 1 to 5
 inline constexpr int kLightBoxSize = 27;
 void AddDemoLightBox(SpritePackWriter& pack);
 // The box framework's scroll sprites ("16x16 Button", "16x16 Up arrow",
-// "16x16 Down arrow"), the buttons "16x16 + button" and "16x16 - button",
-// its choice row ("64x16 Button") and its "Backdrop",
+// "16x16 Down arrow"), its choice row ("64x16 Button") and its "Backdrop",
 // sized so that a box of it at (160, 120) sits centred.
 inline constexpr int kBackdropWidth = 320;
 inline constexpr int kBackdropHeight = 240;
@@ -38,6 +37,16 @@ void AddDemoBoxArt(SpritePackWriter& pack);
 inline constexpr int kScrollWidth = 380;
 inline constexpr int kScrollHeight = 270;
 void AddDemoTradeArt(SpritePackWriter& pack);
+// The skill box's "16x16 + Button" and "16x16 - Button", the signs of its
+// train rows on small raised panels.
+void AddDemoSkillArt(SpritePackWriter& pack);
+// "Spellbook", an open book on its leather cover with the page areas'
+// corner arrows and the three buttons' panels drawn in where the book
+// places its controls, and "SpellBookOutline", the frame of the active box,
+// one pixel larger on every side.
+inline constexpr int kSpellbookWidth = 540;
+inline constexpr int kSpellbookHeight = 320;
+void AddDemoSpellbookArt(SpritePackWriter& pack);
 // The statistics sheet "LargeStatBox": a panel with the list's dark field
 // on the left, the points label's band under it and, on the right, a
 // figure's shadow among the thirteen frames of the worn items' slots, where

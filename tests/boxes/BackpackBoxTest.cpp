@@ -5,7 +5,7 @@
 
 #include "boxes/BackpackBox.h"
 #include "boxes/HeldBox.h"
-#include "tests/boxes/PlayerBoxesFixture.h"
+#include "tests/boxes/ItemBoxesFixture.h"
 #include "ui/BoxIds.h"
 #include "ui/BoxManager.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 using namespace testing_support;
 
-class BackpackBoxTest : public PlayerBoxesTest {
+class BackpackBoxTest : public ItemBoxesTest {
  protected:
   // Ctrl+I, with what it sends taken.
   static BackpackBox* Open() {

@@ -11,6 +11,8 @@
 
 #include "core/LanguageText.h"
 #include "graphics/SpritePack.h"
+#include "input/MouseButtons.h"
+#include "input/MouseDevice.h"
 #include "net/MVNPacket.h"
 #include "net/ServerConnection.h"
 #include "platform/video/VideoPalette.h"
@@ -53,6 +55,8 @@ class GameBoxesTest : public BoxManagerTest {
     SpritePackWriter pack;
     tools::AddDemoBoxArt(pack);
     tools::AddDemoTradeArt(pack);
+    tools::AddDemoSkillArt(pack);
+    tools::AddDemoSpellbookArt(pack);
     tools::AddDemoStatArt(pack);
     tools::AddDemoBackpackArt(pack);
     for (int32_t type : {tools::kDemoRopeType, tools::kDemoPotionType, tools::kDemoHelmetType,
@@ -75,6 +79,26 @@ class GameBoxesTest : public BoxManagerTest {
     TheLanguageText.Free();
   }
 
+  // One round of the mouse thread at the time now, the left button down or up.
+  static void Round(bool down, int32_t x, int32_t y) {
+    const uint8_t bytes[MouseButtons::kButtons] = {uint8_t(down ? 0x80 : 0), 0, 0, 0};
+    TheMouseButtons.Recognise(bytes, x, y, platform::NowMs());
+  }
+  // A left click at (x, y) released `afterMs` from now, then the game-view
+  // mouse's reading of the buttons: the left button's state (Taken when an
+  // aiming click took it).
+  MouseButtonState ClickAt(int32_t x, int32_t y, uint32_t afterMs = 300) {
+    MouseDevice::SetPosition(x, y);
+    instant_.Advance(afterMs - 20);
+    Round(true, x, y);
+    instant_.Advance(20);
+    Round(false, x, y);
+    int32_t mx = 0, my = 0;
+    MouseButtonState states[MouseButtons::kButtons];
+    MouseDevice::GetButtonStates(mx, my, states);
+    return states[0];
+  }
+
   // The demo palette on the display, as the game shows it.
   std::array<platform::PaletteEntry, platform::kPaletteSize> DemoPalette() {
     const std::vector<uint8_t> rgb = tools::DemoPaletteRgb(100);
@@ -84,8 +108,8 @@ class GameBoxesTest : public BoxManagerTest {
     display_.Display().DisplayPalette()->SetEntries(0, platform::kPaletteSize, entries.data());
     return entries;
   }
-  // Every open box drawn on a clear screen in the demo palette, against the
-  // golden picture of that name.
+  // The open boxes drawn in the demo palette, against golden/<golden> beside
+  // this file.
   ::testing::AssertionResult DrawnAs(const char* golden) {
     const auto palette = DemoPalette();
     ClearBack();

@@ -10,7 +10,7 @@
 #include "boxes/LargeStatBox.h"
 #include "core/CAutoLock.h"
 #include "core/ScopedLock.h"
-#include "tests/boxes/PlayerBoxesFixture.h"
+#include "tests/boxes/ItemBoxesFixture.h"
 #include "ui/BoxIds.h"
 #include "ui/BoxManager.h"
 #include "ui/DragRecord.h"
@@ -25,7 +25,7 @@ constexpr BoxPoint kMore{208, 71};
 constexpr BoxPoint kLess{228, 71};
 constexpr BoxPoint kCommit{232, 39};
 
-class LargeStatBoxTest : public PlayerBoxesTest {
+class LargeStatBoxTest : public ItemBoxesTest {
  protected:
   // The sheet as a statistics packet leaves it: open and filled.
   static LargeStatBox* OpenFilled() {

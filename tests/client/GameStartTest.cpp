@@ -220,13 +220,16 @@ TEST_F(GameStartTest, AWholeStartRunsTheThirtyStepsInOrderAndLeavesTheGameReady)
   }
   ASSERT_NE(LoadScreenPalette.GetPalette(), nullptr);
 
-  // The hotkeys, Ctrl and each letter, in order.
+  // The hotkeys, Ctrl and each letter, in order; each traces its name, I, K
+  // and S open the backpack, the skill box and the statistics sheet (which
+  // may tint the palette again), L and P ask for the player and spell lists.
   const struct {
     char key;
     const char* callback;
-  } keys[] = {{'I', "OpenBackpack"},      {'K', "OpenSkillBox"},
-              {'S', "OpenStatBox"},       {'C', "ToggleObjectDisplayMode"},
-              {'L', "RequestPlayerList"}, {'P', "OpenSpellbook"}};
+    bool onlyTraces;
+  } keys[] = {{'I', "OpenBackpack", false},     {'K', "OpenSkillBox", false},
+              {'S', "OpenStatBox", false},      {'C', "ToggleObjectDisplayMode", true},
+              {'L', "RequestPlayerList", true}, {'P', "OpenSpellbook", true}};
   ASSERT_EQ(TheClientConfig.Hotkeys.Count, 6);
   TheClientConfig.Hotkeys.First();
   for (const auto& k : keys) {
@@ -236,13 +239,16 @@ TEST_F(GameStartTest, AWholeStartRunsTheThirtyStepsInOrderAndLeavesTheGameReady)
     EXPECT_EQ(TheClientConfig.Hotkeys.Current()->userData, 0u);
     TraceCapture trace;
     TheClientConfig.Hotkeys.Dispatch(static_cast<uint8_t>(k.key), 1);
-    // Opening a box re-tints the palette, which traces too.
-    EXPECT_EQ(trace.Text().rfind(std::string("* KEY = ") + k.callback + "\r\n", 0), 0u)
-        << trace.Text();
+    const std::string line = std::string("* KEY = ") + k.callback + "\r\n";
+    if (k.onlyTraces)
+      EXPECT_EQ(trace.Text(), line);
+    else
+      EXPECT_EQ(trace.Text().substr(0, line.size()), line);
   }
-  // Ctrl+I and Ctrl+S open their boxes; the next test starts with none.
+  EXPECT_TRUE(BoxManager::IsBoxOpen(BoxIdSkill));
   EXPECT_TRUE(BoxManager::IsBoxOpen(BoxIdBackpack));
   EXPECT_TRUE(BoxManager::IsBoxOpen(BoxIdLargeStat));
+  // The next test starts with no box open.
   for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
 
   PostMessage(MainWindow(), WM_CLOSE, 0, 0);
