@@ -56,8 +56,8 @@ inline constexpr int kStatBoxHeight = 290;
 void AddDemoStatArt(SpritePackWriter& pack);
 // The backpack "BackPack": a leather bag drawn round the item area (74, 147)
 // to (279, 310), which the box fills, with a plate for the money caption
-// below it; "BackPackOutline", the active box's frame, traces the bag one
-// pixel outside it (both keyed on colour 0).
+// below it (keyed on colour 0), and "BackPackOutline", the frame of the
+// active box, one pixel larger on every side.
 inline constexpr int kBackpackWidth = 360;
 inline constexpr int kBackpackHeight = 420;
 void AddDemoBackpackArt(SpritePackWriter& pack);

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "tools/DemoArt.h"
+#include "tools/DemoPanelArt.h"
 #include "tools/DemoPicture.h"
 
 namespace tools {
@@ -11,8 +11,6 @@ namespace {
 
 constexpr int kW = kBackpackWidth;
 constexpr int kH = kBackpackHeight;
-constexpr uint8_t kEdge = 252;
-constexpr uint8_t kGold = 250;
 constexpr uint8_t kDark = 251;
 
 // Inside a rectangle whose corners are rounded by r.
@@ -24,7 +22,7 @@ bool InRounded(int x, int y, int left, int top, int right, int bottom, int r) {
   return dx * dx + dy * dy <= r * r;
 }
 
-// The bag: its body, the gathered neck above it; then the money plate.
+// The bag: its body and the gathered neck above it.
 bool InBody(int x, int y) {
   return InRounded(x, y, 50, 96, 310, 380, 44);
 }
@@ -33,12 +31,6 @@ bool InNeck(int x, int y) {
   const double t = (y - 46) / 54.0;
   const double half = 58 + t * 34;
   return std::abs(x - 179.5) <= half;
-}
-bool InPlate(int x, int y) {
-  return InRounded(x, y, 8, 384, 160, 412, 5);
-}
-bool InPicture(int x, int y) {
-  return InBody(x, y) || InNeck(x, y) || InPlate(x, y);
 }
 
 uint8_t Leather(int x, int y) {
@@ -52,19 +44,12 @@ uint8_t Leather(int x, int y) {
 void AddDemoBackpackArt(SpritePackWriter& pack) {
   DemoPicture bag(kW, kH);
   for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      if (InPlate(x, y)) {
-        const bool rim =
-            !InPlate(x - 1, y) || !InPlate(x + 1, y) || !InPlate(x, y - 1) || !InPlate(x, y + 1);
-        bag.Set(x, y, rim ? kGold : DemoRamp(0, 3));
-      } else if (InBody(x, y) || InNeck(x, y)) {
-        bag.Set(x, y, Leather(x, y));
-      }
-    }
+    for (int x = 0; x < kW; ++x)
+      if (InBody(x, y) || InNeck(x, y)) bag.Set(x, y, Leather(x, y));
   // The drawstring where the neck is gathered, and the stitches round the body.
   for (int x = 84; x < 276; ++x) {
     bag.Set(x, 98, kDark);
-    bag.Set(x, 99, (x / 3) % 2 ? kGold : kDark);
+    bag.Set(x, 99, (x / 3) % 2 ? panel::kGold : kDark);
     bag.Set(x, 100, kDark);
   }
   for (int y = 104; y < 372; ++y)
@@ -73,36 +58,12 @@ void AddDemoBackpackArt(SpritePackWriter& pack) {
           InRounded(x, y, 58, 104, 302, 372, 36) && !InRounded(x, y, 59, 105, 301, 371, 35);
       if (onSeam && (x + y) % 6 < 3) bag.Set(x, y, kDark);
     }
-  // The mouth of the bag round the item area, which the box fills.
-  bag.Fill(70, 143, 213, 171, kEdge);
-  bag.Fill(72, 145, 209, 167, DemoRamp(2, 4));
-  SpritePackWriter::Sprite header;
-  header.width = kW;
-  header.height = kH;
-  header.colorKeyed = 1;
-  header.colorKey = kDemoTransparent;
-  pack.AddRaw("BackPack", header, bag.pixels);
-
-  // One pixel larger on every side: the frame traces the outside of the bag.
-  DemoPicture outline(kW + 2, kH + 2);
-  const auto inside = [](int x, int y) { return InPicture(x - 1, y - 1); };
-  for (int y = 0; y < outline.height; ++y)
-    for (int x = 0; x < outline.width; ++x) {
-      if (inside(x, y)) continue;
-      bool near1 = false, near2 = false;
-      for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) {
-          if (!inside(x + dx, y + dy)) continue;
-          (std::abs(dx) <= 1 && std::abs(dy) <= 1 ? near1 : near2) = true;
-        }
-      if (near1)
-        outline.Set(x, y, kGold);
-      else if (near2)
-        outline.Set(x, y, kEdge);
-    }
-  header.width = static_cast<uint16_t>(outline.width);
-  header.height = static_cast<uint16_t>(outline.height);
-  pack.AddRaw("BackPackOutline", header, outline.pixels);
+  // The mouth of the bag round the item area, which the box fills, and the
+  // plate of the money caption below the bag.
+  panel::Sunken(bag, 71, 144, 211, 169);
+  panel::Sunken(bag, 8, 384, 152, 28);
+  panel::AddPicture(pack, "BackPack", bag, true);
+  panel::AddPicture(pack, "BackPackOutline", panel::ActiveFrame(kW, kH), true);
 }
 
 }  // namespace tools

@@ -1,7 +1,7 @@
 #include <array>
-#include <cmath>
 
 #include "tools/DemoArt.h"
+#include "tools/DemoPanelArt.h"
 #include "tools/DemoPicture.h"
 
 namespace tools {
@@ -10,9 +10,6 @@ namespace {
 
 constexpr int kW = kStatBoxWidth;
 constexpr int kH = kStatBoxHeight;
-constexpr uint8_t kEdge = 252;
-constexpr uint8_t kGold = 250;
-constexpr uint8_t kDark = 251;
 
 struct Frame {
   int left, top, right, bottom;
@@ -33,11 +30,9 @@ constexpr std::array<Frame, 13> kSlots = {{{269, 76, 298, 106},
                                            {399, 124, 428, 154},
                                            {399, 76, 428, 106}}};
 
-// A sunken field: a frame one pixel outside the rectangle, dark inside.
-void Field(DemoPicture& p, const Frame& f, uint8_t frame) {
-  p.Fill(f.left - 1, f.top - 1, f.right - f.left + 2, f.bottom - f.top + 2, frame);
-  p.Fill(f.left, f.top, f.right - f.left, f.bottom - f.top, DemoRamp(0, 2));
-  p.Fill(f.left, f.top, f.right - f.left, 1, DemoRamp(0, 0));
+// A sunken field whose inside is the rectangle.
+void Field(DemoPicture& p, const Frame& f) {
+  panel::Sunken(p, f.left - 1, f.top - 1, f.right - f.left + 2, f.bottom - f.top + 2);
 }
 
 // The figure between the slots, a little lighter than the panel.
@@ -58,26 +53,18 @@ bool InFigure(int x, int y) {
 
 void AddDemoStatArt(SpritePackWriter& pack) {
   DemoPicture sheet(kW, kH);
+  panel::Ground(sheet, 2);
+  // The figure among the slots, a little lighter than the ground.
   for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const int grain = static_cast<int>(DemoNoise(x, y, 10, 470, 290, 0x5747) * 5);
-      const int edge = std::min(std::min(x, y), std::min(kW - 1 - x, kH - 1 - y));
-      uint8_t v = DemoRamp(2, 6 + grain + (InFigure(x, y) ? 5 : 0));
-      if (edge < 2)
-        v = kEdge;
-      else if (edge < 4)
-        v = kDark;
-      sheet.Set(x, y, v);
-    }
+    for (int x = 0; x < kW; ++x)
+      if (InFigure(x, y)) sheet.Set(x, y, DemoRamp(2, 13));
   // The list, the points label's band, and a groove between the halves.
-  Field(sheet, {15, 15, 165, 215}, kEdge);
-  Field(sheet, {13, 250, 190, 272}, kEdge);
-  sheet.Fill(252, 12, 2, 266, kDark);
-  for (const Frame& slot : kSlots) Field(sheet, slot, kGold);
-  SpritePackWriter::Sprite header;
-  header.width = kW;
-  header.height = kH;
-  pack.AddRaw("LargeStatBox", header, sheet.pixels);
+  Field(sheet, {15, 15, 165, 215});
+  Field(sheet, {14, 251, 189, 271});
+  sheet.Fill(252, 12, 1, 266, panel::kOutline);
+  sheet.Fill(253, 12, 1, 266, DemoRamp(2, 16));
+  for (const Frame& slot : kSlots) Field(sheet, slot);
+  panel::AddPicture(pack, "LargeStatBox", sheet, false);
 }
 
 }  // namespace tools
