@@ -242,7 +242,8 @@ void MaintenanceLoop::WalkByKeyboard() {
   for (const KeyboardStep& step : KeyboardSteps) {
     if (!KeyDown(keys_, step.keys)) continue;
     if (step.alsoKeys[0] != 0 && !KeyDown(keys_, step.alsoKeys)) continue;
-    CancelWalk(kKeyboardCancel);
+    // A held key ends the walk on every pass: only a walk under way is traced.
+    if (WalkStopFlag.load() == 0) CancelWalk(kKeyboardCancel);
     ClearPendingActions();
     int32_t cell = 0;
     {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/DrawingGate.h"
 #include "client/GameState.h"
 #include "client/MainWindow.h"
 #include "client/NetworkReceive.h"
@@ -53,7 +54,6 @@ class GameLoopFixture : public ::testing::Test {
   }
   ~GameLoopFixture() override {
     TheServerConnection.SetSendTap(nullptr);
-    SetTimedMessageSink(nullptr);
     platform::HeadlessInput::Instance().Reset();
     TheThreadControl.ResetForTest();
     ResetAll();
@@ -64,6 +64,7 @@ class GameLoopFixture : public ::testing::Test {
     ResetWalkingForTest();
     WorldReadyFlag = 0;
     WindowInactiveFlag = 0;
+    TheDrawingGate.Resume();
     PendingStep.active = 0;
     PendingStep.dx = PendingStep.dy = 0;
     ClearHitGrids();
@@ -74,6 +75,7 @@ class GameLoopFixture : public ::testing::Test {
     TheVisualObjectList.Lock(0);
     TheVisualObjectList.RemoveAll();
     TheVisualObjectList.SetViewSize(20, 30);
+    TheVisualObjectList.SetKeepRange(15, 20);
     TheVisualObjectList.playerWalkFacing = 2;
     TheVisualObjectList.playerObject.type = 0;
     ThePlayer.x = kX;

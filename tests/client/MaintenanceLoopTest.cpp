@@ -9,6 +9,7 @@
 #include "client/GameLoopStage.h"
 #include "client/GameMouse.h"
 #include "client/MaintenanceThread.h"
+#include "client/TimedMessageList.h"
 #include "core/LanguageText.h"
 #include "core/TextFormat.h"
 #include "platform/window/Window.h"
@@ -147,10 +148,13 @@ TEST_F(MaintenanceLoopTest, CtrlIsReadWithTheKeysAndKeptWhileTheWindowIsInactive
 }
 
 TEST_F(MaintenanceLoopTest, RightHeldFivePassesUnansweredSendsOneStep) {
+  SetWalkTarget(kX - 6, kY);
   SetKeys({dik::kRight});
   for (int pass = 0; pass < 5; ++pass) loop_.Pass();
   EXPECT_EQ(TakeSent(), Payloads({"0003"}));
   EXPECT_EQ(loop_.pauses, (std::vector<uint32_t>(5, MaintenanceLoop::kPassMs)));
+  // The walk the key ended is traced once, not on every pass.
+  EXPECT_EQ(debug_.All(), "Keyboard step\r\n");
 }
 
 TEST_F(MaintenanceLoopTest, AnUnansweredStepAsksForThePositionEveryQuarterSecond) {
@@ -262,7 +266,13 @@ class SilenceTest : public MaintenanceLoopTest {
       shown_.push_back(text + " " + std::to_string(colour) + " " + std::to_string(duration));
     });
   }
-  ~SilenceTest() override { platform::ResetWindowsForTest(); }
+  ~SilenceTest() override {
+    // The timed messages' list takes them again.
+    SetTimedMessageSink([](const std::string& text, uint32_t colour, uint32_t duration) {
+      TheTimedMessageList.Post(text, colour, duration);
+    });
+    platform::ResetWindowsForTest();
+  }
 
   static bool ClosePosted() {
     platform::WindowMessage m;

@@ -13,8 +13,8 @@ namespace testing_support {
 
 // The drawing thread with the frame timer in a test's hand: each Tick lets
 // one frame wait end, and every frame step it takes is recorded ("help",
-// "tile view", "cursor", "flip") before it runs, with "frame" once a
-// frame is done.
+// "world wait", "tile view", "cursor", "flip") as it begins; Frames counts
+// the frames done.
 class SteppedDrawingThread : public DrawingThread {
  public:
   using DrawingThread::DrawingThread;
@@ -62,9 +62,11 @@ class SteppedDrawingThread : public DrawingThread {
     woken_ = false;
     waiting_ = false;
   }
+  // As a pulse: only a wait under way ends.
   void WakeFrameWait() override {
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      if (!waiting_) return;
       woken_ = true;
     }
     cv_.notify_all();
@@ -72,6 +74,10 @@ class SteppedDrawingThread : public DrawingThread {
   void DrawHelpPage() override {
     Record("help");
     DrawingThread::DrawHelpPage();
+  }
+  bool WaitForWorld() override {
+    Record("world wait");
+    return DrawingThread::WaitForWorld();
   }
   void DrawTileView() override {
     Record("tile view");
