@@ -244,7 +244,10 @@ void DrawingThread::CountScrollFrame() {
 }
 
 DrawingThreadRunner::~DrawingThreadRunner() {
+  // The thread ends once QuitFlag is set, which the quit routine always is.
   thread_.Join();
+  platform::Thread* self = &thread_;
+  DrawingThreadHandle.compare_exchange_strong(self, nullptr);
 }
 
 void DrawingThreadRunner::CreateSuspended() {
@@ -271,7 +274,8 @@ void DrawingThreadRunner::HoldAtEntry() {
 
 bool DrawingThreadRunner::Join(uint32_t realTimeoutMs) {
   if (!thread_.Join(realTimeoutMs)) return false;
-  if (DrawingThreadHandle.load() == &thread_) DrawingThreadHandle = nullptr;
+  platform::Thread* self = &thread_;
+  DrawingThreadHandle.compare_exchange_strong(self, nullptr);
   return true;
 }
 

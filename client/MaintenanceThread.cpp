@@ -143,6 +143,9 @@ void MaintenanceLoop::SetUpGame() {
 
 void MaintenanceLoop::ReturnToMenu() {
   RunStage(kScreensStage, [this] {
+    // The server's packets go to the screens first, so that none adds to
+    // the world once it is emptied.
+    TheServerConnection.SetDeliveryMode(ServerConnection::kDeliverToLogin);
     // No frame may be half drawn while the screens take the display.
     TheDrawingThreadControl().HoldAtEntry();
     {
@@ -151,7 +154,6 @@ void MaintenanceLoop::ReturnToMenu() {
     }
     entryRequested_ = false;
     InGameFlag = 0;
-    TheServerConnection.SetDeliveryMode(ServerConnection::kDeliverToLogin);
     RunLoginScreens(state_);
     SetUpGame();
   });

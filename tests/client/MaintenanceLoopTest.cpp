@@ -222,7 +222,11 @@ TEST_F(MaintenanceLoopTest, TheTurningHourAsksForTheTimeOnceTheWorldIsReady) {
   TheGameClock.SetLightRequestHook(nullptr);
 }
 
+int g_mousePasses = 0;
+
 TEST_F(MaintenanceLoopTest, TheEntryIsAskedForOnceAndTheOtherStagesWaitForIt) {
+  g_mousePasses = 0;
+  SetGameMouseHandler([] { ++g_mousePasses; });
   EnterName.Publish("Bram");
   AwaitingWorldFlag = 1;
   SetKeys({dik::kRight});
@@ -234,11 +238,13 @@ TEST_F(MaintenanceLoopTest, TheEntryIsAskedForOnceAndTheOtherStagesWaitForIt) {
   EXPECT_STREQ(ThePlayer.characterName, "Bram");
   EXPECT_TRUE(loop_.EntryRequested());
   EXPECT_EQ(platform::HeadlessInput::Instance().KeyboardReads(), 0u);
+  EXPECT_EQ(g_mousePasses, 0);
   EXPECT_EQ(loop_.pauses, (std::vector<uint32_t>{20, 50, 20, 20}));
 
   AwaitingWorldFlag = 0;  // the entry answered: the time-out asks
   loop_.Pass();
   EXPECT_EQ(TakeSent(), Payloads({"0009"}));
+  EXPECT_EQ(g_mousePasses, 1);
 }
 
 TEST_F(MaintenanceLoopTest, LevelUpGoesFiveSecondsAfterIt) {
