@@ -4,11 +4,11 @@
 
 #include "boxes/IgnoreListPopupUI.h"
 #include "boxes/JoinPopupUI.h"
+#include "boxes/ListCellText.h"
 #include "boxes/ServerSend.h"
 #include "core/CAutoLock.h"
 #include "core/ClientConfig.h"
 #include "core/ThreadControl.h"
-#include "graphics/text/TextObject.h"
 #include "net/ClientPackets.h"
 #include "platform/threads/Event.h"
 #include "ui/widgets/ButtonUI.h"
@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kRowHeight = 12;
-constexpr int kWrapWidth = 640;
 constexpr int kLineLength = 256;
 
 std::mutex& InstanceMutex() {
@@ -72,10 +71,7 @@ std::unique_ptr<GraphUI> MakeBar(const char* sprite, int width) {
 }  // namespace
 
 void ChatterUI::SetCellText(StaticTextUI* cell, const std::string& text, uint32_t colour) {
-  cell->bCentred = false;
-  cell->SetText(text, colour, kWrapWidth, 0, 0);
-  TextObject* shown = cell->GetTextObject();
-  cell->SetFrame(0, 0, shown->TextWidth(), shown->FontHeight());
+  SetListCellText(cell, text, colour);
 }
 
 ChatterUI* ChatterUI::GetInstance() {

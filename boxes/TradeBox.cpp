@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "boxes/PlacedControls.h"
 #include "core/LanguageText.h"
 #include "net/ClientPackets.h"
 #include "net/MVNPacket.h"
@@ -9,7 +10,6 @@
 #include "net/ServerConnection.h"
 #include "ui/BoxIds.h"
 #include "ui/BoxManager.h"
-#include "ui/BoxPainter.h"
 #include "ui/BoxSprites.h"
 #include "world/GameViewState.h"
 
@@ -55,41 +55,35 @@ TradeBox::TradeBox(Mode mode) : mode_(mode) {
 
   const bool buying = mode_ == kBuy;
   if (buying) {
-    AttachLabel(totalLabel_, 170, 240);
+    placed_controls::Label(totalLabel_, 170, 240);
     AddControl(&totalLabel_);
-    AttachButton(more_, &OnMore, 302, 82, 328, 108);
+    placed_controls::Button(more_, &OnMore, 302, 82, 328, 108);
     AddControl(&more_);
-    AttachButton(less_, &OnLess, 338, 82, 364, 108);
+    placed_controls::Button(less_, &OnLess, 338, 82, 364, 108);
     AddControl(&less_);
   }
-  AttachButton(action_, buying ? &OnBuy : &OnSell, 300, 65, 364, 81);
+  placed_controls::Button(action_, buying ? &OnBuy : &OnSell, 300, 65, 364, 81);
   action_.GetRecord()->style.text = TheLanguageText.GetText(buying ? kBuyText : kSellText);
   // Tab may take the focus from the list to it.
   if (buying) action_.GetRecord()->state = action_.FocusBit() | action_.EventBit();
   AddControl(&action_);
-  AttachButton(close_, &OnClose, 300, 107, 364, 123);
+  placed_controls::Button(close_, &OnClose, 300, 107, 364, 123);
   close_.GetRecord()->style.text = TheLanguageText.GetText(kCloseText);
   AddControl(&close_);
 
-  list_.Attach(&OnListClick, std::make_unique<ControlRecord>(), 1);
-  ControlRecord* r = list_.GetRecord();
-  r->left = 65;
-  r->top = 32;
-  r->right = 290;
-  r->bottom = 197;
-  r->style.textHeight = static_cast<uint32_t>(box_painter::TextHeight());
+  placed_controls::List(list_, &OnListClick, 65, 32, 290, 197);
   list_.SetColumnWidth(0, kNameWidth);
   list_.SetColumnWidth(1, kPriceWidth);
   list_.SetColumnWidth(2, kQuantityWidth);
   list_.ClearOptions(ListControl::kOptionScrollBar);
   AddControl(&list_);
 
-  AttachLabel(moneyLabel_, 70, 240);
+  placed_controls::Label(moneyLabel_, 70, 240);
   moneyLabel_.GetRecord()->style.text = Label(kMoneyText, "");
   AddControl(&moneyLabel_);
-  AttachButton(up_, &OnScrollUp, 161, 8, 185, 32);
+  placed_controls::Button(up_, &OnScrollUp, 161, 8, 185, 32);
   AddControl(&up_);
-  AttachButton(down_, &OnScrollDown, 161, 205, 185, 229);
+  placed_controls::Button(down_, &OnScrollDown, 161, 205, 185, 229);
   AddControl(&down_);
   if (buying) ShowTotal();
 }
@@ -98,23 +92,6 @@ TradeBox::~TradeBox() {
   rows_.clear();
   scroll_.Release();
   outline_.Release();
-}
-
-void TradeBox::AttachButton(TimedControl& button, BoxControlCallback callback, int32_t left,
-                            int32_t top, int32_t right, int32_t bottom) {
-  button.Attach(callback, std::make_unique<ControlRecord>(), 1);
-  ControlRecord* r = button.GetRecord();
-  r->left = left;
-  r->top = top;
-  r->right = right;
-  r->bottom = bottom;
-}
-
-void TradeBox::AttachLabel(TextControl& label, int32_t left, int32_t top) {
-  label.Attach(nullptr, std::make_unique<ControlRecord>(), 1);
-  ControlRecord* r = label.GetRecord();
-  r->left = r->right = left;
-  r->top = r->bottom = top;
 }
 
 std::unique_ptr<TradeBox> TradeBox::Build(const game_packets::MerchantOffer& offer) {

@@ -103,9 +103,6 @@ class TradeBox : public GameBox {
   void SendSelected();
   void ShowMoney();
   void ShowTotal();
-  static void AttachButton(TimedControl& button, BoxControlCallback callback, int32_t left,
-                           int32_t top, int32_t right, int32_t bottom);
-  static void AttachLabel(TextControl& label, int32_t left, int32_t top);
   static std::string Caption(BoxControl& label) {
     return label.GetRecord() ? label.GetRecord()->style.text : std::string();
   }

@@ -1,5 +1,7 @@
 #include "client/GameHotkeys.h"
 
+#include "boxes/SkillBox.h"
+#include "boxes/SpellbookBox.h"
 #include "core/ClientConfig.h"
 #include "core/TraceLog.h"
 
@@ -29,6 +31,7 @@ void OpenBackpack(uintptr_t) {
 
 void OpenSkillBox(uintptr_t) {
   Trace("OpenSkillBox");
+  SkillBox::OpenUseBox();
 }
 
 void OpenStatBox(uintptr_t) {
@@ -45,4 +48,5 @@ void RequestPlayerList(uintptr_t) {
 
 void OpenSpellbook(uintptr_t) {
   Trace("OpenSpellbook");
+  SpellbookBox::RequestSpellList();
 }

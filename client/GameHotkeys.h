@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
-// The Ctrl shortcuts of the game and their callbacks (user data 0). Until
-// the boxes they open are there, each callback only traces.
+// The Ctrl shortcuts of the game and their callbacks (user data 0). Each
+// traces its name; K opens the skill box in use mode and asks for the skill
+// list, P asks for the spell list. The others only trace until their boxes
+// are there.
 
 // Adds, in this order with modifier 1: I the backpack, K the skill box, S the
 // statistics box, C the world objects' display mode, L the player list, P

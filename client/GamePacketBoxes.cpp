@@ -1,6 +1,12 @@
 #include "client/GamePacketBoxes.h"
 
+#include "boxes/CharacterUI.h"
+#include "boxes/GroupPlayUI.h"
+#include "boxes/InventoryUI.h"
+#include "boxes/SkillBox.h"
+#include "boxes/SpellbookBox.h"
 #include "boxes/TradeBox.h"
+#include "world/Player.h"
 
 void GamePacketBoxes::OpenTradeOffer(const game_packets::MerchantOffer& offer) {
   (void)TradeBox::OpenOffer(offer);  // an offer while the box is open is ignored
@@ -8,6 +14,75 @@ void GamePacketBoxes::OpenTradeOffer(const game_packets::MerchantOffer& offer) {
 
 void GamePacketBoxes::OpenTradeOffer(const game_packets::PurchaseOffer& offer) {
   (void)TradeBox::OpenOffer(offer);
+}
+
+void GamePacketBoxes::UpdateCharacterStats() {
+  CharacterUI::GetInstance()->UpdateStats();
+}
+
+void GamePacketBoxes::UpdateCharacterSkills() {
+  CharacterUI::GetInstance()->UpdateSkills();
+}
+
+void GamePacketBoxes::UpdateInventory() {
+  InventoryUI::GetInstance()->UpdateInventory(ThePlayer.inventory);
+}
+
+void GamePacketBoxes::UpdateEquipment() {
+  InventoryUI::GetInstance()->UpdateEquipment();
+}
+
+void GamePacketBoxes::UpdateInventoryStats() {
+  InventoryUI::GetInstance()->UpdateStats();
+}
+
+void GamePacketBoxes::UpdateGroupMembers(const std::vector<game_packets::GroupMember>& members,
+                                         bool autoShare) {
+  std::vector<GroupPlayUI::GroupMember> rows;
+  rows.reserve(members.size());
+  for (const game_packets::GroupMember& m : members)
+    rows.push_back({m.id, m.number, m.hitPointPercent, m.leader, m.name});
+  GroupPlayUI::GetInstance()->UpdateMembers(rows, autoShare ? 1 : 0);
+}
+
+void GamePacketBoxes::GroupJoinRequest(uint32_t inviterId, const std::string& inviterName) {
+  GroupPlayUI::GetInstance()->OnJoinRequest(inviterId, inviterName);
+}
+
+void GamePacketBoxes::UpdateGroupMemberValue(uint32_t memberId, uint16_t hitPointPercent) {
+  GroupPlayUI::GetInstance()->UpdateMemberValue(memberId, hitPointPercent);
+}
+
+void GamePacketBoxes::SetGroupAutoShare(bool on) {
+  GroupPlayUI::GetInstance()->SetAutoShare(on ? 1 : 0);
+}
+
+void GamePacketBoxes::OpenSkillOffer(const game_packets::TrainerSkills& offer) {
+  SkillBox::OpenOffer(offer);
+}
+
+void GamePacketBoxes::OpenSkillOffer(const game_packets::SkillsToLearn& offer) {
+  SkillBox::OpenOffer(offer);
+}
+
+void GamePacketBoxes::RefreshSkillBox(const game_packets::SkillList& list) {
+  SkillBox::RefreshOpenBox(list);
+}
+
+void GamePacketBoxes::OpenSpellList(const game_packets::SpellList& list) {
+  SpellbookBox::OpenSpellList(list);
+}
+
+void GamePacketBoxes::CastQuickSpell() {
+  SpellbookBox::CastAgain();
+}
+
+void GamePacketBoxes::HighlightSpellTargets() {
+  SpellbookBox::HighlightTargets();
+}
+
+void GamePacketBoxes::EndSpellTargetHighlight() {
+  SpellbookBox::EndTargetHighlight();
 }
 
 void InstallGamePacketBoxes() {

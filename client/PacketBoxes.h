@@ -47,6 +47,20 @@ class PacketBoxes {
   virtual void OpenTradeOffer(const game_packets::MerchantOffer& /*offer*/) {}
   virtual void OpenTradeOffer(const game_packets::PurchaseOffer& /*offer*/) {}
 
+  // The skill box: a trainer's offer replaces an open one (40 train, 55
+  // learn); the player's skill list refills an open use box and shows an
+  // open box of any mode (39).
+  virtual void OpenSkillOffer(const game_packets::TrainerSkills& /*offer*/) {}
+  virtual void OpenSkillOffer(const game_packets::SkillsToLearn& /*offer*/) {}
+  virtual void RefreshSkillBox(const game_packets::SkillList& /*list*/) {}
+  // The spellbook: the spell list refills and shows an open book, or opens
+  // one when its open byte is 1 (62); F5 casts the quick-cast spell again;
+  // Ctrl down and up switch its targets' world highlight on and off.
+  virtual void OpenSpellList(const game_packets::SpellList& /*list*/) {}
+  virtual void CastQuickSpell() {}
+  virtual void HighlightSpellTargets() {}
+  virtual void EndSpellTargetHighlight() {}
+
   // The framework boxes, by id. True when one is open: it is then locked.
   virtual bool FindBox(BoxId /*id*/) { return false; }
   virtual void UnlockBox(BoxId /*id*/) {}

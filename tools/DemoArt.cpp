@@ -8,8 +8,11 @@
 #include "tools/DemoChatArt.h"
 #include "tools/DemoCursors.h"
 #include "tools/DemoDrawingArt.h"
+#include "tools/DemoGroupArt.h"
+#include "tools/DemoInventoryArt.h"
 #include "tools/DemoObjectArt.h"
 #include "tools/DemoPicture.h"
+#include "tools/DemoSheetArt.h"
 #include "tools/DemoTileArt.h"
 #include "tools/NckEncoder.h"
 #include "tools/PcxWriter.h"
@@ -198,6 +201,11 @@ std::vector<SpritePackWriter> DemoSpritePacks() {
   AddDemoBoxArt(packs[1]);
   AddDemoTradeArt(packs[1]);
   AddDemoChatArt(packs[1]);
+  AddDemoSheetArt(packs[1]);
+  AddDemoGroupArt(packs[1]);
+  AddDemoInventoryArt(packs[1]);
+  AddDemoSkillArt(packs[1]);
+  AddDemoSpellbookArt(packs[1]);
   // Screens.
   packs[2].AddRaw("Loadscreen", Header(kW, kH), Screen(1, 2));
   packs[2].AddRaw("Menu", Header(kW, kH), Screen(6, 3));

@@ -37,6 +37,16 @@ void AddDemoBoxArt(SpritePackWriter& pack);
 inline constexpr int kScrollWidth = 380;
 inline constexpr int kScrollHeight = 270;
 void AddDemoTradeArt(SpritePackWriter& pack);
+// The skill box's "16x16 + Button" and "16x16 - Button", the signs of its
+// train rows on small raised panels.
+void AddDemoSkillArt(SpritePackWriter& pack);
+// "Spellbook", an open book on its leather cover with the page areas'
+// corner arrows and the three buttons' panels drawn in where the book
+// places its controls, and "SpellBookOutline", the frame of the active box,
+// one pixel larger on every side.
+inline constexpr int kSpellbookWidth = 540;
+inline constexpr int kSpellbookHeight = 320;
+void AddDemoSpellbookArt(SpritePackWriter& pack);
 
 // "P" and "M", the creation pages' pictures.
 inline constexpr int kCreationPictureWidth = 56;

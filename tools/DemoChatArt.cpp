@@ -3,134 +3,13 @@
 #include <array>
 #include <string>
 
-#include "tools/DemoPicture.h"
+#include "tools/DemoPanelArt.h"
 
 namespace tools {
 
 namespace {
 
-// The demo palette's interface colours.
-constexpr uint8_t kGold = 250;
-constexpr uint8_t kOutline = 252;
-constexpr uint8_t kCream = 253;
-
-constexpr int kGlyphWidth = 5;
-constexpr int kGlyphHeight = 7;
-constexpr int kGlyphPitch = kGlyphWidth + 1;
-
-// Capital letters of 5 x 7 pixels, a row a string ('#' drawn).
-const std::array<std::array<const char*, kGlyphHeight>, 26> kLetters = {{
-    {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"},  // A
-    {"#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "},  // B
-    {" ### ", "#   #", "#    ", "#    ", "#    ", "#   #", " ### "},  // C
-    {"#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "},  // D
-    {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"},  // E
-    {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#    "},  // F
-    {" ### ", "#   #", "#    ", "# ###", "#   #", "#   #", " ####"},  // G
-    {"#   #", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"},  // H
-    {" ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "},  // I
-    {"  ###", "   # ", "   # ", "   # ", "   # ", "#  # ", " ##  "},  // J
-    {"#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #"},  // K
-    {"#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"},  // L
-    {"#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"},  // M
-    {"#   #", "##  #", "# # #", "#  ##", "#   #", "#   #", "#   #"},  // N
-    {" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "},  // O
-    {"#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "},  // P
-    {" ### ", "#   #", "#   #", "#   #", "# # #", "#  # ", " ## #"},  // Q
-    {"#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"},  // R
-    {" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "},  // S
-    {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "},  // T
-    {"#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "},  // U
-    {"#   #", "#   #", "#   #", "#   #", "#   #", " # # ", "  #  "},  // V
-    {"#   #", "#   #", "#   #", "# # #", "# # #", "# # #", " # # "},  // W
-    {"#   #", "#   #", " # # ", "  #  ", " # # ", "#   #", "#   #"},  // X
-    {"#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "},  // Y
-    {"#####", "    #", "   # ", "  #  ", " #   ", "#    ", "#####"},  // Z
-}};
-
-int LabelWidth(const std::string& text) {
-  return text.empty() ? 0 : static_cast<int>(text.size()) * kGlyphPitch - 1;
-}
-
-// Capitals and blanks from (x, y), the top-left of the first letter.
-void Label(DemoPicture& pic, int x, int y, const std::string& text, uint8_t colour) {
-  for (char c : text) {
-    if (c >= 'A' && c <= 'Z') {
-      const auto& rows = kLetters[size_t(c - 'A')];
-      for (int r = 0; r < kGlyphHeight; ++r)
-        for (int col = 0; col < kGlyphWidth; ++col)
-          if (rows[size_t(r)][col] == '#') pic.Set(x + col, y + r, colour);
-    }
-    x += kGlyphPitch;
-  }
-}
-
-// Lines of capitals centred in a rectangle.
-void CentredLabel(DemoPicture& pic, int x0, int y0, int w, int h,
-                  std::initializer_list<std::string> lines, uint8_t colour) {
-  const int total = static_cast<int>(lines.size()) * (kGlyphHeight + 2) - 2;
-  int y = y0 + (h - total) / 2;
-  for (const std::string& line : lines) {
-    Label(pic, x0 + (w - LabelWidth(line)) / 2, y, line, colour);
-    y += kGlyphHeight + 2;
-  }
-}
-
-// A raised panel of a ramp, light on its top and left edges.
-void Raised(DemoPicture& pic, int x0, int y0, int w, int h, int ramp) {
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t v = DemoRamp(ramp, 12 + (h - y) * 6 / std::max(h, 1));
-      if (x == 0 || y == 0) v = DemoRamp(ramp, 26);
-      if (x == w - 1 || y == h - 1) v = kOutline;
-      pic.Set(x0 + x, y0 + y, v);
-    }
-}
-
-// A sunken field: a dark well with a shaded rim.
-void Sunken(DemoPicture& pic, int x0, int y0, int w, int h) {
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t v = DemoRamp(2, 2);
-      if (x == 0 || y == 0) v = kOutline;
-      if (x == w - 1 || y == h - 1) v = DemoRamp(2, 16);
-      pic.Set(x0 + x, y0 + y, v);
-    }
-}
-
-// The ground of a box: a ramp shaded from top to bottom in a gold frame.
-void Ground(DemoPicture& pic, int ramp) {
-  for (int y = 0; y < pic.height; ++y)
-    for (int x = 0; x < pic.width; ++x) {
-      const int edge = std::min(std::min(x, y), std::min(pic.width - 1 - x, pic.height - 1 - y));
-      uint8_t v = DemoRamp(ramp, 6 + (y * 8) / pic.height + ((x / 4 + y / 4) % 2));
-      if (edge < 3) v = edge == 1 ? kGold : kOutline;
-      pic.Set(x, y, v);
-    }
-}
-
-// A scroll column: an up arrow, the bar and a down arrow.
-void ScrollColumn(DemoPicture& pic, int x0, int upTop, int barTop, int downTop, int bottom) {
-  const int w = 18;
-  Raised(pic, x0, upTop, w, barTop - upTop, 4);
-  Sunken(pic, x0, barTop, w, downTop - barTop);
-  Raised(pic, x0, downTop, w, bottom - downTop, 4);
-  for (int row = 0; row < 5; ++row) {
-    for (int x = 8 - row; x <= 9 + row; ++x) {
-      pic.Set(x0 + x, upTop + 5 + row, kCream);
-      pic.Set(x0 + x, bottom - 6 - row, kCream);
-    }
-  }
-}
-
-void Add(SpritePackWriter& pack, const std::string& name, const DemoPicture& pic, bool keyed) {
-  SpritePackWriter::Sprite header;
-  header.width = uint16_t(pic.width);
-  header.height = uint16_t(pic.height);
-  header.colorKeyed = keyed ? 1 : 0;
-  header.colorKey = kDemoTransparent;
-  pack.AddRaw(name, header, pic.pixels);
-}
+using namespace panel;
 
 // A 24 x 24 mode button of a ramp with its label.
 DemoPicture ModeButton(const std::string& label, int ramp) {
@@ -234,16 +113,16 @@ DemoPicture IgnorePopup() {
 }  // namespace
 
 void AddDemoChatArt(SpritePackWriter& pack) {
-  Add(pack, "ChatBox", ChatBox(), false);
-  Add(pack, "ChannelListingH", SelectionBar(112), false);
-  Add(pack, "ChatPlayerListingH", SelectionBar(118), false);
-  Add(pack, "ChatPageOffToggle", PagesOff(), false);
-  Add(pack, "ChatToggleChannel", ModeButton("CH", 3), false);
-  Add(pack, "ChatTogglePage", ModeButton("PG", 6), false);
-  Add(pack, "ChatToggleSpeak", ModeButton("SAY", 1), false);
-  Add(pack, "ChatTogglePageName", PageNamePanel(), false);
-  Add(pack, "ChannelJoinPopup", JoinPopup(), false);
-  Add(pack, "IgnoreListPopUp", IgnorePopup(), false);
+  AddPicture(pack, "ChatBox", ChatBox(), false);
+  AddPicture(pack, "ChannelListingH", SelectionBar(112), false);
+  AddPicture(pack, "ChatPlayerListingH", SelectionBar(118), false);
+  AddPicture(pack, "ChatPageOffToggle", PagesOff(), false);
+  AddPicture(pack, "ChatToggleChannel", ModeButton("CH", 3), false);
+  AddPicture(pack, "ChatTogglePage", ModeButton("PG", 6), false);
+  AddPicture(pack, "ChatToggleSpeak", ModeButton("SAY", 1), false);
+  AddPicture(pack, "ChatTogglePageName", PageNamePanel(), false);
+  AddPicture(pack, "ChannelJoinPopup", JoinPopup(), false);
+  AddPicture(pack, "IgnoreListPopUp", IgnorePopup(), false);
 }
 
 }  // namespace tools

@@ -1,7 +1,7 @@
-#include <algorithm>
 #include <cstdlib>
 
 #include "tools/DemoArt.h"
+#include "tools/DemoPanelArt.h"
 #include "tools/DemoPicture.h"
 
 namespace tools {
@@ -13,7 +13,6 @@ constexpr int kH = kScrollHeight;
 constexpr int kRoll = 8;   // height of each rolled end
 constexpr int kInset = 8;  // the sheet is narrower than its rolls
 constexpr uint8_t kEdge = 252;
-constexpr uint8_t kGold = 250;
 constexpr uint8_t kLight = 253;
 
 uint8_t Parchment(int x, int y) {
@@ -82,16 +81,7 @@ void AddDemoTradeArt(SpritePackWriter& pack) {
   header.colorKey = kDemoTransparent;
   pack.AddRaw("Scroll", header, scroll.pixels);
 
-  DemoPicture outline(kW + 2, kH + 2);
-  for (int y = 0; y < outline.height; ++y)
-    for (int x = 0; x < outline.width; ++x) {
-      const int edge =
-          std::min(std::min(x, y), std::min(outline.width - 1 - x, outline.height - 1 - y));
-      if (edge < 2) outline.Set(x, y, edge == 0 ? kEdge : kGold);
-    }
-  header.width = static_cast<uint16_t>(outline.width);
-  header.height = static_cast<uint16_t>(outline.height);
-  pack.AddRaw("ScrollOutline", header, outline.pixels);
+  panel::AddPicture(pack, "ScrollOutline", panel::ActiveFrame(kW, kH), true);
 }
 
 }  // namespace tools

@@ -24,6 +24,11 @@ class Player {
   static constexpr size_t kAttributeSlots = 8;
   static constexpr size_t kStatisticSlots = 9;
   static constexpr size_t kEquipmentSlots = 16;
+  static constexpr int kAttributeCount = 7;
+  // Where attribute n (1 to 7, the order in which packets 13, 43 and 58
+  // carry them) lives: its base value in attributes, its current value (with
+  // the server's bonuses and penalties) in statistics.
+  static constexpr std::array<size_t, kAttributeCount> kAttributeSlot = {0, 1, 7, 3, 4, 2, 6};
   // The top-left pixel of the player's own tile on the screen.
   static constexpr int32_t kScreenTileX = 304;
   static constexpr int32_t kScreenTileY = 264;
@@ -67,6 +72,8 @@ class Player {
   // Seven attributes in slots 0, 1, 2, 3, 4, 6 and 7; slot 5 belongs to the
   // character creation screen.
   std::array<int32_t, kAttributeSlots> attributes{};
+  int32_t& BaseAttribute(int n) { return attributes[kAttributeSlot[size_t(n - 1)]]; }
+  int32_t& CurrentAttribute(int n) { return statistics[kAttributeSlot[size_t(n - 1)]]; }
   uint16_t level = 0;
   int32_t trainingPoints = 0;
   std::array<int32_t, kStatisticSlots> statistics{};
@@ -75,10 +82,15 @@ class Player {
   int64_t nextLevelExperience = 0;
   int64_t levelStartExperience = 0;
   int32_t lastStatistic = 0;
+  // The counter after the attribute points to spend (trainingPoints) that
+  // the character sheet shows; no packet sets it.
+  int16_t secondPointCounter = 0;
   int32_t hitPoints = 0;
   int32_t mana = 0;
   int32_t maxHitPoints = 0;
   int32_t maxMana = 0;
+  // The gold the server last reported (a 32-bit field).
+  int32_t money = 0;
   // The lists own their records; each list has its own lock.
   CursorList<BagItem> inventory;
   CursorList<SkillRecord> skills;

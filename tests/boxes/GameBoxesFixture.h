@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -10,9 +11,14 @@
 
 #include "core/LanguageText.h"
 #include "graphics/SpritePack.h"
+#include "input/MouseButtons.h"
+#include "input/MouseDevice.h"
 #include "net/MVNPacket.h"
 #include "net/ServerConnection.h"
+#include "platform/video/VideoPalette.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/SourcePath.h"
 #include "tests/ui/BoxManagerFixture.h"
 #include "tools/DemoArt.h"
 #include "tools/LanguageTextWriter.h"
@@ -47,6 +53,8 @@ class GameBoxesTest : public BoxManagerTest {
     SpritePackWriter pack;
     tools::AddDemoBoxArt(pack);
     tools::AddDemoTradeArt(pack);
+    tools::AddDemoSkillArt(pack);
+    tools::AddDemoSpellbookArt(pack);
     EXPECT_TRUE(pack.Write(SpritePack::kFileNames[0]));
     TheSpritePack.Reset();
     boxFont_.Create();
@@ -62,6 +70,45 @@ class GameBoxesTest : public BoxManagerTest {
     for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
     BoxManager::SetFont(&font_);
     TheLanguageText.Free();
+  }
+
+  // One round of the mouse thread at the time now, the left button down or up.
+  static void Round(bool down, int32_t x, int32_t y) {
+    const uint8_t bytes[MouseButtons::kButtons] = {uint8_t(down ? 0x80 : 0), 0, 0, 0};
+    TheMouseButtons.Recognise(bytes, x, y, platform::NowMs());
+  }
+  // A left click at (x, y) released `afterMs` from now, then the game-view
+  // mouse's reading of the buttons: the left button's state (Taken when an
+  // aiming click took it).
+  MouseButtonState ClickAt(int32_t x, int32_t y, uint32_t afterMs = 300) {
+    MouseDevice::SetPosition(x, y);
+    instant_.Advance(afterMs - 20);
+    Round(true, x, y);
+    instant_.Advance(20);
+    Round(false, x, y);
+    int32_t mx = 0, my = 0;
+    MouseButtonState states[MouseButtons::kButtons];
+    MouseDevice::GetButtonStates(mx, my, states);
+    return states[0];
+  }
+
+  // The demo palette on the display, as the game shows it.
+  std::array<platform::PaletteEntry, platform::kPaletteSize> DemoPalette() {
+    const std::vector<uint8_t> rgb = tools::DemoPaletteRgb(100);
+    std::array<platform::PaletteEntry, platform::kPaletteSize> entries{};
+    for (uint32_t i = 0; i < platform::kPaletteSize; ++i)
+      entries[i] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 0};
+    display_.Display().DisplayPalette()->SetEntries(0, platform::kPaletteSize, entries.data());
+    return entries;
+  }
+  // The open boxes drawn in the demo palette, against golden/<golden> beside
+  // this file.
+  ::testing::AssertionResult DrawnAs(const char* golden) {
+    const auto palette = DemoPalette();
+    ClearBack();
+    BoxManager::DrawAll();
+    return MatchesGolden((SourceFolderOf(__FILE__) / "golden" / golden).string(),
+                         BackImage(palette));
   }
 
   // The payloads sent since the last call.

@@ -73,24 +73,6 @@ class TargetClickTest : public GameBoxesTest {
     ThePlayer.x = ThePlayer.y = 0;
   }
 
-  // One round of the mouse thread at the time now, the left button down or up.
-  static void Round(bool down, int32_t x, int32_t y) {
-    const uint8_t bytes[MouseButtons::kButtons] = {uint8_t(down ? 0x80 : 0), 0, 0, 0};
-    TheMouseButtons.Recognise(bytes, x, y, platform::NowMs());
-  }
-  // A left click at (x, y) released `afterMs` from now, then the game-view
-  // mouse's reading of the buttons: the left button's state.
-  MouseButtonState ClickAt(int32_t x, int32_t y, uint32_t afterMs = 300) {
-    MouseDevice::SetPosition(x, y);
-    instant_.Advance(afterMs - 20);
-    Round(true, x, y);
-    instant_.Advance(20);
-    Round(false, x, y);
-    int32_t mx = 0, my = 0;
-    MouseButtonState states[MouseButtons::kButtons];
-    MouseDevice::GetButtonStates(mx, my, states);
-    return states[0];
-  }
   // An object of the world list at (dx, dy) from the player.
   static void AddObject(int32_t id, int32_t dx, int32_t dy) {
     TheVisualObjectList.Lock(0);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,11 +8,7 @@
 #include "net/BoxListPackets.h"
 #include "net/MVNPacketException.h"
 #include "net/PacketCodec.h"
-#include "platform/video/VideoPalette.h"
 #include "tests/boxes/GameBoxesFixture.h"
-#include "tests/support/GoldenImage.h"
-#include "tests/support/SourcePath.h"
-#include "tools/DemoArt.h"
 #include "ui/BoxIds.h"
 #include "ui/BoxManager.h"
 #include "world/GameViewState.h"
@@ -296,24 +291,7 @@ TEST_F(TradeBoxTest, ASecondOfferWhileTheBoxIsOpenIsIgnored) {
 }
 
 // The demo shop in the demo palette, drawn as the active box.
-class TradeBoxPictureTest : public TradeBoxTest {
- protected:
-  std::array<platform::PaletteEntry, platform::kPaletteSize> DemoPalette() {
-    const std::vector<uint8_t> rgb = tools::DemoPaletteRgb(100);
-    std::array<platform::PaletteEntry, platform::kPaletteSize> entries{};
-    for (uint32_t i = 0; i < platform::kPaletteSize; ++i)
-      entries[i] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 0};
-    display_.Display().DisplayPalette()->SetEntries(0, platform::kPaletteSize, entries.data());
-    return entries;
-  }
-  ::testing::AssertionResult DrawnAs(const char* golden) {
-    const auto palette = DemoPalette();
-    ClearBack();
-    BoxManager::DrawAll();
-    return MatchesGolden((SourceFolderOf(__FILE__) / "golden" / golden).string(),
-                         BackImage(palette));
-  }
-};
+using TradeBoxPictureTest = TradeBoxTest;
 
 TEST_F(TradeBoxPictureTest, TheBuyBoxWithTwoOfTheSecondRow) {
   DemoPalette();

@@ -29,6 +29,8 @@
 #include "tools/DemoArt.h"
 #include "tools/DemoCursors.h"
 #include "tools/PcxWriter.h"
+#include "ui/BoxIds.h"
+#include "ui/BoxManager.h"
 #include "ui/GameArt.h"
 #include "world/VisualObjectList.h"
 
@@ -217,13 +219,16 @@ TEST_F(GameStartTest, AWholeStartRunsTheThirtyStepsInOrderAndLeavesTheGameReady)
   }
   ASSERT_NE(LoadScreenPalette.GetPalette(), nullptr);
 
-  // The hotkeys, Ctrl and each letter, in order.
+  // The hotkeys, Ctrl and each letter, in order; each traces its name, K
+  // opens the skill box (which may tint the palette again) and P asks for
+  // the spell list.
   const struct {
     char key;
     const char* callback;
-  } keys[] = {{'I', "OpenBackpack"},      {'K', "OpenSkillBox"},
-              {'S', "OpenStatBox"},       {'C', "ToggleObjectDisplayMode"},
-              {'L', "RequestPlayerList"}, {'P', "OpenSpellbook"}};
+    bool onlyTraces;
+  } keys[] = {{'I', "OpenBackpack", true},      {'K', "OpenSkillBox", false},
+              {'S', "OpenStatBox", true},       {'C', "ToggleObjectDisplayMode", true},
+              {'L', "RequestPlayerList", true}, {'P', "OpenSpellbook", true}};
   ASSERT_EQ(TheClientConfig.Hotkeys.Count, 6);
   TheClientConfig.Hotkeys.First();
   for (const auto& k : keys) {
@@ -233,8 +238,13 @@ TEST_F(GameStartTest, AWholeStartRunsTheThirtyStepsInOrderAndLeavesTheGameReady)
     EXPECT_EQ(TheClientConfig.Hotkeys.Current()->userData, 0u);
     TraceCapture trace;
     TheClientConfig.Hotkeys.Dispatch(static_cast<uint8_t>(k.key), 1);
-    EXPECT_EQ(trace.Text(), std::string("* KEY = ") + k.callback + "\r\n");
+    const std::string line = std::string("* KEY = ") + k.callback + "\r\n";
+    if (k.onlyTraces)
+      EXPECT_EQ(trace.Text(), line);
+    else
+      EXPECT_EQ(trace.Text().substr(0, line.size()), line);
   }
+  EXPECT_TRUE(BoxManager::IsBoxOpen(BoxIdSkill));
 
   PostMessage(MainWindow(), WM_CLOSE, 0, 0);
   EXPECT_EQ(WinMainResult(), 1);

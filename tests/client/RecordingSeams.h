@@ -70,6 +70,22 @@ class RecordingPacketBoxes : public PacketBoxes, public CallLog {
   }
   void SetGroupAutoShare(bool on) override { Add("SetGroupAutoShare " + std::to_string(on)); }
 
+  void OpenSkillOffer(const game_packets::TrainerSkills& offer) override {
+    Add("OpenSkillOffer train " + std::to_string(offer.skills.size()));
+  }
+  void OpenSkillOffer(const game_packets::SkillsToLearn& offer) override {
+    Add("OpenSkillOffer learn " + std::to_string(offer.skills.size()));
+  }
+  void RefreshSkillBox(const game_packets::SkillList& list) override {
+    Add("RefreshSkillBox " + std::to_string(list.skills.size()));
+  }
+  void OpenSpellList(const game_packets::SpellList& list) override {
+    Add("OpenSpellList " + std::to_string(list.open) + " " + std::to_string(list.spells.size()));
+  }
+  void CastQuickSpell() override { Add("CastQuickSpell"); }
+  void HighlightSpellTargets() override { Add("HighlightSpellTargets"); }
+  void EndSpellTargetHighlight() override { Add("EndSpellTargetHighlight"); }
+
   bool FindBox(BoxId id) override {
     Add("FindBox " + std::to_string(id));
     return open.count(id) != 0;

@@ -1,0 +1,42 @@
+#include "boxes/PlacedControls.h"
+
+#include <memory>
+
+#include "ui/BoxPainter.h"
+#include "ui/ListControl.h"
+#include "ui/TextControl.h"
+#include "ui/TimedControl.h"
+
+namespace placed_controls {
+
+namespace {
+
+ControlRecord* Place(BoxControl& control, BoxControlCallback callback, int32_t left, int32_t top,
+                     int32_t right, int32_t bottom) {
+  control.Attach(callback, std::make_unique<ControlRecord>(), 1);
+  ControlRecord* r = control.GetRecord();
+  r->left = left;
+  r->top = top;
+  r->right = right;
+  r->bottom = bottom;
+  return r;
+}
+
+}  // namespace
+
+void Button(TimedControl& button, BoxControlCallback callback, int32_t left, int32_t top,
+            int32_t right, int32_t bottom) {
+  Place(button, callback, left, top, right, bottom);
+}
+
+void Label(TextControl& label, int32_t x, int32_t y) {
+  Place(label, nullptr, x, y, x, y);
+}
+
+void List(ListControl& list, BoxControlCallback callback, int32_t left, int32_t top, int32_t right,
+          int32_t bottom) {
+  ControlRecord* r = Place(list, callback, left, top, right, bottom);
+  r->style.textHeight = static_cast<uint32_t>(box_painter::TextHeight());
+}
+
+}  // namespace placed_controls

@@ -1,0 +1,157 @@
+// The game's boxes behind the packet handlers' seam: the character sheet,
+// the group box and the inventory box, refreshed whether they show or not,
+// the skill box and the spellbook.
+#include <gtest/gtest.h>
+
+#include "boxes/CharacterUI.h"
+#include "boxes/GroupPlayUI.h"
+#include "boxes/InventoryUI.h"
+#include "boxes/QuickCastSpell.h"
+#include "boxes/SkillBox.h"
+#include "boxes/SpellbookBox.h"
+#include "client/GamePacketBoxes.h"
+#include "client/PacketBoxes.h"
+#include "graphics/text/TextObject.h"
+#include "input/MouseButtons.h"
+#include "tests/boxes/InventoryFixture.h"
+#include "tests/boxes/PlayerBoxesFixture.h"
+#include "tests/support/InstantClock.h"
+#include "ui/BoxIds.h"
+#include "ui/BoxManager.h"
+#include "world/Player.h"
+
+namespace {
+
+using namespace testing_support;
+
+class GameBoxesSeam : public PlayerBoxes {
+ protected:
+  void SetUp() override {
+    PlayerBoxes::SetUp();
+    Chat();
+    ClearSent();
+  }
+  GamePacketBoxes boxes_;
+};
+
+TEST_F(GameBoxesSeam, StatisticsAndSkillsRefreshTheHiddenSheet) {
+  ThePlayer.trainingPoints = 4;
+  ThePlayer.hitPoints = 7;
+  ThePlayer.maxHitPoints = 9;
+  ThePlayer.CurrentAttribute(4) = 21;
+  boxes_.UpdateCharacterStats();
+  SetSkills({{"Taming", 7, 30, 3}, {"Lore", 8, 5, 0}});
+  boxes_.UpdateCharacterSkills();
+
+  CharacterUI& sheet = *CharacterUI::GetInstance();
+  EXPECT_FALSE(sheet.IsVisible());
+  EXPECT_EQ(sheet.PointsLabel()->GetTextObject()->GetText(), "4");
+  EXPECT_EQ(sheet.HitPointsLabel()->GetTextObject()->GetText(), "7 / 9");
+  EXPECT_EQ(sheet.ValueLabel(5)->GetTextObject()->GetText(), "21");  // the row of attribute 4
+  EXPECT_EQ(sheet.SkillList()->RowCount(), 2);
+  EXPECT_TRUE(SentBytes().empty());
+}
+
+TEST_F(GameBoxesSeam, TheGroupPacketsReachTheHiddenGroupBox) {
+  boxes_.UpdateGroupMembers({{uint32_t(kOwnId), 12, 80, 1, "Ann"}, {0x77, 9, 40, 0, "Aldo"}}, true);
+  GroupPlayUI& box = *GroupPlayUI::GetInstance();
+  EXPECT_FALSE(box.IsVisible());
+  EXPECT_TRUE(box.IsLeader());
+  EXPECT_TRUE(box.AutoShares());
+  ASSERT_EQ(box.MemberList()->RowCount(), 2);
+  auto* aldo = dynamic_cast<GroupPlayUI::TextMemberUI*>(box.MemberList()->CellAt(0, 1));
+  ASSERT_NE(aldo, nullptr);
+  EXPECT_EQ(aldo->id, 0x77u);
+  EXPECT_EQ(aldo->number, 9);
+  EXPECT_EQ(aldo->hitPointPercent, 40);
+  EXPECT_EQ(aldo->leader, 0);
+  EXPECT_EQ(aldo->name, "Aldo");
+  EXPECT_EQ(aldo->GetTextObject()->GetText(), "Aldo");
+
+  boxes_.UpdateGroupMemberValue(0x77, 50);
+  EXPECT_EQ(static_cast<GroupPlayUI::HpMemberUI*>(box.MemberList()->CellAt(1, 1))->FillWidth(), 57);
+  boxes_.SetGroupAutoShare(false);
+  EXPECT_FALSE(box.AutoShares());
+  EXPECT_TRUE(box.AutoShareMark()->IsVisible());
+
+  boxes_.GroupJoinRequest(0x77, "Aldo");
+  EXPECT_TRUE(box.JoinPopup()->IsVisible());
+  EXPECT_TRUE(SentBytes().empty());
+}
+
+class InventorySeam : public InventoryBox {
+ protected:
+  GamePacketBoxes boxes_;
+};
+
+TEST_F(InventorySeam, TheBackpackEquipmentAndStatisticsReachTheHiddenInventoryBox) {
+  BagItem* rope = NewItem({Id(1), kCell, "Rope"});
+  {
+    ScopedLock<ItemList> guard(ThePlayer.inventory);
+    ThePlayer.inventory.AddTail(rope);
+  }
+  boxes_.UpdateInventory();
+  {
+    ScopedLock<Player> guard(ThePlayer);
+    ThePlayer.equipment[3].reset(NewItem({Id(2), kCell, "Helm"}));
+    ThePlayer.CurrentAttribute(5) = 17;
+  }
+  boxes_.UpdateEquipment();
+  boxes_.UpdateInventoryStats();
+
+  InventoryUI& box = *InventoryUI::GetInstance();
+  EXPECT_FALSE(box.IsVisible());
+  EXPECT_EQ(box.InventoryGrid()->ItemAt(0, 0), PictureOf(rope));
+  EXPECT_NE(PictureOf(rope), nullptr);
+  EXPECT_EQ(box.Slot(3)->lpItem, PictureOf(Worn(3)));
+  EXPECT_NE(box.Slot(3)->lpItem, nullptr);
+  EXPECT_EQ(box.Label(3)->GetTextObject()->GetText(), "17");  // the row of attribute 5
+  EXPECT_TRUE(SentBytes().empty());
+}
+
+GameBox* FindUnlocked(BoxId id) {
+  GameBox* box = BoxManager::FindBox(id);
+  if (box) box->Unlock();
+  return box;
+}
+
+// The handlers' calls reach the skill box and the spellbook.
+TEST(GamePacketBoxesTest, TheSkillAndSpellOperationsReachTheirBoxes) {
+  testing_support::InstantClock clock;
+  InstallGamePacketBoxes();
+  PacketBoxes& boxes = ThePacketBoxes();
+
+  boxes.OpenSkillOffer(game_packets::SkillsToLearn{1, {{0, 5, 50, "Herbalism"}}});
+  ASSERT_NE(FindUnlocked(BoxIdSkill), nullptr);
+  EXPECT_EQ(static_cast<SkillBox*>(FindUnlocked(BoxIdSkill))->GetMode(), SkillBox::kLearn);
+  boxes.OpenSkillOffer(game_packets::TrainerSkills{2, {{0, 7, 5, 6, 10, "Climb"}}});
+  auto* skills = static_cast<SkillBox*>(FindUnlocked(BoxIdSkill));
+  EXPECT_EQ(skills->GetMode(), SkillBox::kTrain);
+  skills->Hide();
+  boxes.RefreshSkillBox(game_packets::SkillList{});
+  EXPECT_FALSE(skills->IsHidden());
+
+  boxes.OpenSpellList(game_packets::SpellList{1, 40, 60, {{12, 0, 5, "Heal"}}});
+  auto* book = static_cast<SpellbookBox*>(FindUnlocked(BoxIdSpellbook));
+  ASSERT_NE(book, nullptr);
+  EXPECT_EQ(book->LeftPage().RowCount(), 1u);
+  EXPECT_EQ(ThePlayer.mana, 40);
+  SpellRecord heal;
+  heal.spellId = 12;
+  QuickCastSpell.Set(heal);
+  boxes.HighlightSpellTargets();
+  EXPECT_EQ(ThePlayer.HighlightMode, 1);
+  boxes.EndSpellTargetHighlight();
+  EXPECT_EQ(ThePlayer.HighlightMode, 0);
+  boxes.CastQuickSpell();
+  EXPECT_TRUE(book->IsHidden());
+  EXPECT_EQ(QuickCastSpell.Get().highlightReset, 1u);
+
+  for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
+  TheMouseButtons.Reset();
+  QuickCastSpell.Clear();
+  ThePlayer.mana = ThePlayer.maxMana = 0;
+  SetPacketBoxes(nullptr);
+}
+
+}  // namespace

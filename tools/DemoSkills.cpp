@@ -1,0 +1,84 @@
+#include "tools/DemoSkills.h"
+
+#include <cstdio>
+
+#include "platform/files/GameFiles.h"
+
+namespace demo_skills {
+
+namespace {
+
+std::string Hex(uint32_t id) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", id);
+  return text;
+}
+
+template <class... Fields>
+std::string Line(const Fields&... fields) {
+  std::string line;
+  ((line += (line.empty() ? "" : " ") + fields), ...);
+  return line + "\r\n";
+}
+
+std::string N(uint32_t v) {
+  return std::to_string(v);
+}
+
+}  // namespace
+
+std::vector<Skill> DemoSkills() {
+  return {
+      {1, 0, 12, "Swimming"}, {2, 1, 20, "First Aid"}, {3, 2, 5, "Tracking"}, {4, 3, 8, "Taming"}};
+}
+
+std::vector<Trainer> DemoTrainers() {
+  return {{0x00010002, -2, -2, 3, 5, 10, {{5, 50, 1, "Herbalism"}, {6, 80, 0, "Lockpicking"}}}};
+}
+
+SpellBook DemoSpellBook() {
+  return {40,
+          60,
+          {{10, 5, 5, "Light"},
+           {11, 6, 5, "Firewall"},
+           {12, 0, 5, "Heal"},
+           {13, 7, 5, "Curse"},
+           {14, 1, 5, "Bolt"}}};
+}
+
+std::string SkillsFileContent(const std::vector<Skill>& skills) {
+  std::string file = "# skill ID KIND NAME, then start ID VALUE\r\n";
+  for (const Skill& s : skills) file += Line(std::string("skill"), N(s.id), N(s.useKind), s.name);
+  for (const Skill& s : skills)
+    if (s.startValue != 0) file += Line(std::string("start"), N(s.id), N(s.startValue));
+  return file;
+}
+
+std::string TrainersFileContent(const std::vector<Trainer>& trainers) {
+  std::string file = "# trainer ID DX DY POINTS, then how he trains and what he teaches\r\n";
+  for (const Trainer& t : trainers) {
+    file += Line(std::string("trainer"), Hex(t.trainerId), std::to_string(t.dx),
+                 std::to_string(t.dy), N(t.points));
+    file += Line(std::string("trains"), N(t.aboveValue), N(t.costPerPoint));
+    for (const Lesson& l : t.teaches)
+      file += Line(std::string("teaches"), N(l.skillId), N(l.cost), N(l.flag), l.name);
+  }
+  return file;
+}
+
+std::string SpellsFileContent(const SpellBook& book) {
+  std::string file = "# mana MANA MAXIMUM, then spell ID TYPE MANA NAME\r\n";
+  file += Line(std::string("mana"), N(book.mana), N(book.maxMana));
+  for (const Spell& s : book.spells)
+    file += Line(std::string("spell"), N(s.spellId), N(s.targetType), N(s.mana), s.name);
+  return file;
+}
+
+bool Write() {
+  return platform::CreateGameFolder("Server") &&
+         platform::WriteGameFile("Server\\Skills.txt", SkillsFileContent(DemoSkills())) &&
+         platform::WriteGameFile("Server\\Trainers.txt", TrainersFileContent(DemoTrainers())) &&
+         platform::WriteGameFile("Server\\Spells.txt", SpellsFileContent(DemoSpellBook()));
+}
+
+}  // namespace demo_skills

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The stand-in server's skills, trainers and spells in the game folder's
+// "Server", and the demo's. Each file has one line per fact (CR LF), fields
+// apart by one blank, a name last, "#" starting a comment line:
+//   "Server\\Skills.txt"
+//     skill ID KIND NAME            a skill and how it is used (0 passive,
+//                                   1 at once, 2 on a tile, 3 on a creature)
+//     start ID VALUE                a new character knows the skill at VALUE
+//   "Server\\Trainers.txt"
+//     trainer ID DX DY POINTS       ID in hexadecimal ("0x..."), standing DX,
+//                                   DY tiles from the entry point, with
+//                                   POINTS to spend on the known skills
+//     trains ABOVE COST             each known skill up to its value + ABOVE,
+//                                   at COST gold a point, for the trainer above
+//     teaches ID COST FLAG NAME     a skill he teaches for COST (the list
+//                                   shows flag 0 apart)
+//   "Server\\Spells.txt"
+//     mana MANA MAXIMUM             a new character's mana
+//     spell ID TYPE MANA NAME       a spell it knows: its target type and
+//                                   what a cast costs
+namespace demo_skills {
+
+struct Skill {
+  uint16_t id;
+  uint8_t useKind;
+  uint16_t startValue;  // 0: not known at the start
+  std::string name;
+};
+
+struct Lesson {
+  uint16_t skillId;
+  uint32_t cost;
+  uint8_t flag;
+  std::string name;
+};
+
+struct Trainer {
+  uint32_t trainerId;
+  int16_t dx;
+  int16_t dy;
+  uint16_t points;
+  uint16_t aboveValue;
+  uint32_t costPerPoint;
+  std::vector<Lesson> teaches;
+};
+
+struct Spell {
+  uint16_t spellId;
+  uint8_t targetType;
+  uint16_t mana;
+  std::string name;
+};
+
+struct SpellBook {
+  uint16_t mana;
+  uint16_t maxMana;
+  std::vector<Spell> spells;
+};
+
+// One skill of each use kind, all known at the start.
+std::vector<Skill> DemoSkills();
+// The demo trainer 0x00010002 beside the entry point, off the walking row.
+std::vector<Trainer> DemoTrainers();
+// Five spells of five target types at 5 mana each, mana 40 of 60.
+SpellBook DemoSpellBook();
+
+std::string SkillsFileContent(const std::vector<Skill>& skills);
+std::string TrainersFileContent(const std::vector<Trainer>& trainers);
+std::string SpellsFileContent(const SpellBook& book);
+// Writes the demo's three files into the game folder; false when one can't
+// be written.
+bool Write();
+
+}  // namespace demo_skills
