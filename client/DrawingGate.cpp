@@ -34,5 +34,20 @@ bool DrawingGate::IsPaused() const {
 
 void DrawingGate::Pass() {
   std::unique_lock<std::mutex> lock(mutex_);
+  if (!paused_ || QuitFlag.load() != 0) return;
+  ++holding_;
+  cv_.notify_all();
   while (paused_ && QuitFlag.load() == 0) cv_.wait_for(lock, kQuitCheck);
+  --holding_;
+}
+
+bool DrawingGate::IsHolding() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return holding_ > 0;
+}
+
+bool DrawingGate::WaitUntilHolding(uint32_t realTimeoutMs) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return cv_.wait_for(lock, std::chrono::milliseconds(realTimeoutMs),
+                      [this] { return holding_ > 0; });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 // Where the drawing thread waits while another program has the focus. The
@@ -15,11 +16,17 @@ class DrawingGate {
   bool IsPaused() const;
   // Returns at once while open; otherwise once resumed or quitting.
   void Pass();
+  // Whether a thread waits in Pass now.
+  bool IsHolding() const;
+  // Waits, at most this long in real time, until a thread waits in Pass;
+  // true when one does.
+  bool WaitUntilHolding(uint32_t realTimeoutMs) const;
 
  private:
   mutable std::mutex mutex_;
-  std::condition_variable cv_;
+  mutable std::condition_variable cv_;
   bool paused_ = false;
+  int holding_ = 0;
 };
 
 extern DrawingGate TheDrawingGate;

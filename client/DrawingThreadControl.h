@@ -1,8 +1,9 @@
 #pragma once
 
-// The entry handler's one way to the drawing thread: it is made suspended on
-// the first entry into the world and resumed on every entry. This default
-// makes none. The drawing thread installs its own.
+// The one way to the drawing thread: the entry handler makes it suspended on
+// the first entry into the world and resumes it on every entry; the return
+// to the menu holds it again. This default makes none. The drawing thread
+// installs its own.
 class DrawingThreadControl {
  public:
   virtual ~DrawingThreadControl() = default;
@@ -11,6 +12,9 @@ class DrawingThreadControl {
   // Makes the thread, held before its first frame; once only.
   virtual void CreateSuspended() {}
   virtual void Resume() {}
+  // Holds the thread before its next frame, returning once it stands there
+  // (at once when there is no thread); the next Resume lets it go on.
+  virtual void HoldAtEntry() {}
 };
 
 // The control in force; null installs the default again. The installed

@@ -14,6 +14,12 @@ std::atomic<uint32_t> LevelUpTime{0};
 std::atomic<int32_t> ScrollFramesLeft{0};
 std::atomic<uint8_t> ScrollingFlag{0};
 std::atomic<uint8_t> ObjectScrollOffsetFlag{0};
+std::atomic<uint8_t> ScreenMode{0};
+std::atomic<uint8_t> ReturnToMenuFlag{0};
+std::atomic<uint8_t> StepTimeoutIconPending{0};
+std::atomic<int32_t> BoxTookKeyFlag{0};
+PublishedText EnterName;
+PublishedText ChatLine;
 
 void ResetGameStateForTest() {
   MayMoveFlag = 0;
@@ -30,4 +36,10 @@ void ResetGameStateForTest() {
   ScrollFramesLeft = 0;
   ScrollingFlag = 0;
   ObjectScrollOffsetFlag = 0;
+  ScreenMode = 0;
+  ReturnToMenuFlag = 0;
+  StepTimeoutIconPending = 0;
+  BoxTookKeyFlag = 0;
+  EnterName.Free();
+  ChatLine.Free();
 }

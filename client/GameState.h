@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "client/PublishedText.h"
+
 // What the packet handlers share with the maintenance, drawing and main
 // threads without a lock. Elsewhere already: WorldReadyFlag
 // (core/StatusIcons.h); the view's last scroll direction is the object
@@ -43,5 +45,22 @@ extern std::atomic<int32_t> ScrollFramesLeft;
 extern std::atomic<uint8_t> ScrollingFlag;
 extern std::atomic<uint8_t> ObjectScrollOffsetFlag;
 
-// Tests: every value as at start (all 0).
+// Which screen the client shows: 0 before the login screens, 2 to 22 one of
+// them, 25 in the game (the login screens give the values their meaning).
+extern std::atomic<uint8_t> ScreenMode;
+// 1 when the server sent the player back to the menu: the maintenance thread
+// runs the login screens again.
+extern std::atomic<uint8_t> ReturnToMenuFlag;
+// 1 when the maintenance thread asked for the position after an unanswered
+// step: the next frame shows the network icon once.
+extern std::atomic<uint8_t> StepTimeoutIconPending;
+// The box framework took the last key down: the keyboard does not walk.
+extern std::atomic<int32_t> BoxTookKeyFlag;
+// The character chosen to play, whose name the entry request carries.
+extern PublishedText EnterName;
+// The line the player types at the bottom of the game view (null or empty:
+// none), drawn by the drawing thread.
+extern PublishedText ChatLine;
+
+// Tests: every value as at start (all 0, the texts empty).
 void ResetGameStateForTest();

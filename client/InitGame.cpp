@@ -14,6 +14,7 @@
 #include "client/DecodeDialog.h"
 #include "client/DialogResources.h"
 #include "client/DrawTimer.h"
+#include "client/DrawingThread.h"
 #include "client/GameHotkeys.h"
 #include "client/GamePacketBoxes.h"
 #include "client/LoginDialog.h"
@@ -24,6 +25,7 @@
 #include "client/QuitSteps.h"
 #include "client/Settings.h"
 #include "client/ShowDialog.h"
+#include "client/Walking.h"
 #include "client/WinMain.h"
 #include "core/ClientConfig.h"
 #include "core/LanguageText.h"
@@ -334,6 +336,8 @@ void InitGame() {
   Step(28);
   PacketTypeStats.ZeroCountsAndTotals();
   InstallGamePacketBoxes();
+  InstallGameWalking();
+  InstallDrawingThread();
   Step(29);
   InitDoneFlag = 1;
   // Before any mouse device exists: the widget root takes the mouse events

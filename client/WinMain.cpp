@@ -5,6 +5,7 @@
 
 #include "client/AgreementDialog.h"
 #include "client/DialogResources.h"
+#include "client/DrawingThread.h"
 #include "client/InitGame.h"
 #include "client/MainWindow.h"
 #include "client/MaintenanceThread.h"
@@ -150,6 +151,7 @@ int WinMain(void* instance, void*, std::string_view commandLine, int) {
   // The quit routine saw it stop; it ends right after.
   if (!JoinMaintenanceThread(kThreadEndMs))
     OutputDebugText("The maintenance thread did not end\r\n");
+  if (!JoinDrawingThread(kThreadEndMs)) OutputDebugText("The drawing thread did not end\r\n");
   delete TheAppInfo;
   TheAppInfo = nullptr;
   return result;

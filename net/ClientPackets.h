@@ -32,6 +32,18 @@ struct Step {
   static constexpr ResendClass kResend = kOnce;
   uint16_t direction = kFirstType;
 
+  // The tile a step of `direction` moves by, x to the right and y down;
+  // (0, 0) for a value that is no direction.
+  struct Offset {
+    int32_t dx = 0;
+    int32_t dy = 0;
+  };
+  static constexpr Offset OffsetOf(uint32_t direction) {
+    constexpr Offset kOffsets[] = {{0, 0}, {0, -1}, {1, -1}, {1, 0},  {1, 1},
+                                   {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+    return direction <= kLastType ? kOffsets[direction] : Offset{};
+  }
+
   static void Layout(auto& r, auto& f) {
     if constexpr (requires { f.TypeIn(r.direction, kFirstType, kLastType); })
       f.TypeIn(r.direction, kFirstType, kLastType);

@@ -432,5 +432,18 @@ class TileSet {
   uint32_t waterCounter_ = 0;
 };
 
+// Holds the TileSet lock for a scope.
+class TileSetLockGuard {
+ public:
+  TileSetLockGuard(TileSet& tiles, int32_t tag) : tiles_(tiles), tag_(tag) { tiles_.Lock(tag_); }
+  ~TileSetLockGuard() { tiles_.Unlock(tag_); }
+  TileSetLockGuard(const TileSetLockGuard&) = delete;
+  TileSetLockGuard& operator=(const TileSetLockGuard&) = delete;
+
+ private:
+  TileSet& tiles_;
+  int32_t tag_;
+};
+
 // The one tile map of the client.
 extern TileSet TheTileSet;

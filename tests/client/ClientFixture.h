@@ -7,9 +7,14 @@
 #include <string>
 
 #include "audio/GameSoundTable.h"
+#include "client/DrawingThreadControl.h"
+#include "client/GameState.h"
 #include "client/InitGame.h"
 #include "client/MainWindow.h"
 #include "client/MaintenanceThread.h"
+#include "client/PacketBoxes.h"
+#include "client/Walking.h"
+#include "client/WalkingHooks.h"
 #include "client/WinMain.h"
 #include "core/ClientConfig.h"
 #include "core/LanguageText.h"
@@ -64,10 +69,16 @@ class ClientFixture : public ::testing::Test {
   }
 
   // What a start before left of the game's art: handles into packs that have
-  // gone, the hotkeys, the shared sounds; the packs read afresh.
+  // gone, the hotkeys, the shared sounds; the packs read afresh; the game's
+  // state and the seams it installed.
   static void ResetStartUp() {
     SetInitGameObserver(nullptr);
     EXPECT_TRUE(JoinMaintenanceThread(10000));
+    SetWalkingHooks(nullptr);
+    SetDrawingThreadControl(nullptr);
+    SetPacketBoxes(nullptr);
+    ResetGameStateForTest();
+    ResetWalkingForTest();
     TheClientConfig.Hotkeys.Clear();
     for (SpriteHandle* h :
          {&LoadingIndicator, &NetworkIndicator, &MapLoadingIndicator, &MenuPicture, &OptionPicture})

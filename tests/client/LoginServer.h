@@ -61,6 +61,9 @@ class LoginServer {
         .Click(1);
   }
 
+  // The server itself, for a test's own handlers.
+  GameServer& Server() { return server_; }
+
   int Leaves() {
     std::lock_guard<std::mutex> lock(mutex_);
     return leaves_;

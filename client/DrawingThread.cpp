@@ -1,0 +1,294 @@
+#include "client/DrawingThread.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include "boxes/ServerSend.h"
+#include "client/DrawTimer.h"
+#include "client/GameState.h"
+#include "client/MainWindow.h"
+#include "client/Walking.h"
+#include "core/StatusIcons.h"
+#include "core/ThreadControl.h"
+#include "core/ThreadTimeStats.h"
+#include "graphics/DirectDrawDisplay.h"
+#include "graphics/DisplayFrameLock.h"
+#include "graphics/HelpScreen.h"
+#include "input/Cursor.h"
+#include "input/MouseDevice.h"
+#include "net/ClientPackets.h"
+#include "platform/process/DebugOutput.h"
+#include "platform/threads/Event.h"
+#include "platform/time/Clock.h"
+#include "tilemap/TileSet.h"
+#include "world/GameViewState.h"
+#include "world/Player.h"
+#include "world/VisualObjectList.h"
+#include "world/WorldLock.h"
+
+namespace {
+
+constexpr const char* kAttackNotice = "Attack on arrival";
+
+// Ends the world wait's pauses: set by the quit routine as it begins and by
+// a Wake; the wait clears it as it starts.
+platform::Event g_wake{platform::Event::Reset::Manual};
+
+void WakeOnQuit() {
+  static std::once_flag once;
+  std::call_once(once, [] { TheThreadControl.AddQuitWake([] { g_wake.Set(); }); });
+}
+
+bool Quitting() {
+  return QuitFlag.load() != 0;
+}
+
+}  // namespace
+
+DrawingThread::DrawingThread(TileSet& tiles) : tiles_(tiles) {
+  WakeOnQuit();
+}
+
+void DrawingThread::Run() {
+  TheThreadControl.SetThreadRunning(ThreadControl::kDrawingThread);
+  TheThreadTimeStats.RegisterThread(platform::CurrentThreadId(), "Drawing Thread");
+  while (!Quitting()) {
+    // The window's pause first: a thread it held must still stop at the
+    // entry gate if that closed meanwhile.
+    TheDrawingGate.Pass();
+    entry_.Pass();
+    if (Quitting()) break;
+    ApplyConfirmedStep(false);
+    WaitForFrameTimer();
+    if (Quitting()) break;
+    // Held while it waited: back to the gates, nothing drawn.
+    if (entry_.IsPaused()) continue;
+    ApplyConfirmedStep(true);
+    DrawFrame();
+  }
+  TheThreadControl.SetThreadStopped(ThreadControl::kDrawingThread);
+}
+
+void DrawingThread::WaitForFrameTimer() {
+  if (const std::shared_ptr<platform::Event> event = DrawScreenEvent.load()) {
+    event->Wait();
+    return;
+  }
+  // No frame timer (yet): frames at its pace.
+  Pause(kDrawTimerPeriodMs);
+}
+
+void DrawingThread::WakeFrameWait() {
+  if (const std::shared_ptr<platform::Event> event = DrawScreenEvent.load()) event->Pulse();
+}
+
+void DrawingThread::Wake() {
+  g_wake.Set();
+  WakeFrameWait();
+}
+
+void DrawingThread::Pause(uint32_t ms) {
+  if (!Quitting()) g_wake.Wait(ms);
+}
+
+void DrawingThread::ApplyConfirmedStep(bool afterWait) {
+  if (PendingStep.active.load() == 0 || ScrollFramesLeft.load() != 0) return;
+  MayMoveFlag = 1;
+  VisualObjectList& world = TheVisualObjectList;
+  {
+    const TileSetLockGuard tiles(tiles_, afterWait ? kScrollAfterWaitTag : kScrollTag);
+    const WorldLockGuard objects(world.worldLock, 0);
+    ScrollFramesLeft = kScrollFrames * std::max(tiles_.ScrollDivisor, 1);
+    world.ScrollView(static_cast<int8_t>(PendingStep.dx.load()),
+                     static_cast<int8_t>(PendingStep.dy.load()));
+    // Taken over at once: an object added from now on stands against the
+    // view this step has moved.
+    PendingStep.active = 0;
+    // Also turns the own figure to the step's facing.
+    tiles_.SwapViewSurfaces();
+  }
+  ScrollingFlag = 1;
+  platform::OutputDebugText(afterWait ? "Continue with 1a\r\n" : "Continue with 2a\r\n");
+
+  if (WalkToObjectFlag.load() != 0) {
+    int32_t dx = 0, dy = 0;
+    WorldTile own;
+    {
+      const WorldLockGuard objects(world.worldLock,
+                                   afterWait ? kTargetTileAfterWaitTag : kTargetTileTag);
+      // An object that has gone leaves the own tile: the action goes at once.
+      if (!world.GetObjectTile(TargetObjectId.load(), dx, dy)) dx = dy = 0;
+      own = {ThePlayer.x, ThePlayer.y};
+    }
+    const int32_t x = own.x + dx, y = own.y + dy;
+    SetWalkTarget(x, y);
+    if (AttackPendingFlag.load() != 0)
+      AttackTile.Store({static_cast<int16_t>(x), static_cast<int16_t>(y)});
+    ShortenWalkTarget();
+    if (UsePendingFlag.load() != 0) ShortenWalkTarget();
+  }
+
+  if (!IsWalkDone()) {
+    LastStepTime = platform::NowMs();
+    MayMoveFlag = 0;
+    const uint16_t d = GetWalkDirection();
+    int32_t occupant = 0;
+    if (d != 0) {
+      const client_packets::Step::Offset next = client_packets::Step::OffsetOf(d);
+      const WorldLockGuard objects(world.worldLock,
+                                   afterWait ? kNeighbourAfterWaitTag : kNeighbourTag);
+      occupant = world.GetIdAt(next.dx, next.dy);
+    }
+    // An attack walk never steps onto an object.
+    if (d != 0 && (AttackPendingFlag.load() == 0 || occupant == 0))
+      SendToServer(client_packets::Step{d});
+  } else {
+    SendArrivalAction();
+  }
+
+  if (PositionReportPending.exchange(0) != 0) {
+    MayMoveFlag = 0;
+    client_packets::PositionReport report;
+    {
+      const WorldLockGuard objects(world.worldLock, 0);
+      report = {world.playerWalkFacing.load(), static_cast<uint16_t>(ThePlayer.x),
+                static_cast<uint16_t>(ThePlayer.y)};
+    }
+    SendToServer(client_packets::PositionRequest{});
+    SendToServer(report);
+  }
+}
+
+void DrawingThread::SendArrivalAction() {
+  const auto at = [](const AtomicTile& tile) {
+    const WorldTile t = tile.Load();
+    return std::pair<uint16_t, uint16_t>(static_cast<uint16_t>(t.x), static_cast<uint16_t>(t.y));
+  };
+  const uint32_t id = static_cast<uint32_t>(TargetObjectId.load());
+  if (AttackPendingFlag.exchange(0) != 0) {
+    WalkToObjectFlag = 0;
+    CancelWalk(kAttackNotice);
+    const auto [x, y] = at(AttackTile);
+    SendToServer(client_packets::Attack{x, y, id});
+  } else if (UsePendingFlag.exchange(0) != 0) {
+    WalkToObjectFlag = 0;
+    const auto [x, y] = at(UseTile);
+    SendToServer(client_packets::Use{x, y, id});
+  } else if (ActionPendingFlag.exchange(0) != 0) {
+    WalkToObjectFlag = 0;
+    const auto [x, y] = at(ActionTile);
+    SendToServer(client_packets::Act{x, y, id});
+  }
+}
+
+void DrawingThread::DrawFrame() {
+  if (TheHelpScreen.IsShown()) {
+    DrawHelpPage();
+  } else {
+    if (!WaitForWorld()) return;
+    DrawTileView();
+  }
+  {
+    const std::lock_guard<platform::RecursiveLock> frame(DisplayFrameLock);
+    DrawCursor();
+    if (TheDisplay && !TheDisplay->IsWindowed()) FlipFrame();
+  }
+  RebuildGridsIfPending();
+  CountScrollFrame();
+}
+
+void DrawingThread::DrawHelpPage() {
+  TheHelpScreen.Draw();
+}
+
+bool DrawingThread::WaitForWorld() {
+  // A wake before this looked at the gate finds it closed below.
+  g_wake.ResetEvent();
+  while (WorldReadyFlag.load() == 0) {
+    if (Quitting() || entry_.IsPaused()) return false;
+    Pause(kWorldWaitMs);
+  }
+  return !Quitting();
+}
+
+void DrawingThread::DrawTileView() {
+  const TileSetLockGuard tiles(tiles_, kFrameTag);
+  const WorldLockGuard objects(TheVisualObjectList.worldLock, 0);
+  const std::lock_guard<platform::RecursiveLock> frame(DisplayFrameLock);
+  tiles_.Render(ScrollingFlag.load());
+}
+
+void DrawingThread::DrawCursor() {
+  int32_t x = 0, y = 0;
+  MouseDevice::GetPosition(x, y);
+  Cursor::GetInstance().Draw(x, y);
+}
+
+void DrawingThread::FlipFrame() {
+  PrimarySurface.Use()->Flip(platform::DDFLIP_WAIT);
+}
+
+void DrawingThread::RebuildGridsIfPending() {
+  if (RebuildGridsPending.load() == 0) return;
+  {
+    const WorldLockGuard objects(TheVisualObjectList.worldLock, kGridsTag);
+    TheVisualObjectList.RebuildGrids();
+  }
+  RebuildGridsPending = 0;
+}
+
+void DrawingThread::CountScrollFrame() {
+  if (ScrollFramesLeft.load() > 0) --ScrollFramesLeft;
+  if (ScrollFramesLeft.load() == 0) ScrollingFlag = 0;
+}
+
+DrawingThreadRunner::~DrawingThreadRunner() {
+  // The thread ends once QuitFlag is set, which the quit routine always is.
+  thread_.Join();
+  platform::Thread* self = &thread_;
+  DrawingThreadHandle.compare_exchange_strong(self, nullptr);
+}
+
+void DrawingThreadRunner::CreateSuspended() {
+  if (created_.exchange(true)) return;
+  body_.EntryGate().Pause();
+  if (!thread_.Start([this] { body_.Run(); }, "Drawing Thread")) return;
+  DrawingThreadHandle = &thread_;
+}
+
+void DrawingThreadRunner::Resume() {
+  body_.EntryGate().Resume();
+}
+
+void DrawingThreadRunner::HoldAtEntry() {
+  DrawingGate& entry = body_.EntryGate();
+  entry.Pause();
+  if (!created_.load()) return;
+  // Standing at either gate, the thread starts no frame until resumed.
+  while (thread_.Running() && !Quitting() && !entry.IsHolding() && !TheDrawingGate.IsHolding()) {
+    body_.Wake();
+    (void)entry.WaitUntilHolding(kHoldLookMs);  // looked at again in the loop's test
+  }
+}
+
+bool DrawingThreadRunner::Join(uint32_t realTimeoutMs) {
+  if (!thread_.Join(realTimeoutMs)) return false;
+  platform::Thread* self = &thread_;
+  DrawingThreadHandle.compare_exchange_strong(self, nullptr);
+  return true;
+}
+
+DrawingThreadRunner& GameDrawingThread() {
+  static DrawingThread body(TheTileSet);
+  static DrawingThreadRunner runner(body);
+  return runner;
+}
+
+void InstallDrawingThread() {
+  SetDrawingThreadControl(&GameDrawingThread());
+}
+
+bool JoinDrawingThread(uint32_t realTimeoutMs) {
+  return GameDrawingThread().Join(realTimeoutMs);
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "client/DrawingGate.h"
+#include "client/DrawingThreadControl.h"
+#include "platform/threads/Thread.h"
+
+class TileSet;
+
+// The drawing thread (thread id 3), which composes and presents the game
+// screen once the player is in the world. Made at the first entry into the
+// world, it waits at its entry gate until resumed; then, for every pulse of
+// the frame timer, it finishes the step the server confirmed (the scroll's
+// start, the walk's next step, the action waiting at its end, the position
+// report) and draws one frame. It passes the window's gate (TheDrawingGate)
+// and its entry gate atop each frame, so it never stops inside one.
+class DrawingThread {
+ public:
+  // World and tile-map lock tags: the scroll's start (before the first wait,
+  // after a wait), the target's tile, the neighbour's object, the frame and
+  // the grids' rebuild.
+  static constexpr int32_t kScrollTag = 110;
+  static constexpr int32_t kScrollAfterWaitTag = 115;
+  static constexpr int32_t kTargetTileTag = 112;
+  static constexpr int32_t kTargetTileAfterWaitTag = 117;
+  static constexpr int32_t kNeighbourTag = 113;
+  static constexpr int32_t kNeighbourAfterWaitTag = 118;
+  static constexpr int32_t kFrameTag = 119;
+  static constexpr int32_t kGridsTag = 121;
+  // A step scrolls in this many frames, times the tile map's divisor.
+  static constexpr int32_t kScrollFrames = 4;
+  // The frame waits in pauses this long for the objects of the world.
+  static constexpr uint32_t kWorldWaitMs = 50;
+
+  explicit DrawingThread(TileSet& tiles);
+  virtual ~DrawingThread() = default;
+  DrawingThread(const DrawingThread&) = delete;
+  DrawingThread& operator=(const DrawingThread&) = delete;
+
+  // The thread's body: frames until QuitFlag is set.
+  void Run();
+  // Closed while the thread must not start a frame (before the first entry,
+  // during the return to the menu).
+  DrawingGate& EntryGate() { return entry_; }
+
+  // The bookkeeping of a confirmed step (PendingStep), once the scroll of
+  // the last one has ended; afterWait names the call after the frame wait.
+  void ApplyConfirmedStep(bool afterWait);
+  // One frame, from the help page or the world to the flip; given up before
+  // it draws anything when the thread is to quit or is held.
+  void DrawFrame();
+
+  // Ends the thread's waits (for the frame timer, for the world), so that
+  // it looks at its gates again.
+  void Wake();
+
+ protected:
+  // Waits for the frame timer's next pulse (or the quit), and ends that wait.
+  virtual void WaitForFrameTimer();
+  virtual void WakeFrameWait();
+
+  // The frame's steps, in order. Steps 4 to 9 (texts, boxes, widgets, the
+  // network icon) come between DrawTileView and DrawCursor.
+  virtual void DrawHelpPage();
+  // False when the frame is given up: quitting or held at the entry gate.
+  virtual bool WaitForWorld();
+  virtual void DrawTileView();
+  virtual void DrawCursor();
+  virtual void FlipFrame();
+  virtual void RebuildGridsIfPending();
+  virtual void CountScrollFrame();
+
+ private:
+  // The action waiting at the walk's end: the first of attack, use and act.
+  void SendArrivalAction();
+  // A pause on the clock in force that the quit or a Wake ends.
+  void Pause(uint32_t ms);
+
+  TileSet& tiles_;
+  DrawingGate entry_;
+};
+
+// The drawing thread behind the one way to it (DrawingThreadControl).
+class DrawingThreadRunner : public DrawingThreadControl {
+ public:
+  // How long the hold waits in real time before it wakes the thread again.
+  static constexpr uint32_t kHoldLookMs = 5;
+
+  explicit DrawingThreadRunner(DrawingThread& body) : body_(body) {}
+  ~DrawingThreadRunner() override;
+
+  bool IsCreated() override { return created_.load(); }
+  void CreateSuspended() override;
+  void Resume() override;
+  void HoldAtEntry() override;
+
+  // Waits, at most this long in real time, for the thread to end; true when
+  // it has ended or never ran.
+  bool Join(uint32_t realTimeoutMs);
+  platform::Thread& Thread() { return thread_; }
+
+ private:
+  DrawingThread& body_;
+  platform::Thread thread_;
+  std::atomic<bool> created_{false};
+};
+
+// The game's drawing thread over TheTileSet, installed as the one way to it.
+DrawingThreadRunner& GameDrawingThread();
+void InstallDrawingThread();
+// WinMain's last wait for it, after the quit routine.
+bool JoinDrawingThread(uint32_t realTimeoutMs);

@@ -1,0 +1,179 @@
+// The maintenance thread as it runs: the login screens' part it needs, the
+// game loop, and the way back to the menu and into the world again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "client/DrawingThread.h"
+#include "client/LoginScreens.h"
+#include "client/MaintenanceThread.h"
+#include "net/LoginPackets.h"
+#include "net/PacketCodec.h"
+#include "platform/time/Clock.h"
+#include "platform/window/Window.h"
+#include "tests/client/GameLoopFixture.h"
+#include "tests/client/SteppedDrawingThread.h"
+#include "tests/support/Eventually.h"
+#include "tilemap/TileSet.h"
+
+namespace {
+
+using testing_support::Eventually;
+
+// The server's packets as the transport hands them over, in login delivery
+// to the login queue.
+void Deliver(MVNPacket packet) {
+  packet.Seal();
+  const uint8_t* bytes = nullptr;
+  int32_t size = 0;
+  packet.GetBuffer(&bytes, &size);
+  OnNetworkReceive(platform::SocketAddress(), bytes, size);
+}
+void DeliverList(std::vector<login_packets::CharacterEntry> characters) {
+  login_packets::CharacterList list;
+  list.characters = std::move(characters);
+  Deliver(BuildPacket(list));
+}
+
+class LoginScreensTest : public testing_support::GameLoopFixture {
+ protected:
+  LoginScreensTest() {
+    platform::ResetWindowsForTest();
+    platform::RegisterWindowClass("LoginScreensTest", &platform::DefWindowProc);
+    (void)platform::CreateWindow("LoginScreensTest", "", 0, 0, 0, 0);
+    TheServerConnection.SetDeliveryMode(ServerConnection::kDeliverToLogin);
+  }
+  ~LoginScreensTest() override {
+    MVNPacket* p = nullptr;
+    TheServerConnection.Lock();
+    while (TheServerConnection.PopPacket(p)) delete p;
+    TheServerConnection.Unlock();
+    platform::ResetWindowsForTest();
+  }
+  static bool ClosePosted() {
+    platform::WindowMessage m;
+    while (platform::PeekMessage(m, true))
+      if (m.message == platform::WM_CLOSE) return true;
+    return false;
+  }
+};
+
+TEST_F(LoginScreensTest, TheFirstCharacterOfTheListIsPlayedAndNoneClosesTheWindow) {
+  // Waiting since the login: a keep-alive, a list cut short, the list.
+  Deliver(BuildPacket(login_packets::KeepAlive{}));
+  MVNPacket cut;
+  for (uint8_t b : {0x00, 0x1A, 0x02, 0x04}) cut.AddByte(b);
+  Deliver(cut);
+  DeliverList({{"Bram", 10005, 3}, {"Ann", 10006, 1}});
+  RunLoginScreens(TheGameLoopState);
+  EXPECT_EQ(Sent(), Payloads({"001a", "000a"}));
+  EXPECT_EQ(ScreenMode.load(), 25);
+  EXPECT_EQ(AwaitingWorldFlag.load(), 1);
+  ASSERT_TRUE(EnterName.Get());
+  EXPECT_EQ(*EnterName.Get(), "Bram");
+  EXPECT_EQ(TheVisualObjectList.playerObject.type, 10005);
+  EXPECT_FALSE(ClosePosted());
+
+  ResetAll();
+  TheServerConnection.SetDeliveryMode(ServerConnection::kDeliverToLogin);
+  TakeSent();
+  DeliverList({});
+  RunLoginScreens(TheGameLoopState);
+  EXPECT_EQ(Sent(), Payloads({"001a"}));
+  EXPECT_TRUE(ClosePosted());
+  EXPECT_EQ(AwaitingWorldFlag.load(), 0);
+  EXPECT_NE(ScreenMode.load(), 25);
+}
+
+// The whole thread under the manual clock, the drawing thread's frame timer
+// in the test's hand.
+class GameLoopThreadTest : public LoginScreensTest {
+ protected:
+  GameLoopThreadTest() { SetDrawingThreadControl(&runner_); }
+  ~GameLoopThreadTest() override {
+    Quit();
+    SetDrawingThreadControl(nullptr);
+  }
+
+  void Quit() {
+    if (QuitFlag.load() == 0) {
+      auto quit = std::async(std::launch::async, [] { TheThreadControl.Quit(); });
+      EXPECT_TRUE(clock_->AdvanceUntil(
+          [&] { return quit.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 15));
+    }
+    EXPECT_TRUE(maintenance_.Join(10000));
+    EXPECT_TRUE(runner_.Join(10000));
+  }
+  size_t SentOf(uint16_t type) {
+    const auto sent = Sent();
+    return static_cast<size_t>(std::count_if(sent.begin(), sent.end(), [&](const auto& p) {
+      return p.size() >= 2 && (p[0] << 8 | p[1]) == type;
+    }));
+  }
+  bool AdvanceUntil(const std::function<bool()>& done) {
+    return clock_->AdvanceUntil(done, MaintenanceLoop::kPassMs);
+  }
+  static bool HasObject(int32_t id) {
+    const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
+    return TheVisualObjectList.HasObject(id);
+  }
+  static void AddObject(int32_t id) {
+    const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
+    TheVisualObjectList.AddObject(id, 10, kX + 2, kY + 1, 0, 0, 0, 100);
+  }
+
+  platform::ScopedManualClock clock_{30000};
+  TileSet tiles_;
+  testing_support::SteppedDrawingThread drawing_{tiles_};
+  DrawingThreadRunner runner_{drawing_};
+  platform::Thread maintenance_;
+};
+
+TEST_F(GameLoopThreadTest, TheMenuCodeRunsTheScreensAgainAndTheWorldIsEnteredAnew) {
+  // The loop as the thread runs it (without the mouse thread it starts).
+  ASSERT_TRUE(maintenance_.Start([] {
+    MaintenanceLoop loop(TheGameLoopState);
+    loop.Run();
+  }));
+  ASSERT_TRUE(Eventually([&] { return SentOf(26) == 1; }));
+  DeliverList({{"Bram", 0, 1}});
+  ASSERT_TRUE(AdvanceUntil([&] { return SentOf(13) == 1; }));
+  EXPECT_EQ(TheServerConnection.DeliveryMode(), ServerConnection::kDeliverToGame);
+  EXPECT_EQ(ScreenMode.load(), 25);
+
+  // The server lets the player in (the drawing thread made and resumed)
+  // and lists an object.
+  AwaitingWorldFlag = 0;
+  InGameFlag = 1;
+  TheDrawingThreadControl().CreateSuspended();
+  TheDrawingThreadControl().Resume();
+  AddObject(0x0300);
+
+  // Back to the menu.
+  ReturnToMenuFlag = 1;
+  ASSERT_TRUE(AdvanceUntil([&] { return SentOf(26) == 2; }));
+  EXPECT_EQ(ReturnToMenuFlag.load(), 0);
+  EXPECT_TRUE(drawing_.EntryGate().IsHolding());
+  EXPECT_FALSE(HasObject(0x0300));
+  EXPECT_EQ(InGameFlag.load(), 0);
+  EXPECT_EQ(TheServerConnection.DeliveryMode(), ServerConnection::kDeliverToLogin);
+  EXPECT_EQ(drawing_.Frames(), 0);
+
+  // The screens again, and the entry asked for a second time.
+  DeliverList({{"Bram", 0, 1}});
+  ASSERT_TRUE(AdvanceUntil([&] { return SentOf(13) == 2; }));
+  EXPECT_EQ(TheServerConnection.DeliveryMode(), ServerConnection::kDeliverToGame);
+  EXPECT_TRUE(drawing_.EntryGate().IsHolding());
+  AwaitingWorldFlag = 0;
+  TheDrawingThreadControl().Resume();
+  EXPECT_TRUE(drawing_.WaitUntilWaiting());
+  AddObject(0x0300);
+  EXPECT_TRUE(HasObject(0x0300));
+  Quit();
+  EXPECT_EQ(SentOf(13), 2u);
+}
+
+}  // namespace
