@@ -36,6 +36,17 @@ extern std::atomic<uint8_t> RebuildGridsPending;
 // "Level Up!" is shown while the flag is set; it goes 5000 ms after the time.
 extern std::atomic<uint8_t> LevelUpFlag;
 extern std::atomic<uint32_t> LevelUpTime;
+// 1 from the start: the welcome page of a new character is shown once a run.
+extern std::atomic<uint8_t> WelcomePagePending;
+
+// What the login and character screens show; they give the values their
+// meaning. The main menu (the character list) is kScreenModeMainMenu.
+inline constexpr int32_t kScreenModeMainMenu = 5;
+extern std::atomic<int32_t> ScreenMode;
+// 1 when the game must go back to the main menu (the server's menu code 0 or
+// a refused entry): the game loop and the login screens act on it. Set on the
+// packet thread, which never waits for the screens itself.
+extern std::atomic<uint8_t> ReturnToMenuFlag;
 
 // The smooth scroll of one tile: the frames it has left, whether the view
 // scrolls, and whether the objects are drawn with the scroll's offset.
@@ -43,5 +54,5 @@ extern std::atomic<int32_t> ScrollFramesLeft;
 extern std::atomic<uint8_t> ScrollingFlag;
 extern std::atomic<uint8_t> ObjectScrollOffsetFlag;
 
-// Tests: every value as at start (all 0).
+// Tests: every value as at start (all 0 but WelcomePagePending, 1).
 void ResetGameStateForTest();

@@ -20,6 +20,7 @@
 #include "platform/dialog/DialogScript.h"
 #include "platform/process/DebugOutput.h"
 #include "platform/window/Window.h"
+#include "tilemap/TileSet.h"
 #include "tests/client/LoginFixture.h"
 #include "tests/client/LoginServer.h"
 #include "tests/support/Eventually.h"
@@ -73,6 +74,7 @@ class ClientFixture : public ::testing::Test {
          {&LoadingIndicator, &NetworkIndicator, &MapLoadingIndicator, &MenuPicture, &OptionPicture})
       h->Release();
     for (SpriteHandle& h : TheVisualObjectList.objectSprites) h.Release();
+    TheTileSet.ReleaseTileSprites();
     SoundObject::SetNoMusic(0);
     for (SoundObject* sound : {&OpenBoxSound, &EquipSound, &AlertSound}) sound->Release(true);
     TheSpritePack.Reset();
