@@ -1,0 +1,18 @@
+#include "tools/ServerDataWriters.h"
+
+#include "tools/DemoServerWorld.h"
+#include "tools/DemoShops.h"
+#include "tools/ServerChatData.h"
+
+namespace tools {
+
+const std::vector<ServerDataWriter>& ServerDataWriters() {
+  static const std::vector<ServerDataWriter> writers = {
+      {"the items, skills and start", &WriteDemoServerWorld},
+      {"the shops", &demo_shops::Write},
+      {"the channels and residents", [] { return WriteServerChatData(DemoServerChatData()); }},
+  };
+  return writers;
+}
+
+}  // namespace tools
