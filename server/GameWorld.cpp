@@ -105,11 +105,13 @@ void GameWorld::Install() {
   on(client_packets::CommitAttributes::kType, &GameWorld::OnCommitAttributes);
   server_.SetHandler(client_packets::DropItems::kType,
                      [this](GameServer&, PeerState& peer, MVNPacket& packet) {
-                       OnRemoveItems(peer, packet, "drops");
+                       const auto drop = ReadPacket<client_packets::DropItems>(packet);
+                       RemoveItems(peer, drop.itemIds, "drops");
                      });
   server_.SetHandler(client_packets::DestroyItems::kType,
                      [this](GameServer&, PeerState& peer, MVNPacket& packet) {
-                       OnRemoveItems(peer, packet, "destroys");
+                       const auto destroy = ReadPacket<client_packets::DestroyItems>(packet);
+                       RemoveItems(peer, destroy.itemIds, "destroys");
                      });
 }
 
@@ -427,9 +429,8 @@ void GameWorld::OnTakeOff(PeerState& peer, MVNPacket& packet) {
   SendStatistics(peer, after);
 }
 
-void GameWorld::OnRemoveItems(PeerState& peer, MVNPacket& packet, const char* what) {
-  // Drop (84) and destroy (85) share their layout.
-  const client_packets::DropItems request = ReadPacket<client_packets::DropItems>(packet);
+void GameWorld::RemoveItems(PeerState& peer, const std::vector<uint32_t>& itemIds,
+                            const char* what) {
   std::lock_guard<std::mutex> lock(mutex_);
   const std::optional<std::string> name = Playing(peer);
   if (!name) return;
@@ -437,9 +438,9 @@ void GameWorld::OnRemoveItems(PeerState& peer, MVNPacket& packet, const char* wh
   CharacterRecord after;
   store_.Change(*name, [&](CharacterRecord& c) {
     // Refused whole: more than the backpack holds, one twice or one not in it.
-    if (request.itemIds.size() > c.backpack.size()) return;
-    const std::set<uint32_t> ids(request.itemIds.begin(), request.itemIds.end());
-    if (ids.size() != request.itemIds.size()) return;
+    if (itemIds.size() > c.backpack.size()) return;
+    const std::set<uint32_t> ids(itemIds.begin(), itemIds.end());
+    if (ids.size() != itemIds.size()) return;
     for (uint32_t id : ids)
       if (InBackpack(c, id) == c.backpack.end()) return;
     std::erase_if(c.backpack, [&](const CarriedItem& item) { return ids.count(item.id) != 0; });
@@ -450,7 +451,7 @@ void GameWorld::OnRemoveItems(PeerState& peer, MVNPacket& packet, const char* wh
     server_.Log(*name + " " + what + " items it does not carry: refused");
     return;
   }
-  server_.Log(*name + " " + what + " " + std::to_string(request.itemIds.size()) + " items");
+  server_.Log(*name + " " + what + " " + std::to_string(itemIds.size()) + " items");
   SendBackpack(peer, after, 0);
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "net/PacketFields.h"
 #include "platform/sockets/SocketAddress.h"
@@ -98,7 +99,8 @@ class GameWorld {
   void OnItemName(PeerState& peer, MVNPacket& packet);
   void OnEquip(PeerState& peer, MVNPacket& packet);
   void OnTakeOff(PeerState& peer, MVNPacket& packet);
-  void OnRemoveItems(PeerState& peer, MVNPacket& packet, const char* what);
+  // A drop (84) or a destruction (85) of carried items.
+  void RemoveItems(PeerState& peer, const std::vector<uint32_t>& itemIds, const char* what);
   void OnCommitAttributes(PeerState& peer, MVNPacket& packet);
 
   GameServer& server_;
