@@ -98,8 +98,8 @@ void WriteItem(std::string& text, std::vector<std::string> fields, const Carried
 
 uint32_t ExperienceOfLevel(uint16_t level) {
   const uint64_t steps = level > 0 ? level - 1u : 0u;
-  return static_cast<uint32_t>(std::min<uint64_t>(100 * steps * steps,
-                                                  std::numeric_limits<uint32_t>::max()));
+  return static_cast<uint32_t>(
+      std::min<uint64_t>(100 * steps * steps, std::numeric_limits<uint32_t>::max()));
 }
 
 CharacterStore::CharacterStore(std::string path) : path_(std::move(path)) {}
@@ -173,8 +173,7 @@ bool CharacterStore::Save(std::string* error) const {
       std::vector<std::string> attributes = {"attributes"};
       for (uint16_t a : c.attributes) attributes.push_back(N(a));
       text += Join(attributes);
-      for (const SkillValue& skill : c.skills)
-        text += Join({"skill", N(skill.id), N(skill.value)});
+      for (const SkillValue& skill : c.skills) text += Join({"skill", N(skill.id), N(skill.value)});
       for (const CarriedItem& item : c.backpack) WriteItem(text, {"carried"}, item);
       for (size_t p = 0; p < c.worn.size(); ++p)
         if (c.worn[p]) WriteItem(text, {"worn", N(p)}, *c.worn[p]);

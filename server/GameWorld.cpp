@@ -78,7 +78,8 @@ CharacterRecord GameWorld::StartCharacter(const server_world::World& world,
   c.points = s.points;
   c.statistic = s.statistic;
   c.money = s.money;
-  for (const server_world::StartSkill& skill : s.skills) c.skills.push_back({skill.id, skill.value});
+  for (const server_world::StartSkill& skill : s.skills)
+    c.skills.push_back({skill.id, skill.value});
   for (const std::string& item : s.kit)
     if (const ItemKind* kind = world.FindItem(item))
       c.backpack.push_back({0, kind->appearance, kind->name});
@@ -271,9 +272,8 @@ void GameWorld::OnEnter(PeerState& peer, MVNPacket& packet) {
   std::lock_guard<std::mutex> lock(mutex_);
   game_packets::EnterWorld answer;
   answer.time = clock_.Now(platform::NowMs());
-  const std::optional<CharacterRecord> found = CharacterStore::IsValidName(request.name)
-                                                   ? store_.Find(request.name)
-                                                   : std::nullopt;
+  const std::optional<CharacterRecord> found =
+      CharacterStore::IsValidName(request.name) ? store_.Find(request.name) : std::nullopt;
   if (!found || !platform::EqualsIgnoringAsciiCase(found->account, peer.account)) {
     // The client still places its view: at the start.
     answer.result = kEntryRefused;

@@ -203,10 +203,11 @@ bool ParseWorld(const std::string& items, const std::string& skills, const std::
     return false;
   for (const StartSkill& skill : read.start.skills)
     if (!read.FindSkill(skill.id))
-      return errors.In(kStartFile, "skill " + std::to_string(skill.id) + " is not in " +
-                                       kSkillsFile);
+      return errors.In(kStartFile,
+                       "skill " + std::to_string(skill.id) + " is not in " + kSkillsFile);
   for (const std::string& name : read.start.kit)
-    if (!read.FindItem(name)) return errors.In(kStartFile, "item " + name + " is not in " + kItemsFile);
+    if (!read.FindItem(name))
+      return errors.In(kStartFile, "item " + name + " is not in " + kItemsFile);
   world = std::move(read);
   return true;
 }
@@ -217,7 +218,8 @@ bool WriteWorld(const World& world) {
   const std::optional<std::string> start = FormatStart(world.start);
   return items && skills && start && platform::CreateGameFolder("Server") &&
          platform::WriteGameFile(kItemsFile, *items) &&
-         platform::WriteGameFile(kSkillsFile, *skills) && platform::WriteGameFile(kStartFile, *start);
+         platform::WriteGameFile(kSkillsFile, *skills) &&
+         platform::WriteGameFile(kStartFile, *start);
 }
 
 std::optional<World> ReadWorld(std::string* error) {

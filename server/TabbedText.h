@@ -47,7 +47,8 @@ bool Number(std::string_view field, T& out, int64_t low = std::numeric_limits<T>
 // The fields joined by tabs, ended by `end`.
 inline std::string Join(const std::vector<std::string>& fields, const char* end = "\n") {
   std::string line;
-  for (const std::string& field : fields) line += (line.empty() ? "" : std::string(1, kTab)) + field;
+  for (const std::string& field : fields)
+    line += (line.empty() ? "" : std::string(1, kTab)) + field;
   return line + end;
 }
 

@@ -7,8 +7,8 @@ namespace tools {
 server_world::World DemoServerWorld() {
   using server_world::kGivesMana;
   using server_world::kHeals;
-  using server_world::kNoUse;
   using server_world::kNotWorn;
+  using server_world::kNoUse;
   server_world::World world;
   // Appearance, name, position, bonuses to attributes 1 to 7, price, use, amount.
   world.items = {

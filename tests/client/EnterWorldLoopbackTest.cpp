@@ -173,10 +173,9 @@ TEST_F(EnterWorldLoopback, TheClientHoldsTheServersCharacterAndASecondRunEntersW
         std::regex("game time (\\d+):(\\d+):(\\d+) on day (\\d+) of week (\\d+), month (\\d+), "
                    "year (\\d+)")))
         << line;
-    const std::array<int32_t, 7> clock = {TheGameClock.hour, TheGameClock.minute,
-                                          TheGameClock.second, TheGameClock.day,
-                                          TheGameClock.week, TheGameClock.month,
-                                          TheGameClock.year};
+    const std::array<int32_t, 7> clock = {
+        TheGameClock.hour, TheGameClock.minute, TheGameClock.second, TheGameClock.day,
+        TheGameClock.week, TheGameClock.month,  TheGameClock.year};
     for (size_t i = 0; i < clock.size(); ++i) EXPECT_EQ(clock[i], std::stoi(time[i + 1])) << i;
     EXPECT_TRUE(Eventually([&] { return program.Printed(": type 46, "); }));
 

@@ -110,9 +110,8 @@ TEST_F(EnterWorldTest, AcceptedResultsEnterAndRefusedOnesOnlyPlaceTheViewAndRetu
   struct Case {
     uint8_t result;
     bool enters;
-  } cases[] = {{0, true},  {1, true},  {2, true},  {3, false}, {4, false},
-               {5, false}, {6, false}, {7, false}, {8, false}, {9, true},
-               {10, true}, {11, true}, {12, false}};
+  } cases[] = {{0, true},  {1, true},  {2, true}, {3, false}, {4, false}, {5, false}, {6, false},
+               {7, false}, {8, false}, {9, true}, {10, true}, {11, true}, {12, false}};
   int entered = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.result));

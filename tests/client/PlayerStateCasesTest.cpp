@@ -155,8 +155,9 @@ TEST_F(PlayerStateCases, EquipmentNamesAreCutAndAnEmptiedPositionGetsANewRecord)
   // Bytes: position 0's name of 60 characters, then position 2's entry.
   const std::string sixty(60, 'n');
   std::string hex = "0013 00000007 0005 003C";
-  for (char ch : sixty) hex += " " + std::string(1, "0123456789ABCDEF"[ch >> 4]) +
-                               std::string(1, "0123456789ABCDEF"[ch & 15]);
+  for (char ch : sixty)
+    hex += " " + std::string(1, "0123456789ABCDEF"[ch >> 4]) +
+           std::string(1, "0123456789ABCDEF"[ch & 15]);
   hex += " 00000008 0006 0004 4E657874";  // position 2: id 8, appearance 6, "Next"
   for (int i = 0; i < 11; ++i) hex += " 00000000 0000 0000";
   HandleHex(hex);
@@ -256,7 +257,7 @@ TEST_F(PlayerStateCases, AnOpenSkillBoxReadsTheListAgainInUseModeAndShowsInEvery
     Handle(Skills({"a"}));
   }
   EXPECT_EQ(boxes.Calls(),
-            (Calls{"FindBox 1", "UpdateCharacterSkills",                                      //
+            (Calls{"FindBox 1", "UpdateCharacterSkills",                                    //
                    "FindBox 1", "BoxMode 1", "FillBox 1 at 0", "ShowBox 1", "UnlockBox 1",  //
                    "UpdateCharacterSkills",                                                 //
                    "FindBox 1", "BoxMode 1", "ShowBox 1", "UnlockBox 1", "UpdateCharacterSkills"}));
@@ -289,11 +290,10 @@ TEST_F(PlayerStateCases, StatisticsGoToTheirSlotsAndAlwaysLeaveTheStatisticsBoxO
 
   boxes.open = {BoxIdLargeStat};
   Handle(s);
-  EXPECT_EQ(boxes.Calls(),
-            (Calls{"FindBox 4", "OpenNewBox 4 0", "FillBox 4 at 56", "UnlockBox 4",
-                   "UpdateCharacterStats", "UpdateInventoryStats",  //
-                   "FindBox 4", "FillBox 4 at 56", "UnlockBox 4", "UpdateCharacterStats",
-                   "UpdateInventoryStats"}));
+  EXPECT_EQ(boxes.Calls(), (Calls{"FindBox 4", "OpenNewBox 4 0", "FillBox 4 at 56", "UnlockBox 4",
+                                  "UpdateCharacterStats", "UpdateInventoryStats",  //
+                                  "FindBox 4", "FillBox 4 at 56", "UnlockBox 4",
+                                  "UpdateCharacterStats", "UpdateInventoryStats"}));
 }
 
 TEST_F(PlayerStateCases, HitPointsManaAndExperienceAreStored) {

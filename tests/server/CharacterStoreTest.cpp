@@ -53,8 +53,8 @@ TEST(CharacterStore, ANameIsOneToTwentyPrintableCharactersAndOneCharacterInTheSt
   CharacterStore store;  // in memory
   ASSERT_TRUE(store.Add(Demo("Guest", "Hero")));
   std::string error;
-  for (const std::string& name : std::vector<std::string>{"", std::string(21, 'a'), "Tab\tname",
-                                                          "Del\x7F", "HERO"}) {
+  for (const std::string& name :
+       std::vector<std::string>{"", std::string(21, 'a'), "Tab\tname", "Del\x7F", "HERO"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(store.Add(Demo("Other", name), &error));
   }

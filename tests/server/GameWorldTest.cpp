@@ -27,10 +27,9 @@ using testing_support::Eventually;
 using testing_support::TestClient;
 
 // 12:15:48 on day 3 of week 2, month 5, year 1001.
-constexpr uint64_t kStartSeconds = 1001 * WorldClock::kSecondsPerYear +
-                                   5 * 28 * WorldClock::kSecondsPerDay +
-                                   (2 * 7 + 3) * WorldClock::kSecondsPerDay + 12 * 3600 + 15 * 60 +
-                                   48;
+constexpr uint64_t kStartSeconds =
+    1001 * WorldClock::kSecondsPerYear + 5 * 28 * WorldClock::kSecondsPerDay +
+    (2 * 7 + 3) * WorldClock::kSecondsPerDay + 12 * 3600 + 15 * 60 + 48;
 
 class GameWorldTest : public testing::Test {
  protected:

@@ -22,9 +22,9 @@ TEST(MrvServerProgram, ANewAccountOfAWorldGetsACharacterNamedAfterIt) {
   const std::string accounts = folder.HostPath("accounts");
   const std::string longName = "A" + std::string(30, 'b');
   for (const std::string& name : {std::string("Demo"), std::string("demo"), longName})
-    ASSERT_EQ(ServerProgram::Run({"--accounts", accounts, "--world", folder.Path(),
-                                  "--add-account", name},
-                                 "open sesame\n"),
+    ASSERT_EQ(ServerProgram::Run(
+                  {"--accounts", accounts, "--world", folder.Path(), "--add-account", name},
+                  "open sesame\n"),
               0);
   CharacterStore characters(folder.HostPath("characters"));
   ASSERT_TRUE(characters.Load());

@@ -16,7 +16,8 @@ TEST(WorldClock, ARealHourIsAGameDayOnTheClientsCalendar) {
   EXPECT_EQ(clock.GameSeconds(0xFFFFF000u + 1000), start + 24);
   EXPECT_EQ(clock.Now(0xFFFFF000u + 3600 * 1000), (GameTime{48, 15, 12, 4, 2, 5, 1001}));
   // A week's end turns the week, the fourth week's the month, the twelfth month's the year.
-  EXPECT_EQ(WorldClock::TimeAt(WorldClock::kSecondsPerDay * 7 - 1), (GameTime{59, 59, 23, 6, 0, 0, 0}));
+  EXPECT_EQ(WorldClock::TimeAt(WorldClock::kSecondsPerDay * 7 - 1),
+            (GameTime{59, 59, 23, 6, 0, 0, 0}));
   EXPECT_EQ(WorldClock::TimeAt(WorldClock::kSecondsPerDay * 7), (GameTime{0, 0, 0, 0, 1, 0, 0}));
   EXPECT_EQ(WorldClock::TimeAt(WorldClock::kSecondsPerDay * 28), (GameTime{0, 0, 0, 0, 0, 1, 0}));
   EXPECT_EQ(WorldClock::TimeAt(WorldClock::kSecondsPerYear), (GameTime{0, 0, 0, 0, 0, 0, 1}));
