@@ -129,6 +129,19 @@ class EnterWorldLoopback : public testing_support::ClientFixture {
     ThePlayer.inventory.Unlock();
     return ids;
   }
+  // What the statistics packet stores, read under Player::Lock as it is written.
+  static int32_t Stat(int32_t Player::*field) {
+    ThePlayer.Lock();
+    const int32_t value = ThePlayer.*field;
+    ThePlayer.Unlock();
+    return value;
+  }
+  static int32_t CurrentValue(size_t attribute) {
+    ThePlayer.Lock();
+    const int32_t value = ThePlayer.statistics[Player::kAttributeSlot[attribute]];
+    ThePlayer.Unlock();
+    return value;
+  }
   static uint32_t WornId(size_t position) {
     ThePlayer.Lock();
     const uint32_t id = ThePlayer.equipment[position] ? ThePlayer.equipment[position]->itemId : 0;
@@ -183,16 +196,17 @@ TEST_F(EnterWorldLoopback, TheClientHoldsTheServersCharacterAndASecondRunEntersW
     Send(client_packets::BackpackRequest{});
     Send(client_packets::EquipmentRequest{});
     Send(client_packets::StatisticsRequest{});
-    ASSERT_TRUE(Eventually([&] { return BackpackIds() == kit && ThePlayer.lastStatistic == 7; }));
-    EXPECT_EQ(ThePlayer.trainingPoints, 3);
-    EXPECT_EQ(ThePlayer.statistics[0], record.attributes[0]);  // nothing worn yet
+    ASSERT_TRUE(
+        Eventually([&] { return BackpackIds() == kit && Stat(&Player::lastStatistic) == 7; }));
+    EXPECT_EQ(Stat(&Player::trainingPoints), 3);
+    EXPECT_EQ(CurrentValue(0), record.attributes[0]);  // nothing worn yet
     EXPECT_EQ(WornId(0), 0u);
 
     // The sword worn: the next 19 shows it at its position, and the current
     // values its bonus.
     Send(client_packets::Equip{sword});
     ASSERT_TRUE(Eventually([&] { return WornId(0) == sword && BackpackIds().size() == 4; }));
-    EXPECT_TRUE(Eventually([&] { return ThePlayer.statistics[0] == record.attributes[0] + 2; }));
+    EXPECT_TRUE(Eventually([&] { return CurrentValue(0) == record.attributes[0] + 2; }));
     EndTheRun(program, drawing);
   }
 
