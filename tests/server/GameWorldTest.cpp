@@ -45,6 +45,9 @@ class GameWorldTest : public testing::Test {
     ASSERT_TRUE(client.Connect(server.Address().port));
   }
 
+  // No handler runs once the world goes.
+  void TearDown() override { server.Stop(); }
+
   void LogIn(const char* account = "Guest", const char* password = "guest password") {
     const size_t answers = client.Count(14);
     client.Send(client_packets::Login{account, password, 7, 0});
