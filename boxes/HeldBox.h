@@ -30,6 +30,10 @@ class HeldBox {
   static HeldBox FindOrOpen(int32_t id, Builder build);
 
   GameBox* Get() const { return box_; }
+  template <class Box>
+  Box* As() const {
+    return static_cast<Box*>(box_);
+  }
   explicit operator bool() const { return box_ != nullptr; }
   // Lets the box go now.
   void Unlock();

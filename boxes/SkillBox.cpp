@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "audio/GameSoundTable.h"
-#include "boxes/FoundBox.h"
+#include "boxes/HeldBox.h"
 #include "boxes/PlacedControls.h"
 #include "boxes/ServerSend.h"
 #include "boxes/TargetClick.h"
@@ -138,7 +138,7 @@ void SkillBox::OpenOffer(const game_packets::SkillsToLearn& offer) {
 }
 
 void SkillBox::RefreshOpenBox(const game_packets::SkillList& list) {
-  const FoundBox found(BoxManager::FindBox(BoxIdSkill));
+  const HeldBox found(BoxManager::FindBox(BoxIdSkill));
   auto* box = found.As<SkillBox>();
   if (!box) return;
   if (box->GetMode() == kUse) box->ReadList(list);

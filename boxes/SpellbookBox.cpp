@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "boxes/FoundBox.h"
+#include "boxes/HeldBox.h"
 #include "boxes/PlacedControls.h"
 #include "boxes/QuickCastSpell.h"
 #include "boxes/ServerSend.h"
@@ -181,7 +181,7 @@ void SpellbookBox::SetUpPage(ListControl& page, int32_t left, int32_t right) {
 void SpellbookBox::OpenSpellList(const game_packets::SpellList& list) {
   const std::lock_guard<std::mutex> opening(BookOpener);
   if (GameBox* open = BoxManager::FindBox(BoxIdSpellbook)) {
-    const FoundBox found(open);
+    const HeldBox found(open);
     auto* book = found.As<SpellbookBox>();
     book->ReadSpellList(list);
     book->Show();
@@ -220,21 +220,21 @@ void SpellbookBox::QuickCast(uint32_t highlightReset, bool immediateWhenOpen) {
     open = BoxManager::FindBox(BoxIdSpellbook);
     if (!open) return;
   }
-  const FoundBox found(open);
+  const HeldBox found(open);
   auto* book = found.As<SpellbookBox>();
   book->Hide();
   book->CastSpell(highlightReset, existed && immediateWhenOpen ? 1 : 0);
 }
 
 void SpellbookBox::HighlightTargets() {
-  const FoundBox found(BoxManager::FindBox(BoxIdSpellbook));
+  const HeldBox found(BoxManager::FindBox(BoxIdSpellbook));
   if (!found.As<SpellbookBox>()) return;
   const int32_t mode = GetTargetClass();
   if (mode != 0) SetHighlight(mode, mode == 1 ? kHighlightClass1Tag : kHighlightClass2Tag);
 }
 
 void SpellbookBox::EndTargetHighlight() {
-  const FoundBox found(BoxManager::FindBox(BoxIdSpellbook));
+  const HeldBox found(BoxManager::FindBox(BoxIdSpellbook));
   if (found.As<SpellbookBox>() && GetTargetClass() != 0) SetHighlight(0, kHighlightOffTag);
 }
 

@@ -2,6 +2,7 @@
 
 #include "boxes/BackpackBox.h"
 #include "boxes/CharacterUI.h"
+#include "boxes/ChatterUI.h"
 #include "boxes/GroupPlayUI.h"
 #include "boxes/InventoryUI.h"
 #include "boxes/LargeStatBox.h"
@@ -9,7 +10,18 @@
 #include "boxes/SkillBox.h"
 #include "boxes/SpellbookBox.h"
 #include "boxes/TradeBox.h"
+#include "core/CAutoLock.h"
+#include "ui/widgets/RootBoxUI.h"
 #include "world/Player.h"
+
+void GamePacketBoxes::EnterWorld() {
+  RootBoxUI* root = RootBoxUI::GetInstance();
+  {
+    CAutoLock guard(root->GetUILock());
+    root->OnEnterWorld();
+  }
+  (void)ChatterUI::GetInstance();  // made on its first call
+}
 
 void GamePacketBoxes::OpenTradeOffer(const game_packets::MerchantOffer& offer) {
   (void)TradeBox::OpenOffer(offer);  // an offer while the box is open is ignored

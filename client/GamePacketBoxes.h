@@ -10,6 +10,9 @@
 // id, until it unlocks them; handlers run on the packet thread only.
 class GamePacketBoxes : public PacketBoxes {
  public:
+  // The widget tree enters the world under the UI lock; the chat box is made
+  // when there is none.
+  void EnterWorld() override;
   void OpenTradeOffer(const game_packets::MerchantOffer& offer) override;
   void OpenTradeOffer(const game_packets::PurchaseOffer& offer) override;
 

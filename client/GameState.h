@@ -38,6 +38,17 @@ extern std::atomic<uint8_t> RebuildGridsPending;
 // "Level Up!" is shown while the flag is set; it goes 5000 ms after the time.
 extern std::atomic<uint8_t> LevelUpFlag;
 extern std::atomic<uint32_t> LevelUpTime;
+// 1 from the start: the welcome page of a new character is shown once a run.
+extern std::atomic<uint8_t> WelcomePagePending;
+
+// What the login and character screens show; they give the values their
+// meaning. The main menu (the character list) is kScreenModeMainMenu.
+inline constexpr int32_t kScreenModeMainMenu = 5;
+extern std::atomic<int32_t> ScreenMode;
+// 1 when the game must go back to the main menu (the server's menu code 0 or
+// a refused entry): the game loop and the login screens act on it. Set on the
+// packet thread, which never waits for the screens itself.
+extern std::atomic<uint8_t> ReturnToMenuFlag;
 
 // The smooth scroll of one tile: the frames it has left, whether the view
 // scrolls, and whether the objects are drawn with the scroll's offset.
@@ -45,12 +56,6 @@ extern std::atomic<int32_t> ScrollFramesLeft;
 extern std::atomic<uint8_t> ScrollingFlag;
 extern std::atomic<uint8_t> ObjectScrollOffsetFlag;
 
-// Which screen the client shows: 0 before the login screens, 2 to 22 one of
-// them, 25 in the game (the login screens give the values their meaning).
-extern std::atomic<uint8_t> ScreenMode;
-// 1 when the server sent the player back to the menu: the maintenance thread
-// runs the login screens again.
-extern std::atomic<uint8_t> ReturnToMenuFlag;
 // 1 when the maintenance thread asked for the position after an unanswered
 // step: the next frame shows the network icon once.
 extern std::atomic<uint8_t> StepTimeoutIconPending;
@@ -62,5 +67,6 @@ extern PublishedText EnterName;
 // none), drawn by the drawing thread.
 extern PublishedText ChatLine;
 
-// Tests: every value as at start (all 0, the texts empty).
+// Tests: every value as at start (all 0 but WelcomePagePending, 1; the texts
+// empty).
 void ResetGameStateForTest();

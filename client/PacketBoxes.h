@@ -26,6 +26,9 @@ class PacketBoxes {
   // The inventory box from the player's backpack list, equipment and statistics.
   virtual void UpdateInventory() {}
   virtual void UpdateEquipment() {}
+  // The inventory box's widgets of the backpack entries with the item id
+  // show the name the server gave them (UI lock, then the list).
+  virtual void UpdateItemName(uint32_t /*itemId*/, const std::string& /*name*/) {}
   virtual void UpdateInventoryStats() {}
   // The character sheet from the player's statistics and skills.
   virtual void UpdateCharacterStats() {}
@@ -78,6 +81,9 @@ class PacketBoxes {
   virtual void FillBox(BoxId /*id*/, MVNPacket& /*packet*/) {}
   // The text page box's lines, wrapped.
   virtual void SetBoxText(BoxId /*id*/, const std::vector<std::string>& /*lines*/) {}
+  // A new text page box with the welcome page's lines, wrapped and opened;
+  // the handler found no text page box open.
+  virtual void OpenWelcomePage(const std::vector<std::string>& /*lines*/) {}
   virtual void ShowBox(BoxId /*id*/) {}
   // The open box's title again (the backpack's shows the money).
   virtual void UpdateBoxTitle(BoxId /*id*/) {}
@@ -87,3 +93,31 @@ class PacketBoxes {
 // must outlive its use.
 PacketBoxes& ThePacketBoxes();
 void SetPacketBoxes(PacketBoxes* boxes);
+
+// A framework box found or made through ThePacketBoxes(): unlocked when the
+// scope ends, also by an exception.
+class HeldPacketBox {
+ public:
+  explicit HeldPacketBox(BoxId id) : id_(id) {}
+  ~HeldPacketBox() { Release(); }
+  HeldPacketBox(const HeldPacketBox&) = delete;
+  HeldPacketBox& operator=(const HeldPacketBox&) = delete;
+
+  // True when the box is open; it is held from then on.
+  bool Find() { return held_ = ThePacketBoxes().FindBox(id_); }
+  // A new box of the id in the mode, opened and held.
+  void OpenNew(int32_t mode) {
+    ThePacketBoxes().OpenNewBox(id_, mode);
+    held_ = true;
+  }
+  bool Held() const { return held_; }
+  void Release() {
+    if (!held_) return;
+    held_ = false;
+    ThePacketBoxes().UnlockBox(id_);
+  }
+
+ private:
+  BoxId id_;
+  bool held_ = false;
+};

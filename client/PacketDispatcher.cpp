@@ -3,7 +3,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "client/EnterWorldCase.h"
+#include "client/ItemCases.h"
 #include "client/PacketTypeStats.h"
+#include "client/PlayerStatCases.h"
 #include "core/ThreadControl.h"
 #include "core/TraceLog.h"
 #include "net/ClientPackets.h"
@@ -55,6 +58,18 @@ const PacketCaseTable& GamePacketCases() {
   // 21 and 48 only count, as does every type not listed.
   static const PacketCaseTable cases{
       {game_packets::KeepAlive::kType, &AnswerKeepAlive},
+      {game_packets::EnterWorld::kType, &HandleEnterWorld},
+      {game_packets::Backpack::kType, &HandleBackpack},
+      {game_packets::Equipment::kType, &HandleEquipment},
+      {game_packets::HitPoints::kType, &HandleHitPoints},
+      {game_packets::LevelReached::kType, &HandleLevelReached},
+      {game_packets::MenuCode::kType, &HandleMenuCode},
+      {game_packets::SkillList::kType, &HandleSkillList},
+      {game_packets::Statistics::kType, &HandleStatistics},
+      {game_packets::ExperienceGained::kType, &HandleExperience},
+      {game_packets::Money::kType, &HandleMoney},
+      {game_packets::ItemName::kType, &HandleItemName},
+      {game_packets::Mana::kType, &HandleMana},
   };
   return cases;
 }

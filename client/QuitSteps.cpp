@@ -1,8 +1,5 @@
 #include "client/QuitSteps.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "client/LoginHandshake.h"
 #include "client/WinMain.h"
 #include "core/ClientConfig.h"
@@ -42,17 +39,6 @@ void CloseConnection() {
 }
 
 namespace {
-
-// All 640 x 480 bytes of the back buffer 0.
-void BlankBackSurface() {
-  const platform::SurfacePtr back = BackSurface.Use();
-  platform::SurfaceDesc desc;
-  if (back->Lock(desc, platform::DDLOCK_WAIT) != platform::DD_OK) return;
-  for (uint32_t y = 0; y < platform::kGameHeight && y < desc.height; ++y)
-    std::memset(desc.pixels + static_cast<size_t>(y) * desc.pitch, 0,
-                std::min<uint32_t>(platform::kGameWidth, desc.width));
-  back->Unlock();
-}
 
 void DeleteFont(TextFont*& font) {
   delete font;

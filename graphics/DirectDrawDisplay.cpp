@@ -1,5 +1,8 @@
 #include "graphics/DirectDrawDisplay.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/AppInfo.h"
 #include "core/LanguageText.h"
 #include "core/ThreadControl.h"
@@ -172,6 +175,16 @@ void DirectDrawDisplay::Release() {
   secondPalette_.reset();
   device_.reset();
   created_ = 0;
+}
+
+void BlankBackSurface() {
+  const platform::SurfacePtr back = BackSurface.Use();
+  platform::SurfaceDesc desc;
+  if (back->Lock(desc, platform::DDLOCK_WAIT) != platform::DD_OK) return;
+  for (uint32_t y = 0; y < platform::kGameHeight && y < desc.height; ++y)
+    std::memset(desc.pixels + static_cast<size_t>(y) * desc.pitch, 0,
+                std::min<uint32_t>(platform::kGameWidth, desc.width));
+  back->Unlock();
 }
 
 void RestoreVideoMode() {

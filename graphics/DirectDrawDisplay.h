@@ -88,6 +88,9 @@ bool CheckDD(platform::VideoResult result, const char* step);
 // alphabetical order of their names, 100 for anything else.
 int DirectDrawErrorNumber(platform::VideoResult result);
 
+// All 640 x 480 bytes of the back buffer 0; nothing when it can't be locked.
+void BlankBackSurface();
+
 // After the main window regains the focus in full screen: exclusive level,
 // the display mode restored and set again ("SetCooperative", "Restore View",
 // "Set View").

@@ -96,6 +96,11 @@ void GameServer::UpdatePeer(const platform::SocketAddress& client,
   if (it != peers_.end()) change(it->second);
 }
 
+void GameServer::ForgetPeer(const platform::SocketAddress& client) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  peers_.erase(client);
+}
+
 void GameServer::SendKeepAlives() {
   std::vector<platform::SocketAddress> due;
   {

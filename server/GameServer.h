@@ -60,6 +60,9 @@ class GameServer {
   // Changes a known peer's state (a handler's own copy is not kept).
   void UpdatePeer(const platform::SocketAddress& client,
                   const std::function<void(PeerState&)>& change);
+  // Forgets a peer that left, with its state: nothing more goes to it, and
+  // a datagram from it later makes a new peer.
+  void ForgetPeer(const platform::SocketAddress& client);
   // Sends a keep-alive to each logged-in client that was sent nothing for a
   // second; the server's keep-alive thread calls it every round.
   void SendKeepAlives();

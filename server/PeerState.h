@@ -16,6 +16,8 @@ struct PeerState {
   uint32_t lastSentMs = 0;
   // The account it logged in with; empty until a login is accepted.
   std::string account;
+  // The character it plays; empty until an entry into the world is accepted.
+  std::string character;
   // The name, version and last word of its last login packet.
   std::string lastLoginName;
   uint16_t lastLoginVersion = 0;

@@ -83,6 +83,10 @@ void CustomWallSet::Load() {
     owner_.Graphics().LoadSprite(Handle(piece.group, piece.handle), piece.name);
 }
 
+void CustomWallSet::Release() {
+  for (const Piece& piece : Pieces()) Handle(piece.group, piece.handle).Release();
+}
+
 SpriteHandle& CustomWallSet::Handle(Group group, int32_t handle) const {
   return owner_.WallGroupSlots[group][slots_[group]][handle];
 }

@@ -63,6 +63,8 @@ class CustomWallSet {
   // Loads every piece; pieces already loaded cost only the call. Throws when
   // the packs lack a name.
   void Load();
+  // Gives its sprites back; the next Load takes them again.
+  void Release();
   // Draws the role of `id` at (x, y) for the cell in visible-buffer column
   // `column`; the word is passed on unread. Returns the sprite draw's result,
   // or the role for roles that draw nothing. Throws when the piece to draw

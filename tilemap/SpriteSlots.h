@@ -21,6 +21,10 @@ class SpriteSlots {
   // The slot of that name, or null.
   SpriteHandle* Find(std::string_view name) const;
   size_t Size() const { return slots_.size(); }
+  // Releases every slot's sprite; the slots stay where they are.
+  void ReleaseAll() {
+    for (auto& [name, slot] : slots_) slot->Release();
+  }
   // Releases every slot's sprite and drops the slots.
   void Clear() { slots_.clear(); }
 

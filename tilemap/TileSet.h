@@ -162,6 +162,10 @@ class TileSet {
   // registered for it; false when the id has neither (or lies outside the
   // table). A loader's failure throws.
   bool LoadTile(int32_t id);
+  // Gives back every pack sprite the catalogue and the wall sets hold; the
+  // loads after it take them again (the packs they came from are gone: a
+  // test's new game folder).
+  void ReleaseTileSprites();
   // Reads "Black Tile" into BlackTile (once).
   void LoadBlackTile();
   // Area loading. Loads the area of `world` whose top-left cell shows world

@@ -61,6 +61,12 @@ bool TileSet::LoadTile(int32_t id) {
   return false;
 }
 
+void TileSet::ReleaseTileSprites() {
+  slots_.ReleaseAll();
+  for (const std::unique_ptr<CustomWallSet>& set : WallSetList) set->Release();
+  loaderDone_.clear();
+}
+
 void TileSet::LoadBlackTile() {
   if (!BlackTile.GetSurface()) BlackTile.Load(TileCatalogue::kBlackTileName);
 }

@@ -137,11 +137,25 @@ DemoPicture Ring() {
   return p;
 }
 
+// A leather belt with a brass buckle, low enough for the belt slot.
+DemoPicture Belt() {
+  DemoPicture p(24, 10);
+  p.Shadow(12, 8, 11, 1);
+  for (int y = 2; y < 7; ++y)
+    for (int x = 0; x < 24; ++x) p.Set(x, y, DemoRamp(2, 12 + (y == 2 ? 6 : 0) + (x % 5 == 0)));
+  for (int y = 1; y < 8; ++y)
+    for (int x = 9; x < 15; ++x)
+      if (y == 1 || y == 7 || x == 9 || x == 14) p.Set(x, y, DemoRamp(5, 24));
+  p.Fill(11, 3, 2, 3, DemoRamp(5, 28));  // the tongue
+  return p;
+}
+
 DemoPicture PictureOf(int32_t type, const std::string& name) {
   if (type == kDemoRopeType) return Rope();
   if (type == kDemoPotionType) return Potion();
   if (type == kDemoHelmetType) return Helmet();
   if (type == kDemoRingType) return Ring();
+  if (type == kDemoBeltType) return Belt();
   if (type == 15) return Door(0);
   if (type == 16) return Door(8);
   if (type >= 18 && type <= 26) return Door(type - 17);  // the doors' opening frames

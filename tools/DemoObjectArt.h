@@ -27,5 +27,6 @@ inline constexpr int32_t kDemoRopeType = 142;
 inline constexpr int32_t kDemoPotionType = 240;
 inline constexpr int32_t kDemoHelmetType = 270;
 inline constexpr int32_t kDemoRingType = 176;
+inline constexpr int32_t kDemoBeltType = 235;
 
 }  // namespace tools

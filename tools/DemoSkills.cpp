@@ -27,11 +27,6 @@ std::string N(uint32_t v) {
 
 }  // namespace
 
-std::vector<Skill> DemoSkills() {
-  return {
-      {1, 0, 12, "Swimming"}, {2, 1, 20, "First Aid"}, {3, 2, 5, "Tracking"}, {4, 3, 8, "Taming"}};
-}
-
 std::vector<Trainer> DemoTrainers() {
   return {{0x00010002, -2, -2, 3, 5, 10, {{5, 50, 1, "Herbalism"}, {6, 80, 0, "Lockpicking"}}}};
 }
@@ -44,14 +39,6 @@ SpellBook DemoSpellBook() {
            {12, 0, 5, "Heal"},
            {13, 7, 5, "Curse"},
            {14, 1, 5, "Bolt"}}};
-}
-
-std::string SkillsFileContent(const std::vector<Skill>& skills) {
-  std::string file = "# skill ID KIND NAME, then start ID VALUE\r\n";
-  for (const Skill& s : skills) file += Line(std::string("skill"), N(s.id), N(s.useKind), s.name);
-  for (const Skill& s : skills)
-    if (s.startValue != 0) file += Line(std::string("start"), N(s.id), N(s.startValue));
-  return file;
 }
 
 std::string TrainersFileContent(const std::vector<Trainer>& trainers) {
@@ -76,7 +63,6 @@ std::string SpellsFileContent(const SpellBook& book) {
 
 bool Write() {
   return platform::CreateGameFolder("Server") &&
-         platform::WriteGameFile("Server\\Skills.txt", SkillsFileContent(DemoSkills())) &&
          platform::WriteGameFile("Server\\Trainers.txt", TrainersFileContent(DemoTrainers())) &&
          platform::WriteGameFile("Server\\Spells.txt", SpellsFileContent(DemoSpellBook()));
 }

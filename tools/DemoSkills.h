@@ -4,13 +4,10 @@
 #include <string>
 #include <vector>
 
-// The stand-in server's skills, trainers and spells in the game folder's
-// "Server", and the demo's. Each file has one line per fact (CR LF), fields
-// apart by one blank, a name last, "#" starting a comment line:
-//   "Server\\Skills.txt"
-//     skill ID KIND NAME            a skill and how it is used (0 passive,
-//                                   1 at once, 2 on a tile, 3 on a creature)
-//     start ID VALUE                a new character knows the skill at VALUE
+// The stand-in server's trainers and spells in the game folder's "Server",
+// and the demo's (its skills are the server world's, server/ServerWorldFiles).
+// Each file has one line per fact (CR LF), fields apart by one blank, a name
+// last, "#" starting a comment line:
 //   "Server\\Trainers.txt"
 //     trainer ID DX DY POINTS       ID in hexadecimal ("0x..."), standing DX,
 //                                   DY tiles from the entry point, with
@@ -24,13 +21,6 @@
 //     spell ID TYPE MANA NAME       a spell it knows: its target type and
 //                                   what a cast costs
 namespace demo_skills {
-
-struct Skill {
-  uint16_t id;
-  uint8_t useKind;
-  uint16_t startValue;  // 0: not known at the start
-  std::string name;
-};
 
 struct Lesson {
   uint16_t skillId;
@@ -62,17 +52,14 @@ struct SpellBook {
   std::vector<Spell> spells;
 };
 
-// One skill of each use kind, all known at the start.
-std::vector<Skill> DemoSkills();
 // The demo trainer 0x00010002 beside the entry point, off the walking row.
 std::vector<Trainer> DemoTrainers();
 // Five spells of five target types at 5 mana each, mana 40 of 60.
 SpellBook DemoSpellBook();
 
-std::string SkillsFileContent(const std::vector<Skill>& skills);
 std::string TrainersFileContent(const std::vector<Trainer>& trainers);
 std::string SpellsFileContent(const SpellBook& book);
-// Writes the demo's three files into the game folder; false when one can't
+// Writes the demo's two files into the game folder; false when one can't
 // be written.
 bool Write();
 

@@ -3,9 +3,10 @@
 # On a fresh Debian machine it first installs what the build needs; then it
 # builds the client, the server and the demo folder's writers, writes the
 # demo folder (again whenever a writer changed), adds the demo account to the
-# server's store with a new password and prints both, starts mrv-server on
-# 127.0.0.1:11677 and mrv-client with the launch word in the demo folder,
-# and stops the server when the client ends.
+# server's store with a new password (and a character of its name at the
+# demo's start when it has none) and prints both, starts mrv-server on
+# 127.0.0.1:11677 with the demo folder's game and mrv-client with the launch
+# word in the demo folder, and stops the server when the client ends.
 #
 # Usage: tools/run-demo.sh [build-folder]   (default build/)
 #
@@ -19,9 +20,10 @@
 # standard error is also kept in build-folder/demo-server/client.log.
 #
 # The demo keeps its own settings (build-folder/demo-settings), so it never
-# touches the player's own; the server's store and log are in
-# build-folder/demo-server. Ends with 0 when the client ended normally (its
-# exit code 1, after the quit routine), else with the client's exit code.
+# touches the player's own; the server's store (accounts and characters)
+# and log are in build-folder/demo-server. Ends with 0 when the client ended
+# normally (its exit code 1, after the quit routine), else with the client's
+# exit code.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(mkdir -p "${1:-$top/build}" && cd "${1:-$top/build}" && pwd)"
@@ -37,7 +39,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   fi
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
 fi
-writers=(texts art soundarchives world cdtracks)
+writers=(texts art soundarchives world cdtracks serverdata)
 cmake --build "$build" --target mrv-client mrv-server "${writers[@]/#/mrv-}"
 
 demo="$build/demo"
@@ -64,7 +66,8 @@ fi
 state="$build/demo-server"
 mkdir -p "$state"
 chmod 700 "$state"
-server_args=(--address 127.0.0.1 --port 11677)
+# The server plays the demo folder's game ("Server\\Items.txt" and the others).
+server_args=(--address 127.0.0.1 --port 11677 --world "$demo")
 account="" password=""
 usage="$("$build/server/mrv-server" --help 2>&1 || true)"
 if [[ "$usage" == *--add-account* ]]; then
@@ -72,8 +75,10 @@ if [[ "$usage" == *--add-account* ]]; then
   # A new password at every run: the demo stores it nowhere in the clear.
   password="$(head -c 256 /dev/urandom | LC_ALL=C tr -dc 'a-z0-9')"
   password="${password:0:10}"
+  # A new account gets a character of its name at the demo's start.
   printf '%s\n' "$password" |
-    "$build/server/mrv-server" --accounts "$state/accounts" --add-account "$account" >/dev/null
+    "$build/server/mrv-server" --accounts "$state/accounts" --world "$demo" \
+      --add-account "$account" >/dev/null
   server_args+=(--accounts "$state/accounts")
   say "demo account: name \"$account\", password \"$password\""
 else

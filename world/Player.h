@@ -70,7 +70,9 @@ class Player {
   int32_t HighlightMode = 0;
   int8_t playerLight = 0;
   // Seven attributes in slots 0, 1, 2, 3, 4, 6 and 7; slot 5 belongs to the
-  // character creation screen.
+  // character creation screen. Attribute n (1 to 7, as the server's packets
+  // carry them) lives in slot kAttributeSlot[n - 1], its base value in
+  // `attributes`, its current one in `statistics`.
   std::array<int32_t, kAttributeSlots> attributes{};
   int32_t& BaseAttribute(int n) { return attributes[kAttributeSlot[size_t(n - 1)]]; }
   int32_t& CurrentAttribute(int n) { return statistics[kAttributeSlot[size_t(n - 1)]]; }
@@ -89,8 +91,8 @@ class Player {
   int32_t mana = 0;
   int32_t maxHitPoints = 0;
   int32_t maxMana = 0;
-  // The gold the server last reported (a 32-bit field).
-  int32_t money = 0;
+  // The money the server last reported; -1 until it has.
+  int32_t money = -1;
   // The lists own their records; each list has its own lock.
   CursorList<BagItem> inventory;
   CursorList<SkillRecord> skills;

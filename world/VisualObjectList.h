@@ -96,6 +96,10 @@ class VisualObjectList {
   // Adds every fixed object of the player's world within the keep range.
   void SpawnFixedObjects();
 
+  // The object sprite a carried item of the appearance shows: appearance 0
+  // shows 274's, an appearance past the catalogue none.
+  SpriteHandle* ItemSprite(uint16_t appearance);
+
   // Queries of the first object with an id (a missing one gives the answer
   // in brackets): an object that is not a transient form (false); not a
   // transient form at all, bounds included, nor overlaid (true).

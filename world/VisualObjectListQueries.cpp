@@ -9,6 +9,8 @@ namespace {
 
 constexpr int kUnknownNameText = 204;
 constexpr int32_t kPaperDoll = 71;
+// What an item of appearance 0 shows.
+constexpr uint16_t kDefaultItemSprite = 274;
 
 bool InTransientBand(uint16_t type) {
   return (type >= 15000 && type <= 20000) || (type >= 25000 && type <= 30000);
@@ -28,6 +30,11 @@ bool IsPlayerBodyType(uint16_t type) {
 }
 
 }  // namespace
+
+SpriteHandle* VisualObjectList::ItemSprite(uint16_t appearance) {
+  if (appearance >= objectSprites.size()) return nullptr;
+  return &objectSprites[appearance == 0 ? kDefaultItemSprite : appearance];
+}
 
 bool VisualObjectList::HasObject(int32_t id) {
   const VisualObject* obj = FindObject(id);

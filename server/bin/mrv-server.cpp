@@ -1,34 +1,49 @@
-// mrv-server [--address A.B.C.D] [--port N] [--accounts FILE] [--motd FILE]:
+// mrv-server [--address A.B.C.D] [--port N] [--accounts FILE] [--motd FILE]
+//            [--world FOLDER]:
 // the stand-in game server. Runs until interrupted (SIGINT or SIGTERM) and
-// logs what it receives.
-// mrv-server --accounts FILE --add-account NAME: adds the account (or gives
-// it a new password) with the password read from standard input, and ends.
+// logs what it receives. With --world it plays the game of the game folder's
+// "Server" files: the characters of the accounts, kept in "characters"
+// beside the accounts file, enter the world there.
+// mrv-server --accounts FILE [--world FOLDER] --add-account NAME: adds the
+// account (or gives it a new password) with the password read from standard
+// input, and ends; with --world an account without a character gets one
+// named after it (its first 20 characters) at the world's start.
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "core/SensitiveMemory.h"
+#include "platform/files/GameFiles.h"
 #include "platform/sockets/SocketAddress.h"
+#include "platform/time/Clock.h"
 #include "server/AccountStore.h"
+#include "server/CharacterStore.h"
 #include "server/GameServer.h"
+#include "server/GameWorld.h"
 #include "server/LoginService.h"
+#include "server/ServerWorldFiles.h"
 
 namespace {
 
 int Usage(const char* program) {
   std::fprintf(stderr,
-               "usage: %s [--address A.B.C.D] [--port N] [--accounts FILE] [--motd FILE]\n"
-               "       %s --accounts FILE --add-account NAME   (the password on standard input)\n",
+               "usage: %s [--address A.B.C.D] [--port N] [--accounts FILE] [--motd FILE]"
+               " [--world FOLDER]\n"
+               "       %s --accounts FILE [--world FOLDER] --add-account NAME"
+               "   (the password on standard input)\n",
                program, program);
   return 2;
 }
@@ -72,6 +87,28 @@ int AddAccount(AccountStore& accounts, const std::string& name) {
   return 0;
 }
 
+// The characters' file: "characters" beside the accounts; none without them.
+std::string CharactersFileBeside(const std::string& accountsFile) {
+  if (accountsFile.empty()) return {};
+  return (std::filesystem::path(accountsFile).parent_path() / "characters").string();
+}
+
+// A character named after a new account, when it has none.
+int AddStartCharacter(CharacterStore& characters, const server_world::World& world,
+                      const std::string& account) {
+  if (!characters.OfAccount(account).empty()) return 0;
+  const std::string name = account.substr(0, CharacterStore::kMaxNameLength);
+  std::string error;
+  if (!characters.Add(GameWorld::StartCharacter(world, account, name), &error) ||
+      !characters.Save(&error)) {
+    std::fprintf(stderr, "mrv-server: no character for \"%s\": %s\n", account.c_str(),
+                 error.c_str());
+    return 1;
+  }
+  std::printf("mrv-server: character \"%s\" stored\n", name.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +116,7 @@ int main(int argc, char** argv) {
   std::string accountsFile;
   std::optional<std::string> motdFile;
   std::optional<std::string> newAccount;
+  std::optional<std::string> worldFolder;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return Usage(argv[0]);
@@ -97,6 +135,8 @@ int main(int argc, char** argv) {
       motdFile = value;
     } else if (arg == "--add-account") {
       newAccount = value;
+    } else if (arg == "--world") {
+      worldFolder = value;
     } else {
       return Usage(argv[0]);
     }
@@ -110,9 +150,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mrv-server: cannot read %s\n", accountsFile.c_str());
     return 1;
   }
+  std::optional<server_world::World> world;
+  CharacterStore characters(CharactersFileBeside(accountsFile));
+  if (worldFolder) {
+    platform::SetGameFolder(*worldFolder);
+    std::string error;
+    world = server_world::ReadWorld(&error);
+    if (!world) {
+      std::fprintf(stderr, "mrv-server: %s in %s\n", error.c_str(), worldFolder->c_str());
+      return 1;
+    }
+    if (!characters.Load(&error)) {
+      std::fprintf(stderr, "mrv-server: %s\n", error.c_str());
+      return 1;
+    }
+  }
   if (newAccount) {
     if (accountsFile.empty()) return Usage(argv[0]);
-    return AddAccount(accounts, *newAccount);
+    const int added = AddAccount(accounts, *newAccount);
+    if (added != 0 || !world) return added;
+    return AddStartCharacter(characters, *world, *newAccount);
   }
 
   if (accountsFile.empty())
@@ -144,12 +201,24 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   });
   InstallLoginService(server, motd, accounts);
+  std::unique_ptr<GameWorld> game;
+  if (world) {
+    const int64_t wallSeconds = std::chrono::duration_cast<std::chrono::seconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+    game = std::make_unique<GameWorld>(server, characters, std::move(*world),
+                                       WorldClock::FromWallClock(wallSeconds));
+    game->Install();
+  }
   if (!server.Start()) {
     std::fprintf(stderr, "mrv-server: cannot bind %s:%u\n", options.address.c_str(), options.port);
     return 1;
   }
+  if (game) game->Start();
   int received = 0;
   sigwait(&signals, &received);
   server.Stop();
+  // After the server: no handler runs any more, and the characters are saved.
+  if (game) game->Stop();
   return 0;
 }

@@ -7,19 +7,9 @@
 
 namespace {
 
-TEST(DemoSkillsTest, TheDemoSkillsTrainerAndSpellsAreWrittenLineByLine) {
+TEST(DemoSkillsTest, TheDemoTrainerAndSpellsAreWrittenLineByLine) {
   testing_support::TempGameFolder folder;
   ASSERT_TRUE(demo_skills::Write());
-  EXPECT_EQ(folder.ReadHostFile("Server/Skills.txt"),
-            "# skill ID KIND NAME, then start ID VALUE\r\n"
-            "skill 1 0 Swimming\r\n"
-            "skill 2 1 First Aid\r\n"
-            "skill 3 2 Tracking\r\n"
-            "skill 4 3 Taming\r\n"
-            "start 1 12\r\n"
-            "start 2 20\r\n"
-            "start 3 5\r\n"
-            "start 4 8\r\n");
   EXPECT_EQ(folder.ReadHostFile("Server/Trainers.txt"),
             "# trainer ID DX DY POINTS, then how he trains and what he teaches\r\n"
             "trainer 0x00010002 -2 -2 3\r\n"

@@ -5,54 +5,59 @@
 
 #include "boxes/LargeStatBox.h"
 #include "graphics/SpriteHandle.h"
+#include "graphics/SpritePack.h"
+#include "server/ServerWorldFiles.h"
 #include "tests/boxes/GameBoxesFixture.h"
-#include "tools/DemoStartKit.h"
+#include "tools/DemoObjectArt.h"
+#include "tools/DemoServerWorld.h"
+#include "tools/SpritePackWriter.h"
 #include "world/ObjectCatalogue.h"
 
 namespace {
 
 using namespace testing_support;
-using demo_start::ItemUse;
 
+// The demo character starts with points to spend and the kit the boxes'
+// scenes use: the potion heals, the helmet and the ring are worn.
 TEST(DemoStartKitTest, TheDemoCharacterStartsWithTheKitAndPointsToSpend) {
-  const demo_start::StartState start = demo_start::DemoStart();
-  EXPECT_EQ(start.hitPoints, 80u);
-  EXPECT_EQ(start.maxHitPoints, 100u);
-  EXPECT_EQ(start.mana, 40);
-  EXPECT_EQ(start.maxMana, 60);
-  EXPECT_EQ(start.level, 2);
-  EXPECT_EQ(start.base, (std::array<uint16_t, 7>{10, 12, 12, 13, 14, 15, 16}));
-  EXPECT_EQ(start.current, (std::array<uint16_t, 7>{10, 15, 12, 13, 14, 15, 16}));
-  EXPECT_EQ(start.attributePoints, 3);
-  EXPECT_EQ(start.statistic, 7);
-  std::vector<std::string> kit;
-  for (const demo_start::KitItem& item : start.backpack)
-    kit.push_back(std::to_string(item.id) + " " + item.name);
-  EXPECT_EQ(kit, (std::vector<std::string>{"1048576 Rope", "1048577 Potion", "1048578 Helmet",
-                                           "1048579 Ring"}));
+  const server_world::World world = tools::DemoServerWorld();
+  EXPECT_EQ(world.start.points, 3);
+  EXPECT_EQ(world.start.statistic, 7);
+  for (const char* name : {"Rope", "Potion", "Helmet", "Ring"})
+    EXPECT_NE(std::find(world.start.kit.begin(), world.start.kit.end(), name),
+              world.start.kit.end())
+        << name;
+  const server_world::ItemKind* potion = world.FindItem("Potion");
+  ASSERT_NE(potion, nullptr);
+  EXPECT_EQ(potion->use, server_world::kHeals);
+  EXPECT_EQ(potion->amount, 20);
+  EXPECT_EQ(world.FindItem("Helmet")->position, 3);
+  EXPECT_EQ(world.FindItem("Ring")->position, 11);
 }
 
-// Each worn item is shown by the sheet and its demo picture fits its slot.
-TEST_F(GameBoxesTest, TheItemRowsWearTheHelmetAndTheRingWhereTheSheetShowsThem) {
-  const std::vector<demo_start::ItemRow> rows = demo_start::DemoItemRows();
-  ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[1].use, ItemUse::kHitPoints);
-  EXPECT_EQ(rows[1].amount, 20);
-  const struct {
-    const char* name;
-    int8_t position;
-  } worn[] = {{"Rope", -1}, {"Potion", -1}, {"Helmet", 3}, {"Ring", 11}};
-  for (size_t i = 0; i < rows.size(); ++i) {
-    SCOPED_TRACE(rows[i].name);
-    EXPECT_EQ(rows[i].name, worn[i].name);
-    EXPECT_EQ(rows[i].position, worn[i].position);
-    SpriteHandle sprite;
-    ASSERT_NO_THROW(sprite.Load(ObjectCatalogue::SpriteName(rows[i].appearance).c_str()));
-    if (rows[i].position < 0) continue;
-    const WornSlotRect* slot = nullptr;
+// Each demo item worn where the sheet shows a slot has a demo picture that
+// fits the slot.
+TEST_F(GameBoxesTest, TheDemoItemsWornWhereTheSheetShowsThemFitTheirSlots) {
+  const auto slotOf = [](int position) -> const WornSlotRect* {
     for (const WornSlotRect& s : WornSlotRects)
-      if (s.slot == rows[i].position) slot = &s;
-    ASSERT_NE(slot, nullptr);
+      if (s.slot == position) return &s;
+    return nullptr;
+  };
+  std::vector<server_world::ItemKind> worn;
+  SpritePackWriter pack;
+  for (const server_world::ItemKind& item : tools::DemoServerWorld().items)
+    if (slotOf(item.position)) {
+      worn.push_back(item);
+      tools::AddDemoObjectSprite(pack, item.appearance);
+    }
+  ASSERT_TRUE(pack.Write(SpritePack::kFileNames[0]));
+  TheSpritePack.Reset();
+  ASSERT_FALSE(worn.empty());
+  for (const server_world::ItemKind& item : worn) {
+    SCOPED_TRACE(item.name);
+    SpriteHandle sprite;
+    ASSERT_NO_THROW(sprite.Load(ObjectCatalogue::SpriteName(item.appearance).c_str()));
+    const WornSlotRect* slot = slotOf(item.position);
     EXPECT_LE(sprite.GetWidth(), slot->rect.right - slot->rect.left);
     EXPECT_LE(sprite.GetHeight(), slot->rect.bottom - slot->rect.top);
   }

@@ -9,23 +9,35 @@
 #include "core/ScopedLock.h"
 #include "graphics/SpriteHandle.h"
 #include "tests/boxes/GameBoxesFixture.h"
-#include "tools/DemoStartKit.h"
+#include "tools/DemoObjectArt.h"
 #include "ui/BoxManager.h"
 #include "world/ObjectCatalogue.h"
 #include "world/Player.h"
 
 namespace testing_support {
 
-// The boxes that show the player: ThePlayer holds the demo start's
-// statistics and money 100, nothing carried or worn until a test says; the
-// start kit's items are made with their demo sprites. All of it is cleared
-// again afterwards, the open boxes first.
+// The boxes that show the player: ThePlayer holds hit points 80 of 100, mana
+// 40 of 60, level 2, attributes 10 to 16 but the second at 12 (15 now), 3
+// points to spend, the statistic 7 and money 100, nothing carried or worn
+// until a test says; the kit's items (ids from 0x00100000) are made with
+// their demo sprites. All of it is cleared again afterwards, the open boxes
+// first.
 class ItemBoxesTest : public GameBoxesTest {
  protected:
+  struct KitItem {
+    uint32_t id;
+    uint16_t appearance;
+    const char* name;
+  };
+  static constexpr KitItem kKit[] = {{0x00100000, tools::kDemoRopeType, "Rope"},
+                                     {0x00100001, tools::kDemoPotionType, "Potion"},
+                                     {0x00100002, tools::kDemoHelmetType, "Helmet"},
+                                     {0x00100003, tools::kDemoRingType, "Ring"}};
+
   ItemBoxesTest() {
-    for (const demo_start::ItemRow& row : demo_start::DemoItemRows())
-      sprites_[row.appearance].Load(ObjectCatalogue::SpriteName(row.appearance).c_str());
-    SetStatistics(demo_start::DemoStart());
+    for (const KitItem& item : kKit)
+      sprites_[item.appearance].Load(ObjectCatalogue::SpriteName(item.appearance).c_str());
+    SetStatistics();
     ThePlayer.money = 100;
   }
   ~ItemBoxesTest() override {
@@ -34,18 +46,17 @@ class ItemBoxesTest : public GameBoxesTest {
     for (auto& [appearance, sprite] : sprites_) sprite.Release();
   }
 
-  static void SetStatistics(const demo_start::StartState& start) {
-    ThePlayer.hitPoints = static_cast<int32_t>(start.hitPoints);
-    ThePlayer.maxHitPoints = static_cast<int32_t>(start.maxHitPoints);
-    ThePlayer.mana = start.mana;
-    ThePlayer.maxMana = start.maxMana;
-    ThePlayer.level = start.level;
-    for (int k = 1; k <= Player::kAttributeCount; ++k) {
-      ThePlayer.BaseAttribute(k) = start.base[size_t(k - 1)];
-      ThePlayer.CurrentAttribute(k) = start.current[size_t(k - 1)];
-    }
-    ThePlayer.trainingPoints = start.attributePoints;
-    ThePlayer.lastStatistic = start.statistic;
+  static void SetStatistics() {
+    ThePlayer.hitPoints = 80;
+    ThePlayer.maxHitPoints = 100;
+    ThePlayer.mana = 40;
+    ThePlayer.maxMana = 60;
+    ThePlayer.level = 2;
+    for (int k = 1; k <= Player::kAttributeCount; ++k)
+      ThePlayer.BaseAttribute(k) = ThePlayer.CurrentAttribute(k) = (k == 2 ? 12 : 9 + k);
+    ThePlayer.CurrentAttribute(2) = 15;
+    ThePlayer.trainingPoints = 3;
+    ThePlayer.lastStatistic = 7;
   }
 
   static void ClearPlayer() {
@@ -69,7 +80,7 @@ class ItemBoxesTest : public GameBoxesTest {
   // A new item of the kit's (by its place in the start backpack) with its
   // sprite, placed at (x, y) of the backpack area or not placed (-1).
   std::unique_ptr<BagItem> Make(size_t kitIndex, int32_t x = -1, int32_t y = -1) {
-    const demo_start::KitItem kit = demo_start::DemoStart().backpack.at(kitIndex);
+    const KitItem& kit = kKit[kitIndex];
     auto item = std::make_unique<BagItem>();
     item->itemId = kit.id;
     item->appearance = kit.appearance;

@@ -30,6 +30,7 @@
 #include "tests/support/Eventually.h"
 #include "tests/support/TempGameFolder.h"
 #include "tests/support/TempSettingsFolder.h"
+#include "tilemap/TileSet.h"
 #include "tools/DemoArt.h"
 #include "tools/DemoSounds.h"
 #include "tools/LanguageTextWriter.h"
@@ -84,6 +85,7 @@ class ClientFixture : public ::testing::Test {
          {&LoadingIndicator, &NetworkIndicator, &MapLoadingIndicator, &MenuPicture, &OptionPicture})
       h->Release();
     for (SpriteHandle& h : TheVisualObjectList.objectSprites) h.Release();
+    TheTileSet.ReleaseTileSprites();
     SoundObject::SetNoMusic(0);
     for (SoundObject* sound : {&OpenBoxSound, &EquipSound, &AlertSound}) sound->Release(true);
     TheSpritePack.Reset();

@@ -41,6 +41,9 @@ class RecordingPacketBoxes : public PacketBoxes, public CallLog {
   void EnterWorld() override { Add("EnterWorld"); }
   void UpdateInventory() override { Add("UpdateInventory"); }
   void UpdateEquipment() override { Add("UpdateEquipment"); }
+  void UpdateItemName(uint32_t itemId, const std::string& name) override {
+    Add("UpdateItemName " + std::to_string(itemId) + " " + name);
+  }
   void UpdateInventoryStats() override { Add("UpdateInventoryStats"); }
   void UpdateCharacterStats() override { Add("UpdateCharacterStats"); }
   void UpdateCharacterSkills() override { Add("UpdateCharacterSkills"); }
@@ -112,6 +115,11 @@ class RecordingPacketBoxes : public PacketBoxes, public CallLog {
   }
   void SetBoxText(BoxId id, const std::vector<std::string>& lines) override {
     Add("SetBoxText " + std::to_string(id) + " " + std::to_string(lines.size()));
+  }
+  void OpenWelcomePage(const std::vector<std::string>& lines) override {
+    std::string all;
+    for (const std::string& line : lines) all += (all.empty() ? "" : "|") + line;
+    Add("OpenWelcomePage " + all);
   }
   void ShowBox(BoxId id) override { Add("ShowBox " + std::to_string(id)); }
   void UpdateBoxTitle(BoxId id) override { Add("UpdateBoxTitle " + std::to_string(id)); }

@@ -1,0 +1,475 @@
+#include "server/GameWorld.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <vector>
+
+#include "net/ClientPackets.h"
+#include "net/GamePackets.h"
+#include "net/LoginPackets.h"
+#include "net/MVNPacket.h"
+#include "net/PacketCodec.h"
+#include "platform/AsciiCase.h"
+#include "platform/time/Clock.h"
+#include "server/GameServer.h"
+#include "server/PeerState.h"
+
+namespace {
+
+using server_world::ItemKind;
+
+std::string KeyOf(std::string_view name) {
+  return platform::AsciiLowered(name);
+}
+
+uint32_t AddCapped(uint32_t value, uint32_t amount) {
+  return static_cast<uint32_t>(
+      std::min<uint64_t>(uint64_t{value} + amount, std::numeric_limits<uint32_t>::max()));
+}
+
+// The backpack entry with the id, or end.
+std::vector<CarriedItem>::iterator InBackpack(CharacterRecord& c, uint32_t id) {
+  return std::find_if(c.backpack.begin(), c.backpack.end(),
+                      [id](const CarriedItem& item) { return item.id == id; });
+}
+
+std::string PlaceText(uint16_t world, uint16_t x, uint16_t y) {
+  return "(" + std::to_string(x) + ", " + std::to_string(y) + ") in world " + std::to_string(world);
+}
+
+std::string TimeText(const GameTime& t) {
+  auto two = [](int v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+  return two(t.hour) + ":" + two(t.minute) + ":" + two(t.second) + " on day " +
+         std::to_string(t.dayOfWeek) + " of week " + std::to_string(t.week) + ", month " +
+         std::to_string(t.month) + ", year " + std::to_string(t.year);
+}
+
+}  // namespace
+
+GameWorld::GameWorld(GameServer& server, CharacterStore& store, server_world::World world,
+                     uint64_t startGameSeconds)
+    : server_(server),
+      store_(store),
+      world_(std::move(world)),
+      clock_(startGameSeconds, platform::NowMs()) {}
+
+GameWorld::~GameWorld() {
+  Stop();
+}
+
+CharacterRecord GameWorld::StartCharacter(const server_world::World& world,
+                                          std::string_view account, std::string_view name) {
+  const server_world::Start& s = world.start;
+  CharacterRecord c;
+  c.account = std::string(account);
+  c.name = std::string(name);
+  c.figure = s.figure;
+  c.world = s.world;
+  c.x = s.x;
+  c.y = s.y;
+  c.hitPoints = s.hitPoints;
+  c.maxHitPoints = s.maxHitPoints;
+  c.mana = s.mana;
+  c.maxMana = s.maxMana;
+  c.level = s.level;
+  c.experience = s.experience;
+  c.attributes = s.attributes;
+  c.points = s.points;
+  c.statistic = s.statistic;
+  c.money = s.money;
+  for (const server_world::StartSkill& skill : s.skills)
+    c.skills.push_back({skill.id, skill.value});
+  for (const std::string& item : s.kit)
+    if (const ItemKind* kind = world.FindItem(item))
+      c.backpack.push_back({0, kind->appearance, kind->name});
+  return c;
+}
+
+void GameWorld::Install() {
+  auto on = [this](uint16_t type, void (GameWorld::*handler)(PeerState&, MVNPacket&)) {
+    server_.SetHandler(type, [this, handler](GameServer&, PeerState& peer, MVNPacket& packet) {
+      (this->*handler)(peer, packet);
+    });
+  };
+  on(client_packets::CharacterListRequest::kType, &GameWorld::OnCharacterList);
+  on(client_packets::EnterGame::kType, &GameWorld::OnEnter);
+  on(client_packets::Ready::kType, &GameWorld::OnReady);
+  on(client_packets::LeaveGame::kType, &GameWorld::OnLeave);
+  on(client_packets::BackpackRequest::kType, &GameWorld::OnBackpack);
+  on(client_packets::EquipmentRequest::kType, &GameWorld::OnEquipment);
+  on(client_packets::StatisticsRequest::kType, &GameWorld::OnStatistics);
+  on(client_packets::SkillListRequest::kType, &GameWorld::OnSkills);
+  on(client_packets::ItemDescriptionRequest::kType, &GameWorld::OnItemName);
+  on(client_packets::Equip::kType, &GameWorld::OnEquip);
+  on(client_packets::TakeOff::kType, &GameWorld::OnTakeOff);
+  on(client_packets::CommitAttributes::kType, &GameWorld::OnCommitAttributes);
+  server_.SetHandler(client_packets::DropItems::kType,
+                     [this](GameServer&, PeerState& peer, MVNPacket& packet) {
+                       const auto drop = ReadPacket<client_packets::DropItems>(packet);
+                       RemoveItems(peer, drop.itemIds, "drops");
+                     });
+  server_.SetHandler(client_packets::DestroyItems::kType,
+                     [this](GameServer&, PeerState& peer, MVNPacket& packet) {
+                       const auto destroy = ReadPacket<client_packets::DestroyItems>(packet);
+                       RemoveItems(peer, destroy.itemIds, "destroys");
+                     });
+}
+
+void GameWorld::Start() {
+  stop_.ResetEvent();
+  saver_.Start(
+      [this] {
+        while (!stop_.Wait(kSaveRoundMs)) SaveSilent(platform::NowMs());
+      },
+      "Save Thread");
+}
+
+void GameWorld::Stop() {
+  stop_.Set();
+  saver_.Join();
+  std::lock_guard<std::mutex> lock(mutex_);
+  SaveStore();
+}
+
+void GameWorld::SaveSilent(uint32_t nowMs) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  bool gone = false;
+  for (auto it = playing_.begin(); it != playing_.end();) {
+    const std::optional<PeerState> peer = server_.Peer(it->second);
+    const bool plays = peer && KeyOf(peer->character) == it->first &&
+                       !platform::HasElapsed(nowMs, peer->lastHeardMs, kSilenceSaveMs);
+    if (plays) {
+      ++it;
+      continue;
+    }
+    server_.Log(it->first + " plays no more: saved");
+    it = playing_.erase(it);
+    gone = true;
+  }
+  if (gone) SaveStore();
+}
+
+GameTime GameWorld::Now() {
+  return clock_.Now(platform::NowMs());
+}
+
+void GameWorld::GainMoney(const platform::SocketAddress& peer, uint32_t amount) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::optional<std::string> name = Playing(peer);
+  if (!name) return;
+  uint32_t money = 0;
+  store_.Change(*name, [&](CharacterRecord& c) { money = c.money = AddCapped(c.money, amount); });
+  Send(peer, game_packets::Money{money});
+}
+
+void GameWorld::GainExperience(const platform::SocketAddress& peer, uint32_t amount) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::optional<std::string> name = Playing(peer);
+  if (!name) return;
+  CharacterRecord before, after;
+  store_.Change(*name, [&](CharacterRecord& c) {
+    before = c;
+    c.experience = AddCapped(c.experience, amount);
+    while (c.level < std::numeric_limits<uint16_t>::max() &&
+           c.experience >= ExperienceOfLevel(static_cast<uint16_t>(c.level + 1)))
+      ++c.level;
+    after = c;
+  });
+  game_packets::ExperienceGained gained;
+  gained.experience.value = after.experience;
+  Send(peer, gained);
+  for (uint32_t level = before.level + 1u; level <= after.level; ++level) {
+    game_packets::LevelReached reached;
+    reached.level = static_cast<uint16_t>(level);
+    reached.nextLevel.value = ExperienceOfLevel(static_cast<uint16_t>(level + 1));
+    Send(peer, reached);
+  }
+}
+
+std::optional<CharacterRecord> GameWorld::PlayedBy(const platform::SocketAddress& peer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::optional<std::string> name = Playing(peer);
+  if (!name) return std::nullopt;
+  return store_.Find(*name);
+}
+
+std::optional<std::string> GameWorld::Playing(const platform::SocketAddress& peer) {
+  const std::optional<PeerState> state = server_.Peer(peer);
+  if (!state) return std::nullopt;
+  return Playing(*state);
+}
+
+std::optional<std::string> GameWorld::Playing(const PeerState& peer) {
+  if (peer.account.empty() || peer.character.empty()) return std::nullopt;
+  const auto [it, back] = playing_.try_emplace(KeyOf(peer.character), peer.address);
+  // Another peer took the character over meanwhile. One saved for its
+  // silence that speaks again plays on (and is saved again).
+  if (!back && it->second != peer.address) return std::nullopt;
+  return peer.character;
+}
+
+template <class Record>
+void GameWorld::Send(const platform::SocketAddress& to, const Record& record) {
+  MVNPacket packet = BuildPacket(record);
+  server_.SendTo(to, packet);
+}
+
+void GameWorld::SendBackpack(const PeerState& peer, const CharacterRecord& c, uint8_t open) {
+  game_packets::Backpack backpack;
+  backpack.open = open;
+  for (const CarriedItem& item : c.backpack) backpack.items.push_back({item.appearance, item.id});
+  Send(peer.address, backpack);
+}
+
+void GameWorld::SendEquipment(const PeerState& peer, const CharacterRecord& c) {
+  game_packets::Equipment equipment;
+  for (size_t p = 0; p < c.worn.size(); ++p)
+    if (c.worn[p]) equipment.positions[p] = {c.worn[p]->id, c.worn[p]->appearance, c.worn[p]->name};
+  Send(peer.address, equipment);
+}
+
+void GameWorld::SendStatistics(const PeerState& peer, const CharacterRecord& c) {
+  game_packets::Statistics s;
+  s.hitPoints = c.hitPoints;
+  s.maxHitPoints = c.maxHitPoints;
+  s.mana = c.mana;
+  s.maxMana = c.maxMana;
+  s.experience.value = c.experience;
+  s.statistic = c.statistic;
+  // The current values: the base with the bonuses of what is worn.
+  for (size_t a = 0; a < s.current.size(); ++a) {
+    int32_t value = c.attributes[a];
+    for (const auto& item : c.worn)
+      if (item)
+        if (const ItemKind* kind = world_.FindItem(item->name)) value += kind->bonuses[a];
+    s.current[a] = static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF));
+  }
+  s.attributePoints = c.points;
+  s.base = c.attributes;
+  s.level = c.level;
+  Send(peer.address, s);
+}
+
+void GameWorld::SaveStore() {
+  std::string error;
+  if (!store_.Save(&error)) server_.Log("the characters are not saved: " + error);
+}
+
+void GameWorld::OnCharacterList(PeerState& peer, MVNPacket& packet) {
+  (void)ReadPacket<client_packets::CharacterListRequest>(packet);  // a type alone
+  if (peer.account.empty()) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  login_packets::CharacterList list;
+  for (const CharacterRecord& c : store_.OfAccount(peer.account))
+    list.characters.push_back({c.name, c.figure, c.level});
+  Send(peer.address, list);
+}
+
+void GameWorld::OnEnter(PeerState& peer, MVNPacket& packet) {
+  const client_packets::EnterGame request = ReadPacket<client_packets::EnterGame>(packet);
+  if (peer.account.empty()) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  game_packets::EnterWorld answer;
+  answer.time = clock_.Now(platform::NowMs());
+  const std::optional<CharacterRecord> found =
+      CharacterStore::IsValidName(request.name) ? store_.Find(request.name) : std::nullopt;
+  if (!found || !platform::EqualsIgnoringAsciiCase(found->account, peer.account)) {
+    // The client still places its view: at the start.
+    answer.result = kEntryRefused;
+    answer.world = world_.start.world;
+    answer.x = world_.start.x;
+    answer.y = world_.start.y;
+    Send(peer.address, answer);
+    server_.Log("an entry of " + peer.account + " with no character of its own: refused");
+    return;
+  }
+  const CharacterRecord& c = *found;
+  const std::string key = KeyOf(c.name);
+  if (auto it = playing_.find(key); it != playing_.end() && it->second != peer.address)
+    server_.UpdatePeer(it->second, [](PeerState& state) { state.character.clear(); });
+  playing_[key] = peer.address;
+  server_.UpdatePeer(peer.address, [&c](PeerState& state) { state.character = c.name; });
+
+  answer.ownId = c.id;
+  answer.x = c.x;
+  answer.y = c.y;
+  answer.world = c.world;
+  answer.hitPoints = c.hitPoints;
+  answer.maxHitPoints = c.maxHitPoints;
+  answer.mana = c.mana;
+  answer.maxMana = c.maxMana;
+  answer.experience.value = c.experience;
+  answer.nextLevel.value = ExperienceOfLevel(static_cast<uint16_t>(c.level + 1));
+  answer.base = c.attributes;
+  answer.money = c.money;
+  answer.level = c.level;
+  answer.currentLevel.value = ExperienceOfLevel(c.level);
+  Send(peer.address, answer);
+  server_.Log(c.name + " enters at " + PlaceText(c.world, c.x, c.y) + ", game time " +
+              TimeText(answer.time));
+}
+
+void GameWorld::OnReady(PeerState& peer, MVNPacket& packet) {
+  (void)ReadPacket<client_packets::Ready>(packet);  // a type alone
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!Playing(peer)) return;
+  Send(peer.address, game_packets::ObjectsAround{});
+}
+
+void GameWorld::OnLeave(PeerState& peer, MVNPacket& packet) {
+  (void)ReadPacket<client_packets::LeaveGame>(packet);  // a type alone
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (const std::optional<std::string> name = Playing(peer)) {
+    playing_.erase(KeyOf(*name));
+    SaveStore();
+    server_.Log(*name + " leaves: saved");
+  }
+  server_.ForgetPeer(peer.address);
+}
+
+void GameWorld::OnBackpack(PeerState& peer, MVNPacket& packet) {
+  (void)ReadPacket<client_packets::BackpackRequest>(packet);  // its word is always 0
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::optional<std::string> name = Playing(peer);
+  if (!name) return;
+  if (const std::optional<CharacterRecord> c = store_.Find(*name)) SendBackpack(peer, *c, 1);
+}
+
+void GameWorld::OnEquipment(PeerState& peer, MVNPacket& packet) {
+  (void)ReadPacket<client_packets::EquipmentRequest>(packet);  // a type alone
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::optional<std::string> name = Playing(peer);
+  if (!name) return;
+  if (const std::optional<CharacterRecord> c = store_.Find(*name)) SendEquipment(peer, *c);
+}
+
+void GameWorld::OnStatistics(PeerState& peer, MVNPacket& packet) {
+  (void)ReadPacket<client_packets::StatisticsRequest>(packet);  // a type alone
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::optional<std::string> name = Playing(peer);
+  if (!name) return;
+  if (const std::optional<CharacterRecord> c = store_.Find(*name)) SendStatistics(peer, *c);
+}
+
+void GameWorld::OnSkills(PeerState& peer, MVNPacket& packet) {
+  (void)ReadPacket<client_packets::SkillListRequest>(packet);  // a type alone
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::optional<std::string> name = Playing(peer);
+  if (!name) return;
+  const std::optional<CharacterRecord> c = store_.Find(*name);
+  if (!c) return;
+  game_packets::SkillList list;
+  for (const SkillValue& skill : c->skills)
+    if (const server_world::SkillKind* kind = world_.FindSkill(skill.id))
+      list.skills.push_back({skill.id, kind->useKind, skill.value, kind->name});
+  Send(peer.address, list);
+}
+
+void GameWorld::OnItemName(PeerState& peer, MVNPacket& packet) {
+  const auto request = ReadPacket<client_packets::ItemDescriptionRequest>(packet);
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::optional<std::string> name = Playing(peer);
+  if (!name) return;
+  const std::optional<CharacterRecord> c = store_.Find(*name);
+  if (!c) return;
+  const CarriedItem* owned = nullptr;
+  for (const CarriedItem& item : c->backpack)
+    if (item.id == request.id) owned = &item;
+  for (const auto& item : c->worn)
+    if (item && item->id == request.id) owned = &*item;
+  if (owned) Send(peer.address, game_packets::ItemName{owned->id, owned->name});
+}
+
+void GameWorld::OnEquip(PeerState& peer, MVNPacket& packet) {
+  const client_packets::Equip request = ReadPacket<client_packets::Equip>(packet);
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::optional<std::string> name = Playing(peer);
+  if (!name) return;
+  bool moved = false;
+  CharacterRecord after;
+  store_.Change(*name, [&](CharacterRecord& c) {
+    const auto item = InBackpack(c, request.id);
+    if (item == c.backpack.end()) return;
+    const ItemKind* kind = world_.FindItem(item->name);
+    if (!kind || kind->position == server_world::kNotWorn) return;
+    std::optional<CarriedItem>& slot = c.worn[static_cast<size_t>(kind->position)];
+    CarriedItem wearing = std::move(*item);
+    c.backpack.erase(item);
+    // What was worn there goes back into the backpack.
+    if (slot) c.backpack.push_back(std::move(*slot));
+    slot = std::move(wearing);
+    moved = true;
+    after = c;
+  });
+  if (!moved) return;
+  SendBackpack(peer, after, 0);
+  SendEquipment(peer, after);
+  SendStatistics(peer, after);
+}
+
+void GameWorld::OnTakeOff(PeerState& peer, MVNPacket& packet) {
+  const client_packets::TakeOff request = ReadPacket<client_packets::TakeOff>(packet);
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::optional<std::string> name = Playing(peer);
+  if (!name || !server_world::IsWornPosition(request.value)) return;
+  bool moved = false;
+  CharacterRecord after;
+  store_.Change(*name, [&](CharacterRecord& c) {
+    std::optional<CarriedItem>& slot = c.worn[request.value];
+    if (!slot) return;
+    c.backpack.push_back(std::move(*slot));
+    slot.reset();
+    moved = true;
+    after = c;
+  });
+  if (!moved) return;
+  SendBackpack(peer, after, 0);
+  SendEquipment(peer, after);
+  SendStatistics(peer, after);
+}
+
+void GameWorld::RemoveItems(PeerState& peer, const std::vector<uint32_t>& itemIds,
+                            const char* what) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::optional<std::string> name = Playing(peer);
+  if (!name) return;
+  bool removed = false;
+  CharacterRecord after;
+  store_.Change(*name, [&](CharacterRecord& c) {
+    // Refused whole: more than the backpack holds, one twice or one not in it.
+    if (itemIds.size() > c.backpack.size()) return;
+    const std::set<uint32_t> ids(itemIds.begin(), itemIds.end());
+    if (ids.size() != itemIds.size()) return;
+    for (uint32_t id : ids)
+      if (InBackpack(c, id) == c.backpack.end()) return;
+    std::erase_if(c.backpack, [&](const CarriedItem& item) { return ids.count(item.id) != 0; });
+    removed = true;
+    after = c;
+  });
+  if (!removed) {
+    server_.Log(*name + " " + what + " items it does not carry: refused");
+    return;
+  }
+  server_.Log(*name + " " + what + " " + std::to_string(itemIds.size()) + " items");
+  SendBackpack(peer, after, 0);
+}
+
+void GameWorld::OnCommitAttributes(PeerState& peer, MVNPacket& packet) {
+  const auto request = ReadPacket<client_packets::CommitAttributes>(packet);
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::optional<std::string> name = Playing(peer);
+  if (!name) return;
+  CharacterRecord after;
+  const bool found = store_.Change(*name, [&](CharacterRecord& c) {
+    for (size_t a = 0; a < c.attributes.size(); ++a) {
+      // Each at most what is left, and what the value can hold.
+      const uint16_t spend = static_cast<uint16_t>(
+          std::min<uint32_t>({request.points[a], c.points, 0xFFFFu - c.attributes[a]}));
+      c.attributes[a] = static_cast<uint16_t>(c.attributes[a] + spend);
+      c.points = static_cast<uint16_t>(c.points - spend);
+    }
+    after = c;
+  });
+  if (found) SendStatistics(peer, after);
+}

@@ -1,0 +1,223 @@
+// The whole client, headless, entering the world of the stand-in server
+// program (mrv-server --world) over loopback: the game loop plays the
+// account's first character, and a driver plays the part of the boxes (18,
+// 19, 43, 21).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "client/DrawingThreadControl.h"
+#include "client/GameState.h"
+#include "client/NetworkReceive.h"
+#include "client/PacketDispatcher.h"
+#include "core/RegKeyHandler.h"
+#include "net/ClientPackets.h"
+#include "net/PacketCodec.h"
+#include "net/ServerConnection.h"
+#include "platform/window/Window.h"
+#include "server/CharacterStore.h"
+#include "tests/client/ClientFixture.h"
+#include "tests/client/HandlerFixture.h"
+#include "tests/server/ServerProgram.h"
+#include "tools/DemoServerWorld.h"
+#include "tools/DemoWorld.h"
+#include "tools/ServerDataWriters.h"
+#include "world/GameClock.h"
+#include "world/Player.h"
+#include "world/VisualObjectList.h"
+
+namespace {
+
+using testing_support::Eventually;
+using testing_support::LoginServer;
+using testing_support::ServerProgram;
+
+class EnterWorldLoopback : public testing_support::ClientFixture {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(ServerProgram::Path()))
+      GTEST_SKIP() << "no " << ServerProgram::Path();
+    WriteDemoGame();
+    ASSERT_TRUE(tools::WriteDemoWorlds());
+    for (const tools::ServerDataWriter& writer : tools::ServerDataWriters())
+      ASSERT_TRUE(writer.write()) << writer.what;
+    ASSERT_EQ(ServerProgram::Run({"--accounts", Accounts(), "--world", game_.Path(),
+                                  "--add-account", LoginServer::kAccount},
+                                 std::string(LoginServer::kPassword) + "\n"),
+              0);
+  }
+  void TearDown() override {
+    SetPacketDispatcher(nullptr);
+    SetDrawingThreadControl(nullptr);
+    TheVisualObjectList.RemoveAll();
+    testing_support::ResetPlayerForTest();
+    ResetGameStateForTest();
+  }
+
+  std::string Accounts() const { return game_.HostPath("accounts"); }
+  CharacterRecord Stored() {
+    CharacterStore store(game_.HostPath("characters"));
+    EXPECT_TRUE(store.Load());
+    return store.Find(LoginServer::kAccount).value_or(CharacterRecord{});
+  }
+
+  // The server program on its own port, named in the client's settings.
+  void StartServer(ServerProgram& program) {
+    ASSERT_TRUE(program.Start({"--accounts", Accounts(), "--world", game_.Path()}));
+    RegKeyHandler key;
+    if (!key.Open(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey))
+      key.Create(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey);
+    key.WriteProfileStringA("MRVServerIP2", "127.0.0.1:" + std::to_string(program.Port()));
+    key.WriteProfileInt("MusicVolume", 10);
+    key.Close();
+  }
+  // The client started and logged in; its game loop plays the account's
+  // first character (26, then 13) and the server's answer enters the world.
+  void StartAndEnter() {
+    TheVisualObjectList.playerObject.type = 0;
+    TheVisualObjectList.playerDrawing = -1;
+    platform::SetDialogScript(LoginServer::LogInScript());
+    const std::string loggedIn = std::string("Logged in as ") + LoginServer::kAccount + "\r\n";
+    const size_t runs = LinesOf(loggedIn);
+    StartWinMain("RunMorvane");
+    ASSERT_TRUE(Eventually([&] { return LinesOf(loggedIn) > runs; }));
+    // Set last of the entry, as it asks for the objects around.
+    ASSERT_TRUE(Eventually([] { return ObjectListRequestFlag.load() == 1; }));
+    EXPECT_EQ(InGameFlag.load(), 1);
+  }
+  // The debugger output's lines that are the text.
+  size_t LinesOf(const std::string& text) const {
+    size_t n = 0;
+    for (const std::string& t : debug_.Texts()) n += t == text;
+    return n;
+  }
+  template <class Record>
+  static void Send(const Record& record) {
+    MVNPacket packet = BuildPacket(record);
+    TheServerConnection.SendPacket(packet);
+  }
+  // The client's window closed, the client ended (telling the server), and
+  // the server ended.
+  void EndTheRun(ServerProgram& program) {
+    platform::PostMessage(platform::MainWindow(), platform::WM_CLOSE, 0, 0);
+    EXPECT_EQ(WinMainResult(), 1);
+    EXPECT_TRUE(Eventually([&] { return program.Printed(" leaves: saved"); }));
+    program.Stop();
+    SetPacketDispatcher(nullptr);
+    SetDrawingThreadControl(nullptr);
+    Reset();
+    testing_support::ResetPlayerForTest();
+    ResetGameStateForTest();
+  }
+  static std::vector<uint32_t> BackpackIds() {
+    std::vector<uint32_t> ids;
+    ThePlayer.inventory.Lock();
+    ThePlayer.inventory.First();
+    while (ThePlayer.inventory.Next()) ids.push_back(ThePlayer.inventory.Current()->itemId);
+    ThePlayer.inventory.Unlock();
+    return ids;
+  }
+  // What the statistics packet stores, read under Player::Lock as it is written.
+  static int32_t Stat(int32_t Player::*field) {
+    ThePlayer.Lock();
+    const int32_t value = ThePlayer.*field;
+    ThePlayer.Unlock();
+    return value;
+  }
+  static int32_t CurrentValue(size_t attribute) {
+    ThePlayer.Lock();
+    const int32_t value = ThePlayer.statistics[Player::kAttributeSlot[attribute]];
+    ThePlayer.Unlock();
+    return value;
+  }
+  static uint32_t WornId(size_t position) {
+    ThePlayer.Lock();
+    const uint32_t id = ThePlayer.equipment[position] ? ThePlayer.equipment[position]->itemId : 0;
+    ThePlayer.Unlock();
+    return id;
+  }
+};
+
+TEST_F(EnterWorldLoopback, TheClientHoldsTheServersCharacterAndASecondRunEntersWhereTheFirstLeft) {
+  const CharacterRecord record = Stored();
+  ASSERT_EQ(record.name, LoginServer::kAccount);
+  std::vector<uint32_t> kit;
+  for (const CarriedItem& item : record.backpack) kit.push_back(item.id);
+  const uint32_t sword = record.backpack.at(0).id;
+  ASSERT_EQ(record.backpack[0].name, "Short Sword");
+
+  {
+    ServerProgram program;
+    StartServer(program);
+    StartAndEnter();
+    EXPECT_EQ(ThePlayer.id, static_cast<int32_t>(record.id));
+    EXPECT_EQ(ThePlayer.x, record.x);
+    EXPECT_EQ(ThePlayer.y, record.y);
+    EXPECT_EQ(ThePlayer.world, record.world);
+    EXPECT_EQ(ThePlayer.hitPoints, 80);
+    EXPECT_EQ(ThePlayer.money, 100);
+    EXPECT_EQ(ThePlayer.nextLevelExperience, 100);
+    for (size_t n = 0; n < 7; ++n)
+      EXPECT_EQ(ThePlayer.attributes[Player::kAttributeSlot[n]], record.attributes[n]) << n;
+    EXPECT_TRUE(TheDrawingThreadControl().IsCreated());
+    // The clock the server's at the entry, as its log says.
+    std::smatch time;
+    std::string line;
+    ASSERT_TRUE(Eventually([&] {
+      for (const std::string& l : program.Lines())
+        if (l.find(" enters at (") != std::string::npos) line = l;
+      return !line.empty();
+    }));
+    ASSERT_TRUE(std::regex_search(
+        line, time,
+        std::regex("game time (\\d+):(\\d+):(\\d+) on day (\\d+) of week (\\d+), month (\\d+), "
+                   "year (\\d+)")))
+        << line;
+    // The game loop's clock has run on since: 24 game seconds a real one.
+    const int32_t entered =
+        std::stoi(time[1]) * 3600 + std::stoi(time[2]) * 60 + std::stoi(time[3]);
+    const int32_t now = TheGameClock.hour * 3600 + TheGameClock.minute * 60 + TheGameClock.second;
+    const int32_t ranOn = (now - entered + 86400) % 86400;
+    EXPECT_LE(ranOn, 120) << "client " << now << ", server " << entered;
+    if (now >= entered) {
+      const std::array<int32_t, 4> date = {TheGameClock.day, TheGameClock.week, TheGameClock.month,
+                                           TheGameClock.year};
+      for (size_t i = 0; i < date.size(); ++i) EXPECT_EQ(date[i], std::stoi(time[i + 4])) << i;
+    }
+    EXPECT_TRUE(Eventually([&] { return program.Printed(": type 46, "); }));
+
+    // What the boxes ask for: the kit and the record's statistics.
+    Send(client_packets::BackpackRequest{});
+    Send(client_packets::EquipmentRequest{});
+    Send(client_packets::StatisticsRequest{});
+    ASSERT_TRUE(
+        Eventually([&] { return BackpackIds() == kit && Stat(&Player::lastStatistic) == 7; }));
+    EXPECT_EQ(Stat(&Player::trainingPoints), 3);
+    EXPECT_EQ(CurrentValue(0), record.attributes[0]);  // nothing worn yet
+    EXPECT_EQ(WornId(0), 0u);
+
+    // The sword worn: the next 19 shows it at its position, and the current
+    // values its bonus.
+    Send(client_packets::Equip{sword});
+    ASSERT_TRUE(Eventually([&] { return WornId(0) == sword && BackpackIds().size() == 4; }));
+    EXPECT_TRUE(Eventually([&] { return CurrentValue(0) == record.attributes[0] + 2; }));
+    EndTheRun(program);
+  }
+
+  ServerProgram program;
+  StartServer(program);
+  StartAndEnter();
+  EXPECT_EQ(ThePlayer.x, record.x);
+  EXPECT_EQ(ThePlayer.y, record.y);
+  Send(client_packets::BackpackRequest{});
+  Send(client_packets::EquipmentRequest{});
+  ASSERT_TRUE(Eventually([&] { return WornId(0) == sword && BackpackIds().size() == 4; }));
+  EndTheRun(program);
+  EXPECT_TRUE(Stored().worn[0].has_value());
+}
+
+}  // namespace

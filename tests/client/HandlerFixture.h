@@ -1,0 +1,143 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/GameState.h"
+#include "client/PacketBoxes.h"
+#include "client/PacketDispatcher.h"
+#include "client/TimedMessageList.h"
+#include "core/LanguageText.h"
+#include "core/ThreadControl.h"
+#include "core/TimedMessage.h"
+#include "net/MVNPacket.h"
+#include "net/PacketCodec.h"
+#include "net/ServerConnection.h"
+#include "tests/client/RecordingSeams.h"
+#include "tests/support/HexBytes.h"
+#include "tests/support/InstantClock.h"
+#include "tools/LanguageTextWriter.h"
+#include "world/GameClock.h"
+#include "world/GameViewState.h"
+#include "world/Player.h"
+
+namespace testing_support {
+
+// The player as at start: no identity, items, skills or values.
+inline void ResetPlayerForTest() {
+  Player& p = ThePlayer;
+  p.Lock();
+  p.inventory.Lock();
+  p.inventory.First();
+  while (p.inventory.Current()) p.inventory.DeleteCurrent();
+  p.inventory.Unlock();
+  p.skills.Lock();
+  p.skills.First();
+  while (p.skills.Current()) p.skills.DeleteCurrent();
+  p.skills.Unlock();
+  for (auto& item : p.equipment) item.reset();
+  p.id = 0;
+  p.x = p.y = p.world = 0;
+  p.dead = 0;
+  p.attributes = {};
+  p.statistics = {};
+  p.level = 0;
+  p.trainingPoints = 0;
+  p.experience = p.nextLevelExperience = p.levelStartExperience = 0;
+  p.lastStatistic = 0;
+  p.hitPoints = p.maxHitPoints = p.mana = p.maxMana = 0;
+  p.money = -1;
+  p.Unlock();
+}
+
+// Packets handed to the game's dispatcher on the test's thread, as the
+// packet thread would, with the boxes recorded, what the client sends and
+// the timed messages kept, and the clock's sleeps returning at once.
+class HandlerFixture : public ::testing::Test {
+ protected:
+  struct Message {
+    std::string text;
+    uint32_t colour;
+    uint32_t durationMs;
+    bool operator==(const Message&) const = default;
+  };
+
+  void SetUp() override {
+    TheThreadControl.ResetForTest();
+    TheLanguageText.ReadAll(language_texts::FileContent());
+    ResetGameStateForTest();
+    ResetPlayerForTest();
+    PendingStep.active = 0;
+    TheServerConnection.SetSendTap([this](const MVNPacket& packet) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      sent_.push_back(packet.GetType());
+    });
+    SetTimedMessageSink([this](const std::string& text, uint32_t colour, uint32_t ms) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      messages_.push_back({text, colour, ms});
+    });
+    SetPacketBoxes(&boxes);
+  }
+  void TearDown() override {
+    SetPacketBoxes(nullptr);
+    // The client's own sink again.
+    SetTimedMessageSink([](const std::string& text, uint32_t colour, uint32_t ms) {
+      TheTimedMessageList.Post(text, colour, ms);
+    });
+    TheServerConnection.SetSendTap(nullptr);
+    ResetPlayerForTest();
+    ResetGameStateForTest();
+    PendingStep.active = 0;
+    TheLanguageText.Free();
+    TheThreadControl.ResetForTest();
+  }
+
+  // The record, or the bytes (hexadecimal, blanks ignored), as a server
+  // packet through HandlePacket.
+  template <class Record>
+  static void Handle(const Record& record) {
+    MVNPacket packet = BuildPacket(record);
+    HandlePacket(packet);
+  }
+  static void HandleHex(std::string_view hex) {
+    std::string digits;
+    for (char c : hex)
+      if (c != ' ') digits += c;
+    MVNPacket packet;
+    for (uint8_t b : FromHex(digits)) packet.AddByte(b);
+    HandlePacket(packet);
+  }
+
+  std::vector<uint16_t> SentTypes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sent_;
+  }
+  size_t SentOf(uint16_t type) {
+    size_t n = 0;
+    for (uint16_t t : SentTypes()) n += t == type;
+    return n;
+  }
+  void ForgetSent() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sent_.clear();
+  }
+  std::vector<Message> Messages() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return messages_;
+  }
+
+  InstantClock clock{40000};
+  RecordingPacketBoxes boxes;
+
+ private:
+  std::mutex mutex_;
+  std::vector<uint16_t> sent_;
+  std::vector<Message> messages_;
+};
+
+}  // namespace testing_support
