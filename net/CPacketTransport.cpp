@@ -495,7 +495,13 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   // --- helpers (callers hold the locks named) --------------------------------
 
   // ListLock held: a copy for the send queue of a datagram the resend list keeps.
-  void QueueCopy(const Datagram& d) { send_.Push(std::make_unique<Datagram>(d)); }
+  // A copy that finds the send queue full counts as sent and lost: the
+  // datagram is timed for its next resend, never left waiting for a send.
+  void QueueCopy(Datagram& d) {
+    if (send_.Push(std::make_unique<Datagram>(d))) return;
+    d.next = platform::NowMs() + static_cast<uint32_t>(d.interval);
+    d.scheduled = true;
+  }
 
   // True (and the resend timed from now) while the resend list still holds
   // the datagram `copy` was made of.

@@ -24,6 +24,12 @@ bool GameServer::Start() {
           std::to_string(d.noRoom) + " finding no room, " + std::to_string(d.malformed) +
           " malformed, " + std::to_string(d.foreign) + " from no peer");
     });
+    // What the server keeps for a client goes when the transport forgets it.
+    // Called under the transport's lock, which nothing holding mutex_ takes.
+    transport->SetPeerForgotten([this](const platform::SocketAddress& peer) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      peers_.erase(peer);
+    });
     // Opened under the mutex: a packet that arrives at once is answered once Start is done.
     if (!transport->Open([this](platform::SocketAddress from, const uint8_t* bytes,
                                 int32_t length) { OnDatagram(from, bytes, length); },
@@ -47,6 +53,48 @@ void GameServer::Stop() {
   }
   // Its threads end outside the mutex: a handler sending meanwhile finds no transport.
   transport.reset();
+  std::vector<std::function<void()>> steps;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    steps = stopSteps_;
+  }
+  for (const auto& step : steps) step();
+}
+
+void GameServer::AddStopStep(std::function<void()> step) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stopSteps_.push_back(std::move(step));
+}
+
+void GameServer::InspectTransport(const std::function<void(const CPacketTransport&)>& look) const {
+  std::lock_guard<std::mutex> guard(transportMutex_);
+  if (transport_) look(*transport_);
+}
+
+void GameServer::CountFault(const std::string& kind) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // A summary names a bounded number of kinds, however many a flood makes up.
+  const bool named = faults_.count(kind) > 0 || faults_.size() < kFaultKinds;
+  ++faults_[named ? kind : std::string("of other kinds")];
+}
+
+void GameServer::ReportFaults() {
+  std::string line;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const uint32_t now = platform::NowMs();
+    if (faults_.empty() || (faultsReported_ && now - lastFaultReportMs_ < kFaultReportMs)) return;
+    line = "summed up:";
+    const char* separator = " ";
+    for (const auto& [kind, count] : faults_) {
+      line += separator + std::to_string(count) + " " + kind;
+      separator = ", ";
+    }
+    faults_.clear();
+    lastFaultReportMs_ = now;
+    faultsReported_ = true;
+  }
+  Log(line);
 }
 
 bool GameServer::Running() const {
@@ -111,7 +159,10 @@ void GameServer::SendKeepAlives() {
 }
 
 void GameServer::RunKeepAlives() {
-  while (!stopKeepAlives_.Wait(kKeepAliveRoundMs)) SendKeepAlives();
+  while (!stopKeepAlives_.Wait(kKeepAliveRoundMs)) {
+    SendKeepAlives();
+    ReportFaults();
+  }
 }
 
 size_t GameServer::PeerCount() {
@@ -129,7 +180,7 @@ std::optional<PeerState> GameServer::Peer(const platform::SocketAddress& client)
 void GameServer::OnDatagram(platform::SocketAddress from, const uint8_t* bytes, int32_t length) {
   MVNPacket packet;
   if (!packet.SetBuffer(bytes, length)) {
-    Log("from " + from.ToString() + ": " + std::to_string(length) + " bytes, too short");
+    CountFault("too short");
     return;
   }
   const bool intact = packet.Unseal();
@@ -151,15 +202,22 @@ void GameServer::OnDatagram(platform::SocketAddress from, const uint8_t* bytes, 
     auto h = handlers_.find(type);
     if (h != handlers_.end()) handler = h->second;
   }
-  Log("from " + from.ToString() + ": type " + std::to_string(type) + ", " + std::to_string(length) +
-      " bytes" + (intact ? "" : ", checksum mismatch") + (handler ? "" : ", no handler"));
-  if (!handler) return;
+  // Logged once handled, when nothing was wrong with it; counted otherwise.
+  const std::string arrived = "from " + from.ToString() + ": type " + std::to_string(type) + ", " +
+                              std::to_string(length) + " bytes";
+  if (!intact) CountFault("with a checksum mismatch");
+  if (!handler) {
+    if (intact) Log(arrived + ", no handler");
+    return;
+  }
   packet.Seek(2, 0);  // past the type
   try {
     handler(*this, peer, packet);
   } catch (MVNPacketException* e) {
     // A packet that does not hold its layout is dropped; the peer goes on.
-    Log("from " + from.ToString() + ": type " + std::to_string(type) + " malformed, dropped");
     delete e;
+    CountFault("type " + std::to_string(type) + " malformed");
+    return;
   }
+  if (intact) Log(arrived);
 }

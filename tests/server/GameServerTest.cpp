@@ -121,8 +121,8 @@ TEST(GameServer, DropsAPacketThatDoesNotHoldItsLayoutAndGoesOn) {
   ASSERT_TRUE(server.Start());
   Client client;
   ASSERT_TRUE(client.Connect(server.Address().port));
-  client.Send(59);  // the item id is missing
-  ASSERT_TRUE(Eventually([&] { return log.LastHas("type 59 malformed, dropped"); }));
+  client.Send(59);  // the item id is missing: counted, and summed up within the second
+  ASSERT_TRUE(Eventually([&] { return log.LastHas("summed up: 1 type 59 malformed"); }));
   client.Send(45);
   EXPECT_TRUE(Eventually([&] { return client.Count(45) == 1; }));
   EXPECT_EQ(read.load(), 0);

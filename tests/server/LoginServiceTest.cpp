@@ -89,7 +89,8 @@ TEST_F(LoginService, AMalformedLoginIsDroppedAndAnsweredNot) {
   p.AddWord(14);
   p.AddByte(20);  // a name of 20 bytes that are not there
   client.connection.SendPacket(p);
-  ASSERT_TRUE(Eventually([&] { return log.All().find("type 14 malformed") != std::string::npos; }));
+  ASSERT_TRUE(Eventually(
+      [&] { return log.All().find("summed up: 1 type 14 malformed") != std::string::npos; }));
   EXPECT_TRUE(client.Of(14).empty());
 }
 

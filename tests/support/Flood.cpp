@@ -31,4 +31,28 @@ size_t ResidentBytes(int pid) {
   return static_cast<size_t>(resident) * 4096;
 }
 
+size_t UdpReceiveQueueBytes(uint16_t port) {
+  FILE* f = std::fopen("/proc/net/udp", "r");
+  if (!f) return 0;
+  char line[512];
+  size_t queued = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    unsigned address = 0, localPort = 0, remote = 0, remotePort = 0, state = 0;
+    unsigned long tx = 0, rx = 0;
+    if (std::sscanf(line, " %*d: %x:%x %x:%x %x %lx:%lx", &address, &localPort, &remote,
+                    &remotePort, &state, &tx, &rx) == 7 &&
+        localPort == port)
+      queued += rx;
+  }
+  std::fclose(f);
+  return queued;
+}
+
+bool SendFromPort(uint32_t address, uint16_t port, const platform::SocketAddress& target,
+                  const uint8_t* bytes, size_t size) {
+  auto socket = platform::SystemNetwork().OpenDatagramSocket();
+  if (!socket || socket->Bind(address, port) != 0) return false;
+  return socket->SendTo(target, bytes, size) == 0;
+}
+
 }  // namespace testing_support

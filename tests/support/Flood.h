@@ -28,4 +28,13 @@ class Flooder {
 // The resident memory of process `pid` (0: this one), in bytes.
 size_t ResidentBytes(int pid = 0);
 
+// The bytes waiting to be received in the machine's UDP socket bound to
+// `port` on any IPv4 address (0 when there is none).
+size_t UdpReceiveQueueBytes(uint16_t port);
+
+// Sends `bytes` once from a socket of its own bound to `address`:`port`,
+// closed afterwards; false when that port can't be bound.
+bool SendFromPort(uint32_t address, uint16_t port, const platform::SocketAddress& target,
+                  const uint8_t* bytes, size_t size);
+
 }  // namespace testing_support
