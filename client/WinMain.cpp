@@ -8,6 +8,7 @@
 #include "client/InitGame.h"
 #include "client/MainWindow.h"
 #include "client/ShowDialog.h"
+#include "client/StartupFiles.h"
 #include "core/AppInfo.h"
 #include "core/BoundedText.h"
 #include "core/CrashHandler.h"
@@ -109,7 +110,7 @@ int WinMain(void* instance, void*, std::string_view commandLine, int) {
 
   SleepMs(100);
   ApplyLauncherUpdates();
-  TheLanguageText.Open();
+  CheckLanguageTextRead(TheLanguageText.Open());
   FillLoginTexts();
 
   if (!TheAppInfo) TheAppInfo = new AppInfo;
