@@ -13,6 +13,14 @@ GameServer::~GameServer() {
 }
 
 bool GameServer::Start() {
+  return Open(true);
+}
+
+bool GameServer::StartDriven() {
+  return Open(false);
+}
+
+bool GameServer::Open(bool withThreads) {
   {
     std::lock_guard<std::mutex> guard(transportMutex_);
     if (transport_) return true;
@@ -31,16 +39,45 @@ bool GameServer::Start() {
       peers_.erase(peer);
     });
     // Opened under the mutex: a packet that arrives at once is answered once Start is done.
-    if (!transport->Open([this](platform::SocketAddress from, const uint8_t* bytes,
-                                int32_t length) { OnDatagram(from, bytes, length); },
-                         options_.port, options_.address.c_str()))
-      return false;
+    CPacketTransport::DeliveryCallback deliver = [this](platform::SocketAddress from,
+                                                        const uint8_t* bytes, int32_t length) {
+      OnDatagram(from, bytes, length);
+    };
+    const int opened =
+        withThreads
+            ? transport->Open(std::move(deliver), options_.port, options_.address.c_str())
+            : transport->OpenSocket(std::move(deliver), options_.port, options_.address.c_str());
+    if (!opened) return false;
     transport_ = std::move(transport);
   }
   Log("listening on " + Address().ToString());
+  if (!withThreads) return true;
   stopKeepAlives_.ResetEvent();
   keepAliveThread_.Start([this] { RunKeepAlives(); }, "Keep-alive Thread");
   return true;
+}
+
+void GameServer::Pump() {
+  CPacketTransport* transport = nullptr;
+  {
+    // Stepped without the guard, which handlers take to answer; only the
+    // caller, on this thread, may stop the server meanwhile.
+    std::lock_guard<std::mutex> guard(transportMutex_);
+    transport = transport_.get();
+  }
+  if (!transport) return;
+  while (transport->ReceiveOne(0)) {
+  }
+  while (transport->PendingWork() > 0) {
+    transport->ProcessOutgoing();
+    transport->ProcessReceived();
+    while (transport->SendOne()) {
+    }
+    while (transport->DeliverOne()) {
+    }
+  }
+  SendKeepAlives();
+  ReportFaults();
 }
 
 void GameServer::Stop() {

@@ -51,6 +51,12 @@ class GameServer {
 
   // Opens the socket and starts the transport; false when the address can't be bound.
   bool Start();
+  // Opens the socket without starting a thread: the caller drives the
+  // transport and the keep-alive round with Pump (tests, fuzzing).
+  bool StartDriven();
+  // Takes what reached the socket and runs the transport's steps until
+  // nothing is left to do, then one keep-alive round.
+  void Pump();
   void Stop();
   bool Running() const;
   platform::SocketAddress Address() const;
@@ -84,6 +90,7 @@ class GameServer {
   void SendKeepAlives();
 
  private:
+  bool Open(bool withThreads);
   void OnDatagram(platform::SocketAddress from, const uint8_t* bytes, int32_t length);
   void RunKeepAlives();
 
