@@ -19,8 +19,10 @@
 // one holding no work; failing that, of the longest silent one that never
 // acknowledged a datagram of ours and has nothing queued: whoever sent it
 // one datagram from an address that does not answer holds no place for
-// good. Its awaited datagrams are given up and counted. No lock, clock or
-// thread: the caller holds its lock and passes the time.
+// good. Its awaited datagrams are given up and counted. A forgotten peer's
+// duplicate filter goes with it, which is safe: no datagram is resent a
+// minute after the last word of its sender. No lock, clock or thread: the
+// caller holds its lock and passes the time.
 class PeerTable {
  public:
   static constexpr uint32_t kIdleMs = 60000;
