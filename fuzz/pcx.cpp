@@ -47,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static PcxImage* inChunks = new PcxImage;
   static PcxImage* whole = new PcxImage;
   inChunks->SetChunkSize(1 + (data[0] | (data[1] << 8)));
+  // One read takes the whole file, with no buffer larger than the file.
+  whole->SetChunkSize(static_cast<uint32_t>(size));
   if (!fuzzing::WriteGameFile("Fuzz.Pcx", data + 2, size - 2)) return 0;
   if (inChunks->Load("Fuzz.Pcx") != whole->Load("Fuzz.Pcx"))
     fuzzing::Fail("the chunk size changed the result");

@@ -76,6 +76,12 @@ struct TimedClient {
     MVNPacket p = BuildPacket(record);
     SealAndSend(transport, server, p);
   }
+  size_t Count(uint16_t type) {
+    std::lock_guard<std::mutex> lock(mutex);
+    size_t n = 0;
+    for (auto& [at, p] : received) n += p.GetType() == type;
+    return n;
+  }
   // The manual time of the first answer of `type`, if one came.
   std::optional<uint32_t> AnsweredAt(uint16_t type, MVNPacket* packet = nullptr) {
     std::lock_guard<std::mutex> lock(mutex);
@@ -244,6 +250,14 @@ TEST_F(ManyPeers, ThousandsOfPortsNeverShutOutTheNextClient) {
       },
       250));
   EXPECT_GE(platform::NowMs() - quiet, PeerTable::kIdleMs);
+  // The keep-alives to the client stopped with its record (the last one
+  // sent has arrived a second later).
+  const uint32_t gone = platform::NowMs();
+  ASSERT_TRUE(StepUntil([&] { return platform::NowMs() - gone >= 1000; }, 250));
+  const size_t keepAlives = client.Count(GameServer::kKeepAlive);
+  EXPECT_GT(keepAlives, 50u);
+  ASSERT_TRUE(StepUntil([&] { return platform::NowMs() - gone >= 6000; }, 250));
+  EXPECT_EQ(client.Count(GameServer::kKeepAlive), keepAlives);
   EXPECT_LE(mostPeers, TransportLimits::kPeers);
   EXPECT_LE(mostRecords, TransportLimits::kPeers);
   std::printf("login answered %u ms after 10,000 ports; peers forgotten %u ms after the last\n",
