@@ -193,27 +193,26 @@ class ManyPeers : public ::testing::Test {
 // are given up and the idle time has passed.
 TEST_F(ManyPeers, ThousandsOfPortsNeverShutOutTheNextClient) {
   const Bytes garbage(12, 0xFF);
+  testing_support::FreshPorts ports;
   int sent = 0;
-  for (uint16_t port = 20000; port < 25000; ++port) {
-    sent += testing_support::SendFromPort(platform::kLoopbackAddress, port, target, garbage.data(),
-                                          garbage.size());
-    if (port % 100 == 99) {
+  for (int n = 1; n <= 5000; ++n) {
+    sent += ports.SendOnce(target, garbage.data(), garbage.size());
+    if (n % 100 == 0) {
       ASSERT_TRUE(Eventually([&] { return Taken(); }));
     }
   }
-  ASSERT_GT(sent, 4900);
+  ASSERT_EQ(sent, 5000);
   HandleAll();
-  EXPECT_GE(Drops().malformed, static_cast<uint64_t>(sent) * 99 / 100);
+  EXPECT_EQ(Drops().malformed, 5000u);
   EXPECT_EQ(Load().peers, 0u);
 
   const Bytes request = ClientDatagram(BuildPacket(client_packets::MessageOfTheDayRequest{}), 7);
   sent = 0;
-  for (uint16_t port = 25000; port < 30000; ++port) {
-    sent += testing_support::SendFromPort(platform::kLoopbackAddress, port, target, request.data(),
-                                          request.size());
-    if (port % 100 == 99) HandleAll();
+  for (int n = 1; n <= 5000; ++n) {
+    sent += ports.SendOnce(target, request.data(), request.size());
+    if (n % 100 == 0) HandleAll();
   }
-  ASSERT_GT(sent, 4900);
+  ASSERT_EQ(sent, 5000);
   HandleAll();
   EXPECT_EQ(mostPeers, TransportLimits::kPeers);  // the table was full
 
@@ -272,9 +271,10 @@ TEST_F(ManyPeers, FragmentsClaimingTheLargestPacketStayUnderTheBound) {
   Bytes fragment = {0x00, 0x06, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
   fragment.resize(1024, 0x5A);
   int sent = 0;
-  for (uint16_t port = 30000; port < 32000; ++port) {
-    auto socket = platform::SystemNetwork().OpenDatagramSocket();
-    if (!socket || socket->Bind(platform::kLoopbackAddress, port) != 0) continue;
+  testing_support::FreshPorts ports;
+  for (int port = 1; port <= 2000; ++port) {
+    auto socket = ports.Open();
+    ASSERT_NE(socket, nullptr);
     for (uint32_t g = 0; g < 16; ++g) {
       const uint32_t group = 100 + g * 70;
       for (int i = 0; i < 4; ++i) {
@@ -284,10 +284,10 @@ TEST_F(ManyPeers, FragmentsClaimingTheLargestPacketStayUnderTheBound) {
       sent += socket->SendTo(target, fragment.data(), fragment.size()) == 0;
     }
     socket.reset();
-    if (port % 8 == 7) HandleAll();
+    if (port % 8 == 0) HandleAll();
   }
   HandleAll();
-  ASSERT_GT(sent, 30000);
+  ASSERT_EQ(sent, 32000);
   const size_t grown =
       testing_support::ResidentBytes() - std::min(residentBefore, testing_support::ResidentBytes());
   EXPECT_LE(mostReassemblyBytes, TransportLimits::kReassemblyBytesAll);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <set>
 
 #include "platform/sockets/DatagramSocket.h"
 
@@ -32,9 +33,18 @@ size_t ResidentBytes(int pid = 0);
 // `port` on any IPv4 address (0 when there is none).
 size_t UdpReceiveQueueBytes(uint16_t port);
 
-// Sends `bytes` once from a socket of its own bound to `address`:`port`,
-// closed afterwards; false when that port can't be bound.
-bool SendFromPort(uint32_t address, uint16_t port, const platform::SocketAddress& target,
-                  const uint8_t* bytes, size_t size);
+// Sockets on loopback, each bound to a port none of the earlier ones had:
+// a stranger trying many source ports.
+class FreshPorts {
+ public:
+  // A socket on a port not used before; nullptr when none can be had.
+  std::unique_ptr<platform::DatagramSocket> Open();
+  // Sends `bytes` once from a fresh port; false when it could not.
+  bool SendOnce(const platform::SocketAddress& target, const uint8_t* bytes, size_t size);
+  size_t Used() const { return used_.size(); }
+
+ private:
+  std::set<uint16_t> used_;
+};
 
 }  // namespace testing_support
