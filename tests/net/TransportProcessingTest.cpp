@@ -569,6 +569,34 @@ TEST_F(TransportProcessing, AcknowledgementWhileStillQueuedFreesItUnsent) {
   EXPECT_EQ(transport_->ResendListSize(), 0u);
 }
 
+// A reliable datagram whose first copy finds the send queue's lane full is
+// timed as if sent and lost: it goes out at its next resend, never waits for
+// ever to be scheduled.
+TEST_F(TransportProcessing, AReliableCopyThatFindsTheSendQueueFullIsResentLater) {
+  const Bytes once = {0, 10};
+  for (size_t i = 0; i < TransportLimits::kQueuePerAddress; ++i) {
+    transport_->Send(serverAddress_, once.data(), 2, 0, 0);
+    transport_->ProcessOutgoing();
+  }
+  const uint32_t seq = CPacketTransport::PeekNextSequence();
+  const Bytes packet = {0, 11};
+  transport_->Send(serverAddress_, packet.data(), 2, 500, 14);
+  transport_->ProcessOutgoing();
+  EXPECT_EQ(transport_->Drops().noRoom, 1u);
+  while (transport_->SendOne()) {
+  }
+  std::vector<Bytes> sent = AtServer();
+  ASSERT_EQ(sent.size(), TransportLimits::kQueuePerAddress);
+  LogFile log;
+  clock_->Advance(500);
+  transport_->ResendRound(log);
+  Flush();
+  sent = AtServer();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0][4] | (sent[0][5] << 8), static_cast<int>(seq & 0xFFFF));
+  EXPECT_EQ(transport_->ResendListSize(), 1u);
+}
+
 TEST_F(TransportProcessing, ResendRoundsResendUntilLostAndLogIt) {
   testing_support::TempGameFolder& folder = folder_;
   const Bytes packet = {0, 0, 0, 0, 0, 11};  // header and type 11, plain
