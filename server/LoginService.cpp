@@ -10,6 +10,7 @@
 #include "net/ClientPackets.h"
 #include "net/LoginPackets.h"
 #include "net/MVNPacket.h"
+#include "net/MVNPacketException.h"
 #include "net/PacketCodec.h"
 #include "platform/threads/Thread.h"
 #include "server/AccountStore.h"
@@ -141,6 +142,10 @@ void InstallLoginService(GameServer& server, std::string messageOfTheDay,
       client_packets::MessageOfTheDayRequest::kType,
       [motd = std::move(messageOfTheDay)](GameServer& s, PeerState& peer, MVNPacket& packet) {
         ReadPacket<client_packets::MessageOfTheDayRequest>(packet);
+        // A request is its type alone. One with more (a message of the day
+        // that another server sent this one) is not answered, or two servers
+        // would answer each other for ever.
+        if (packet.Remaining() > 0) throw new MVNPacketException(MVNPacketException::kMalformed);
         MVNPacket answer = BuildPacket(login_packets::MessageOfTheDay{motd});
         s.SendTo(peer.address, answer);
       });

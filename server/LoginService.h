@@ -20,7 +20,8 @@ struct LoginLimits {
   static constexpr size_t kWaiting = 16;
 };
 
-// Teaches the server the message of the day (66, answered to anyone) and the
+// Teaches the server the message of the day (66 with nothing after its type,
+// answered to anyone) and the
 // login (14, answered 0 for a known account with its password, else 1 with
 // the refusal text). A login past the limits is answered 2 (try again) at
 // once, which the client repeats a second later, and counted. The peer keeps

@@ -113,4 +113,32 @@ TEST_F(LoginService, KeepAlivesAreSentToLoggedInClientsOnlyAndNeverAnswered) {
   EXPECT_TRUE(stranger.Of(10).empty());
 }
 
+// A message of the day is no request: a server that gets another's answers
+// it not, or the two would answer each other for ever (one may take a port
+// a client of the other had).
+TEST(LoginServiceBetweenServers, AMessageOfTheDayIsNotAnsweredAsARequest) {
+  testing_support::ServerLog logA, logB;  // before the servers: filled until their threads end
+  AccountStore accounts;
+  GameServer a{{"127.0.0.1", 0}}, b{{"127.0.0.1", 0}};
+  logA.Attach(a);
+  logB.Attach(b);
+  InstallLoginService(a, "From A", accounts);
+  InstallLoginService(b, "From B", accounts);
+  ASSERT_TRUE(a.Start());
+  ASSERT_TRUE(b.Start());
+  MVNPacket motd = BuildPacket(login_packets::MessageOfTheDay{"From A"});
+  a.SendTo(b.Address(), motd);
+  ASSERT_TRUE(Eventually(
+      [&] { return logB.All().find("summed up: 1 type 66 malformed") != std::string::npos; }));
+  MVNPacket request = BuildPacket(client_packets::MessageOfTheDayRequest{});
+  a.SendTo(b.Address(), request);
+  // B answers the request; A takes the answer for no request either.
+  ASSERT_TRUE(Eventually(
+      [&] { return logA.All().find("summed up: 1 type 66 malformed") != std::string::npos; }));
+  const std::string fromA = "from " + a.Address().ToString() + ": type 66";
+  const std::string all = logB.All();
+  EXPECT_NE(all.find(fromA), std::string::npos) << all;
+  EXPECT_EQ(all.find(fromA), all.rfind(fromA)) << all;
+}
+
 }  // namespace

@@ -151,7 +151,16 @@ class ManyPeers : public ::testing::Test {
   bool StepUntil(const std::function<bool()>& done, uint32_t stepMs,
                  uint32_t maxMs = 10 * 60 * 1000) {
     for (uint32_t passed = 0; !done(); passed += stepMs) {
-      if (passed > maxMs || !Eventually([&] { return Settled(); })) return false;
+      if (passed > maxMs) {
+        const CPacketTransport::Load l = Load();
+        ADD_FAILURE() << "still not done after " << passed << " ms of the clock, with " << l.peers
+                      << " peers, " << server.PeerCount() << " records";
+        return false;
+      }
+      if (!Eventually([&] { return Settled(); })) {
+        ADD_FAILURE() << "the threads did not settle at " << platform::NowMs();
+        return false;
+      }
       clock->Advance(stepMs);
     }
     return true;
