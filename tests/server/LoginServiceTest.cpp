@@ -132,12 +132,14 @@ TEST(LoginServiceBetweenServers, AMessageOfTheDayIsNotAnsweredAsARequest) {
       [&] { return logB.All().find("summed up: 1 type 66 malformed") != std::string::npos; }));
   MVNPacket request = BuildPacket(client_packets::MessageOfTheDayRequest{});
   a.SendTo(b.Address(), request);
-  // B answers the request; A takes the answer for no request either.
-  ASSERT_TRUE(Eventually(
-      [&] { return logA.All().find("summed up: 1 type 66 malformed") != std::string::npos; }));
+  // B answers the request (and logs it once answered); A takes the answer
+  // for no request either.
   const std::string fromA = "from " + a.Address().ToString() + ": type 66";
+  ASSERT_TRUE(Eventually([&] {
+    return logA.All().find("summed up: 1 type 66 malformed") != std::string::npos &&
+           logB.All().find(fromA) != std::string::npos;
+  }));
   const std::string all = logB.All();
-  EXPECT_NE(all.find(fromA), std::string::npos) << all;
   EXPECT_EQ(all.find(fromA), all.rfind(fromA)) << all;
 }
 

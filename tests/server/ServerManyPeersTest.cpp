@@ -1,9 +1,10 @@
-// The server among many peers on loopback, as an attacker on a shared network
-// tries it: thousands of source ports, fragments that claim the largest
-// packet, floods of logins and of bad packets. Real threads and sockets,
-// the server in this process, time on the manual clock: it moves once the
-// server's threads wait for it, so the protocol's own pauses decide how long
-// anything waits.
+// The server among many peers, as an attacker on a shared network tries it:
+// thousands of source ports, fragments that claim the largest packet,
+// floods of logins and of bad packets. Real threads, the server in this
+// process, the peers on the in-process loopback link (the server's answers
+// to ports no one holds reach no other program), time on the manual clock:
+// it moves once the threads wait for it, so the protocol's own pauses decide
+// how long anything waits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include "tests/server/TestClient.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/Flood.h"
+#include "tests/support/ImpairedLink.h"
 #include "tests/support/Sanitizers.h"
 
 namespace {
@@ -138,7 +140,7 @@ class ManyPeers : public ::testing::Test {
     return bytes;
   }
   // What reached the server's socket was taken by its receive thread.
-  bool Taken() { return testing_support::UdpReceiveQueueBytes(target.port) == 0; }
+  bool Taken() { return link.QueuedAt(target.port) == 0; }
   // Nothing more happens in the server's transport until the clock moves.
   bool Settled() {
     bool settled = false;
@@ -184,6 +186,8 @@ class ManyPeers : public ::testing::Test {
   }
 
   platform::ScopedManualClock clock{1000};
+  testing_support::ImpairedLink link{1};
+  platform::ScopedNetwork network{link};
   std::mutex mutex;
   std::vector<std::string> log;  // before the server: filled until its threads end
   AccountStore accounts;
@@ -202,7 +206,7 @@ class ManyPeers : public ::testing::Test {
 // are given up and the idle time has passed.
 TEST_F(ManyPeers, ThousandsOfPortsNeverShutOutTheNextClient) {
   const Bytes garbage(12, 0xFF);
-  testing_support::FreshPorts ports;
+  testing_support::FreshPorts ports(link);
   int sent = 0;
   for (int n = 1; n <= 5000; ++n) {
     sent += ports.SendOnce(target, garbage.data(), garbage.size());
@@ -280,7 +284,7 @@ TEST_F(ManyPeers, FragmentsClaimingTheLargestPacketStayUnderTheBound) {
   Bytes fragment = {0x00, 0x06, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
   fragment.resize(1024, 0x5A);
   int sent = 0;
-  testing_support::FreshPorts ports;
+  testing_support::FreshPorts ports(link);
   for (int port = 1; port <= 2000; ++port) {
     auto socket = ports.Open();
     ASSERT_NE(socket, nullptr);
@@ -321,7 +325,7 @@ TEST_F(ManyPeers, AFloodOfLoginsNeitherStallsTheServerNorShutsOutAnotherAddress)
   checkMs = 90;
   std::vector<std::unique_ptr<platform::DatagramSocket>> attackers;
   for (int i = 0; i < 300; ++i) {
-    attackers.push_back(platform::SystemNetwork().OpenDatagramSocket());
+    attackers.push_back(link.OpenDatagramSocket());
     ASSERT_EQ(attackers.back()->Bind(platform::kLoopbackAddress, 0), 0);
   }
   TimedClient right, motd;
@@ -389,7 +393,7 @@ TEST_F(ManyPeers, AFloodOfBadPacketsIsSummedUpOnceASecondAtMost) {
       datagram::Split(damaged.data(), static_cast<int32_t>(damaged.size()), false, 0).at(0);
   std::vector<std::unique_ptr<platform::DatagramSocket>> senders;
   for (int i = 0; i < 10; ++i) {
-    senders.push_back(platform::SystemNetwork().OpenDatagramSocket());
+    senders.push_back(link.OpenDatagramSocket());
     ASSERT_EQ(senders.back()->Bind(platform::kLoopbackAddress, 0), 0);
   }
   const size_t linesBefore = [&] {

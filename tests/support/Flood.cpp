@@ -31,27 +31,10 @@ size_t ResidentBytes(int pid) {
   return static_cast<size_t>(resident) * 4096;
 }
 
-size_t UdpReceiveQueueBytes(uint16_t port) {
-  FILE* f = std::fopen("/proc/net/udp", "r");
-  if (!f) return 0;
-  char line[512];
-  size_t queued = 0;
-  while (std::fgets(line, sizeof line, f)) {
-    unsigned address = 0, localPort = 0, remote = 0, remotePort = 0, state = 0;
-    unsigned long tx = 0, rx = 0;
-    if (std::sscanf(line, " %*d: %x:%x %x:%x %x %lx:%lx", &address, &localPort, &remote,
-                    &remotePort, &state, &tx, &rx) == 7 &&
-        localPort == port)
-      queued += rx;
-  }
-  std::fclose(f);
-  return queued;
-}
-
 std::unique_ptr<platform::DatagramSocket> FreshPorts::Open() {
   // The system picks a free port; one of ours it gives again is passed over.
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    auto socket = platform::SystemNetwork().OpenDatagramSocket();
+    auto socket = network_.OpenDatagramSocket();
     if (!socket || socket->Bind(platform::kLoopbackAddress, 0) != 0) return nullptr;
     if (used_.insert(socket->LocalAddress().port).second) return socket;
   }

@@ -29,14 +29,11 @@ class Flooder {
 // The resident memory of process `pid` (0: this one), in bytes.
 size_t ResidentBytes(int pid = 0);
 
-// The bytes waiting to be received in the machine's UDP socket bound to
-// `port` on any IPv4 address (0 when there is none).
-size_t UdpReceiveQueueBytes(uint16_t port);
-
-// Sockets on loopback, each bound to a port none of the earlier ones had:
-// a stranger trying many source ports.
+// Sockets on loopback of `network`, each bound to a port none of the
+// earlier ones had: a stranger trying many source ports.
 class FreshPorts {
  public:
+  explicit FreshPorts(platform::Network& network) : network_(network) {}
   // A socket on a port not used before; nullptr when none can be had.
   std::unique_ptr<platform::DatagramSocket> Open();
   // Sends `bytes` once from a fresh port; false when it could not.
@@ -44,6 +41,7 @@ class FreshPorts {
   size_t Used() const { return used_.size(); }
 
  private:
+  platform::Network& network_;
   std::set<uint16_t> used_;
 };
 
