@@ -127,6 +127,8 @@ class Build {
     directory.reserve(indexBytes_);
     AppendLe32(directory, static_cast<uint32_t>(entries_.size()));
     for (const SoundArchiveEntry& e : entries_) SoundArchive::AppendEntry(directory, e, false);
+    // Also for an index without entries, whose pack is its directory alone.
+    result_.bytesWritten = std::max<uint64_t>(result_.bytesWritten, out_.Position());
     if (!out_.Seek(0) || !out_.Write(directory.data(), directory.size()) || !out_.Close())
       return Abandon(Outcome::WriteFailed);
     return Outcome::Built;

@@ -1,6 +1,7 @@
 #include "client/AgreementDialog.h"
 
 #include "client/DialogResources.h"
+#include "client/StartupFiles.h"
 #include "core/LanguageText.h"
 #include "core/ThreadControl.h"
 #include "graphics/text/TextLines.h"
@@ -40,8 +41,11 @@ MessageResult AgreementDlgProc(WindowHandle dialog, uint32_t message, WParam wPa
       // Without the file the list stays empty and OK still accepts.
       if (const auto bytes = ReadGameFile(kLicenseFileName)) {
         const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        if (text.empty()) ReportStartupFile(kLicenseFileName, "is empty");
         for (const std::string& line : LicenseListLines(text))
           ListBoxAddString(dialog, kLicenseList, line);
+      } else if (CheckStartupFile(kLicenseFileName)) {
+        ReportStartupFile(kLicenseFileName, "cannot be read");
       }
       ClickDlgItem(dialog, kLicenseList);
       break;

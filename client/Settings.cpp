@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "client/StartupFiles.h"
 #include "core/BoundedText.h"
 #include "core/ClientConfig.h"
 #include "core/RegKeyHandler.h"
@@ -42,6 +43,7 @@ constexpr uint32_t kFastMachineMs = 500;
 // deployment setting).
 constexpr uint8_t kOldPasswordXor = MRV_OLD_PASSWORD_XOR;
 constexpr size_t kIgnoreNameMax = 998;
+constexpr const char* kIgnoreFileName = "Ignore.Txt";
 
 // "OnlyBox": read before the login and written back unchanged after it.
 uint32_t g_onlyBox = 0;
@@ -144,8 +146,13 @@ void ReadStartSettings() {
 void ReadIgnoreFile() {
   TheThreadControl.SetQuitStep(ThreadControl::QuitStep::EmptyIgnoreList,
                                [] { TheClientConfig.IgnoreList.Empty(); });
-  const std::optional<std::vector<uint8_t>> bytes = platform::ReadGameFile("Ignore.Txt");
-  if (!bytes) return;
+  const std::optional<std::vector<uint8_t>> bytes = platform::ReadGameFile(kIgnoreFileName);
+  if (!bytes) {
+    // The file is optional: only one that is there and can't be read is told.
+    if (platform::GameFileExists(kIgnoreFileName) && CheckStartupFile(kIgnoreFileName))
+      ReportStartupFile(kIgnoreFileName, "cannot be read");
+    return;
+  }
   AddIgnoreLines(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 

@@ -11,6 +11,7 @@
 #include "client/MaintenanceThread.h"
 #include "client/QuitSteps.h"
 #include "client/ShowDialog.h"
+#include "client/StartupFiles.h"
 #include "core/AppInfo.h"
 #include "core/BoundedText.h"
 #include "core/CrashHandler.h"
@@ -121,7 +122,7 @@ int WinMain(void* instance, void*, std::string_view commandLine, int) {
 
   SleepMs(100);
   ApplyLauncherUpdates();
-  TheLanguageText.Open();
+  CheckLanguageTextRead(TheLanguageText.Open());
   FillLoginTexts();
 
   if (!TheAppInfo) TheAppInfo = new AppInfo;

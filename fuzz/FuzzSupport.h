@@ -2,24 +2,66 @@
 
 // What the fuzz targets share: a game folder and a settings folder of their
 // own for the whole run, and inputs cut into pieces.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include "platform/files/GameFiles.h"
+#include "platform/time/Clock.h"
 #include "tests/support/TempGameFolder.h"
 #include "tests/support/TempSettingsFolder.h"
 
 namespace fuzzing {
 
-// Made on first use, left in place for the process (a run is one process).
+// Made on first use, kept for the process (a run is one process). They
+// live in memory (/dev/shm) where the machine has it, so that the
+// writers' syncs cost nothing.
 inline void UseFuzzFolders() {
+  static const bool inMemory = [] {
+    struct stat st {};
+    const bool there =
+        ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0;
+    if (there) ::setenv("TMPDIR", "/dev/shm", 1);
+    return there;
+  }();
   static testing_support::TempGameFolder* game = new testing_support::TempGameFolder;
   static testing_support::TempSettingsFolder* settings = new testing_support::TempSettingsFolder;
-  (void)game;
-  (void)settings;
+  // Removed when the run ends by itself (a finding keeps them to look at).
+  static const bool removed = std::atexit([] {
+                                delete game;
+                                delete settings;
+                              }) == 0;
+  (void)inMemory;
+  (void)removed;
+}
+
+// A clock whose sleeps return at once, moving its time on by what was asked,
+// made the clock in force for the run: a reader's pause costs nothing.
+class InstantClock final : public platform::Clock {
+ public:
+  uint32_t NowMs() override { return now_.load(); }
+  uint64_t Counter() override { return uint64_t{now_.load()} * 1000; }
+  uint64_t CounterFrequency() override { return 1000000; }
+  void Sleep(uint32_t ms) override { now_ += ms; }
+
+ private:
+  std::atomic<uint32_t> now_{1000};
+};
+
+inline void UseInstantClock() {
+  static InstantClock* clock = [] {
+    auto* c = new InstantClock;
+    platform::SetClock(c);
+    return c;
+  }();
+  (void)clock;
 }
 
 // The input as a game-folder file; false when it cannot be written.
@@ -52,7 +94,7 @@ inline void AppendPiece(std::vector<uint8_t>* out, const std::vector<uint8_t>& p
 
 // Stops the run with a message: a check beyond "no crash" failed.
 [[noreturn]] inline void Fail(const char* what) {
-  __builtin_printf("fuzz check failed: %s\n", what);
+  std::fprintf(stderr, "fuzz check failed: %s\n", what);
   std::abort();
 }
 

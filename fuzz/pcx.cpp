@@ -1,7 +1,9 @@
 // A PCX picture file. Read in chunks of the size the input's first two bytes
 // choose, it decodes to the same pixels, palette and result as in one go.
+// The two pictures are kept from input to input: as they end every input
+// alike, what a load leaves untouched is alike too, and no input pays for a
+// new surface.
 #include <cstring>
-#include <string>
 
 #include "fuzz/FuzzDisplay.h"
 #include "fuzz/FuzzSupport.h"
@@ -9,27 +11,30 @@
 
 namespace {
 
-struct Decoded {
-  int32_t result = 0;
-  std::string pixels;
-  std::string palette;
-};
-
-Decoded Load(uint32_t chunkSize) {
-  PcxImage image(chunkSize);
-  Decoded d;
-  d.result = image.Load("Fuzz.Pcx");
-  if (platform::VideoSurface* s = image.GetSurface()) {
-    platform::SurfaceDesc desc;
-    if (s->Lock(desc, platform::DDLOCK_WAIT) == platform::DD_OK) {
-      for (uint32_t y = 0; y < s->Height(); ++y)
-        d.pixels.append(reinterpret_cast<const char*>(desc.pixels) + y * desc.pitch, s->Width());
-      s->Unlock();
-    }
+bool SamePixels(PcxImage& a, PcxImage& b) {
+  platform::VideoSurface* sa = a.GetSurface();
+  platform::VideoSurface* sb = b.GetSurface();
+  if (!sa || !sb) return !sa && !sb;
+  platform::SurfaceDesc da, db;
+  if (sa->Lock(da, platform::DDLOCK_WAIT) != platform::DD_OK) return false;
+  if (sb->Lock(db, platform::DDLOCK_WAIT) != platform::DD_OK) {
+    sa->Unlock();
+    return false;
   }
-  if (const platform::PaletteEntry* p = image.GetPalette())
-    d.palette.assign(reinterpret_cast<const char*>(p), sizeof(platform::PaletteEntry) * 256);
-  return d;
+  bool same = sa->Width() == sb->Width() && sa->Height() == sb->Height();
+  for (uint32_t y = 0; same && y < sa->Height(); ++y)
+    same = std::memcmp(static_cast<const uint8_t*>(da.pixels) + y * da.pitch,
+                       static_cast<const uint8_t*>(db.pixels) + y * db.pitch, sa->Width()) == 0;
+  sb->Unlock();
+  sa->Unlock();
+  return same;
+}
+
+bool SamePalette(PcxImage& a, PcxImage& b) {
+  const platform::PaletteEntry* pa = a.GetPalette();
+  const platform::PaletteEntry* pb = b.GetPalette();
+  if (!pa || !pb) return !pa && !pb;
+  return std::memcmp(pa, pb, sizeof(platform::PaletteEntry) * platform::kPaletteSize) == 0;
 }
 
 }  // namespace
@@ -37,13 +42,17 @@ Decoded Load(uint32_t chunkSize) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   fuzzing::UseFuzzFolders();
+  fuzzing::UseInstantClock();  // the reader pauses 100 ms after each load
   fuzzing::UseHeadlessDisplay();
-  const uint32_t chunk = 1 + (data[0] | (data[1] << 8));
+  static PcxImage* inChunks = new PcxImage;
+  static PcxImage* whole = new PcxImage;
+  inChunks->SetChunkSize(1 + (data[0] | (data[1] << 8)));
+  // One read takes the whole file, with no buffer larger than the file.
+  whole->SetChunkSize(static_cast<uint32_t>(size));
   if (!fuzzing::WriteGameFile("Fuzz.Pcx", data + 2, size - 2)) return 0;
-  const Decoded inChunks = Load(chunk);
-  const Decoded whole = Load(PcxImage::kChunkSize);
-  if (inChunks.result != whole.result) fuzzing::Fail("the chunk size changed the result");
-  if (inChunks.pixels != whole.pixels) fuzzing::Fail("the chunk size changed the pixels");
-  if (inChunks.palette != whole.palette) fuzzing::Fail("the chunk size changed the palette");
+  if (inChunks->Load("Fuzz.Pcx") != whole->Load("Fuzz.Pcx"))
+    fuzzing::Fail("the chunk size changed the result");
+  if (!SamePixels(*inChunks, *whole)) fuzzing::Fail("the chunk size changed the pixels");
+  if (!SamePalette(*inChunks, *whole)) fuzzing::Fail("the chunk size changed the palette");
   return 0;
 }

@@ -29,6 +29,8 @@ class PcxImage {
   PcxImage() = default;
   // A decoder buffer of another size (tests reach the chunk boundary with it).
   explicit PcxImage(uint32_t chunkSize) : chunkSize_(chunkSize ? chunkSize : 1) {}
+  // The same for the next loads, which keep the surface and palette.
+  void SetChunkSize(uint32_t chunkSize) { chunkSize_ = chunkSize ? chunkSize : 1; }
   virtual ~PcxImage();
   PcxImage(const PcxImage&) = delete;
   PcxImage& operator=(const PcxImage&) = delete;

@@ -43,3 +43,9 @@ size_t CEventQueue::Size() {
   CAutoLock lock(lock_);
   return size_;
 }
+
+bool CEventQueue::Holds(const platform::SocketAddress& address) {
+  CAutoLock lock(lock_);
+  auto lane = lanes_.find(address);
+  return lane != lanes_.end() && !lane->second.empty();
+}

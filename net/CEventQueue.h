@@ -40,6 +40,8 @@ class CEventQueue {
   void Wake() { event_.Set(); }
   platform::Event& Signal() { return event_; }
   size_t Size();
+  // Whether a datagram of `address` waits in the queue.
+  bool Holds(const platform::SocketAddress& address);
   // Datagrams dropped because the queue was full, so far.
   uint64_t Dropped() const { return dropped_; }
   size_t Limit() const { return limit_; }

@@ -16,6 +16,8 @@
 #include "net/DatagramFormat.h"
 #include "net/MVNPacket.h"
 #include "net/PacketLists.h"
+#include "net/PeerTable.h"
+#include "net/ReassemblyBudget.h"
 #include "net/TransportLimits.h"
 #include "platform/sockets/DatagramSocket.h"
 #include "platform/threads/Event.h"
@@ -119,7 +121,7 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
     anyPeer_ = false;
     server_ = server;
     hasServer_ = true;
-    peers_[server];
+    (void)peers_.Get(server, platform::NowMs());  // none is lost: the table is empty or has room
     acceptedSender_ = SenderKey(server);
   }
 
@@ -137,6 +139,11 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   void SetProbeHook(ProbeHook hook) {
     CAutoLock lock(listLock_);
     probeHook_ = std::move(hook);
+  }
+
+  void SetPeerForgotten(PeerForgotten hook) {
+    CAutoLock lock(listLock_);
+    peers_.SetForgotten(std::move(hook));
   }
 
   platform::SocketAddress LocalAddress() const { return local_; }
@@ -200,11 +207,19 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
       return Received::kDatagram;
     }
     if (r.bytes >= kHeaderSize && r.bytes <= kMaxDatagram) {
+      // What breaks a rule of the format is dropped before it is queued, so
+      // that no flood of it holds back the datagrams behind.
+      if (datagram::Check(bytes, r.bytes).kind == datagram::Kind::kDropped) {
+        ++malformedDrops_;
+        return Received::kDatagram;
+      }
       auto d = std::make_unique<Datagram>();
       d->address = from;
       d->buffer.assign(bytes, bytes + r.bytes);
       received_.Push(std::move(d));
-    } else if (r.bytes == 1) {
+    } else if (r.bytes != 1) {
+      ++malformedDrops_;  // too short to hold a header
+    } else {
       ProbeHook hook;
       {
         CAutoLock lock(listLock_);
@@ -230,9 +245,21 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   }
 
   bool DeliverOne() {
-    DatagramPtr d = delivery_.Pop(&busy_);
-    if (!d) return false;
+    DatagramPtr d;
+    {
+      // Taken and marked in one hold of ListLock: its sender holds work
+      // until the callback is done, so the peer is not forgotten meanwhile.
+      CAutoLock lists(listLock_);
+      d = delivery_.Pop(&busy_);
+      if (!d) return false;
+      delivering_ = d->address;
+      isDelivering_ = true;
+    }
     Deliver(*d);
+    {
+      CAutoLock lists(listLock_);
+      isDelivering_ = false;
+    }
     --busy_;
     return true;
   }
@@ -240,7 +267,8 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   void ResendRound(LogFile& lostLog) {
     const uint32_t now = platform::NowMs();
     CAutoLock lock(listLock_);
-    for (auto& [address, lists] : peers_) {
+    peers_.ForEach([&](const platform::SocketAddress&, PeerTable::Peer& peer) {
+      PacketLists& lists = peer.lists;
       bool freed = false;
       for (auto it = lists.ResendList.begin(); it != lists.ResendList.end();) {
         Datagram& d = **it;
@@ -264,7 +292,8 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
       }
       if (freed) ReleaseWaiting(lists);
       discardedReassemblies_ += lists.ReassemblyList.Expire(now);
-    }
+    });
+    peers_.ForgetIdle(now);
     ReportDrops(now);
   }
 
@@ -289,8 +318,23 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   size_t SumOverPeers(F f) {
     CAutoLock lock(listLock_);
     size_t n = 0;
-    for (auto& [address, lists] : peers_) n += f(lists);
+    peers_.ForEach([&](const platform::SocketAddress&, PeerTable::Peer& p) { n += f(p.lists); });
     return n;
+  }
+
+  size_t PeerCount() {
+    CAutoLock lock(listLock_);
+    return peers_.Size();
+  }
+
+  size_t ReassemblyBytes() {
+    CAutoLock lock(listLock_);
+    return budget_.Bytes();
+  }
+
+  size_t ReassembliesDropped() {
+    CAutoLock lock(listLock_);
+    return budget_.DroppedPackets();
   }
 
   size_t FailedPeerCount() {
@@ -298,12 +342,15 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
     return failedPeers_.size();
   }
 
-  DropCounts Drops() const {
+  DropCounts Drops() {
     DropCounts d;
     d.foreign = foreignDrops_;
     d.malformed = malformedDrops_;
     d.noRoom = noRoomDrops_ + outgoing_.Dropped() + received_.Dropped() + send_.Dropped() +
                delivery_.Dropped();
+    CAutoLock lock(listLock_);
+    // The fragments of packets dropped for room, and what peers replaced for room awaited.
+    d.noRoom += budget_.DroppedFragments() + peers_.GivenUpDatagrams();
     return d;
   }
 
@@ -314,12 +361,15 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
     load.send = send_.Size();
     load.delivery = delivery_.Size();
     CAutoLock lock(listLock_);
-    for (auto& [address, lists] : peers_) {
+    peers_.ForEach([&](const platform::SocketAddress&, PeerTable::Peer& p) {
+      const PacketLists& lists = p.lists;
       load.resendList = std::max(load.resendList, lists.ResendList.size());
       load.resendWaiting = std::max(load.resendWaiting, lists.ResendWaiting.size());
       load.reassembly = std::max(load.reassembly, lists.ReassemblyList.Size());
       load.reassemblyBytes = std::max(load.reassemblyBytes, lists.ReassemblyList.Bytes());
-    }
+    });
+    load.peers = peers_.Size();
+    load.reassemblyBytesAll = budget_.Bytes();
     return load;
   }
 
@@ -359,7 +409,9 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
         lostLog.SetFileName(kLostLogName);
         lostLog.SetMask(0xFFFFFFFFu);
         while (run_[kResend]) {
-          PauseOnGrid(kResend, kResendRoundMs, resendWork_, [&] { return NothingToResend(); });
+          PauseOnGrid(
+              kResend, kResendRoundMs, resendWork_, [&] { return NothingToResend(); },
+              [&] { return ResendIdleEnd(); });
           if (!run_[kResend]) break;
           ResendRound(lostLog);
         }
@@ -388,21 +440,36 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   bool NothingToResend() {
     CAutoLock lock(listLock_);
     if (dropReport_) return false;
-    for (auto& [address, lists] : peers_)
-      if (!lists.ResendList.empty() || lists.ReassemblyList.Size() > 0) return false;
-    return true;
+    bool nothing = true;
+    peers_.ForEach([&](const platform::SocketAddress&, PeerTable::Peer& p) {
+      nothing = nothing && p.lists.ResendList.empty() && p.lists.ReassemblyList.Size() == 0;
+    });
+    uint32_t idleEnd = 0;
+    return nothing && !(peers_.NextIdleEnd(&idleEnd) && IsDue(platform::NowMs(), idleEnd));
+  }
+
+  // When an idle resend thread must come back on its own: when the next
+  // silent peer may be forgotten, or after the longest wait.
+  uint32_t ResendIdleEnd() {
+    const uint32_t now = platform::NowMs();
+    CAutoLock lock(listLock_);
+    uint32_t idleEnd = 0;
+    if (peers_.NextIdleEnd(&idleEnd) && static_cast<int32_t>(idleEnd - now) < int32_t{kQueueWaitMs})
+      return idleEnd;
+    return now + kQueueWaitMs;
   }
 
   // A thread's pause of `periodMs` in its loop. While `nothingToDo` holds, the
   // thread waits for `work` instead of waking each period to find none; it
   // then ends its pause where one of those pauses would have ended, so work
   // waits as long as the pauses make it wait, no more, no less.
-  template <class NothingToDo>
-  void PauseOnGrid(int role, uint32_t periodMs, platform::Event& work, NothingToDo nothingToDo) {
+  template <class NothingToDo, class IdleEnd>
+  void PauseOnGrid(int role, uint32_t periodMs, platform::Event& work, NothingToDo nothingToDo,
+                   IdleEnd idleEnd) {
     const uint32_t start = platform::NowMs();
     if (nothingToDo()) {
       idle_[role] = true;
-      while (run_[role] && nothingToDo()) PauseUntil(role, work, platform::NowMs() + kQueueWaitMs);
+      while (run_[role] && nothingToDo()) PauseUntil(role, work, idleEnd());
       idle_[role] = false;
     }
     const uint32_t waited = platform::NowMs() - start;
@@ -414,8 +481,9 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   // only once its rounds have found none for a while: while busy, nothing but
   // its pause wakes it.
   void PauseProcessing(bool mayIdle) {
-    PauseOnGrid(kProcess, kProcessPauseMs, processWork_,
-                [&] { return mayIdle && NothingToProcess(); });
+    PauseOnGrid(
+        kProcess, kProcessPauseMs, processWork_, [&] { return mayIdle && NothingToProcess(); },
+        [] { return platform::NowMs() + kQueueWaitMs; });
   }
 
   // ListLock held: a datagram entered a resend list or a packet is being
@@ -427,16 +495,22 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   // --- helpers (callers hold the locks named) --------------------------------
 
   // ListLock held: a copy for the send queue of a datagram the resend list keeps.
-  void QueueCopy(const Datagram& d) { send_.Push(std::make_unique<Datagram>(d)); }
+  // A copy that finds the send queue full counts as sent and lost: the
+  // datagram is timed for its next resend, never left waiting for a send.
+  void QueueCopy(Datagram& d) {
+    if (send_.Push(std::make_unique<Datagram>(d))) return;
+    d.next = platform::NowMs() + static_cast<uint32_t>(d.interval);
+    d.scheduled = true;
+  }
 
   // True (and the resend timed from now) while the resend list still holds
   // the datagram `copy` was made of.
   bool ScheduleResend(const Datagram& copy) {
     const uint32_t sequence = copy.Header().sequence;
     CAutoLock lock(listLock_);
-    auto peer = peers_.find(copy.address);
-    if (peer == peers_.end()) return false;
-    for (DatagramPtr& d : peer->second.ResendList) {
+    PeerTable::Peer* peer = peers_.Find(copy.address);
+    if (!peer) return false;
+    for (DatagramPtr& d : peer->lists.ResendList) {
       if (d->Header().sequence != sequence) continue;
       d->next = platform::NowMs() + static_cast<uint32_t>(d->interval);
       d->scheduled = true;
@@ -452,25 +526,16 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
     return (uint64_t{a.address} << 16) | a.port;
   }
 
-  // ListLock held: the lists kept for `address`, made when there is room for
-  // another peer; nullptr when there is none.
-  PacketLists* PeerFor(const platform::SocketAddress& address) {
-    auto it = peers_.find(address);
-    if (it != peers_.end()) return &it->second;
-    if (peers_.size() >= TransportLimits::kPeers) {
-      ++noRoomDrops_;
-      return nullptr;
-    }
-    return &peers_[address];
+  // ListLock held: whether the transport holds datagrams of `address` outside
+  // its lists: queued to be processed or delivered, or in the callback's hands.
+  bool HoldsDatagramsOf(const platform::SocketAddress& address) {
+    return (isDelivering_ && delivering_ == address) || received_.Holds(address) ||
+           delivery_.Holds(address);
   }
 
-  // ListLock held: the lists of the peer a received datagram comes from, or
-  // nullptr when that sender is not a peer.
-  PacketLists* AcceptedPeer(const platform::SocketAddress& from) {
-    if (anyPeer_) return PeerFor(from);
-    if (hasServer_ && from == server_) return PeerFor(from);
-    ++foreignDrops_;
-    return nullptr;
+  // ListLock held: whether a datagram from `from` is taken at all.
+  bool IsPeerAddress(const platform::SocketAddress& from) const {
+    return anyPeer_ || (hasServer_ && from == server_);
   }
 
   // ListLock held: a reliable datagram takes a free place among the five or waits for one.
@@ -513,8 +578,15 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
     std::vector<std::vector<uint8_t>> pieces = datagram::Split(bytes, size, reliable, first);
     std::unique_ptr<CAutoLock> hold;
     if (reliable) hold = std::make_unique<CAutoLock>(listLock_);
-    PacketLists* lists = reliable ? PeerFor(packet.address) : nullptr;
-    if (reliable && !lists) return;
+    PacketLists* lists = nullptr;
+    if (reliable) {
+      PeerTable::Peer* peer = peers_.Get(packet.address, platform::NowMs());
+      if (!peer) {
+        noRoomDrops_ += static_cast<uint64_t>(count);
+        return;
+      }
+      lists = &peer->lists;
+    }
     for (std::vector<uint8_t>& piece : pieces) {
       auto d = std::make_unique<Datagram>();
       d->address = packet.address;
@@ -530,13 +602,23 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
 
   // ListLock held.
   void Accept(DatagramPtr d) {
-    PacketLists* lists = AcceptedPeer(d->address);
-    if (!lists) return;
+    if (!IsPeerAddress(d->address)) {
+      ++foreignDrops_;
+      return;
+    }
+    // Only a datagram that passed its checks makes a peer.
     const datagram::Checked checked = datagram::Check(d->buffer.data(), d->Length());
     if (checked.kind == datagram::Kind::kDropped) {
       ++malformedDrops_;
       return;
     }
+    const uint32_t now = platform::NowMs();
+    PeerTable::Peer* peer = peers_.Heard(d->address, now);
+    if (!peer) {
+      ++noRoomDrops_;
+      return;
+    }
+    PacketLists* lists = &peer->lists;
     const DatagramHeader& h = checked.header;
     if (checked.kind == datagram::Kind::kAcknowledgement) {
       auto& resend = lists->ResendList;
@@ -545,6 +627,7 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
       });
       if (entry == resend.end()) return;  // unknown or already acknowledged
       resend.erase(entry);
+      peer->acknowledged = true;
       ReleaseWaiting(*lists);
       return;
     }
@@ -555,7 +638,6 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
       ack->buffer.assign(bytes.begin(), bytes.end());
       send_.Push(std::move(ack));
     }
-    const uint32_t now = platform::NowMs();
     if (lists->RecentSequences.IsDuplicate(h.sequence, now)) return;
     if (checked.kind == datagram::Kind::kPacket) {
       delivery_.Push(std::move(d));
@@ -641,7 +723,11 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   CLock failedPeerLock_;
   std::set<platform::SocketAddress> failedPeers_;
 
-  std::map<platform::SocketAddress, PacketLists> peers_;
+  ReassemblyBudget budget_{TransportLimits::kReassemblyBytesAll};
+  PeerTable peers_{TransportLimits::kPeers, &budget_,
+                   [this](const platform::SocketAddress& a) { return HoldsDatagramsOf(a); }};
+  platform::SocketAddress delivering_;  // the sender of the packet in the callback's hands
+  bool isDelivering_ = false;
   platform::SocketAddress server_;
   bool hasServer_ = false;
   bool anyPeer_ = false;
@@ -701,6 +787,10 @@ void CPacketTransport::AcceptAnyPeer() {
 
 void CPacketTransport::SetProbeHook(ProbeHook hook) {
   core_->SetProbeHook(std::move(hook));
+}
+
+void CPacketTransport::SetPeerForgotten(PeerForgotten hook) {
+  core_->SetPeerForgotten(std::move(hook));
 }
 
 void CPacketTransport::SetDropReport(DropReport report) {
@@ -770,6 +860,18 @@ size_t CPacketTransport::ReassemblyListSize() const {
 
 size_t CPacketTransport::DiscardedReassemblies() const {
   return core_->discardedReassemblies_;
+}
+
+size_t CPacketTransport::ReassembliesDropped() const {
+  return core_->ReassembliesDropped();
+}
+
+size_t CPacketTransport::ReassemblyBytes() const {
+  return core_->ReassemblyBytes();
+}
+
+size_t CPacketTransport::PeerCount() const {
+  return core_->PeerCount();
 }
 
 size_t CPacketTransport::FailedPeerCount() const {

@@ -21,12 +21,14 @@ class CPacketTransport {
   using DeliveryCallback =
       std::function<void(platform::SocketAddress from, const uint8_t* bytes, int32_t length)>;
   using ProbeHook = std::function<void(const platform::SocketAddress& from)>;
+  // Told, on a transport thread, of each peer the transport forgets.
+  using PeerForgotten = std::function<void(const platform::SocketAddress& peer)>;
 
   // Datagrams dropped on the way in or out, by why.
   struct DropCounts {
     uint64_t foreign = 0;    // from an address that is not a peer
-    uint64_t malformed = 0;  // against a rule of the datagram format
-    uint64_t noRoom = 0;     // found a queue, the resend wait or the reassembly table full
+    uint64_t malformed = 0;  // against a rule of the datagram format, or too short for one
+    uint64_t noRoom = 0;     // found a queue, the resend wait, the reassembly or peer table full
     friend bool operator==(const DropCounts&, const DropCounts&) = default;
   };
   using DropReport = std::function<void(const DropCounts& sinceLastReport)>;
@@ -55,6 +57,11 @@ class CPacketTransport {
   // For a server: every sender is a peer of its own, acknowledged at its address.
   void AcceptAnyPeer();
   void SetProbeHook(ProbeHook hook);
+  // A peer that sent nothing for PeerTable::kIdleMs and holds no work is
+  // forgotten, as is one that makes room for another; `hook` hears of each,
+  // so that what the owner keeps for it can go too. It runs under the
+  // transport's ListLock: it must not call the transport.
+  void SetPeerForgotten(PeerForgotten hook);
   // Called from the resend round, at most once a second, when more datagrams
   // were dropped since the last call.
   void SetDropReport(DropReport report);
@@ -96,10 +103,16 @@ class CPacketTransport {
   struct Load {
     size_t outgoing = 0, received = 0, send = 0, delivery = 0;
     size_t resendList = 0, resendWaiting = 0, reassembly = 0, reassemblyBytes = 0;
+    size_t peers = 0, reassemblyBytesAll = 0;  // of the whole transport
   };
   Load CurrentLoad() const;
   // Incomplete packets dropped at their deadline so far.
   size_t DiscardedReassemblies() const;
+  // Incomplete packets dropped so far to make room for others.
+  size_t ReassembliesDropped() const;
+  // The bytes all packets being rebuilt hold now (bounded by TransportLimits).
+  size_t ReassemblyBytes() const;
+  size_t PeerCount() const;
   bool ThreadsRunning() const;
 
   // The process-wide sequence counter (0 at start, never reset).

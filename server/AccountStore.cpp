@@ -21,6 +21,28 @@ bool IsHash(std::string_view text) {
   return text.size() < crypto_pwhash_STRBYTES && text.rfind(crypto_pwhash_STRPREFIX, 0) == 0;
 }
 
+bool HashPassword(std::string_view password, char (&hash)[crypto_pwhash_STRBYTES]) {
+  return crypto_pwhash_str(hash, password.data(), password.size(),
+                           crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                           crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0;
+}
+
+// The hash an unknown name is checked against: of a random password, made
+// with the accounts' own cost, once per process.
+const std::string& StandInHash() {
+  static const std::string hash = [] {
+    if (!SodiumReady()) return std::string();
+    unsigned char secret[32];
+    randombytes_buf(secret, sizeof secret);
+    char made[crypto_pwhash_STRBYTES];
+    const bool ok =
+        HashPassword(std::string_view(reinterpret_cast<const char*>(secret), sizeof secret), made);
+    sodium_memzero(secret, sizeof secret);
+    return ok ? std::string(made) : std::string();
+  }();
+  return hash;
+}
+
 }  // namespace
 
 AccountStore::AccountStore(std::string path) : path_(std::move(path)) {}
@@ -33,6 +55,7 @@ bool AccountStore::IsValidName(std::string_view name) {
 }
 
 bool AccountStore::Load(const Report& report) {
+  (void)StandInHash();  // made now, before any login waits for it
   std::lock_guard<std::mutex> lock(mutex_);
   lines_.clear();
   if (path_.empty()) return true;
@@ -75,9 +98,7 @@ bool AccountStore::Add(std::string_view name, std::string_view password, std::st
   if (!IsValidName(name)) return fail("an account name is 1 to 79 printable characters");
   if (!SodiumReady()) return fail("the password hash is not available");
   char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-    return fail("not enough memory for the password hash");
+  if (!HashPassword(password, hash)) return fail("not enough memory for the password hash");
 
   std::lock_guard<std::mutex> lock(mutex_);
   const std::vector<Line> before = lines_;
@@ -94,13 +115,27 @@ bool AccountStore::Add(std::string_view name, std::string_view password, std::st
 
 bool AccountStore::Verify(std::string_view name, std::string_view password) const {
   std::string hash;
+  bool known = false;
+  PasswordCheck check;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const Account* account = Find(name);
-    if (!account) return false;
-    hash = account->hash;
+    known = account != nullptr;
+    if (known) hash = account->hash;
+    check = check_;
   }
-  return SodiumReady() &&
+  if (!known) hash = StandInHash();
+  const bool matches = check ? check(hash, password) : CheckPassword(hash, password);
+  return known && matches;
+}
+
+void AccountStore::SetPasswordCheck(PasswordCheck check) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  check_ = std::move(check);
+}
+
+bool AccountStore::CheckPassword(const std::string& hash, std::string_view password) {
+  return SodiumReady() && !hash.empty() &&
          crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 

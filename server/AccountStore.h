@@ -12,10 +12,14 @@
 // the file holds no password. Names are 1 to 79 printable ASCII characters
 // (no tab) and match without regard to ASCII case. The file is written
 // whole, atomically, with mode 0600; a line it could not read is written back
-// as it was, for its owner to mend.
+// as it was, for its owner to mend. A name it does not know is checked
+// against a stand-in hash of the same cost, so the time a refusal takes
+// tells no one which names exist.
 class AccountStore {
  public:
   using Report = std::function<void(const std::string& line)>;
+  // Checks a password against a stored hash: the slow part of a login.
+  using PasswordCheck = std::function<bool(const std::string& hash, std::string_view password)>;
 
   static constexpr size_t kMaxNameLength = 79;
 
@@ -24,11 +28,16 @@ class AccountStore {
 
   // Reads the file; a missing file is an empty store. A malformed line is
   // reported with its number and skipped. False when the file can't be read.
+  // Makes the stand-in hash first, so that no login waits for it.
   bool Load(const Report& report = {});
   // Adds the account or gives it a new password, and writes the file; false
   // (with the reason in `error`) for a bad name or a failed write.
   bool Add(std::string_view name, std::string_view password, std::string* error = nullptr);
+  // One password check whether the name is known or not.
   bool Verify(std::string_view name, std::string_view password) const;
+  // Replaces the check (libsodium's by default), for tests.
+  void SetPasswordCheck(PasswordCheck check);
+  static bool CheckPassword(const std::string& hash, std::string_view password);
   bool Has(std::string_view name) const;
   size_t Size() const;
 
@@ -51,4 +60,5 @@ class AccountStore {
   std::string path_;
   mutable std::mutex mutex_;
   std::vector<Line> lines_;
+  PasswordCheck check_;
 };

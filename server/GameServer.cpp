@@ -15,6 +15,14 @@ GameServer::~GameServer() {
 }
 
 bool GameServer::Start() {
+  return Open(true);
+}
+
+bool GameServer::StartDriven() {
+  return Open(false);
+}
+
+bool GameServer::Open(bool withThreads) {
   {
     std::lock_guard<std::mutex> guard(transportMutex_);
     if (transport_) return true;
@@ -26,17 +34,52 @@ bool GameServer::Start() {
           std::to_string(d.noRoom) + " finding no room, " + std::to_string(d.malformed) +
           " malformed, " + std::to_string(d.foreign) + " from no peer");
     });
+    // What the server keeps for a client goes when the transport forgets it.
+    // Called under the transport's lock, which nothing holding mutex_ takes.
+    transport->SetPeerForgotten([this](const platform::SocketAddress& peer) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      peers_.erase(peer);
+    });
     // Opened under the mutex: a packet that arrives at once is answered once Start is done.
-    if (!transport->Open([this](platform::SocketAddress from, const uint8_t* bytes,
-                                int32_t length) { OnDatagram(from, bytes, length); },
-                         options_.port, options_.address.c_str()))
-      return false;
+    CPacketTransport::DeliveryCallback deliver = [this](platform::SocketAddress from,
+                                                        const uint8_t* bytes, int32_t length) {
+      OnDatagram(from, bytes, length);
+    };
+    const int opened =
+        withThreads
+            ? transport->Open(std::move(deliver), options_.port, options_.address.c_str())
+            : transport->OpenSocket(std::move(deliver), options_.port, options_.address.c_str());
+    if (!opened) return false;
     transport_ = std::move(transport);
   }
   Log("listening on " + Address().ToString());
+  if (!withThreads) return true;
   stopKeepAlives_.ResetEvent();
   keepAliveThread_.Start([this] { RunKeepAlives(); }, "Keep-alive Thread");
   return true;
+}
+
+void GameServer::Pump() {
+  CPacketTransport* transport = nullptr;
+  {
+    // Stepped without the guard, which handlers take to answer; only the
+    // caller, on this thread, may stop the server meanwhile.
+    std::lock_guard<std::mutex> guard(transportMutex_);
+    transport = transport_.get();
+  }
+  if (!transport) return;
+  while (transport->ReceiveOne(0)) {
+  }
+  while (transport->PendingWork() > 0) {
+    transport->ProcessOutgoing();
+    transport->ProcessReceived();
+    while (transport->SendOne()) {
+    }
+    while (transport->DeliverOne()) {
+    }
+  }
+  SendKeepAlives();
+  ReportFaults();
 }
 
 void GameServer::Stop() {
@@ -49,6 +92,48 @@ void GameServer::Stop() {
   }
   // Its threads end outside the mutex: a handler sending meanwhile finds no transport.
   transport.reset();
+  std::vector<std::function<void()>> steps;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    steps = stopSteps_;
+  }
+  for (const auto& step : steps) step();
+}
+
+void GameServer::AddStopStep(std::function<void()> step) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stopSteps_.push_back(std::move(step));
+}
+
+void GameServer::InspectTransport(const std::function<void(const CPacketTransport&)>& look) const {
+  std::lock_guard<std::mutex> guard(transportMutex_);
+  if (transport_) look(*transport_);
+}
+
+void GameServer::CountFault(const std::string& kind) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // A summary names a bounded number of kinds, however many a flood makes up.
+  const bool named = faults_.count(kind) > 0 || faults_.size() < kFaultKinds;
+  ++faults_[named ? kind : std::string("of other kinds")];
+}
+
+void GameServer::ReportFaults() {
+  std::string line;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const uint32_t now = platform::NowMs();
+    if (faults_.empty() || (faultsReported_ && now - lastFaultReportMs_ < kFaultReportMs)) return;
+    line = "summed up:";
+    const char* separator = " ";
+    for (const auto& [kind, count] : faults_) {
+      line += separator + std::to_string(count) + " " + kind;
+      separator = ", ";
+    }
+    faults_.clear();
+    lastFaultReportMs_ = now;
+    faultsReported_ = true;
+  }
+  Log(line);
 }
 
 bool GameServer::Running() const {
@@ -118,7 +203,10 @@ void GameServer::SendKeepAlives() {
 }
 
 void GameServer::RunKeepAlives() {
-  while (!stopKeepAlives_.Wait(kKeepAliveRoundMs)) SendKeepAlives();
+  while (!stopKeepAlives_.Wait(kKeepAliveRoundMs)) {
+    SendKeepAlives();
+    ReportFaults();
+  }
 }
 
 size_t GameServer::PeerCount() {
@@ -136,7 +224,7 @@ std::optional<PeerState> GameServer::Peer(const platform::SocketAddress& client)
 void GameServer::OnDatagram(platform::SocketAddress from, const uint8_t* bytes, int32_t length) {
   MVNPacket packet;
   if (!packet.SetBuffer(bytes, length)) {
-    Log("from " + from.ToString() + ": " + std::to_string(length) + " bytes, too short");
+    CountFault("too short");
     return;
   }
   const bool intact = packet.Unseal();
@@ -158,21 +246,29 @@ void GameServer::OnDatagram(platform::SocketAddress from, const uint8_t* bytes, 
     auto h = handlers_.find(type);
     if (h != handlers_.end()) handler = h->second;
   }
-  Log("from " + from.ToString() + ": type " + std::to_string(type) + ", " + std::to_string(length) +
-      " bytes" + (intact ? "" : ", checksum mismatch") + (handler ? "" : ", no handler"));
-  if (!handler) return;
+  // Logged once handled, when nothing was wrong with it; counted otherwise.
+  const std::string arrived = "from " + from.ToString() + ": type " + std::to_string(type) + ", " +
+                              std::to_string(length) + " bytes";
+  if (!intact) CountFault("with a checksum mismatch");
+  if (!handler) {
+    if (intact) Log(arrived + ", no handler");
+    return;
+  }
   packet.Seek(2, 0);  // past the type
-  // A packet its handler fails on is dropped; the peer goes on.
-  const std::string what = "from " + from.ToString() + ": type " + std::to_string(type);
+  // A packet its handler fails on is dropped and counted; the peer goes on.
   try {
     handler(*this, peer, packet);
   } catch (MVNPacketException* e) {
     delete e;
     UpdatePeer(from, [type](PeerState& state) { ++state.malformedByType[type]; });
-    Log(what + " malformed, dropped");
+    CountFault("type " + std::to_string(type) + " malformed");
+    return;
   } catch (const std::exception& e) {
-    Log(what + " failed (" + e.what() + "), dropped");
+    CountFault("type " + std::to_string(type) + " failed (" + e.what() + ")");
+    return;
   } catch (...) {
-    Log(what + " failed, dropped");
+    CountFault("type " + std::to_string(type) + " failed");
+    return;
   }
+  if (intact) Log(arrived);
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "net/CPacketTransport.h"
 #include "net/ClientPackets.h"
@@ -26,7 +27,11 @@ struct ServerOptions {
 // type. Handlers run on the transport's delivery thread, one packet at a time.
 // The server answers no keep-alive (a client answers the server's, so an
 // answer would bounce between the two for ever); it sends its own to each
-// logged-in client after a second in which it sent that client nothing.
+// logged-in client after a second in which it sent that client nothing. A
+// client the transport forgets (silent for a minute with nothing in flight)
+// takes its peer state with it. Each packet that arrives whole is logged;
+// packets too short, with a checksum mismatch or not holding their layout
+// are counted by kind instead and summed up in one line a second at most.
 class GameServer {
  public:
   using Handler = std::function<void(GameServer& server, PeerState& peer, MVNPacket& packet)>;
@@ -35,6 +40,9 @@ class GameServer {
   static constexpr uint16_t kKeepAlive = client_packets::KeepAliveAnswer::kType;
   static constexpr uint32_t kKeepAliveSilenceMs = 1000;
   static constexpr uint32_t kKeepAliveRoundMs = 100;
+  static constexpr uint32_t kFaultReportMs = 1000;
+  // Kinds of fault kept apart in one report; the rest are summed as others.
+  static constexpr size_t kFaultKinds = 16;
 
   explicit GameServer(ServerOptions options = {});
   ~GameServer();
@@ -43,6 +51,12 @@ class GameServer {
 
   // Opens the socket and starts the transport; false when the address can't be bound.
   bool Start();
+  // Opens the socket without starting a thread: the caller drives the
+  // transport and the keep-alive round with Pump (tests, fuzzing).
+  bool StartDriven();
+  // Takes what reached the socket and runs the transport's steps until
+  // nothing is left to do, then one keep-alive round.
+  void Pump();
   void Stop();
   bool Running() const;
   platform::SocketAddress Address() const;
@@ -51,6 +65,17 @@ class GameServer {
   void SetHandler(uint16_t type, Handler handler);
   void SetLogSink(LogSink sink);
   void Log(const std::string& line);
+  // Counts a packet by what was wrong with it, for the next summary line.
+  void CountFault(const std::string& kind);
+  // Writes the summary of the faults counted since the last one, when there
+  // are any and a second has passed since it; the keep-alive thread calls it
+  // every round.
+  void ReportFaults();
+  // Runs when Stop has stopped the transport: for work that handlers hand to
+  // threads of their own, which must end before the server does.
+  void AddStopStep(std::function<void()> step);
+  // Looks at the transport while it runs (its load, peers and drops).
+  void InspectTransport(const std::function<void(const CPacketTransport&)>& look) const;
 
   // Seals the packet and sends it to a client with the resend class of its type.
   void SendTo(const platform::SocketAddress& client, MVNPacket& packet);
@@ -68,6 +93,7 @@ class GameServer {
   void SendKeepAlives();
 
  private:
+  bool Open(bool withThreads);
   void OnDatagram(platform::SocketAddress from, const uint8_t* bytes, int32_t length);
   void RunKeepAlives();
 
@@ -80,6 +106,10 @@ class GameServer {
   std::map<uint16_t, Handler> handlers_;
   std::map<platform::SocketAddress, PeerState> peers_;
   LogSink log_;
+  std::map<std::string, uint64_t> faults_;  // since the last summary
+  uint32_t lastFaultReportMs_ = 0;
+  bool faultsReported_ = false;
+  std::vector<std::function<void()>> stopSteps_;
   platform::Event stopKeepAlives_{platform::Event::Reset::Manual};
   platform::Thread keepAliveThread_;
 };

@@ -12,15 +12,25 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/PacketCatalogue.h"
 #include "net/CPacketTransport.h"
+#include "net/ClientPackets.h"
+#include "net/DatagramFormat.h"
 #include "net/MVNPacket.h"
 #include "net/PacketCodec.h"
+#include "platform/files/GameFiles.h"
+#include "platform/settings/DataProtection.h"
 #include "platform/settings/Registry.h"
 #include "platform/time/Clock.h"
+#include "server/AccountStore.h"
 #include "tests/support/ImpairedLink.h"
+#include "tools/CdTrackWriter.h"
+#include "tools/LicenseTextWriter.h"
 #include "tools/NckEncoder.h"
 #include "tools/PcxWriter.h"
+#include "tools/SoundArchiveWriter.h"
 #include "tools/SoundPackWriter.h"
+#include "tools/SoundSynth.h"
 #include "tools/SpritePackWriter.h"
+#include "tools/WorldMapWriter.h"
 
 namespace {
 
@@ -194,13 +204,127 @@ Seeds PacketRecords() {
   return CatalogueSeeds(static_cast<fuzzing::CatalogueRecords*>(nullptr));
 }
 
+Bytes FileBytes(const std::string& gamePath) {
+  return platform::ReadGameFile(gamePath).value_or(Bytes{});
+}
+
+Seeds WorldAreas() {
+  tools::WorldMapWriter plain(7);
+  tools::WorldMapWriter varied(3);
+  varied.Fill(1500, 1500, 1700, 1560, 1600);
+  for (int i = 0; i < 40; ++i) varied.Set(1590 + i, 1606, static_cast<uint16_t>(2000 + i));
+  // The position's four bytes (1600, 1600), then the file.
+  return {Concat({0x40, 0x06, 0x40, 0x06}, plain.Build()),
+          Concat({0x40, 0x06, 0x30, 0x06}, varied.Build())};
+}
+
+Seeds TileLists() {
+  return {tools::TileListBytes({1, 2, 3, 1500, 1600}), tools::TileListBytes({7}),
+          tools::TileListBytes({4095, 0})};
+}
+
+Seeds AccountsFiles() {
+  const std::string path = platform::GameFolder() + "/seed-accounts";
+  AccountStore store(path);
+  store.Add("Guest", "hunter2");
+  store.Add("Second Player", "another");
+  std::ifstream in(path, std::ios::binary);
+  const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string damaged = "no tab here\nEmpty\t\n\t$argon2id$x\n";
+  return {file, Concat(file, Bytes(damaged.begin(), damaged.end()))};
+}
+
+// A client's packet as one datagram, sealed.
+Bytes ClientDatagram(MVNPacket packet, uint32_t sequence, bool reliable = true) {
+  packet.SealWithSeed(static_cast<uint16_t>(sequence * 13));
+  return datagram::Split(packet.Data().data(), static_cast<int32_t>(packet.Data().size()), reliable,
+                         sequence)
+      .at(0);
+}
+
+Seeds ServerLogins() {
+  MVNPacket cut;
+  cut.AddWord(client_packets::Login::kType);
+  cut.AddByte(20);
+  Bytes session, flood;
+  fuzzing::AppendPiece(&session,
+                       ClientDatagram(BuildPacket(client_packets::MessageOfTheDayRequest{}), 1));
+  fuzzing::AppendPiece(
+      &session, ClientDatagram(BuildPacket(client_packets::Login{"Guest", "wrong", 7, 0}), 2));
+  fuzzing::AppendPiece(
+      &session,
+      ClientDatagram(BuildPacket(client_packets::Login{"Guest", "pass\x01word", 7, 0}), 3));
+  fuzzing::AppendPiece(&session,
+                       ClientDatagram(BuildPacket(client_packets::KeepAliveAnswer{}), 4, false));
+  for (uint32_t n = 1; n <= 4; ++n) fuzzing::AppendPiece(&flood, ClientDatagram(cut, n, false));
+  fuzzing::AppendPiece(&flood, {0x00, 0x01, 0x00, 0x00, 9, 0, 0, 0, 0, 0, 0, 0});
+  return {session, flood};
+}
+
+Seeds SoundArchives() {
+  const tools::PcmShape shape{11025, 16, 1};
+  std::vector<tools::ArchiveSound> sounds = {
+      tools::PlainSound("Door", shape, tools::GenerateTone(shape, 440, 20)),
+      tools::Mp3Sound("Tune", shape, tools::GenerateTone(shape, 660, 60), 32)};
+  tools::ArchiveSound none;
+  none.name = "Nothing";
+  none.type = 7;
+  sounds.push_back(none);
+  if (!platform::CreateGameFolder("Game Files") || !tools::WriteSoundArchives(sounds)) return {};
+  Bytes seed;
+  for (const char* file : {"Game Files\\SNMCI._", "Game Files\\SNMCD._", "Game Files\\SNMCF._"})
+    fuzzing::AppendPiece(&seed, FileBytes(file));
+  return {seed};
+}
+
+Seeds CdTracks() {
+  const tools::PcmShape mono{8000, 8, 1}, stereo{11025, 16, 2};
+  Bytes two;
+  fuzzing::AppendPiece(&two, tools::BuildWaveFile(mono, tools::GenerateTone(mono, 300, 50)));
+  fuzzing::AppendPiece(&two, tools::BuildWaveFile(stereo, tools::GenerateTone(stereo, 500, 30)));
+  return {two};
+}
+
+Seeds StartTexts() {
+  const std::string licence = license_text::FileContent().substr(0, 3000);
+  const std::string ignore = "Alda\r\n\r\nBrom\r\n" + std::string(1200, 'x') + "\n";
+  return {Bytes(licence.begin(), licence.end()), Bytes(ignore.begin(), ignore.end())};
+}
+
+Seeds CrashReports() {
+  const std::string report =
+      "Morvane Client Version 1.05\r\nException: access violation at 0x00401000\r\n"
+      "EAX=00000000 EBX=7FFDF000\r\n";
+  return {Bytes(report.begin(), report.end()), Pattern(300, 9)};
+}
+
+Seeds StoredPasswords() {
+  const std::string sealed = platform::ProtectData("hunter2").value_or("");
+  std::string xored = "hunter2";
+  for (char& c : xored) c = static_cast<char>(c ^ 0xA7);
+  return {Bytes(sealed.begin(), sealed.end()), Bytes(xored.begin(), xored.end())};
+}
+
+Seeds DialogScripts() {
+  const std::string script =
+      "wait-dialog 139\nclick 1\nwait-dialog 108\ntimeout 4000\n"
+      "wait-text 1011 Welcome\nset-text 1000 demo\nset-text 1001 secret\nkey enter\nclose\n";
+  const std::string bad = "click 1\nfly 3\n";
+  return {Bytes(script.begin(), script.end()), Bytes(bad.begin(), bad.end())};
+}
+
 // Every target's seeds; a new target adds its line.
 const std::vector<std::pair<const char*, std::function<Seeds()>>> kTargets = {
-    {"datagram_client", Datagrams},   {"datagram_server", Datagrams},
-    {"sealed_packet", SealedPackets}, {"sprite_pack", SpritePacks},
-    {"nck_stream", NckStreams},       {"pcx", Pictures},
-    {"sound_pack", SoundPacks},       {"settings_file", SettingsFiles},
-    {"language_text", LanguageTexts}, {"packet_catalogue", PacketRecords},
+    {"datagram_client", Datagrams},       {"datagram_server", Datagrams},
+    {"sealed_packet", SealedPackets},     {"sprite_pack", SpritePacks},
+    {"nck_stream", NckStreams},           {"pcx", Pictures},
+    {"sound_pack", SoundPacks},           {"settings_file", SettingsFiles},
+    {"language_text", LanguageTexts},     {"packet_catalogue", PacketRecords},
+    {"world_area", WorldAreas},           {"tile_list", TileLists},
+    {"accounts_file", AccountsFiles},     {"server_login", ServerLogins},
+    {"sound_archives", SoundArchives},    {"cd_tracks", CdTracks},
+    {"start_texts", StartTexts},          {"crash_mail", CrashReports},
+    {"stored_password", StoredPasswords}, {"dialog_script", DialogScripts},
 };
 
 }  // namespace

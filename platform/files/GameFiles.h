@@ -74,6 +74,10 @@ bool CreateGameFolder(std::string_view gamePath);
 // they can't be asked for.
 std::optional<uint64_t> GameFolderFreeBytes();
 std::optional<std::vector<uint8_t>> ReadGameFile(std::string_view gamePath);
+// What keeps a file of the game folder from being read, in a few words
+// ("is missing", "is a folder, not a file", "cannot be read (...)"); nullopt
+// when it can be.
+std::optional<std::string> GameFileProblem(std::string_view gamePath);
 bool WriteGameFile(std::string_view gamePath, const void* data, size_t size);
 inline bool WriteGameFile(std::string_view gamePath, std::string_view text) {
   return WriteGameFile(gamePath, text.data(), text.size());

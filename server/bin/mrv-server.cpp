@@ -38,14 +38,20 @@
 
 namespace {
 
-int Usage(const char* program) {
+// Names what was refused, then how the program is called.
+int Usage(const char* program, const std::string& refused) {
   std::fprintf(stderr,
+               "mrv-server: %s\n"
                "usage: %s [--address A.B.C.D] [--port N] [--accounts FILE] [--motd FILE]"
                " [--world FOLDER]\n"
                "       %s --accounts FILE [--world FOLDER] --add-account NAME"
                "   (the password on standard input)\n",
-               program, program);
+               refused.c_str(), program, program);
   return 2;
+}
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
 }
 
 // One line of standard input, without echo when it is a terminal.
@@ -119,26 +125,29 @@ int main(int argc, char** argv) {
   std::optional<std::string> worldFolder;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (i + 1 >= argc) return Usage(argv[0]);
+    const bool known = arg == "--address" || arg == "--port" || arg == "--accounts" ||
+                       arg == "--motd" || arg == "--add-account" || arg == "--world";
+    if (!known) return Usage(argv[0], "unknown argument " + Quoted(arg));
+    if (i + 1 >= argc) return Usage(argv[0], arg + " needs a value");
     const std::string value = argv[++i];
     if (arg == "--address") {
-      if (!platform::ParseDottedAddress(value)) return Usage(argv[0]);
+      if (!platform::ParseDottedAddress(value))
+        return Usage(argv[0], arg + " " + Quoted(value) + " is not a dotted IPv4 address");
       options.address = value;
     } else if (arg == "--port") {
       char* end = nullptr;
       const long port = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || !end || *end || port < 0 || port > 65535) return Usage(argv[0]);
+      if (value.empty() || !end || *end || port < 0 || port > 65535)
+        return Usage(argv[0], arg + " " + Quoted(value) + " is not a port from 0 to 65535");
       options.port = static_cast<uint16_t>(port);
     } else if (arg == "--accounts") {
       accountsFile = value;
     } else if (arg == "--motd") {
       motdFile = value;
-    } else if (arg == "--add-account") {
-      newAccount = value;
     } else if (arg == "--world") {
       worldFolder = value;
     } else {
-      return Usage(argv[0]);
+      newAccount = value;
     }
   }
 
@@ -166,7 +175,7 @@ int main(int argc, char** argv) {
     }
   }
   if (newAccount) {
-    if (accountsFile.empty()) return Usage(argv[0]);
+    if (accountsFile.empty()) return Usage(argv[0], "--add-account needs --accounts FILE");
     const int added = AddAccount(accounts, *newAccount);
     if (added != 0 || !world) return added;
     return AddStartCharacter(characters, *world, *newAccount);

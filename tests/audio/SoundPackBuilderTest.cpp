@@ -184,6 +184,18 @@ TEST_F(SoundPackBuilderTest, ACompleteBuildDeletesTheMarkerAndTheWorkFiles) {
   EXPECT_EQ(result_.outcome, Outcome::MemoryAvailable);
 }
 
+// What the build says it wrote is the pack's size, also for an index
+// without entries, whose pack is its four-byte count alone.
+TEST_F(SoundPackBuilderTest, TheBytesWrittenAreThePacksSize) {
+  for (const std::vector<ArchiveSound>& sounds : {Sounds(), std::vector<ArchiveSound>{}}) {
+    SCOPED_TRACE(sounds.size());
+    ASSERT_TRUE(tools::WriteSoundArchives(sounds));
+    ASSERT_EQ(Build(), 1);
+    EXPECT_EQ(result_.bytesWritten, Stored().size());
+  }
+  EXPECT_EQ(result_.bytesWritten, 4u);
+}
+
 TEST_F(SoundPackBuilderTest, WithoutAMarkerNoFileIsTouched) {
   ASSERT_TRUE(platform::DeleteGameFile("Game Files\\MD.MD"));
   std::vector<std::string> before;

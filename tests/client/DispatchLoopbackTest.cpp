@@ -149,8 +149,7 @@ TEST_F(DispatchOverLoopback, KeepAlivesAreAnsweredAndAPacketCutShortIsDroppedEit
   shortLogin.AddWord(client_packets::Login::kType);
   shortLogin.AddByte(0);
   TheServerConnection.SendPacket(shortLogin);
-  ASSERT_TRUE(Eventually(
-      [&] { return log.All().find("type 14 malformed, dropped") != std::string::npos; }));
+  ASSERT_TRUE(Eventually([&] { return log.All().find("type 14 malformed") != std::string::npos; }));
   EXPECT_EQ(server.PeerCount(), 1u);
   const std::optional<PeerState> peer = server.Peer(ClientAddress());
   ASSERT_TRUE(peer.has_value());

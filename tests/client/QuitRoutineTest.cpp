@@ -21,6 +21,7 @@
 #include "platform/threads/Thread.h"
 #include "platform/time/Clock.h"
 #include "platform/video/VideoSurface.h"
+#include "server/LoginService.h"
 #include "tests/client/GameStartFixture.h"
 #include "tests/support/ProcessThreads.h"
 #include "ui/GameArt.h"
@@ -168,8 +169,13 @@ TEST_F(QuitRoutineTest, AQuitFromAPacketHandlerEndsWithNoThreadLeft) {
   EXPECT_NE(quitThread.load(), 0u);
   EXPECT_NE(quitThread.load(), CurrentThreadId());
   EXPECT_FALSE(TheServerConnection.IsConnected());
-  EXPECT_TRUE(Eventually([&] { return testing_support::ProcessThreadCount() <= before; }))
-      << testing_support::ProcessThreadCount() << " threads, " << before << " before the start";
+  // The in-process server's password checks started with the login.
+  const int serverChecks = static_cast<int>(LoginLimits::kWorkers);
+  EXPECT_TRUE(Eventually([&] {
+    return testing_support::ProcessThreadCount() <= before + serverChecks;
+  })) << testing_support::ProcessThreadCount()
+      << " threads, " << before << " before the start and " << serverChecks
+      << " of the server's password checks";
 }
 
 // Before anything exists (here: the launcher's patcher runs) the quit only

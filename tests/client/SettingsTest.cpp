@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -259,6 +260,15 @@ TEST_F(SettingsTest, IgnoreFileLinesBecomeNames) {
     EXPECT_EQ(IgnoredNames(), c.names);
     std::remove(game_.HostPath("Ignore.Txt").c_str());
   }
+  // Optional: a missing file is no fault, one that is there and can't be read is told.
+  platform::DebugOutputCapture debug;
+  ReadIgnoreFile();
+  EXPECT_EQ(debug.All(), "");
+  std::filesystem::create_directories(game_.HostPath("Ignore.Txt"));
+  ReadIgnoreFile();
+  EXPECT_TRUE(IgnoredNames().empty());
+  EXPECT_EQ(debug.All(), "Start-up: \"Ignore.Txt\" is a folder, not a file\r\n");
+  std::filesystem::remove(game_.HostPath("Ignore.Txt"));
   // The quit routine empties the list.
   game_.WriteHostFile("Ignore.Txt", "Alda\r\n");
   ReadIgnoreFile();

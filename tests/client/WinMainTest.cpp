@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -25,6 +26,7 @@ namespace {
 using namespace platform;
 using testing_support::ClientFixture;
 using testing_support::LoginServer;
+using testing_support::TempGameFolder;
 
 class WinMainTest : public ClientFixture {};
 
@@ -64,6 +66,60 @@ TEST_F(WinMainTest, TheLaunchersNewTextsAreTheOnesShown) {
   EXPECT_EQ(boxes[0].caption, "Neu 101");
   EXPECT_EQ(game_.ReadHostFile("Language.Txt"), newTexts);
   EXPECT_TRUE(game_.HostFileExists("NewLang.Txt"));
+}
+
+// Each file of the game folder that start-up reads and finds missing or
+// damaged gets one line, in the debugger output and in "Error.Log"; the
+// start goes on as before (here to the agreement, which is cancelled).
+TEST_F(WinMainTest, AMissingOrDamagedStartUpFileGetsOneLine) {
+  struct Case {
+    const char* what;
+    std::function<void(TempGameFolder&)> prepare;
+    std::vector<std::string> lines;
+  };
+  const auto folder = [](const char* name) {
+    return [name](TempGameFolder& g) { std::filesystem::create_directories(g.HostPath(name)); };
+  };
+  const Case cases[] = {
+      {"an empty game folder",
+       [](TempGameFolder& g) { std::filesystem::remove(g.HostPath("Language.Txt")); },
+       {"\"Language.Txt\" is missing", "\"License.txt\" is missing"}},
+      {"texts that are a folder",
+       [&](TempGameFolder& g) {
+         std::filesystem::remove(g.HostPath("Language.Txt"));
+         folder("Language.Txt")(g);
+         g.WriteHostFile("License.txt", "Be kind.\r\n");
+       },
+       {"\"Language.Txt\" is a folder, not a file"}},
+      {"texts without a text",
+       [](TempGameFolder& g) {
+         g.WriteHostFile("Language.Txt", "* nothing but a remark\r\n\r\n");
+         g.WriteHostFile("License.txt", "Be kind.\r\n");
+       },
+       {"\"Language.Txt\" holds no texts"}},
+      {"a licence that is a folder",
+       folder("License.txt"),
+       {"\"License.txt\" is a folder, not a file"}},
+      {"an empty licence",
+       [](TempGameFolder& g) { g.WriteHostFile("License.txt", ""); },
+       {"\"License.txt\" is empty"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempGameFolder game;
+    game.WriteHostFile("Language.Txt", language_texts::FileContent());
+    c.prepare(game);
+    Reset();
+    platform::DebugOutputCapture debug;
+    EXPECT_EQ(WinMain(nullptr, nullptr, "RunMorvane", 1), 1);
+    std::string told;
+    for (const std::string& text : debug.Texts())
+      if (text.rfind("Start-up: ", 0) == 0) told += text;
+    std::string expected;
+    for (const std::string& line : c.lines) expected += "Start-up: " + line + "\r\n";
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(game.ReadHostFile("Error.Log"), expected);
+  }
 }
 
 TEST_F(WinMainTest, ARunningPatcherEndsTheStartQuietly) {

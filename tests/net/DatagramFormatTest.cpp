@@ -236,18 +236,73 @@ TEST_F(Reassembly, AnEntryExpiresAfterItsLatestFragmentAcrossTheWrap) {
   }
 }
 
-// At most four entries and 20,000 bytes here: a fragment that would open one
-// more is refused; the packets already open still complete.
-TEST_F(Reassembly, ANewEntryPastTheBoundsIsRefused) {
-  const Bytes small = Pattern(1500);  // 1524 bytes of buffer each
+// At most four entries and 20,000 bytes here: a fragment past a bound takes
+// the place of the oldest incomplete packet, which is counted; the one it
+// joins is never dropped for it, and when nothing older is left the fragment
+// finds no room. An entry holds what arrived, not what its total claims.
+TEST_F(Reassembly, PastTheBoundsTheOldestIncompletePacketMakesRoom) {
+  const Bytes small = Pattern(1500);  // two fragments
   for (uint32_t g = 0; g < 4; ++g)
     EXPECT_EQ(Join(small, 0, 0, 100 + g), ReassemblyTable::Joined::kWaiting);
-  EXPECT_EQ(Join(small, 0, 0, 200), ReassemblyTable::Joined::kNoRoom);
+  EXPECT_EQ(Join(small, 0, 0, 200), ReassemblyTable::Joined::kWaiting);
+  EXPECT_EQ(table_.Size(), 4u);
+  EXPECT_EQ(table_.Budget().DroppedPackets(), 1u);
+  EXPECT_EQ(Join(small, 1, 0, 100), ReassemblyTable::Joined::kWaiting);  // 100 is gone: reopened
+  EXPECT_EQ(table_.Budget().DroppedPackets(), 2u);                       // 101 made room
   EXPECT_EQ(Join(small, 1, 0, 103), ReassemblyTable::Joined::kComplete);
-  EXPECT_EQ(table_.Size(), 3u);
-  EXPECT_EQ(Join(Pattern(16000), 0, 0, 300), ReassemblyTable::Joined::kNoRoom);  // bytes
-  EXPECT_EQ(Join(Pattern(10000), 0, 0, 300), ReassemblyTable::Joined::kWaiting);
-  EXPECT_EQ(table_.Bytes(), 3 * 1524u + 10024u);
+  EXPECT_EQ(Bytes(packet_.begin() + 12, packet_.end()), small);
+
+  // Claiming 60,000 bytes costs no more than the piece that came.
+  const Bytes large = Pattern(60000);
+  EXPECT_EQ(Join(large, 0, 0, 300), ReassemblyTable::Joined::kWaiting);
+  const size_t before = table_.Bytes();
+  EXPECT_EQ(Join(large, 5, 0, 300), ReassemblyTable::Joined::kWaiting);
+  EXPECT_LT(table_.Bytes() - before, 1100u);
+
+  // Piece by piece it fills the table: the others go, oldest first, then it
+  // finds no room itself and stays as it is.
+  ReassemblyTable::Joined last = ReassemblyTable::Joined::kWaiting;
+  for (int i = 6; i < 40 && last == ReassemblyTable::Joined::kWaiting; ++i) {
+    last = Join(large, i, 0, 300);
+    EXPECT_LE(table_.Bytes(), 20000u);
+  }
+  EXPECT_EQ(last, ReassemblyTable::Joined::kNoRoom);
+  EXPECT_EQ(table_.Size(), 1u);
+  EXPECT_EQ(table_.Budget().DroppedPackets(), 5u);
+  EXPECT_EQ(table_.Expire(40000), 1u);
+  EXPECT_EQ(table_.Bytes(), 0u);
+}
+
+// Tables sharing a budget: the bytes of all stay under its bound, the oldest
+// packet of any table makes room, and what a table holds goes back to the
+// budget when its packets end and when the table goes.
+TEST_F(Reassembly, TablesSharingABudgetStayUnderItAndGiveTheirBytesBack) {
+  ReassemblyBudget budget(4000);
+  const Bytes packet = Pattern(3000);  // three fragments of 1012, 1012 and 1000 bytes
+  auto join = [&](ReassemblyTable& t, int index, uint32_t group) {
+    const std::vector<Bytes> pieces = datagram::Split(packet.data(), 3000, false, group);
+    const Bytes& piece = pieces.at(static_cast<size_t>(index));
+    return t.Join(DatagramHeader::Read(piece.data()), piece.data() + 12,
+                  static_cast<int32_t>(piece.size()) - 12, 0, &packet_);
+  };
+  {
+    ReassemblyTable a(64, 1 << 20, &budget), b(64, 1 << 20, &budget);
+    EXPECT_EQ(join(a, 0, 10), ReassemblyTable::Joined::kWaiting);
+    EXPECT_EQ(join(b, 0, 20), ReassemblyTable::Joined::kWaiting);
+    EXPECT_EQ(join(b, 0, 30), ReassemblyTable::Joined::kWaiting);
+    EXPECT_EQ(join(b, 1, 20), ReassemblyTable::Joined::kWaiting);  // past 4000: a's 10 goes
+    EXPECT_EQ(a.Size(), 0u);
+    EXPECT_EQ(budget.DroppedPackets(), 1u);
+    EXPECT_EQ(budget.DroppedFragments(), 1u);
+    EXPECT_LE(budget.Bytes(), 4000u);
+    EXPECT_EQ(budget.Bytes(), a.Bytes() + b.Bytes());
+    EXPECT_EQ(join(b, 2, 20), ReassemblyTable::Joined::kComplete);  // 30 made room for it
+    EXPECT_EQ(Bytes(packet_.begin() + 12, packet_.end()), packet);
+    EXPECT_EQ(budget.DroppedPackets(), 2u);
+    EXPECT_EQ(join(a, 1, 40), ReassemblyTable::Joined::kWaiting);
+    EXPECT_GT(budget.Bytes(), 0u);
+  }
+  EXPECT_EQ(budget.Bytes(), 0u);
 }
 
 }  // namespace

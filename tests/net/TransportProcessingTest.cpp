@@ -14,6 +14,8 @@
 #include "net/CPacketTransport.h"
 #include "net/DatagramHeader.h"
 #include "net/MVNPacket.h"
+#include "net/PeerTable.h"
+#include "net/ReassemblyTable.h"
 #include "net/SealAndSend.h"
 #include "net/TransportLimits.h"
 #include "platform/time/Clock.h"
@@ -429,6 +431,129 @@ TEST_F(TransportProcessing, AServerServesItsPeersInTurnWhileOneFloods) {
   EXPECT_TRUE(from[0] == serverAddress_ || from[1] == serverAddress_);
 }
 
+// A server transport on the link, taking every sender as a peer, and sockets
+// of strangers to send from.
+class ServerTransport : public TransportProcessing {
+ protected:
+  void SetUp() override {
+    TransportProcessing::SetUp();
+    server = std::make_unique<CPacketTransport>();
+    ASSERT_EQ(server->OpenSocket(
+                  [&](SocketAddress a, const uint8_t*, int32_t) { from.push_back(a); }, 0, nullptr),
+              1);
+    server->AcceptAnyPeer();
+    server->SetPeerForgotten([&](const SocketAddress& a) { forgotten.push_back(a); });
+  }
+  std::unique_ptr<platform::DatagramSocket> Stranger(uint16_t port) {
+    auto socket = link_.OpenDatagramSocket();
+    EXPECT_EQ(socket->Bind(platform::kLoopbackAddress, port), 0);
+    return socket;
+  }
+  void Send(platform::DatagramSocket& socket, const Bytes& bytes) {
+    socket.SendTo(server->LocalAddress(), bytes.data(), bytes.size());
+  }
+  // Takes what reached the server and handles it all.
+  void Pump() {
+    while (server->ReceiveOne(0)) {
+    }
+    while (server->PendingWork() > 0) {
+      server->ProcessOutgoing();
+      server->ProcessReceived();
+      while (server->SendOne()) {
+      }
+      while (server->DeliverOne()) {
+      }
+    }
+  }
+
+  std::unique_ptr<CPacketTransport> server;
+  std::vector<SocketAddress> from;
+  std::vector<SocketAddress> forgotten;
+};
+
+// Datagrams that break a rule of the format, or are too short to hold a
+// header, are counted and dropped as they are received: they make no peer
+// and never wait in a queue.
+TEST_F(ServerTransport, WhatFailsItsChecksMakesNoPeerAndIsNeverQueued) {
+  const Bytes cases[] = {
+      Bytes(12, 0xFF),                         // reserved flags
+      Bytes(3, 0x42),                          // too short
+      Bytes(11, 0),                            // too short
+      HeaderBytes(0x00000300, 5, 0),           // an acknowledgement with the reliable flag
+      Datagram(0x00200000, 6, 0, {0, 10}),     // a whole packet shorter than its total
+      Datagram(0x07F60400 | 9, 7, 7, {1, 2}),  // a fragment past its total
+  };
+  uint16_t port = 20000;
+  for (const Bytes& c : cases) {
+    auto stranger = Stranger(port++);
+    Send(*stranger, c);
+    ASSERT_TRUE(server->ReceiveOne(0));
+    EXPECT_EQ(server->CurrentLoad().received, 0u);
+  }
+  EXPECT_EQ(server->Drops().malformed, std::size(cases));
+  EXPECT_EQ(server->PeerCount(), 0u);
+  auto real = Stranger(port);
+  Send(*real, Datagram(14u << 16, 1, 0, {0, 66}));
+  Pump();
+  EXPECT_EQ(server->PeerCount(), 1u);
+  EXPECT_EQ(from.size(), 1u);
+}
+
+// A peer that sent nothing for the idle time and holds no work is forgotten
+// in a resend round, and the owner hears of it; one awaiting an
+// acknowledgement stays until its datagram is given up.
+TEST_F(ServerTransport, ASilentPeerIsForgottenOnceItHoldsNoWork) {
+  auto quiet = Stranger(20001), owed = Stranger(20002);
+  Send(*quiet, Datagram(14u << 16, 1, 0, {0, 66}));
+  Send(*owed, Datagram(14u << 16, 1, 0, {0, 66}));
+  Pump();
+  ASSERT_EQ(from.size(), 2u);
+  const Bytes answer = {0, 0, 0, 0, 0, 66};
+  server->Send(owed->LocalAddress(), answer.data(), 6, 2000, 10);  // never acknowledged
+  Pump();
+  LogFile log;
+  clock_->Advance(PeerTable::kIdleMs - 1);
+  server->ResendRound(log);
+  EXPECT_EQ(server->PeerCount(), 2u);
+  clock_->Advance(1);
+  server->ResendRound(log);
+  EXPECT_EQ(server->PeerCount(), 1u);
+  EXPECT_EQ(forgotten, std::vector<SocketAddress>{quiet->LocalAddress()});
+  for (int round = 0; round < 80 && server->PeerCount() > 0; ++round) {
+    clock_->Advance(1000);
+    server->ResendRound(log);
+    Pump();
+  }
+  EXPECT_EQ(server->PeerCount(), 0u);
+  EXPECT_EQ(forgotten.size(), 2u);
+}
+
+// First fragments claiming the largest total from 200 addresses, 64 each:
+// what they hold together never passes the transport's bound, the oldest
+// make room and are counted, and every byte comes back when they expire.
+TEST_F(ServerTransport, FirstFragmentsFromManyAddressesStayUnderTheWholeBound) {
+  size_t largest = 0;
+  for (uint16_t p = 0; p < 200; ++p) {
+    auto stranger = Stranger(static_cast<uint16_t>(21000 + p));
+    for (uint32_t g = 0; g < 64; ++g) {
+      const uint32_t group = 1000 + g * 70;
+      Send(*stranger, Datagram(0xFFFF0600u, group, group, Bytes(1012, 0x5A)));
+    }
+    Pump();
+    largest = std::max(largest, server->ReassemblyBytes());
+  }
+  EXPECT_LE(largest, TransportLimits::kReassemblyBytesAll);
+  EXPECT_GT(largest, TransportLimits::kReassemblyBytesAll * 9 / 10);
+  EXPECT_GT(server->ReassembliesDropped(), 0u);
+  EXPECT_GE(server->Drops().noRoom, server->ReassembliesDropped());
+  EXPECT_TRUE(from.empty());
+  LogFile log;
+  clock_->Advance(ReassemblyTable::kReliableTimeoutMs);
+  server->ResendRound(log);
+  EXPECT_EQ(server->ReassemblyBytes(), 0u);
+  EXPECT_EQ(server->ReassemblyListSize(), 0u);
+}
+
 TEST_F(TransportProcessing, AcknowledgementWhileStillQueuedFreesItUnsent) {
   const uint32_t seq = CPacketTransport::PeekNextSequence();
   const Bytes packet = {0, 11};
@@ -442,6 +567,34 @@ TEST_F(TransportProcessing, AcknowledgementWhileStillQueuedFreesItUnsent) {
   EXPECT_TRUE(AtServer().empty());
   EXPECT_EQ(transport_->PendingWork(), 0u);
   EXPECT_EQ(transport_->ResendListSize(), 0u);
+}
+
+// A reliable datagram whose first copy finds the send queue's lane full is
+// timed as if sent and lost: it goes out at its next resend, never waits for
+// ever to be scheduled.
+TEST_F(TransportProcessing, AReliableCopyThatFindsTheSendQueueFullIsResentLater) {
+  const Bytes once = {0, 10};
+  for (size_t i = 0; i < TransportLimits::kQueuePerAddress; ++i) {
+    transport_->Send(serverAddress_, once.data(), 2, 0, 0);
+    transport_->ProcessOutgoing();
+  }
+  const uint32_t seq = CPacketTransport::PeekNextSequence();
+  const Bytes packet = {0, 11};
+  transport_->Send(serverAddress_, packet.data(), 2, 500, 14);
+  transport_->ProcessOutgoing();
+  EXPECT_EQ(transport_->Drops().noRoom, 1u);
+  while (transport_->SendOne()) {
+  }
+  std::vector<Bytes> sent = AtServer();
+  ASSERT_EQ(sent.size(), TransportLimits::kQueuePerAddress);
+  LogFile log;
+  clock_->Advance(500);
+  transport_->ResendRound(log);
+  Flush();
+  sent = AtServer();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0][4] | (sent[0][5] << 8), static_cast<int>(seq & 0xFFFF));
+  EXPECT_EQ(transport_->ResendListSize(), 1u);
 }
 
 TEST_F(TransportProcessing, ResendRoundsResendUntilLostAndLogIt) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/DebugOutput.h"
 #include "platform/settings/Registry.h"
 #include "platform/settings/SettingsFolder.h"
 #include "tests/support/TempSettingsFolder.h"
@@ -219,6 +220,20 @@ TEST_F(RegistryTest, ValuesUnderADamagedKeyLineBelongToNoKey) {
     RegCloseKey(key);
     EXPECT_EQ(ReadFile(RegistryFilePath()).find("\tb\t"), std::string::npos);
   }
+}
+
+// A folder where the settings file belongs reads as an empty store, told
+// like a damaged file, and nothing replaces it.
+TEST_F(RegistryTest, ASettingsFileThatIsAFolderIsToldAndLeftAlone) {
+  std::filesystem::create_directories(RegistryFilePath() + "/inside");
+  DebugOutputCapture debug;
+  RegHandle key = kRegNoKey;
+  EXPECT_EQ(RegCreateKey(kRegCurrentUser, "Software\\Halvex", &key), kRegWriteFault);
+  EXPECT_EQ(RegOpenKey(kRegCurrentUser, "Software", RegAccess::All, &key), kRegFileNotFound);
+  EXPECT_NE(debug.All().find("Settings store: the file is a folder, read as empty\r\n"),
+            std::string::npos)
+      << debug.All();
+  EXPECT_TRUE(std::filesystem::is_directory(RegistryFilePath() + "/inside"));
 }
 
 }  // namespace

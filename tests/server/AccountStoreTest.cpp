@@ -102,4 +102,32 @@ TEST_F(AccountStoreFile, NamesOutsideTheRulesAreRefusedAndAMissingFileIsEmpty) {
   EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
 }
 
+// A name the store does not know costs the same check as a wrong password:
+// one check each, against a hash of the same kind and cost.
+TEST(AccountStore, UnknownAndKnownNamesTakeTheSameHashPath) {
+  AccountStore store;
+  ASSERT_TRUE(store.Add("Guest", "right"));
+  std::vector<std::string> checked;
+  store.SetPasswordCheck([&](const std::string& hash, std::string_view password) {
+    checked.push_back(hash);
+    return AccountStore::CheckPassword(hash, password);
+  });
+  EXPECT_FALSE(store.Verify("Nobody", "right"));
+  ASSERT_EQ(checked.size(), 1u);
+  EXPECT_FALSE(store.Verify("Guest", "wrong"));
+  ASSERT_EQ(checked.size(), 2u);
+  EXPECT_TRUE(store.Verify("guest", "right"));
+  ASSERT_EQ(checked.size(), 3u);
+  // "$argon2id$v=19$m=...,t=...,p=...$": the parameters, all before the salt.
+  const auto parameters = [](const std::string& hash) {
+    return hash.substr(0, hash.find('$', hash.find("$m=") + 1));
+  };
+  EXPECT_EQ(checked[0].rfind("$argon2", 0), 0u) << checked[0];
+  EXPECT_EQ(parameters(checked[0]), parameters(checked[1]));
+  EXPECT_NE(checked[0], checked[1]);
+  // Even a check that takes anything never lets an unknown name in.
+  store.SetPasswordCheck([](const std::string&, std::string_view) { return true; });
+  EXPECT_FALSE(store.Verify("Nobody", "anything"));
+}
+
 }  // namespace

@@ -124,8 +124,8 @@ TEST(GameServer, DropsAPacketThatDoesNotHoldItsLayoutAndGoesOn) {
   ASSERT_TRUE(server.Start());
   Client client;
   ASSERT_TRUE(client.Connect(server.Address().port));
-  client.Send(59);  // the item id is missing
-  ASSERT_TRUE(Eventually([&] { return log.LastHas("type 59 malformed, dropped"); }));
+  client.Send(59);  // the item id is missing: counted, and summed up within the second
+  ASSERT_TRUE(Eventually([&] { return log.LastHas("summed up: 1 type 59 malformed"); }));
   client.Send(45);
   EXPECT_TRUE(Eventually([&] { return client.Count(45) == 1; }));
   EXPECT_EQ(read.load(), 0);
@@ -133,7 +133,7 @@ TEST(GameServer, DropsAPacketThatDoesNotHoldItsLayoutAndGoesOn) {
 
 // Whatever a handler throws drops only its packet: the peer goes on, and
 // its state counts the malformed ones by type.
-TEST(GameServer, APacketItsHandlerFailsOnIsLoggedAndDropped) {
+TEST(GameServer, APacketItsHandlerFailsOnIsCountedAndDropped) {
   LogLines log;  // before the server: filled until its threads end
   GameServer server({"127.0.0.1", 0});
   log.Attach(server);
@@ -147,24 +147,14 @@ TEST(GameServer, APacketItsHandlerFailsOnIsLoggedAndDropped) {
   ASSERT_TRUE(server.Start());
   Client client;
   ASSERT_TRUE(client.Connect(server.Address().port));
-  struct Case {
-    uint16_t type;
-    const char* logged;
-  } cases[] = {
-      {59, "type 59 malformed, dropped"},
-      {60, "type 60 failed (no such box), dropped"},
-      {61, "type 61 failed, dropped"},
-      {59, "type 59 malformed, dropped"},
-  };
-  size_t echoes = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.logged);
-    client.Send(c.type);
-    const std::string line = "from " + client.Address().ToString() + ": " + c.logged;
-    ASSERT_TRUE(Eventually([&] { return log.LastHas(line); }));
-    client.Send(45);
-    EXPECT_TRUE(Eventually([&] { return client.Count(45) == echoes + 1; }));
-    ++echoes;
+  for (uint16_t type : {59, 60, 61, 59}) client.Send(type);
+  client.Send(45);
+  EXPECT_TRUE(Eventually([&] { return client.Count(45) == 1; }));  // the peer goes on
+  // Counted by kind, and summed up within the second.
+  for (const char* kind :
+       {"type 59 malformed", "1 type 60 failed (no such box)", "1 type 61 failed"}) {
+    SCOPED_TRACE(kind);
+    EXPECT_TRUE(Eventually([&] { return log.All().find(kind) != std::string::npos; }));
   }
   const std::optional<PeerState> peer = server.Peer(client.Address());
   ASSERT_TRUE(peer.has_value());

@@ -89,7 +89,8 @@ TEST_F(LoginService, AMalformedLoginIsDroppedAndAnsweredNot) {
   p.AddWord(14);
   p.AddByte(20);  // a name of 20 bytes that are not there
   client.connection.SendPacket(p);
-  ASSERT_TRUE(Eventually([&] { return log.All().find("type 14 malformed") != std::string::npos; }));
+  ASSERT_TRUE(Eventually(
+      [&] { return log.All().find("summed up: 1 type 14 malformed") != std::string::npos; }));
   EXPECT_TRUE(client.Of(14).empty());
 }
 
@@ -110,6 +111,36 @@ TEST_F(LoginService, KeepAlivesAreSentToLoggedInClientsOnlyAndNeverAnswered) {
   EXPECT_GE(std::chrono::steady_clock::now() - beforeLogin, std::chrono::milliseconds(998));
   ASSERT_TRUE(Eventually([&] { return client.Of(10).size() == 2; }, 5000));
   EXPECT_TRUE(stranger.Of(10).empty());
+}
+
+// A message of the day is no request: a server that gets another's answers
+// it not, or the two would answer each other for ever (one may take a port
+// a client of the other had).
+TEST(LoginServiceBetweenServers, AMessageOfTheDayIsNotAnsweredAsARequest) {
+  testing_support::ServerLog logA, logB;  // before the servers: filled until their threads end
+  AccountStore accounts;
+  GameServer a{{"127.0.0.1", 0}}, b{{"127.0.0.1", 0}};
+  logA.Attach(a);
+  logB.Attach(b);
+  InstallLoginService(a, "From A", accounts);
+  InstallLoginService(b, "From B", accounts);
+  ASSERT_TRUE(a.Start());
+  ASSERT_TRUE(b.Start());
+  MVNPacket motd = BuildPacket(login_packets::MessageOfTheDay{"From A"});
+  a.SendTo(b.Address(), motd);
+  ASSERT_TRUE(Eventually(
+      [&] { return logB.All().find("summed up: 1 type 66 malformed") != std::string::npos; }));
+  MVNPacket request = BuildPacket(client_packets::MessageOfTheDayRequest{});
+  a.SendTo(b.Address(), request);
+  // B answers the request (and logs it once answered); A takes the answer
+  // for no request either.
+  const std::string fromA = "from " + a.Address().ToString() + ": type 66";
+  ASSERT_TRUE(Eventually([&] {
+    return logA.All().find("summed up: 1 type 66 malformed") != std::string::npos &&
+           logB.All().find(fromA) != std::string::npos;
+  }));
+  const std::string all = logB.All();
+  EXPECT_EQ(all.find(fromA), all.rfind(fromA)) << all;
 }
 
 }  // namespace

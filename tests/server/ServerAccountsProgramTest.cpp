@@ -67,4 +67,27 @@ TEST(MrvServerProgram, AddsAnAccountFromStandardInputAndLogsItIn) {
   std::filesystem::remove_all(folder);
 }
 
+// A call it cannot take ends with status 2 and a line naming what it refused.
+TEST(MrvServerProgram, AUsageErrorNamesTheArgumentItRefused) {
+  if (!std::filesystem::exists(ServerProgram::Path()))
+    GTEST_SKIP() << "no " << ServerProgram::Path();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--verbose"}, "mrv-server: unknown argument \"--verbose\""},
+      {{"--port"}, "mrv-server: --port needs a value"},
+      {{"--port", "70000"}, "mrv-server: --port \"70000\" is not a port from 0 to 65535"},
+      {{"--address", "300.1.1.1"},
+       "mrv-server: --address \"300.1.1.1\" is not a dotted IPv4 address"},
+      {{"--add-account", "Demo"}, "mrv-server: --add-account needs --accounts FILE"},
+  };
+  for (const Case& c : cases) {
+    std::string errors;
+    EXPECT_EQ(ServerProgram::Run(c.arguments, "", &errors), 2) << c.line;
+    EXPECT_EQ(errors.rfind(c.line + "\nusage: ", 0), 0u) << errors;
+  }
+}
+
 }  // namespace

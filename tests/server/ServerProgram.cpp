@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "tests/support/Eventually.h"
@@ -39,10 +40,13 @@ ServerProgram::~ServerProgram() {
   Stop();
 }
 
-int ServerProgram::Run(const std::vector<std::string>& arguments, const std::string& input) {
+int ServerProgram::Run(const std::vector<std::string>& arguments, const std::string& input,
+                       std::string* errors) {
   Command command(arguments);
   int in[2];
   if (pipe(in) != 0) return -1;
+  // Standard error goes to a file: a pipe could fill before the program ends.
+  FILE* err = errors ? std::tmpfile() : nullptr;
   // Written while this end still holds the pipe open, so a program that ends
   // without reading raises no SIGPIPE here (the input fits the pipe's buffer).
   const bool written =
@@ -52,12 +56,20 @@ int ServerProgram::Run(const std::vector<std::string>& arguments, const std::str
   if (child == 0) {
     dup2(in[0], 0);
     close(in[0]);
+    if (err) dup2(fileno(err), 2);
     command.ExecInChild();
   }
   close(in[0]);
-  if (child < 0) return -1;
   int status = 0;
-  waitpid(child, &status, 0);
+  if (child > 0) waitpid(child, &status, 0);
+  if (err) {
+    std::rewind(err);
+    char buffer[512];
+    errors->clear();
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, err)) > 0;) errors->append(buffer, n);
+    std::fclose(err);
+  }
+  if (child < 0) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -19,8 +19,10 @@ class ServerProgram {
  public:
   static std::filesystem::path Path();
   // Runs it to its end with `input` on its standard input; its exit status
-  // (-1 when it did not exit by itself).
-  static int Run(const std::vector<std::string>& arguments, const std::string& input);
+  // (-1 when it did not exit by itself). What it writes to standard error
+  // goes to `errors` when given.
+  static int Run(const std::vector<std::string>& arguments, const std::string& input,
+                 std::string* errors = nullptr);
 
   ServerProgram() = default;
   ~ServerProgram();

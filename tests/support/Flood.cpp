@@ -31,4 +31,20 @@ size_t ResidentBytes(int pid) {
   return static_cast<size_t>(resident) * 4096;
 }
 
+std::unique_ptr<platform::DatagramSocket> FreshPorts::Open() {
+  // The system picks a free port; one of ours it gives again is passed over.
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    auto socket = network_.OpenDatagramSocket();
+    if (!socket || socket->Bind(platform::kLoopbackAddress, 0) != 0) return nullptr;
+    if (used_.insert(socket->LocalAddress().port).second) return socket;
+  }
+  return nullptr;
+}
+
+bool FreshPorts::SendOnce(const platform::SocketAddress& target, const uint8_t* bytes,
+                          size_t size) {
+  auto socket = Open();
+  return socket && socket->SendTo(target, bytes, size) == 0;
+}
+
 }  // namespace testing_support

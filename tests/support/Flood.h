@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <set>
 
 #include "platform/sockets/DatagramSocket.h"
 
@@ -27,5 +28,21 @@ class Flooder {
 
 // The resident memory of process `pid` (0: this one), in bytes.
 size_t ResidentBytes(int pid = 0);
+
+// Sockets on loopback of `network`, each bound to a port none of the
+// earlier ones had: a stranger trying many source ports.
+class FreshPorts {
+ public:
+  explicit FreshPorts(platform::Network& network) : network_(network) {}
+  // A socket on a port not used before; nullptr when none can be had.
+  std::unique_ptr<platform::DatagramSocket> Open();
+  // Sends `bytes` once from a fresh port; false when it could not.
+  bool SendOnce(const platform::SocketAddress& target, const uint8_t* bytes, size_t size);
+  size_t Used() const { return used_.size(); }
+
+ private:
+  platform::Network& network_;
+  std::set<uint16_t> used_;
+};
 
 }  // namespace testing_support

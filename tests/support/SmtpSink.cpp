@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -103,6 +104,10 @@ void SmtpSink::Serve() {
 }
 
 void SmtpSink::Session(int connection) {
+  // Each reply goes out at once: a two-line reply would otherwise wait for
+  // the client's delayed acknowledgement.
+  const int noDelay = 1;
+  ::setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
   LineReader reader(connection);
   Reply(connection, "220 sink ESMTP ready");
   std::string line;

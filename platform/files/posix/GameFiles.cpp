@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 #include "platform/AsciiCase.h"
@@ -269,6 +270,25 @@ std::optional<std::vector<uint8_t>> ReadGameFile(std::string_view gamePath) {
   if (f.ReadAt(0, data.data(), data.size()) != static_cast<int64_t>(data.size()))
     return std::nullopt;
   return data;
+}
+
+std::optional<std::string> GameFileProblem(std::string_view gamePath) {
+  const auto host = ResolveGamePath(gamePath);
+  if (!host) return std::string("is missing");
+  const auto unreadable = [] {
+    return "cannot be read (" + std::string(std::strerror(errno)) + ")";
+  };
+  struct stat st;
+  if (::stat(host->c_str(), &st) != 0) return unreadable();
+  if (S_ISDIR(st.st_mode)) return std::string("is a folder, not a file");
+  const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return unreadable();
+  char byte;
+  const ssize_t got = ::pread(fd, &byte, 1, 0);
+  const std::optional<std::string> problem =
+      got < 0 ? std::optional<std::string>(unreadable()) : std::nullopt;
+  ::close(fd);
+  return problem;
 }
 
 bool WriteGameFile(std::string_view gamePath, const void* data, size_t size) {

@@ -215,6 +215,13 @@ void Store::Load() {
   root_ = std::make_unique<Node>();
   damaged_ = false;
   unreadable_ = false;
+  std::error_code folder;
+  if (std::filesystem::is_directory(RegistryFilePath(), folder)) {
+    // Opened, it would read as an empty file; nothing may replace it either.
+    unreadable_ = true;
+    OutputDebugText("Settings store: the file is a folder, read as empty\r\n");
+    return;
+  }
   std::ifstream in(RegistryFilePath(), std::ios::binary);
   if (!in) {
     std::error_code ec;
