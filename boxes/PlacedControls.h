@@ -12,6 +12,9 @@ class TimedControl;
 // the box (box-relative, right and bottom exclusive).
 namespace placed_controls {
 
+// Any control on a fresh record with the rectangle; the record, for its look.
+ControlRecord* Control(BoxControl& control, BoxControlCallback callback, int32_t left, int32_t top,
+                       int32_t right, int32_t bottom);
 void Button(TimedControl& button, BoxControlCallback callback, int32_t left, int32_t top,
             int32_t right, int32_t bottom);
 // A caption that starts at (x, y).

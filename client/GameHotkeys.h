@@ -4,8 +4,9 @@
 
 // The Ctrl shortcuts of the game and their callbacks (user data 0). Each
 // traces its name; K opens the skill box in use mode and asks for the skill
-// list, P asks for the spell list. The others only trace until their boxes
-// are there.
+// list, P asks for the spell list, C flips the world objects' highlighting
+// between its two ways under the world lock. The others only trace until
+// their boxes are there.
 
 // Adds, in this order with modifier 1: I the backpack, K the skill box, S the
 // statistics box, C the world objects' display mode, L the player list, P

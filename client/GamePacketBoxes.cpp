@@ -5,6 +5,7 @@
 #include "boxes/InventoryUI.h"
 #include "boxes/SkillBox.h"
 #include "boxes/SpellbookBox.h"
+#include "boxes/TextPageBox.h"
 #include "boxes/TradeBox.h"
 #include "world/Player.h"
 
@@ -83,6 +84,10 @@ void GamePacketBoxes::HighlightSpellTargets() {
 
 void GamePacketBoxes::EndSpellTargetHighlight() {
   SpellbookBox::EndTargetHighlight();
+}
+
+void GamePacketBoxes::OpenWelcomePage(const std::vector<std::string>& lines) {
+  TextPageBox::OpenPage(lines);
 }
 
 void InstallGamePacketBoxes() {

@@ -34,6 +34,9 @@ class GamePacketBoxes : public PacketBoxes {
   void CastQuickSpell() override;
   void HighlightSpellTargets() override;
   void EndSpellTargetHighlight() override;
+
+  // The welcome page, a text page box.
+  void OpenWelcomePage(const std::vector<std::string>& lines) override;
 };
 
 // Installs the one GamePacketBoxes as ThePacketBoxes().

@@ -75,6 +75,9 @@ class PacketBoxes {
   virtual void FillBox(BoxId /*id*/, MVNPacket& /*packet*/) {}
   // The text page box's lines, wrapped.
   virtual void SetBoxText(BoxId /*id*/, const std::vector<std::string>& /*lines*/) {}
+  // A new text page box with the welcome page's lines, wrapped and opened;
+  // the handler found no text page box open.
+  virtual void OpenWelcomePage(const std::vector<std::string>& /*lines*/) {}
   virtual void ShowBox(BoxId /*id*/) {}
   // The open box's title again (the backpack's shows the money).
   virtual void UpdateBoxTitle(BoxId /*id*/) {}

@@ -55,6 +55,7 @@ class GameBoxesTest : public BoxManagerTest {
     tools::AddDemoTradeArt(pack);
     tools::AddDemoSkillArt(pack);
     tools::AddDemoSpellbookArt(pack);
+    tools::AddDemoOptionsArt(pack);
     EXPECT_TRUE(pack.Write(SpritePack::kFileNames[0]));
     TheSpritePack.Reset();
     boxFont_.Create();

@@ -220,8 +220,8 @@ TEST_F(GameStartTest, AWholeStartRunsTheThirtyStepsInOrderAndLeavesTheGameReady)
   ASSERT_NE(LoadScreenPalette.GetPalette(), nullptr);
 
   // The hotkeys, Ctrl and each letter, in order; each traces its name, K
-  // opens the skill box (which may tint the palette again) and P asks for
-  // the spell list.
+  // opens the skill box (which may tint the palette again), C flips the
+  // highlighting (tracing nothing more) and P asks for the spell list.
   const struct {
     char key;
     const char* callback;
@@ -245,6 +245,11 @@ TEST_F(GameStartTest, AWholeStartRunsTheThirtyStepsInOrderAndLeavesTheGameReady)
       EXPECT_EQ(trace.Text().substr(0, line.size()), line);
   }
   EXPECT_TRUE(BoxManager::IsBoxOpen(BoxIdSkill));
+  // Escape closes the skill box, the only one; the next opens the options box.
+  BoxManager::HandleEvent(BoxEventKeyDown, BoxManager::kEscapeKey, nullptr, nullptr);
+  EXPECT_FALSE(BoxManager::IsBoxOpen(BoxIdSkill));
+  BoxManager::HandleEvent(BoxEventKeyDown, BoxManager::kEscapeKey, nullptr, nullptr);
+  EXPECT_TRUE(BoxManager::IsBoxOpen(BoxIdOptions));
 
   PostMessage(MainWindow(), WM_CLOSE, 0, 0);
   EXPECT_EQ(WinMainResult(), 1);

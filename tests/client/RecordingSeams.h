@@ -110,6 +110,9 @@ class RecordingPacketBoxes : public PacketBoxes, public CallLog {
   void SetBoxText(BoxId id, const std::vector<std::string>& lines) override {
     Add("SetBoxText " + std::to_string(id) + " " + std::to_string(lines.size()));
   }
+  void OpenWelcomePage(const std::vector<std::string>& lines) override {
+    Add("OpenWelcomePage " + std::to_string(lines.size()));
+  }
   void ShowBox(BoxId id) override { Add("ShowBox " + std::to_string(id)); }
   void UpdateBoxTitle(BoxId id) override { Add("UpdateBoxTitle " + std::to_string(id)); }
 };
