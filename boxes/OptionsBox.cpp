@@ -38,28 +38,7 @@ TimedControl ShoutSwitch;
 TimedControl CDMusicSwitch;
 TimedControl LockTargetSwitch;
 
-BoxControl& GlobalControl(OptionsBox::Global control) {
-  switch (control) {
-    case OptionsBox::kGammaValue:
-      return GammaValue;
-    case OptionsBox::kMusicValue:
-      return MusicValue;
-    case OptionsBox::kSoundValue:
-      return SoundValue;
-    case OptionsBox::kDitherSwitch:
-      return DitherSwitch;
-    case OptionsBox::kPagesSwitch:
-      return PagesSwitch;
-    case OptionsBox::kShoutSwitch:
-      return ShoutSwitch;
-    case OptionsBox::kCDMusicSwitch:
-      return CDMusicSwitch;
-    case OptionsBox::kLockTargetSwitch:
-      break;
-  }
-  return LockTargetSwitch;
-}
-
+// In the order of OptionsBox::Global.
 BoxControl* const kGlobals[] = {&GammaValue,  &MusicValue,  &SoundValue,    &DitherSwitch,
                                 &PagesSwitch, &ShoutSwitch, &CDMusicSwitch, &LockTargetSwitch};
 
@@ -209,8 +188,7 @@ OptionsBox::OptionsBox() {
   for (const Placed& p : controls) {
     ControlRecord* record =
         &p.control == &empty_
-            ? (placed_controls::List(empty_, nullptr, p.left, p.top, p.right, p.bottom),
-               empty_.GetRecord())
+            ? placed_controls::List(empty_, nullptr, p.left, p.top, p.right, p.bottom)
             : placed_controls::Control(p.control, p.callback, p.left, p.top, p.right, p.bottom);
     record->style.sprite = p.picture;
     record->style.text = p.caption;
@@ -226,9 +204,8 @@ OptionsBox::~OptionsBox() {
 }
 
 void OptionsBox::Draw() {
-  Lock();
+  ScopedLock<GameBox> hold(*this);
   GameBox::Draw();
-  Unlock();
 }
 
 void OptionsBox::Open() {
@@ -237,7 +214,7 @@ void OptionsBox::Open() {
 }
 
 std::string OptionsBox::Caption(Global control) {
-  const ControlRecord* record = GlobalControl(control).GetRecord();
+  const ControlRecord* record = kGlobals[control]->GetRecord();
   return record ? record->style.text : std::string();
 }
 

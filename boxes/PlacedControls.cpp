@@ -29,10 +29,11 @@ void Label(TextControl& label, int32_t x, int32_t y) {
   Control(label, nullptr, x, y, x, y);
 }
 
-void List(ListControl& list, BoxControlCallback callback, int32_t left, int32_t top, int32_t right,
-          int32_t bottom) {
+ControlRecord* List(ListControl& list, BoxControlCallback callback, int32_t left, int32_t top,
+                    int32_t right, int32_t bottom) {
   ControlRecord* r = Control(list, callback, left, top, right, bottom);
   r->style.textHeight = static_cast<uint32_t>(box_painter::TextHeight());
+  return r;
 }
 
 }  // namespace placed_controls
