@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <vector>
 
 #include "audio/GameSoundTable.h"
 #include "audio/MusicPlayer.h"

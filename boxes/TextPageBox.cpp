@@ -49,13 +49,13 @@ void TextPageBox::Draw() {
   }
 }
 
-void TextPageBox::OpenPage(const std::vector<std::string>& pieces) {
+void TextPageBox::OpenPage(const std::vector<std::string>& texts) {
   if (BoxManager::IsBoxOpen(BoxIdTextPage)) return;
   auto page = std::make_unique<TextPageBox>();
   {
     // Filled before it opens: the manager's lock comes before a box's.
     ScopedLock<GameBox> hold(*page);
-    for (const std::string& piece : pieces) page->SetText(piece);
+    for (const std::string& text : texts) page->SetText(text);
     page->WrapText();
   }
   BoxManager::OpenBox(page.release());

@@ -22,17 +22,17 @@ class TextPageBox : public GameBox {
 
   TextPageBox();
 
-  // Appends a piece, joined to what is there by one blank; a piece "<>"
-  // starts a new line, so a lone one makes an empty line.
+  // Appends a text, joined to what is there by one blank; a text "<>" ends
+  // the line, and two in a row leave an empty one.
   void SetText(std::string_view text);
-  // Wraps the text to the page's width in PageTextFont; after the last piece.
+  // Wraps the text to the page's width in PageTextFont; after the last text.
   void WrapText();
   // The stippled page, then line i at the page's top + i times the height
   // of PageTextFont's "X".
   void Draw() override;
 
-  // A new page with the pieces, wrapped and opened, unless box 8 is open.
-  static void OpenPage(const std::vector<std::string>& pieces);
+  // A new page with the texts, wrapped and opened, unless box 8 is open.
+  static void OpenPage(const std::vector<std::string>& texts);
 
   const TextLines& Lines() const { return text_; }
 

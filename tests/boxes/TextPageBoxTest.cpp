@@ -68,7 +68,7 @@ class TextPageBoxTest : public GameBoxesTest {
   }()};
 };
 
-TEST_F(TextPageBoxTest, APieceOfItsOwnAnEmptyLineAndALongSentenceWrappedToThePage) {
+TEST_F(TextPageBoxTest, AShortTextOnItsOwnLineAnEmptyLineAndALongSentenceWrappedToThePage) {
   TextPageBox::OpenPage({"Welcome", "<>", "<>", kSentence});
   TextPageBox* page = Page();
   ASSERT_NE(page, nullptr);
@@ -91,12 +91,12 @@ TEST_F(TextPageBoxTest, APieceOfItsOwnAnEmptyLineAndALongSentenceWrappedToThePag
 }
 
 TEST_F(TextPageBoxTest, TheStippledPageShowsTheLinesThatFitOnTheScreen) {
-  std::vector<std::string> pieces;
+  std::vector<std::string> texts;
   for (int i = 0; i < 30; ++i) {
-    if (i > 0) pieces.push_back("<>");
-    pieces.push_back("Line" + std::to_string(i));
+    if (i > 0) texts.push_back("<>");
+    texts.push_back("Line" + std::to_string(i));
   }
-  TextPageBox::OpenPage(pieces);
+  TextPageBox::OpenPage(texts);
   ASSERT_EQ(Page()->Lines().GetLineCount(), 30);
   DemoPalette();
   ClearBack();

@@ -157,7 +157,7 @@ TEST(GamePacketBoxesTest, TheSkillAndSpellOperationsReachTheirBoxes) {
   SetPacketBoxes(nullptr);
 }
 
-// The entry handler's welcome page: a text page box of the pieces, wrapped.
+// The entry handler's welcome page: a text page box of the texts, wrapped.
 TEST(GamePacketBoxesTest, TheWelcomePageOpensAsAWrappedTextPage) {
   testing_support::InstantClock clock;
   InstallGamePacketBoxes();
