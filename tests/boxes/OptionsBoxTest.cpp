@@ -187,7 +187,8 @@ class OptionsBoxTest : public GameBoxesTest {
   std::vector<std::string> written_;
   std::atomic<int> settingsReads_{0};
   std::atomic<int> placeReads_{0};
-  uint64_t tagHits_ = 0;  // the tag's hits before the click
+  std::map<int32_t, uint64_t> hitsBefore_;  // of the world-lock tags, before the click
+  uint64_t NewHits(int32_t tag) { return Hits(tag) - hitsBefore_[tag]; }
 };
 
 TEST_F(OptionsBoxTest, EachButtonChangesItsSettingAppliesItAndStoresIt) {
@@ -222,7 +223,7 @@ TEST_F(OptionsBoxTest, EachButtonChangesItsSettingAppliesItAndStoresIt) {
       display_.Display().DisplayPalette()->GetEntries(0, platform::kPaletteSize, shown.data());
       EXPECT_EQ(shown, lit);
       EXPECT_EQ(LightRequests(), (std::vector<LightRequest>{{1, 1, 1, 100}}));
-      EXPECT_EQ(tagHits_, Hits(tag) - 1);
+      EXPECT_EQ(NewHits(tag), 1u);
     };
   };
   const Case cases[] = {
@@ -327,7 +328,7 @@ TEST_F(OptionsBoxTest, EachButtonChangesItsSettingAppliesItAndStoresIt) {
        -1,
        [this] {
          EXPECT_EQ(TheVisualObjectList.playerImage.IsTranslucent(), 0u);
-         EXPECT_EQ(tagHits_, Hits(OptionsBox::kDitherTag) - 1);
+         EXPECT_EQ(NewHits(OptionsBox::kDitherTag), 1u);
        }},
       {"pages allowed",
        kPages,
@@ -404,9 +405,8 @@ TEST_F(OptionsBoxTest, EachButtonChangesItsSettingAppliesItAndStoresIt) {
     ForgetLightRequests();
     const size_t sleeps = instant_.Sleeps().size();
     placeReads_ = 0;
-    tagHits_ = Hits(c.caption == OptionsBox::kDitherSwitch ? OptionsBox::kDitherTag
-                    : c.button.x == kGammaDown.x           ? OptionsBox::kGammaDownTag
-                                                           : OptionsBox::kGammaUpTag);
+    for (int32_t tag : {OptionsBox::kGammaUpTag, OptionsBox::kGammaDownTag, OptionsBox::kDitherTag})
+      hitsBefore_[tag] = Hits(tag);
 
     Press(c.button);
     EXPECT_EQ(c.result(), c.expected);
