@@ -9,10 +9,8 @@
 
 namespace placed_controls {
 
-namespace {
-
-ControlRecord* Place(BoxControl& control, BoxControlCallback callback, int32_t left, int32_t top,
-                     int32_t right, int32_t bottom) {
+ControlRecord* Control(BoxControl& control, BoxControlCallback callback, int32_t left, int32_t top,
+                       int32_t right, int32_t bottom) {
   control.Attach(callback, std::make_unique<ControlRecord>(), 1);
   ControlRecord* r = control.GetRecord();
   r->left = left;
@@ -22,21 +20,20 @@ ControlRecord* Place(BoxControl& control, BoxControlCallback callback, int32_t l
   return r;
 }
 
-}  // namespace
-
 void Button(TimedControl& button, BoxControlCallback callback, int32_t left, int32_t top,
             int32_t right, int32_t bottom) {
-  Place(button, callback, left, top, right, bottom);
+  Control(button, callback, left, top, right, bottom);
 }
 
 void Label(TextControl& label, int32_t x, int32_t y) {
-  Place(label, nullptr, x, y, x, y);
+  Control(label, nullptr, x, y, x, y);
 }
 
-void List(ListControl& list, BoxControlCallback callback, int32_t left, int32_t top, int32_t right,
-          int32_t bottom) {
-  ControlRecord* r = Place(list, callback, left, top, right, bottom);
+ControlRecord* List(ListControl& list, BoxControlCallback callback, int32_t left, int32_t top,
+                    int32_t right, int32_t bottom) {
+  ControlRecord* r = Control(list, callback, left, top, right, bottom);
   r->style.textHeight = static_cast<uint32_t>(box_painter::TextHeight());
+  return r;
 }
 
 }  // namespace placed_controls

@@ -8,13 +8,12 @@
 #include "boxes/PlacedControls.h"
 #include "boxes/ServerSend.h"
 #include "boxes/TargetClick.h"
-#include "core/ClientConfig.h"
 #include "core/LanguageText.h"
 #include "core/ScopedLock.h"
 #include "net/ClientPackets.h"
-#include "platform/time/Clock.h"
 #include "ui/BoxIds.h"
 #include "ui/BoxManager.h"
+#include "ui/BoxSound.h"
 #include "ui/BoxSprites.h"
 #include "world/GameViewState.h"
 #include "world/Player.h"
@@ -270,11 +269,7 @@ void SkillBox::ChangePoints(SkillRow& row, int32_t step) {
 }
 
 void SkillBox::PlayClick() {
-  clickSound_.Duplicate(EquipSound);
-  const int32_t volume = TheClientConfig.SoundVolume.load();
-  clickSound_.SetVolume(volume);
-  if (volume != 0) clickSound_.Play();
-  platform::TheClock().Sleep(kClickPauseMs);
+  box_sound::Play(clickSound_, EquipSound);
 }
 
 void SkillBox::CommitTraining() {

@@ -55,7 +55,6 @@ class SkillBox : public GameBox {
   static constexpr uint32_t kFixedSelected = 0x78C578;
   static constexpr uint16_t kPlusColumn = 2;
   static constexpr uint16_t kMinusColumn = 3;
-  static constexpr uint32_t kClickPauseMs = 10;
   static constexpr int kLearnText = 65;
   static constexpr int kTrainText = 66;
   static constexpr int kPointsText = 67;

@@ -7,10 +7,14 @@
 #include "boxes/SpellbookBox.h"
 #include "core/ClientConfig.h"
 #include "core/TraceLog.h"
+#include "world/VisualObjectList.h"
+#include "world/WorldLock.h"
 
 namespace {
 
 constexpr uint8_t kCtrl = 1;
+// The world-lock site tag of the highlight toggle.
+constexpr int32_t kHighlightTag = 109;
 
 void Trace(const char* what) {
   TheTraceLog << "* KEY = " << what << "\r\n";
@@ -45,6 +49,8 @@ void OpenStatBox(uintptr_t) {
 
 void ToggleObjectDisplayMode(uintptr_t) {
   Trace("ToggleObjectDisplayMode");
+  WorldLockGuard world(TheVisualObjectList.worldLock, kHighlightTag);
+  TheVisualObjectList.ToggleHighlight();
 }
 
 void RequestPlayerList(uintptr_t) {

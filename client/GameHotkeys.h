@@ -5,7 +5,8 @@
 // The Ctrl shortcuts of the game and their callbacks (user data 0). Each
 // traces its name; I opens the backpack, K the skill box in use mode and asks
 // for the skill list, S opens the statistics sheet, L and P ask for the
-// player list and the spell list. C only traces until its box is there.
+// player list and the spell list, C flips the world objects' highlighting
+// between its two ways under the world lock.
 
 // Adds, in this order with modifier 1: I the backpack, K the skill box, S the
 // statistics box, C the world objects' display mode, L the player list, P

@@ -9,6 +9,7 @@
 #include "boxes/PlayerListBox.h"
 #include "boxes/SkillBox.h"
 #include "boxes/SpellbookBox.h"
+#include "boxes/TextPageBox.h"
 #include "boxes/TradeBox.h"
 #include "core/CAutoLock.h"
 #include "ui/widgets/RootBoxUI.h"
@@ -146,6 +147,10 @@ void GamePacketBoxes::UpdateBoxTitle(BoxId id) {
 
 void GamePacketBoxes::ShowPlayerList(const game_packets::PlayerList& list) {
   PlayerListBox::ShowList(list);
+}
+
+void GamePacketBoxes::OpenWelcomePage(const std::vector<std::string>& lines) {
+  TextPageBox::OpenPage(lines);
 }
 
 void InstallGamePacketBoxes() {

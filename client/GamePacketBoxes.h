@@ -52,6 +52,8 @@ class GamePacketBoxes : public PacketBoxes {
   // The backpack's money.
   void UpdateBoxTitle(BoxId id) override;
   void ShowPlayerList(const game_packets::PlayerList& list) override;
+  // The welcome page, a text page box.
+  void OpenWelcomePage(const std::vector<std::string>& lines) override;
 
  private:
   GameBox* Held(BoxId id);

@@ -10,6 +10,7 @@
 #include "audio/MusicPlayer.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundObject.h"
+#include "boxes/OptionsBox.h"
 #include "client/CrashMail.h"
 #include "client/DecodeDialog.h"
 #include "client/DialogResources.h"
@@ -49,6 +50,7 @@
 #include "platform/video/VideoSurface.h"
 #include "platform/window/Window.h"
 #include "tilemap/TileSet.h"
+#include "ui/BoxManager.h"
 #include "ui/GameArt.h"
 #include "ui/WarningBox.h"
 #include "ui/widgets/RootBoxUI.h"
@@ -338,6 +340,8 @@ void InitGame() {
   InstallGamePacketBoxes();
   InstallGameWalking();
   InstallDrawingThread();
+  // Escape with no box left to close opens the options box.
+  BoxManager::SetOptionsOpener(&OptionsBox::Open);
   Step(29);
   InitDoneFlag = 1;
   // Before any mouse device exists: the widget root takes the mouse events

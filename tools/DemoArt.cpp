@@ -208,6 +208,7 @@ std::vector<SpritePackWriter> DemoSpritePacks() {
   AddDemoInventoryArt(packs[1]);
   AddDemoSkillArt(packs[1]);
   AddDemoSpellbookArt(packs[1]);
+  AddDemoOptionsArt(packs[1]);
   // Screens.
   packs[2].AddRaw("Loadscreen", Header(kW, kH), Screen(1, 2));
   packs[2].AddRaw("Menu", Header(kW, kH), Screen(6, 3));

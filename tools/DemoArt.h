@@ -61,6 +61,12 @@ void AddDemoStatArt(SpritePackWriter& pack);
 inline constexpr int kBackpackWidth = 360;
 inline constexpr int kBackpackHeight = 420;
 void AddDemoBackpackArt(SpritePackWriter& pack);
+// "Escape", the options box's picture: a panel with sunken rows where the
+// box writes its captions and a sill under its two buttons, and "EscapeO",
+// the frame of the active box, one pixel larger on every side.
+inline constexpr int kOptionsWidth = 420;
+inline constexpr int kOptionsHeight = 250;
+void AddDemoOptionsArt(SpritePackWriter& pack);
 
 // "P" and "M", the creation pages' pictures.
 inline constexpr int kCreationPictureWidth = 56;

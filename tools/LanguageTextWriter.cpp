@@ -64,7 +64,7 @@ const std::map<int, const char*>& Wordings() {
       {54, "Quit"},
       {55, "Return"},
       {58, "Dithering"},
-      {59, "Brightness"},
+      {59, "Gamma"},
       {60, "Commit"},
       {61, "Points"},
       {62, "Mana"},

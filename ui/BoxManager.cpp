@@ -1,16 +1,15 @@
 #include "ui/BoxManager.h"
 
 #include "audio/GameSoundTable.h"
-#include "core/ClientConfig.h"
 #include "core/ScopedLock.h"
 #include "graphics/SpriteHandle.h"
 #include "net/ClientPackets.h"
 #include "net/PacketCodec.h"
 #include "net/ServerConnection.h"
-#include "platform/time/Clock.h"
 #include "ui/BoxIds.h"
 #include "ui/BoxLockOrder.h"
 #include "ui/BoxPainter.h"
+#include "ui/BoxSound.h"
 #include "ui/GameBox.h"
 #include "world/GameClock.h"
 #include "world/Player.h"
@@ -271,12 +270,7 @@ void BoxManager::SendToEach(const std::vector<GameBox*>& boxes, uint32_t type, i
 
 void BoxManager::OpenBox(GameBox* box) {
   if (!box) return;
-  SoundObject& sound = box->GetOpenSound();
-  sound.Duplicate(OpenBoxSound);
-  const int32_t volume = TheClientConfig.SoundVolume.load();
-  sound.SetVolume(volume);
-  if (volume != 0) sound.Play();
-  platform::TheClock().Sleep(kOpenPauseMs);
+  box_sound::Play(box->GetOpenSound(), OpenBoxSound);
   {
     ManagerGuard guard("OpenBox");
     BoxListLock list(boxes_);

@@ -29,7 +29,6 @@ class TextFont;
 class BoxManager {
  public:
   static constexpr int32_t kEscapeKey = 27;
-  static constexpr uint32_t kOpenPauseMs = 10;
 
   using OptionsOpener = void (*)();
 

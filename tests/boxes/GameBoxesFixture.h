@@ -59,6 +59,7 @@ class GameBoxesTest : public BoxManagerTest {
     tools::AddDemoSpellbookArt(pack);
     tools::AddDemoStatArt(pack);
     tools::AddDemoBackpackArt(pack);
+    tools::AddDemoOptionsArt(pack);
     for (int32_t type : {tools::kDemoRopeType, tools::kDemoPotionType, tools::kDemoHelmetType,
                          tools::kDemoRingType})
       tools::AddDemoObjectSprite(pack, type);

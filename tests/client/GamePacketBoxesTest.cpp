@@ -9,8 +9,10 @@
 #include "boxes/QuickCastSpell.h"
 #include "boxes/SkillBox.h"
 #include "boxes/SpellbookBox.h"
+#include "boxes/TextPageBox.h"
 #include "client/GamePacketBoxes.h"
 #include "client/PacketBoxes.h"
+#include "graphics/text/TextFont.h"
 #include "graphics/text/TextObject.h"
 #include "input/MouseButtons.h"
 #include "tests/boxes/InventoryFixture.h"
@@ -18,6 +20,7 @@
 #include "tests/support/InstantClock.h"
 #include "ui/BoxIds.h"
 #include "ui/BoxManager.h"
+#include "ui/GameArt.h"
 #include "world/Player.h"
 
 namespace {
@@ -151,6 +154,32 @@ TEST(GamePacketBoxesTest, TheSkillAndSpellOperationsReachTheirBoxes) {
   TheMouseButtons.Reset();
   QuickCastSpell.Clear();
   ThePlayer.mana = ThePlayer.maxMana = 0;
+  SetPacketBoxes(nullptr);
+}
+
+// The entry handler's welcome page: a text page box of the texts, wrapped.
+TEST(GamePacketBoxesTest, TheWelcomePageOpensAsAWrappedTextPage) {
+  testing_support::InstantClock clock;
+  InstallGamePacketBoxes();
+  TextFont font([] {
+    platform::FontDescription d;
+    d.faceName = "Vellanque";
+    d.height = 22;
+    return d;
+  }());
+  font.Create();
+  PageTextFont = &font;
+
+  ThePacketBoxes().OpenWelcomePage({"Welcome", "<>", "<>", "Traveller"});
+  auto* page = static_cast<TextPageBox*>(FindUnlocked(BoxIdTextPage));
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->Lines().GetLineCount(), 3);
+  EXPECT_STREQ(page->Lines().GetLine(0), "Welcome ");
+  EXPECT_STREQ(page->Lines().GetLine(2), " Traveller ");
+  EXPECT_EQ(BoxManager::GetActive(), page);
+
+  for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
+  PageTextFont = nullptr;
   SetPacketBoxes(nullptr);
 }
 

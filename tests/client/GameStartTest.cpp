@@ -222,7 +222,8 @@ TEST_F(GameStartTest, AWholeStartRunsTheThirtyStepsInOrderAndLeavesTheGameReady)
 
   // The hotkeys, Ctrl and each letter, in order; each traces its name, I, K
   // and S open the backpack, the skill box and the statistics sheet (which
-  // may tint the palette again), L and P ask for the player and spell lists.
+  // may tint the palette again), C flips the highlighting (tracing nothing
+  // more), L and P ask for the player and spell lists.
   const struct {
     char key;
     const char* callback;
@@ -248,6 +249,10 @@ TEST_F(GameStartTest, AWholeStartRunsTheThirtyStepsInOrderAndLeavesTheGameReady)
   EXPECT_TRUE(BoxManager::IsBoxOpen(BoxIdSkill));
   EXPECT_TRUE(BoxManager::IsBoxOpen(BoxIdBackpack));
   EXPECT_TRUE(BoxManager::IsBoxOpen(BoxIdLargeStat));
+  for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
+  // Escape with no box to close opens the options box.
+  BoxManager::HandleEvent(BoxEventKeyDown, BoxManager::kEscapeKey, nullptr, nullptr);
+  EXPECT_TRUE(BoxManager::IsBoxOpen(BoxIdOptions));
   // The next test starts with no box open.
   for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
 
