@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,39 +150,43 @@ TEST(SdlVideo, DummyDriverWindowIsShownOneToOne) {
   EXPECT_EQ(screen[479 * 640 + 639], 0x010203u);
 }
 
-// A private X server for the length of a test, when the machine has Xvfb.
+// A private X server for the length of a test, when the machine has Xvfb. It
+// takes a free display itself and names it once it is ready, so tests
+// running side by side never share one.
 class PrivateXServer {
  public:
   bool Start() {
     if (access("/usr/bin/Xvfb", X_OK) != 0) return false;
-    for (int n = 90; n < 140; ++n) {
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      struct stat st;
-      if (stat(lock.c_str(), &st) == 0 || stat(socket.c_str(), &st) == 0) continue;
-      std::string display = ":";  // appended, not prefixed: GCC 12 -O3 warns on the insert
-      display += std::to_string(n);
-      const char* argv[] = {"Xvfb",      display.c_str(), "-screen",  "0",    "1280x720x24",
-                            "-nolisten", "tcp",           "-noreset", nullptr};
-      if (posix_spawn(&pid_, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv),
-                      environ) != 0) {
-        return false;
-      }
-      for (int i = 0; i < 250; ++i) {  // up to 5 s
-        if (stat(socket.c_str(), &st) == 0) {
-          display_ = display;
-          return true;
-        }
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {  // it could not start on n
-          pid_ = -1;
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      Stop();
+    int ready[2];
+    if (pipe(ready) != 0) return false;
+    const std::string fd = std::to_string(ready[1]);
+    const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen",  "0",
+                          "1280x720x24", "-nolisten",  "tcp",      "-noreset", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, ready[0]);
+    const int spawned =
+        posix_spawn(&pid_, "/usr/bin/Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ready[1]);
+    if (spawned != 0) {
+      pid_ = -1;
+      close(ready[0]);
+      return false;
     }
-    return false;
+    // The display's number and a line end; nothing (the end of the pipe)
+    // when it could not start.
+    std::string number;
+    pollfd wait{ready[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&wait, 1, 5000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (number.empty() || c != '\n') {
+      Stop();
+      return false;
+    }
+    display_ = ":" + number;
+    return true;
   }
   void Stop() {
     if (pid_ > 0) {
