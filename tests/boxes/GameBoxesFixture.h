@@ -16,6 +16,7 @@
 #include "net/MVNPacket.h"
 #include "net/ServerConnection.h"
 #include "platform/video/VideoPalette.h"
+#include "tests/support/CloseAllBoxes.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/SourcePath.h"
@@ -75,7 +76,7 @@ class GameBoxesTest : public BoxManagerTest {
   }
   ~GameBoxesTest() override {
     TheServerConnection.SetSendTap(nullptr);
-    for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
+    testing_support::CloseAllBoxes();
     BoxManager::SetFont(&font_);
     TheLanguageText.Free();
   }

@@ -9,6 +9,7 @@
 #include "core/ScopedLock.h"
 #include "graphics/SpriteHandle.h"
 #include "tests/boxes/GameBoxesFixture.h"
+#include "tests/support/CloseAllBoxes.h"
 #include "tools/DemoObjectArt.h"
 #include "ui/BoxManager.h"
 #include "world/ObjectCatalogue.h"
@@ -41,7 +42,7 @@ class ItemBoxesTest : public GameBoxesTest {
     ThePlayer.money = 100;
   }
   ~ItemBoxesTest() override {
-    for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
+    testing_support::CloseAllBoxes();
     ClearPlayer();
     for (auto& [appearance, sprite] : sprites_) sprite.Release();
   }

@@ -29,6 +29,7 @@
 #include "platform/window/Window.h"
 #include "tests/audio/SoundBufferProbe.h"
 #include "tests/boxes/GameBoxesFixture.h"
+#include "tests/support/CloseAllBoxes.h"
 #include "tests/support/TempSettingsFolder.h"
 #include "tools/DemoArt.h"
 #include "tools/LanguageTextWriter.h"
@@ -115,7 +116,7 @@ class OptionsBoxTest : public GameBoxesTest {
     Defaults();
   }
   ~OptionsBoxTest() override {
-    for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
+    testing_support::CloseAllBoxes();
     WorldReadyFlag = 0;
     TheThreadTimeStats.Disable();
     TheAppInfo = nullptr;

@@ -8,6 +8,7 @@
 #include "graphics/text/TextFont.h"
 #include "platform/text/DeviceContext.h"
 #include "tests/boxes/GameBoxesFixture.h"
+#include "tests/support/CloseAllBoxes.h"
 #include "tools/DemoTerrainArt.h"
 #include "ui/BoxIds.h"
 #include "ui/BoxManager.h"
@@ -29,7 +30,7 @@ class TextPageBoxTest : public GameBoxesTest {
     PageTextFont = &pageFont_;
   }
   ~TextPageBoxTest() override {
-    for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
+    testing_support::CloseAllBoxes();
     PageTextFont = nullptr;
   }
 

@@ -27,6 +27,7 @@
 #include "platform/window/Window.h"
 #include "tests/client/LoginFixture.h"
 #include "tests/client/LoginServer.h"
+#include "tests/support/CloseAllBoxes.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/TempGameFolder.h"
 #include "tests/support/TempSettingsFolder.h"
@@ -71,13 +72,14 @@ class ClientFixture : public ::testing::Test {
 
   // What a start before left of the game's art: handles into packs that have
   // gone, the hotkeys, the shared sounds; the packs read afresh; the game's
-  // state and the seams it installed.
+  // state, the seams it installed and the boxes it opened.
   static void ResetStartUp() {
     SetInitGameObserver(nullptr);
     EXPECT_TRUE(JoinMaintenanceThread(10000));
     SetWalkingHooks(nullptr);
     SetDrawingThreadControl(nullptr);
     SetPacketBoxes(nullptr);
+    CloseAllBoxes();
     ResetGameStateForTest();
     ResetWalkingForTest();
     TheClientConfig.Hotkeys.Clear();

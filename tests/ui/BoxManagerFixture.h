@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/CloseAllBoxes.h"
 #include "tests/support/InstantClock.h"
 #include "tests/ui/BoxFixture.h"
 #include "ui/BoxLockOrder.h"
@@ -96,7 +97,7 @@ class BoxManagerTest : public BoxTest {
     });
   }
   ~BoxManagerTest() override {
-    for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
+    testing_support::CloseAllBoxes();
     // Ends an item drag and any close request left pending.
     BoxPoint nowhere{-1000, -1000};
     BoxManager::HandleEvent(BoxEventDrop, 0, nullptr, &nowhere);

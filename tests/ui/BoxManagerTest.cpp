@@ -11,6 +11,7 @@
 #include "core/ClientConfig.h"
 #include "graphics/packs/SoundPack.h"
 #include "tests/audio/SoundBufferProbe.h"
+#include "tests/support/CloseAllBoxes.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/ui/BoxManagerFixture.h"
 #include "tools/SoundPackWriter.h"
@@ -32,7 +33,7 @@ class OpenBoxTest : public BoxManagerTest {
     OpenBoxSound.Load("Open Box", SoundBuffer::kModeStatic);
   }
   ~OpenBoxTest() override {
-    for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
+    testing_support::CloseAllBoxes();
     OpenBoxSound.Release(true);
     TheClientConfig.SoundVolume = 10;
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/LanguageText.h"
+#include "tests/support/CloseAllBoxes.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourcePath.h"
 #include "tests/ui/BoxManagerFixture.h"
@@ -40,7 +41,7 @@ class GenericBoxTest : public BoxManagerTest {
     TheLanguageText.ReadAll(texts);
   }
   ~GenericBoxTest() override {
-    for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
+    testing_support::CloseAllBoxes();
     BoxManager::SetFont(&font_);
     TheLanguageText.Free();
   }

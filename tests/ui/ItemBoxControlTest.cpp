@@ -9,6 +9,7 @@
 #include "core/ScopedLock.h"
 #include "net/MVNPacket.h"
 #include "net/ServerConnection.h"
+#include "tests/support/CloseAllBoxes.h"
 #include "tests/support/ImpairedLink.h"
 #include "tests/ui/BoxManagerFixture.h"
 #include "ui/BoxRandom.h"
@@ -60,7 +61,7 @@ class ItemBoxTest : public BoxManagerTest {
     ItemCalls().clear();
   }
   ~ItemBoxTest() override {
-    for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
+    testing_support::CloseAllBoxes();
     ScopedLock<ItemList> guard(list_);
     list_.First();
     while (list_.Current()) list_.DeleteCurrent();
