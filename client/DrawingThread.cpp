@@ -8,20 +8,30 @@
 #include "client/DrawTimer.h"
 #include "client/GameState.h"
 #include "client/MainWindow.h"
+#include "client/TimedMessageList.h"
 #include "client/Walking.h"
+#include "core/ClientConfig.h"
+#include "core/ScopedLock.h"
 #include "core/StatusIcons.h"
 #include "core/ThreadControl.h"
 #include "core/ThreadTimeStats.h"
+#include "graphics/ActivityIcons.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/DisplayFrameLock.h"
 #include "graphics/HelpScreen.h"
+#include "graphics/text/DrawJustifiedText.h"
+#include "graphics/text/TextFont.h"
 #include "input/Cursor.h"
 #include "input/MouseDevice.h"
 #include "net/ClientPackets.h"
+#include "net/ServerConnection.h"
 #include "platform/process/DebugOutput.h"
 #include "platform/threads/Event.h"
 #include "platform/time/Clock.h"
 #include "tilemap/TileSet.h"
+#include "ui/BoxManager.h"
+#include "ui/GameArt.h"
+#include "ui/widgets/RootBoxUI.h"
 #include "world/GameViewState.h"
 #include "world/Player.h"
 #include "world/VisualObjectList.h"
@@ -44,7 +54,38 @@ bool Quitting() {
   return QuitFlag.load() != 0;
 }
 
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// The frame's texts stand out from the view: a black copy one pixel up and
+// left, one down and right, then the text in its colour.
+template <class DrawOne>
+void Shadowed(int32_t x, int32_t y, uint32_t colour, DrawOne draw) {
+  draw(x - 1, y - 1, kBlack);
+  draw(x + 1, y + 1, kBlack);
+  draw(x, y, colour);
+}
+
+void DrawShadowedLine(platform::DeviceContext& dc, TextFont& font, int32_t x, int32_t y,
+                      uint32_t colour, std::string_view text) {
+  Shadowed(x, y, colour,
+           [&](int32_t at, int32_t top, uint32_t c) { font.DrawText(dc, at, top, c, 0, text, 0); });
+}
+
 }  // namespace
+
+// Holds the display's frame lock for a scope, through the thread's own
+// lock and unlock.
+class DrawingThread::FrameHold {
+ public:
+  explicit FrameHold(DrawingThread& thread) : thread_(thread) { thread_.LockDisplayFrame(); }
+  ~FrameHold() { thread_.UnlockDisplayFrame(); }
+  FrameHold(const FrameHold&) = delete;
+  FrameHold& operator=(const FrameHold&) = delete;
+
+ private:
+  DrawingThread& thread_;
+};
 
 DrawingThread::DrawingThread(TileSet& tiles) : tiles_(tiles) {
   WakeOnQuit();
@@ -183,19 +224,54 @@ void DrawingThread::SendArrivalAction() {
 }
 
 void DrawingThread::DrawFrame() {
-  if (TheHelpScreen.IsShown()) {
+  const bool help = TheHelpScreen.IsShown();
+  if (help) {
     DrawHelpPage();
   } else {
     if (!WaitForWorld()) return;
-    DrawTileView();
+    DrawWorldAndTyping();
+    DrawNotices();
+    // Without the frame lock: the list and item controls take the world
+    // lock as they draw, which comes before it.
+    DrawBoxes();
+    DrawWidgetTree();
   }
-  {
-    const std::lock_guard<platform::RecursiveLock> frame(DisplayFrameLock);
-    DrawCursor();
-    if (TheDisplay && !TheDisplay->IsWindowed()) FlipFrame();
-  }
+  PresentFrame(!help);
   RebuildGridsIfPending();
   CountScrollFrame();
+}
+
+void DrawingThread::DrawWorldAndTyping() {
+  VisualObjectList& world = TheVisualObjectList;
+  const TileSetLockGuard tiles(tiles_, kFrameTag);
+  const WorldLockGuard objects(world.worldLock, 0);
+  const FrameHold frame(*this);
+  DrawTileView();
+  const std::shared_ptr<const std::string> line = ChatLine.Get();
+  if (line && !line->empty() && GameTextFont) DrawChatLine(*line);
+  if (!world.playerObject.overheadText.empty() && GameTextFont)
+    DrawOwnSpeech(world.playerObject.overheadText);
+}
+
+void DrawingThread::DrawNotices() {
+  TimedMessageList& messages = TheTimedMessageList;
+  const ScopedLock<TimedMessageList> list(messages);
+  {
+    const FrameHold frame(*this);
+    if (LevelUpFlag.load() != 0 && LargeTextFont) DrawLevelUp();
+    if (messages.Entries().Count != 0 && GameTextFont) DrawTimedMessages(messages);
+  }
+  messages.RemoveExpired(platform::NowMs());
+}
+
+void DrawingThread::PresentFrame(bool withNetworkIcon) {
+  const FrameHold frame(*this);
+  // The time-out's icon is shown once, on the next world frame.
+  if (withNetworkIcon &&
+      (StepTimeoutIconPending.exchange(0) != 0 || !TheServerConnection.CheckRecent()))
+    DrawNetworkIcon();
+  DrawCursor();
+  if (TheDisplay && !TheDisplay->IsWindowed()) FlipFrame();
 }
 
 void DrawingThread::DrawHelpPage() {
@@ -213,10 +289,69 @@ bool DrawingThread::WaitForWorld() {
 }
 
 void DrawingThread::DrawTileView() {
-  const TileSetLockGuard tiles(tiles_, kFrameTag);
-  const WorldLockGuard objects(TheVisualObjectList.worldLock, 0);
-  const std::lock_guard<platform::RecursiveLock> frame(DisplayFrameLock);
   tiles_.Render(ScrollingFlag.load());
+}
+
+void DrawingThread::DrawChatLine(const std::string& line) {
+  const std::unique_ptr<platform::DeviceContext> dc = OpenBackDC();
+  DrawShadowedLine(*dc, *GameTextFont, kChatLineX, kChatLineY,
+                   TheClientConfig.ChatTextColour.load(), line);
+}
+
+void DrawingThread::DrawOwnSpeech(std::string& speech) {
+  const VisualObjectList& world = TheVisualObjectList;
+  const int32_t x = 32 * world.halfViewWidth + kSpeechDx;
+  const int32_t y = 16 * world.halfViewHeight + kSpeechDy;
+  const std::unique_ptr<platform::DeviceContext> dc = OpenBackDC();
+  Shadowed(x, y, TheClientConfig.ChatTextColour.load(), [&](int32_t at, int32_t top, uint32_t c) {
+    (void)DrawJustifiedText(*dc, *GameTextFont, at, top, kSpeechLines, c, speech, 0,
+                            kDrawTextCentred);  // the own speech shows its start only
+  });
+}
+
+void DrawingThread::DrawLevelUp() {
+  TextFont& font = *LargeTextFont;
+  const std::unique_ptr<platform::DeviceContext> dc = OpenBackDC();
+  // Centred on what is drawn.
+  const int32_t x = kLevelUpCentreX - font.GetTextWidth(*dc, kLevelUpText) / 2;
+  DrawShadowedLine(*dc, font, x, kLevelUpY, kWhite, kLevelUpText);
+}
+
+void DrawingThread::DrawTimedMessages(TimedMessageList& messages) {
+  TextFont& font = *GameTextFont;
+  const std::unique_ptr<platform::DeviceContext> dc = OpenBackDC();
+  const int32_t h = font.GetTextHeight(*dc);
+  // Newest first, at the bottom; each older one stacks above the last.
+  int32_t above = 0;
+  CursorList<TimedMessage>& entries = messages.Entries();
+  entries.Last();
+  while (entries.Prev()) {
+    const TimedMessage& message = *entries.Current();
+    const int32_t n = message.lines.GetLineCount();
+    for (int32_t i = 0; i < n; ++i)
+      DrawShadowedLine(*dc, font, kMessageX, kMessageBottomY - (n - 1 - i) * h - above,
+                       message.colour, message.lines.GetLine(i));
+    above += n * h;
+  }
+}
+
+void DrawingThread::DrawBoxes() {
+  BoxManager::DrawAll();
+}
+
+void DrawingThread::DrawWidgetTree() {
+  // The root takes the UI lock itself, for each pass.
+  RootBoxUI* root = RootBoxUI::GetInstance();
+  root->Draw(nullptr);
+  root->DrawOverlay(nullptr);
+}
+
+void DrawingThread::DrawNetworkIcon() {
+  static const platform::Rect kScreen{0, 0, 640, 480};
+  DrawOptions options;
+  options.clip = &kScreen;
+  if (NetworkIndicator.IsLoaded())
+    (void)NetworkIndicator.Draw(kNetworkIconX, kNetworkIconY, &options);
 }
 
 void DrawingThread::DrawCursor() {
@@ -227,6 +362,19 @@ void DrawingThread::DrawCursor() {
 
 void DrawingThread::FlipFrame() {
   PrimarySurface.Use()->Flip(platform::DDFLIP_WAIT);
+}
+
+std::unique_ptr<platform::DeviceContext> DrawingThread::OpenBackDC() {
+  return std::make_unique<platform::SurfaceDC>(BackSurface.Use(),
+                                               TheDisplay ? TheDisplay->DisplayPalette() : nullptr);
+}
+
+void DrawingThread::LockDisplayFrame() {
+  DisplayFrameLock.Lock();
+}
+
+void DrawingThread::UnlockDisplayFrame() {
+  DisplayFrameLock.Unlock();
 }
 
 void DrawingThread::RebuildGridsIfPending() {

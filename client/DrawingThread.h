@@ -2,12 +2,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "client/DrawingGate.h"
 #include "client/DrawingThreadControl.h"
+#include "platform/text/DeviceContext.h"
 #include "platform/threads/Thread.h"
 
 class TileSet;
+class TimedMessageList;
 
 // The drawing thread (thread id 3), which composes and presents the game
 // screen once the player is in the world. Made at the first entry into the
@@ -33,6 +37,24 @@ class DrawingThread {
   static constexpr int32_t kScrollFrames = 4;
   // The frame waits in pauses this long for the objects of the world.
   static constexpr uint32_t kWorldWaitMs = 50;
+
+  // Where the frame's texts go: the chat line's top-left; the own speech's
+  // last line, against the view's centre (32 x half width, 16 x half
+  // height); "Level Up!" centred on kLevelUpCentreX; the timed messages'
+  // newest line.
+  static constexpr int32_t kChatLineX = 8;
+  static constexpr int32_t kChatLineY = 454;
+  static constexpr int32_t kSpeechDx = -32;
+  static constexpr int32_t kSpeechDy = -67;
+  static constexpr int32_t kSpeechLines = 3;
+  static constexpr int32_t kLevelUpCentreX = 320;
+  static constexpr int32_t kLevelUpY = 200;
+  static constexpr char kLevelUpText[] = "Level Up!";
+  static constexpr int32_t kMessageX = 10;
+  static constexpr int32_t kMessageBottomY = 430;
+  // The network icon's place.
+  static constexpr int32_t kNetworkIconX = 585;
+  static constexpr int32_t kNetworkIconY = 425;
 
   explicit DrawingThread(TileSet& tiles);
   virtual ~DrawingThread() = default;
@@ -61,20 +83,48 @@ class DrawingThread {
   virtual void WaitForFrameTimer();
   virtual void WakeFrameWait();
 
-  // The frame's steps, in order. Steps 4 to 9 (texts, boxes, widgets, the
-  // network icon) come between DrawTileView and DrawCursor.
+  // The frame's steps, in order. Each text step is called only when it has
+  // something to show, and draws on a device context of its own.
   virtual void DrawHelpPage();
   // False when the frame is given up: quitting or held at the entry gate.
   virtual bool WaitForWorld();
+  // Under the tile-map, world and frame locks: the view with its objects,
+  // the chat line being typed and the player's own speech (tidied in place,
+  // as the world's texts are).
   virtual void DrawTileView();
+  virtual void DrawChatLine(const std::string& line);
+  virtual void DrawOwnSpeech(std::string& speech);
+  // Under the timed-message list's lock, then the frame lock.
+  virtual void DrawLevelUp();
+  virtual void DrawTimedMessages(TimedMessageList& messages);
+  // Without the frame lock: the framework's boxes, then the widget tree and
+  // its tooltips.
+  virtual void DrawBoxes();
+  virtual void DrawWidgetTree();
+  // Under the frame lock again, to the flip.
+  virtual void DrawNetworkIcon();
   virtual void DrawCursor();
   virtual void FlipFrame();
   virtual void RebuildGridsIfPending();
   virtual void CountScrollFrame();
 
+  // A device context on the back surface, for one group of texts.
+  virtual std::unique_ptr<platform::DeviceContext> OpenBackDC();
+  // The display's frame lock, a leaf: taken inside the tile-map and world
+  // locks, never held while a box or widget draws (they take the world lock).
+  virtual void LockDisplayFrame();
+  virtual void UnlockDisplayFrame();
+
  private:
   // The action waiting at the walk's end: the first of attack, use and act.
   void SendArrivalAction();
+  // The frame's parts with their locks: the world with the typed line and
+  // the own speech; "Level Up!" with the timed messages; the network icon,
+  // the cursor and the flip.
+  void DrawWorldAndTyping();
+  void DrawNotices();
+  void PresentFrame(bool withNetworkIcon);
+  class FrameHold;
   // A pause on the clock in force that the quit or a Wake ends.
   void Pause(uint32_t ms);
 

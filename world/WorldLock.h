@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -15,12 +16,21 @@ class WorldLock {
   void Lock(int32_t tag);
   void Unlock(int32_t tag);
   // Takes it untimed when no other thread holds it.
-  bool TryLock() { return section_.TryLock(); }
+  bool TryLock();
+  // Whether the calling thread holds it, for the checks of the lock order.
+  bool HeldByCurrentThread() const;
 
   std::string label = "Not Identified";
 
  private:
+  void Entered();
+  void Leaving();
+
   platform::RecursiveLock section_;
+  // The holder's thread id (0: none) and how often it entered; the depth is
+  // only touched by the holder.
+  std::atomic<uint32_t> owner_{0};
+  int32_t depth_ = 0;
 };
 
 // Holds the world lock for a scope.

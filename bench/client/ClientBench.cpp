@@ -1,15 +1,17 @@
-// One pass of the maintenance thread's game loop over a view of 200 objects,
+// The game threads' work. Here: one pass of the maintenance thread's game
+// loop over a view of 200 objects,
 // the right arrow held towards an occupied cell (so that every pass tests
 // the keys and the cell, and sends nothing), its pauses returning at once on
 // a clock they move on. Prints "maintenance pass: <us> us CPU" and
 // "maintenance_pass_fraction=<f>", the share of the pass's 20 ms the work
-// takes (the goal: below 0.005).
+// takes (the goal: below 0.005). The drawing thread's frame: GameFrameBench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 
 #include "bench/LoadAverage.h"
 #include "bench/TimingReporter.h"
+#include "bench/client/GameFrameBench.h"
 #include "client/GameState.h"
 #include "client/MaintenanceThread.h"
 #include "core/StatusIcons.h"
@@ -69,6 +71,8 @@ struct Scene {
 };
 
 void BM_MaintenancePass(benchmark::State& state) {
+  // The frame's benchmarks fill the same object list.
+  EndGameFrameScene();
   Scene scene;
   InstantLoop loop(TheGameLoopState);
   for (auto _ : state) loop.Pass();
@@ -90,6 +94,8 @@ int main(int argc, char** argv) {
     std::printf("\nmaintenance pass: %.3f us CPU\n", us);
     std::printf("maintenance_pass_fraction=%.6f\n", us / (MaintenanceLoop::kPassMs * 1000.0));
   }
+  PrintGameFrameSummary(reporter);
+  EndGameFrameScene();
   benchmark::Shutdown();
   return 0;
 }

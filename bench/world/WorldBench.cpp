@@ -1,7 +1,6 @@
-// The world's draw pass over a crowded view of the demo folder: 200 objects
-// (100 items, 50 creatures, 30 dressed characters, 20 effects, 40 of them
-// with their name shown) whose queues keep stepping, the tile map answering
-// that nothing stands in front of them. In one run:
+// The world's draw pass over the crowded view of the demo folder
+// (bench/CrowdedView.h), the tile map answering that nothing stands in front
+// of the objects. In one run:
 // - DrawObjects on the back surface, with its texts and without a font;
 // - PruneAndSortObjects alone, the order every pass starts with;
 // - the wooden floor the frame shows under them, tile by tile;
@@ -13,10 +12,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <random>
-#include <string>
 #include <vector>
 
+#include "bench/CrowdedView.h"
 #include "bench/DemoScene.h"
 #include "bench/LoadAverage.h"
 #include "bench/TimingReporter.h"
@@ -25,7 +23,6 @@
 #include "graphics/text/TextFont.h"
 #include "platform/time/Clock.h"
 #include "tools/DemoArt.h"
-#include "world/ObjectCatalogue.h"
 #include "world/Player.h"
 #include "world/VisualObjectList.h"
 
@@ -71,70 +68,8 @@ struct Scene {
     floor.Release();
   }
 
-  // The crowd, from one seed: where each stands, its kind and who shows a
-  // name. Each measure starts from the same crowd.
-  void Populate() {
-    list.RemoveAll();
-    walkers.clear();
-    passes = 0;
-    std::mt19937 random(25);
-    auto within = [&](int32_t limit) {
-      return std::uniform_int_distribution<int32_t>(-limit, limit)(random);
-    };
-    auto pick = [&](const std::vector<int32_t>& from) {
-      return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
-    };
-    std::vector<int32_t> items, creatures, effects;
-    for (int32_t type = 1; type < ObjectCatalogue::kSpriteCount; ++type)
-      if (!ObjectCatalogue::IsDoor(type) &&
-          list.objectSprites[size_t(ObjectCatalogue::SpriteType(type))].IsLoaded())
-        items.push_back(type);
-    for (int32_t type = 20001; type <= 20045; ++type)
-      if (ObjectCatalogue::DrawingNumberOf(type) >= 0) creatures.push_back(type);
-    for (int32_t type = 30001; type <= 30026; ++type)
-      if (ObjectCatalogue::DrawingNumberOf(type) >= 0) effects.push_back(type);
-
-    int32_t id = 1;
-    auto add = [&](int32_t type, int32_t owner) {
-      const int32_t x = within(9), y = within(14);
-      list.AddObject(id, static_cast<uint16_t>(type), kPlayerX + x, kPlayerY + y, 0, 0, owner, 80);
-      return id++;
-    };
-    for (int k = 0; k < 100; ++k) add(pick(items), 0);
-    for (int k = 0; k < 50; ++k) walkers.push_back(add(pick(creatures), 0));
-    for (int k = 0; k < 30; ++k) {
-      const int32_t doll = add(k % 2 == 0 ? 10011 : 10012, 0);
-      list.SetObjectEquipment(
-          doll, {0, 213, 183, uint16_t(k % 3 == 0 ? 11 : 205), 187, uint16_t(1 + k % 7), 0, 0});
-      walkers.push_back(doll);
-    }
-    // Half the effects on a creature, half where they stand.
-    for (int k = 0; k < 20; ++k) add(pick(effects), k % 2 == 0 ? walkers[size_t(k)] : 0);
-    for (size_t k = 0; k < 40; ++k)
-      list.SetObjectName(walkers[k], "Wanderer " + std::to_string(walkers[k]));
-  }
-
-  // After each pass: a new step one tile along its row for every figure
-  // that stands, now and then an action, and the effects played again.
-  void KeepStepping() {
-    ++passes;
-    for (size_t k = 0; k < walkers.size(); ++k) {
-      const int32_t id = walkers[k];
-      int32_t viewX = 0, viewY = 0;
-      if (!list.GetObjectTile(id, viewX, viewY)) continue;
-      VisualObject* obj = list.objects.Current();
-      if (obj->moveQueue.Count() != 0 || obj->offsetX != 0 || obj->offsetY != 0 || obj->acting != 0)
-        continue;
-      if ((passes + k) % 16 == 0) {
-        list.QueueAction(id, 0, 0, false, 0);
-        continue;
-      }
-      const int32_t dx = viewX >= 9 ? -1 : viewX <= -9 ? 1 : (k + passes / 8) % 2 == 0 ? 1 : -1;
-      list.MoveObject(id, kPlayerX + viewX + dx, kPlayerY + viewY, 0, 0, 0, 0, 0, 0);
-    }
-    list.objects.First();
-    while (list.objects.Next()) list.objects.Current()->removeWhenDone = 0;
-  }
+  void Populate() { crowd.Populate(); }
+  void KeepStepping() { crowd.KeepStepping(); }
 
   void DrawFloor() {
     static const platform::Rect kScreen{0, 0, 640, 480};
@@ -153,8 +88,7 @@ struct Scene {
   OpenTileMap tiles;
   VisualObjectList list{tiles};
   platform::SurfacePtr back;
-  std::vector<int32_t> walkers;  // the creatures and characters
-  uint64_t passes = 0;
+  CrowdedView crowd{list, kPlayerX, kPlayerY};
 };
 
 Scene& TheScene() {

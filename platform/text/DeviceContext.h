@@ -51,8 +51,9 @@ class DeviceContext {
   int BkMode() const { return bkMode_; }
 
   // Draws the text with its cell's top-left corner at (x, y), clipped to the
-  // pixels. False when the context has no pixels.
-  bool TextOut(int32_t x, int32_t y, std::string_view text);
+  // pixels. False when the context has no pixels. Virtual so that a test can
+  // see what is drawn through it.
+  virtual bool TextOut(int32_t x, int32_t y, std::string_view text);
   // Width of the text and height of the font's cell, in the selected font.
   TextExtent GetTextExtent(std::string_view text) const;
 

@@ -12,6 +12,7 @@
 #include "graphics/HelpScreen.h"
 #include "graphics/SpritePack.h"
 #include "input/Cursor.h"
+#include "tests/client/DemoTownFixture.h"
 #include "tests/client/GameLoopFixture.h"
 #include "tests/client/SteppedDrawingThread.h"
 #include "tests/graphics/DisplayFixture.h"
@@ -240,40 +241,10 @@ TEST_F(StepBookkeepingTest, AnObjectAddedOnceTheViewScrolledStandsOnItsTile) {
 }
 
 // The thread itself over the demo town, its frame timer in the test's hand.
-class DrawingThreadTest : public testing_support::GameLoopFixture {
+class DrawingThreadTest : public testing_support::DemoTownFixture {
  protected:
-  static constexpr tools::DemoStart kStart = tools::kDemoStarts[0];
-
-  DrawingThreadTest() {
-    EXPECT_TRUE(tools::WriteDemoSpritePacks());
-    EXPECT_TRUE(tools::WriteDemoWorlds());
-    TheSpritePack.Reset();
-    std::string texts;
-    for (int n = 1; n <= 160; ++n) texts += "Text " + std::to_string(n) + "\r\n";
-    TheLanguageText.ReadAll(texts);
-    Cursor::GetInstance().FreeImages();
-    walker_.AttachWorld(&model_);
-    for (TileSet* tiles : {&walker_, &fresh_}) {
-      tools::ConfigureAsStartUp(*tiles);
-      tiles->Create();
-      tiles->SetRandom(&random_);
-    }
-    {
-      const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
-      ThePlayer.x = kStart.x;
-      ThePlayer.y = kStart.y;
-    }
-    walker_.Teleport(kStart.x, kStart.y, 0, 0);
-    walker_.SwapViewSurfaces();
-    WorldReadyFlag = 1;
-  }
-  ~DrawingThreadTest() override {
-    Quit();
-    TheThreadControl.ResetForTest();
-    if (TheHelpScreen.IsShown()) TheHelpScreen.Close();
-    TheSpritePack.Reset();
-    TheLanguageText.Free();
-  }
+  DrawingThreadTest() { StartUp(fresh_); }
+  ~DrawingThreadTest() override { Quit(); }
 
   void StartResumed() {
     runner_.CreateSuspended();
@@ -287,23 +258,17 @@ class DrawingThreadTest : public testing_support::GameLoopFixture {
   // The packet thread's answer to a step: the view moved, the step left for
   // the scroll.
   void Confirm(int32_t dx, int32_t dy) {
-    const TileSetLockGuard tiles(walker_, 0);
+    const TileSetLockGuard tiles(town_, 0);
     const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
     PendingStep.dx = dx;
     PendingStep.dy = dy;
     TheVisualObjectList.playerWalkFacing =
-        static_cast<uint8_t>(walker_.Move(ThePlayer.x + dx, ThePlayer.y + dy));
+        static_cast<uint8_t>(town_.Move(ThePlayer.x + dx, ThePlayer.y + dy));
     PendingStep.active = 1;
   }
 
-  testing_support::TempGameFolder folder_;
-  testing_support::DisplayFixture display_;
-  testing_support::InstantClock clock_{20000};
-  testing_support::ConstantTileRandom random_;
-  TileSetWorldModel model_;
-  TileSet walker_;
   TileSet fresh_;
-  SteppedDrawingThread drawing_{walker_};
+  SteppedDrawingThread drawing_{town_};
   DrawingThreadRunner runner_{drawing_};
 };
 
@@ -324,7 +289,7 @@ TEST_F(DrawingThreadTest, AStepRightScrollsInFourFramesToTheViewAFreshTeleportGi
   for (int frame = 2; frame <= 5; ++frame) {
     drawing_.Tick();
     ASSERT_TRUE(drawing_.WaitForFrames(frame));
-    lefts.push_back(walker_.SmoothCurrent.left);
+    lefts.push_back(town_.SmoothCurrent.left);
   }
   EXPECT_EQ(lefts, (std::vector<int32_t>{24, 32, 40, 48}));
   EXPECT_EQ(ThePlayer.x, kStart.x + 1);
@@ -347,10 +312,11 @@ TEST_F(DrawingThreadTest, TheHelpPageTakesTheWorldsPlaceAndAWindowIsNeverFlipped
     bool help, windowed;
     std::vector<std::string> steps;
   };
-  const Case cases[] = {{false, false, {"world wait", "tile view", "cursor", "flip"}},
-                        {true, false, {"help", "cursor", "flip"}},
-                        {true, true, {"help", "cursor"}},
-                        {false, true, {"world wait", "tile view", "cursor"}}};
+  const Case cases[] = {
+      {false, false, {"world wait", "tile view", "boxes", "widget tree", "cursor", "flip"}},
+      {true, false, {"help", "cursor", "flip"}},
+      {true, true, {"help", "cursor"}},
+      {false, true, {"world wait", "tile view", "boxes", "widget tree", "cursor"}}};
   int frames = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "help " << c.help << " windowed " << c.windowed);

@@ -75,4 +75,31 @@ TEST_F(WorldLockTest, TwoThreadsTakingTheTileMapLockFirstBothFinish) {
   EXPECT_EQ(counter, 20000);
 }
 
+TEST_F(WorldLockTest, OnlyItsHolderSeesItHeldUntilItLeavesAsOftenAsItEntered) {
+  WorldLock& lock = list_.worldLock;
+  bool seenByOther = true;
+  auto lookFromAnotherThread = [&] {
+    std::thread other([&] { seenByOther = lock.HeldByCurrentThread(); });
+    other.join();
+  };
+  EXPECT_FALSE(lock.HeldByCurrentThread());
+  lock.Lock(0);
+  ASSERT_TRUE(lock.TryLock());
+  lookFromAnotherThread();
+  EXPECT_FALSE(seenByOther);
+  lock.Unlock(0);
+  EXPECT_TRUE(lock.HeldByCurrentThread());
+  lock.Unlock(0);
+  EXPECT_FALSE(lock.HeldByCurrentThread());
+  // Taken by the other thread, it is not this one's.
+  std::thread other([&] {
+    lock.Lock(0);
+    seenByOther = lock.HeldByCurrentThread();
+    lock.Unlock(0);
+  });
+  other.join();
+  EXPECT_TRUE(seenByOther);
+  EXPECT_FALSE(lock.HeldByCurrentThread());
+}
+
 }  // namespace
