@@ -12,6 +12,7 @@
 #include "graphics/packs/SoundPack.h"
 #include "tests/audio/SoundBufferProbe.h"
 #include "tests/support/CloseAllBoxes.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/ui/BoxManagerFixture.h"
 #include "tools/SoundPackWriter.h"
@@ -199,22 +200,29 @@ TEST_F(BoxManagerTest, DrawingWhileAnotherThreadFindsRemovesAndOpensBoxes) {
   // The rounds go on until the drawing thread has had its turns among them:
   // back-to-back rounds can keep it from the manager's lock for a while.
   constexpr int kRounds = 10000, kPasses = 50;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  for (int i = 0; i < kRounds || passes.load() < kPasses; ++i) {
+  auto round = [] {
     GameBox* box = BoxManager::FindBox(9);
-    ASSERT_NE(box, nullptr);
+    if (!box) return false;
     box->Unlock();
     BoxManager::RemoveBox(box, 1);
     auto* next = new RecordingBox(1, {10, 10, 100, 100}, 9);
     next->Style().fillColor = 7;
     BoxManager::OpenBox(next);
-    if (i >= kRounds) {
-      if (std::chrono::steady_clock::now() > deadline) break;
-      std::this_thread::yield();
-    }
-  }
+    return true;
+  };
+  bool found = true;
+  for (int i = 0; i < kRounds && found; ++i) found = round();
+  // Then on, with pauses between the rounds, until it has drawn enough; the
+  // passes are checked below.
+  (void)testing_support::Eventually(
+      [&] {
+        found = found && round();
+        return !found || passes.load() >= kPasses;
+      },
+      60000);
   done = true;
   drawing.join();
+  EXPECT_TRUE(found) << "box 9 went missing";
   EXPECT_GE(passes.load(), kPasses);
   EXPECT_EQ(Order(), std::vector<int>{1});
 }
