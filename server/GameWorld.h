@@ -185,7 +185,7 @@ class GameWorld {
 
   // The walker a peer plays, or null.
   Walker* WalkerOf(const PeerState& peer);
-  // Takes a walker out of the world, its clients told; the walker goes.
+  // Takes a walker out of the world, the clients that saw it told.
   void RemoveWalker(const platform::SocketAddress& peer);
   void ReturnToMenuLocked(const platform::SocketAddress& peer);
   bool Held(const server_world::Place& place) const;
