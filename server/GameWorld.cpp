@@ -1,6 +1,7 @@
 #include "server/GameWorld.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <set>
 #include <vector>
@@ -48,11 +49,25 @@ std::string TimeText(const GameTime& t) {
 }  // namespace
 
 GameWorld::GameWorld(GameServer& server, CharacterStore& store, server_world::World world,
-                     uint64_t startGameSeconds)
+                     uint64_t startGameSeconds, server_world::Ground ground,
+                     server_world::Terrain terrain, uint32_t seed)
     : server_(server),
       store_(store),
       world_(std::move(world)),
-      clock_(startGameSeconds, platform::NowMs()) {}
+      ground_(std::move(ground)),
+      terrain_(std::move(terrain)),
+      clock_(startGameSeconds, platform::NowMs()),
+      random_(seed),
+      now_([] { return platform::NowMs(); }) {
+  uint32_t id = kFirstCreatureId;
+  for (const server_world::Spawn& spawn : ground_.spawns)
+    creatures_.push_back({id++, spawn, spawn.home, std::nullopt});
+}
+
+void GameWorld::SetTimeSource(std::function<uint32_t()> nowMs) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  now_ = std::move(nowMs);
+}
 
 GameWorld::~GameWorld() {
   Stop();
@@ -104,6 +119,22 @@ void GameWorld::Install() {
   on(client_packets::Equip::kType, &GameWorld::OnEquip);
   on(client_packets::TakeOff::kType, &GameWorld::OnTakeOff);
   on(client_packets::CommitAttributes::kType, &GameWorld::OnCommitAttributes);
+  for (uint16_t type = client_packets::Step::kFirstType; type <= client_packets::Step::kLastType;
+       ++type)
+    on(type, &GameWorld::OnStep);
+  on(client_packets::PositionRequest::kType, &GameWorld::OnPositionRequest);
+  on(client_packets::PositionReport::kType, &GameWorld::OnPositionReport);
+  on(client_packets::TimeRequest::kType, &GameWorld::OnTime);
+  // Read and let be: which objects the client lost sight of, and what its
+  // repeated request after 45 asks, the server keeps no account of.
+  server_.SetHandler(client_packets::TargetOutOfRange::kType,
+                     [](GameServer&, PeerState&, MVNPacket& packet) {
+                       (void)ReadPacket<client_packets::TargetOutOfRange>(packet);
+                     });
+  server_.SetHandler(client_packets::TimeRequestCompanion::kType,
+                     [](GameServer&, PeerState&, MVNPacket& packet) {
+                       (void)ReadPacket<client_packets::TimeRequestCompanion>(packet);
+                     });
   server_.SetHandler(client_packets::DropItems::kType,
                      [this](GameServer&, PeerState& peer, MVNPacket& packet) {
                        const auto drop = ReadPacket<client_packets::DropItems>(packet);
@@ -123,11 +154,17 @@ void GameWorld::Start() {
         while (!stop_.Wait(kSaveRoundMs)) SaveSilent(platform::NowMs());
       },
       "Save Thread");
+  ticker_.Start(
+      [this] {
+        while (!stop_.Wait(kTickMs)) Tick();
+      },
+      "World Thread");
 }
 
 void GameWorld::Stop() {
   stop_.Set();
   saver_.Join();
+  ticker_.Join();
   std::lock_guard<std::mutex> lock(mutex_);
   SaveStore();
 }
@@ -144,6 +181,8 @@ void GameWorld::SaveSilent(uint32_t nowMs) {
       continue;
     }
     server_.Log(it->first + " plays no more: saved");
+    // One only silent keeps its place in the world for when it speaks again.
+    if (!peer || KeyOf(peer->character) != it->first) RemoveWalker(it->second);
     it = playing_.erase(it);
     gone = true;
   }
@@ -272,7 +311,7 @@ void GameWorld::OnEnter(PeerState& peer, MVNPacket& packet) {
   std::lock_guard<std::mutex> lock(mutex_);
   game_packets::EnterWorld answer;
   answer.time = clock_.Now(platform::NowMs());
-  const std::optional<CharacterRecord> found =
+  std::optional<CharacterRecord> found =
       CharacterStore::IsValidName(request.name) ? store_.Find(request.name) : std::nullopt;
   if (!found || !platform::EqualsIgnoringAsciiCase(found->account, peer.account)) {
     // The client still places its view: at the start.
@@ -284,10 +323,24 @@ void GameWorld::OnEnter(PeerState& peer, MVNPacket& packet) {
     server_.Log("an entry of " + peer.account + " with no character of its own: refused");
     return;
   }
+  if (found->hitPoints == 0) {
+    // Dead and gone before its return to the start: it returns now.
+    const server_world::Start& s = world_.start;
+    store_.Change(found->name, [&](CharacterRecord& r) {
+      r.world = s.world;
+      r.x = s.x;
+      r.y = s.y;
+      r.hitPoints = r.maxHitPoints;
+      found = r;
+    });
+  }
   const CharacterRecord& c = *found;
   const std::string key = KeyOf(c.name);
-  if (auto it = playing_.find(key); it != playing_.end() && it->second != peer.address)
+  if (auto it = playing_.find(key); it != playing_.end() && it->second != peer.address) {
     server_.UpdatePeer(it->second, [](PeerState& state) { state.character.clear(); });
+    RemoveWalker(it->second);
+  }
+  RemoveWalker(peer.address);  // what it played before
   playing_[key] = peer.address;
   server_.UpdatePeer(peer.address, [&c](PeerState& state) { state.character = c.name; });
 
@@ -308,13 +361,33 @@ void GameWorld::OnEnter(PeerState& peer, MVNPacket& packet) {
   Send(peer.address, answer);
   server_.Log(c.name + " enters at " + PlaceText(c.world, c.x, c.y) + ", game time " +
               TimeText(answer.time));
+  Walker& w = walkers_[peer.address];
+  w = Walker{};
+  w.peer = peer.address;
+  w.name = c.name;
+  w.id = c.id;
+  w.figure = c.figure;
+  w.place = {c.world, c.x, c.y};
+  Moved(w.place, RecordOf(w));
 }
 
 void GameWorld::OnReady(PeerState& peer, MVNPacket& packet) {
   (void)ReadPacket<client_packets::Ready>(packet);  // a type alone
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!Playing(peer)) return;
-  Send(peer.address, game_packets::ObjectsAround{});
+  Walker* w = WalkerOf(peer);
+  if (!w) return;
+  game_packets::ObjectsAround around;
+  w->inView.clear();
+  EachObject(w->id, [&](const server_world::Place& place, const ObjectRecord& object) {
+    if (!InRange(place, w->place)) return;
+    around.objects.push_back(object);
+    w->inView.insert(object.id);
+  });
+  Send(peer.address, around);
+  w->ready = true;
+  // A portal stepped on before waits for this request.
+  if (const server_world::Portal* portal = ground_.PortalAt(w->place); portal && !w->dead)
+    Teleport(*w, portal->to);
 }
 
 void GameWorld::OnLeave(PeerState& peer, MVNPacket& packet) {
@@ -322,6 +395,7 @@ void GameWorld::OnLeave(PeerState& peer, MVNPacket& packet) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (const std::optional<std::string> name = Playing(peer)) {
     playing_.erase(KeyOf(*name));
+    RemoveWalker(peer.address);
     SaveStore();
     server_.Log(*name + " leaves: saved");
   }
@@ -472,4 +546,263 @@ void GameWorld::OnCommitAttributes(PeerState& peer, MVNPacket& packet) {
     after = c;
   });
   if (found) SendStatistics(peer, after);
+}
+
+void GameWorld::OnStep(PeerState& peer, MVNPacket& packet) {
+  const client_packets::Step step = ReadPacket<client_packets::Step>(packet);
+  std::lock_guard<std::mutex> lock(mutex_);
+  Walker* w = WalkerOf(peer);
+  if (!w) return;
+  const uint32_t now = now_();
+  // Steps that come too fast are not looked at, so they do not hold the
+  // next one back either.
+  if (w->dead || (w->stepped && !platform::HasElapsed(now, w->lastStepMs, kStepMs - 1))) {
+    SendPosition(*w);
+    return;
+  }
+  w->stepped = true;
+  w->lastStepMs = now;
+  const client_packets::Step::Offset d = client_packets::Step::OffsetOf(step.direction);
+  const int32_t x = w->place.x + d.dx, y = w->place.y + d.dy;
+  const bool inside =
+      x >= 0 && y >= 0 && x < server_world::kWorldSize && y < server_world::kWorldSize;
+  const server_world::Place to{w->place.world, static_cast<uint16_t>(inside ? x : 0),
+                               static_cast<uint16_t>(inside ? y : 0)};
+  if (!inside || terrain_.Blocked(to) || Held(to)) {
+    SendPosition(*w);
+    return;
+  }
+  StepTo(*w, to);
+}
+
+void GameWorld::OnPositionRequest(PeerState& peer, MVNPacket& packet) {
+  (void)ReadPacket<client_packets::PositionRequest>(packet);  // a type alone
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (Walker* w = WalkerOf(peer)) SendPosition(*w);
+}
+
+void GameWorld::OnPositionReport(PeerState& peer, MVNPacket& packet) {
+  const auto report = ReadPacket<client_packets::PositionReport>(packet);
+  std::lock_guard<std::mutex> lock(mutex_);
+  Walker* w = WalkerOf(peer);
+  // Only corrected: where the client thinks it stands moves nothing.
+  if (w && (report.x != w->place.x || report.y != w->place.y)) SendPosition(*w);
+}
+
+void GameWorld::OnTime(PeerState& peer, MVNPacket& packet) {
+  (void)ReadPacket<client_packets::TimeRequest>(packet);  // a type alone
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!WalkerOf(peer)) return;
+  Send(peer.address, game_packets::TimeOfDay{Now()});
+}
+
+void GameWorld::Tick() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const uint32_t now = now_();
+  std::uniform_int_distribution<uint32_t> wait(kWanderMinMs, kWanderMaxMs);
+  std::uniform_int_distribution<uint16_t> direction(client_packets::Step::kFirstType,
+                                                    client_packets::Step::kLastType);
+  for (Creature& c : creatures_) {
+    if (!c.nextMoveMs) c.nextMoveMs = now + wait(random_);
+    if (!platform::IsDue(now, *c.nextMoveMs)) continue;
+    c.nextMoveMs = now + wait(random_);
+    const client_packets::Step::Offset d = client_packets::Step::OffsetOf(direction(random_));
+    const int32_t x = c.place.x + d.dx, y = c.place.y + d.dy;
+    const int32_t r = c.spawn.radius;
+    if (std::abs(x - c.spawn.home.x) > r || std::abs(y - c.spawn.home.y) > r) continue;
+    // Home lies inside the world, and the radius keeps it there.
+    const server_world::Place to{c.place.world, static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
+    if (x < 0 || y < 0 || terrain_.Blocked(to) || Held(to)) continue;
+    c.place = to;
+    Moved(c.place, RecordOf(c));
+  }
+  std::vector<platform::SocketAddress> over;
+  for (const auto& [address, w] : walkers_)
+    if (w.dead && platform::HasElapsed(now, w.diedMs, kDeadMs - 1)) over.push_back(address);
+  for (const platform::SocketAddress& address : over) {
+    Walker& w = walkers_.at(address);
+    const server_world::Start& s = world_.start;
+    w.place = {s.world, s.x, s.y};
+    StoreWalker(w, [](CharacterRecord& c) { c.hitPoints = c.maxHitPoints; });
+    server_.Log(w.name + " died: back at the start");
+    ReturnToMenuLocked(address);
+  }
+}
+
+void GameWorld::ReturnToMenu(const platform::SocketAddress& peer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ReturnToMenuLocked(peer);
+}
+
+void GameWorld::ReturnToMenuLocked(const platform::SocketAddress& peer) {
+  const std::optional<PeerState> state = server_.Peer(peer);
+  if (!state) {
+    RemoveWalker(peer);  // gone meanwhile; the save round saves it
+    return;
+  }
+  if (const std::optional<std::string> name = Playing(*state)) {
+    playing_.erase(KeyOf(*name));
+    RemoveWalker(peer);
+    SaveStore();
+    server_.UpdatePeer(peer, [](PeerState& s) { s.character.clear(); });
+    server_.Log(*name + " returns to the menu: saved");
+  }
+  Send(peer, game_packets::MenuCode{0});
+}
+
+void GameWorld::PlaceObject(uint16_t world, const ObjectRecord& object) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (standing_.count(object.id)) Vanished(object.id);
+  standing_[object.id] = {world, object};
+  Moved({world, object.x, object.y}, object);
+}
+
+void GameWorld::TakeObject(uint32_t id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (standing_.erase(id)) Vanished(id);
+}
+
+GameWorld::Walker* GameWorld::WalkerOf(const PeerState& peer) {
+  const auto it = walkers_.find(peer.address);
+  if (it == walkers_.end() || KeyOf(it->second.name) != KeyOf(peer.character)) return nullptr;
+  return Playing(peer) ? &it->second : nullptr;
+}
+
+void GameWorld::RemoveWalker(const platform::SocketAddress& peer) {
+  const auto it = walkers_.find(peer);
+  if (it == walkers_.end()) return;
+  const uint32_t id = it->second.id;
+  walkers_.erase(it);
+  Vanished(id);
+}
+
+bool GameWorld::Held(const server_world::Place& place) const {
+  for (const auto& [address, w] : walkers_)
+    if (w.place == place) return true;
+  for (const Creature& c : creatures_)
+    if (c.place == place) return true;
+  for (const auto& [id, s] : standing_)
+    if (id >= kFirstFigureId && id <= kLastFigureId && s.world == place.world &&
+        s.object.x == place.x && s.object.y == place.y)
+      return true;
+  return false;
+}
+
+bool GameWorld::InRange(const server_world::Place& a, const server_world::Place& b) {
+  return a.world == b.world && std::abs(a.x - b.x) <= kViewRange &&
+         std::abs(a.y - b.y) <= kViewRange;
+}
+
+ObjectRecord GameWorld::RecordOf(const Walker& w) {
+  ObjectRecord r;
+  r.x = w.place.x;
+  r.y = w.place.y;
+  r.wireType = r.type = w.figure;
+  r.id = w.id;
+  return r;
+}
+
+ObjectRecord GameWorld::RecordOf(const Creature& c) {
+  ObjectRecord r;
+  r.x = c.place.x;
+  r.y = c.place.y;
+  r.wireType = r.type = c.spawn.type;
+  r.id = c.id;
+  return r;
+}
+
+void GameWorld::EachObject(
+    uint32_t except,
+    const std::function<void(const server_world::Place&, const ObjectRecord&)>& look) {
+  for (const Creature& c : creatures_) look(c.place, RecordOf(c));
+  for (const auto& [address, w] : walkers_)
+    if (w.id != except) look(w.place, RecordOf(w));
+  for (const auto& [id, s] : standing_) look({s.world, s.object.x, s.object.y}, s.object);
+}
+
+void GameWorld::SendPosition(const Walker& w) {
+  Send(w.peer, game_packets::OwnPosition{w.place.x, w.place.y, w.place.world});
+}
+
+void GameWorld::Moved(const server_world::Place& place, const ObjectRecord& object) {
+  for (auto& [address, w] : walkers_) {
+    if (w.id == object.id || !w.ready) continue;
+    const bool seen = w.inView.count(object.id) != 0, near = InRange(place, w.place);
+    if (seen && near) {
+      Send(address, game_packets::ObjectMoved{object});
+    } else if (seen) {
+      w.inView.erase(object.id);
+      Send(address, game_packets::RemoveObject{0, object.id});
+    } else if (near) {
+      w.inView.insert(object.id);
+      Send(address, game_packets::ObjectsInView{{object}});
+    }
+  }
+}
+
+void GameWorld::Vanished(uint32_t id) {
+  for (auto& [address, w] : walkers_)
+    if (w.inView.erase(id)) Send(address, game_packets::RemoveObject{0, id});
+}
+
+void GameWorld::RefreshView(Walker& w) {
+  if (!w.ready) return;
+  game_packets::ObjectsInView come;
+  std::set<uint32_t> now;
+  EachObject(w.id, [&](const server_world::Place& place, const ObjectRecord& object) {
+    if (!InRange(place, w.place)) return;
+    now.insert(object.id);
+    if (!w.inView.count(object.id)) come.objects.push_back(object);
+  });
+  for (uint32_t id : w.inView)
+    if (!now.count(id)) Send(w.peer, game_packets::RemoveObject{0, id});
+  if (!come.objects.empty()) Send(w.peer, come);
+  w.inView = std::move(now);
+}
+
+void GameWorld::StepTo(Walker& w, const server_world::Place& to) {
+  w.place = to;
+  const uint16_t damage = terrain_.Damage(to);
+  uint32_t hitPoints = 0;
+  StoreWalker(w, [&](CharacterRecord& c) {
+    c.hitPoints = c.hitPoints > damage ? c.hitPoints - damage : 0;
+    hitPoints = c.hitPoints;
+  });
+  SendPosition(w);
+  Moved(w.place, RecordOf(w));
+  RefreshView(w);
+  if (damage > 0) {
+    Send(w.peer, game_packets::HitPoints{hitPoints});
+    if (hitPoints == 0) {
+      w.dead = true;
+      w.diedMs = now_();
+      Send(w.peer, game_packets::Lightning{});
+      server_.Log(w.name + " dies at " + PlaceText(to.world, to.x, to.y));
+      return;
+    }
+  }
+  if (const server_world::Portal* portal = ground_.PortalAt(to); portal && w.ready)
+    Teleport(w, portal->to);
+}
+
+void GameWorld::Teleport(Walker& w, const server_world::Place& to) {
+  w.place = to;
+  w.ready = false;
+  StoreWalker(w);
+  // Its client forgets all it saw and asks anew (46); the others see it go
+  // and, near the target, come.
+  w.inView.clear();
+  Vanished(w.id);
+  Moved(w.place, RecordOf(w));
+  Send(w.peer, game_packets::Teleport{to.x, to.y, to.world});
+  server_.Log(w.name + " teleports to " + PlaceText(to.world, to.x, to.y));
+}
+
+void GameWorld::StoreWalker(const Walker& w, const std::function<void(CharacterRecord&)>& more) {
+  store_.Change(w.name, [&](CharacterRecord& c) {
+    c.world = w.place.world;
+    c.x = w.place.x;
+    c.y = w.place.y;
+    if (more) more(c);
+  });
 }

@@ -124,7 +124,87 @@ bool ParseStart(const std::string& text, Start& start, Errors& errors) {
   return true;
 }
 
+bool IsPlace(const Place& p) {
+  return p.world < kWorlds && p.x < kWorldSize && p.y < kWorldSize;
+}
+
+bool ParsePlace(const std::vector<std::string_view>& f, size_t first, Place& place) {
+  return Number(f[first], place.world, 0, kWorlds - 1) &&
+         Number(f[first + 1], place.x, 0, kWorldSize - 1) &&
+         Number(f[first + 2], place.y, 0, kWorldSize - 1);
+}
+
+std::vector<std::string> PlaceFields(const Place& p) {
+  return {std::to_string(p.world), std::to_string(p.x), std::to_string(p.y)};
+}
+
+bool ParseBlocking(const std::string& text, std::vector<uint16_t>& tiles, Errors& errors) {
+  std::set<uint16_t> seen;
+  for (const Line& line : RecordLines(text)) {
+    const std::vector<std::string_view> f = Fields(line.text);
+    uint16_t tile = 0;
+    if (f.size() != 1 || !Number(f[0], tile))
+      return errors.At(kBlockingFile, line.number, "not a tile id");
+    if (!seen.insert(tile).second)
+      return errors.At(kBlockingFile, line.number, "the tile is there already");
+    tiles.push_back(tile);
+  }
+  return true;
+}
+
+bool ParseHazards(const std::string& text, std::vector<Hazard>& hazards, Errors& errors) {
+  std::set<uint16_t> seen;
+  for (const Line& line : RecordLines(text)) {
+    const std::vector<std::string_view> f = Fields(line.text);
+    Hazard hazard;
+    if (f.size() != 2 || !Number(f[0], hazard.tile) || !Number(f[1], hazard.damage, 1))
+      return errors.At(kHazardsFile, line.number, "not a hazard record");
+    if (!seen.insert(hazard.tile).second)
+      return errors.At(kHazardsFile, line.number, "the tile is there already");
+    hazards.push_back(hazard);
+  }
+  return true;
+}
+
+bool ParsePortals(const std::string& text, std::vector<Portal>& portals, Errors& errors) {
+  std::set<Place> at;
+  for (const Line& line : RecordLines(text)) {
+    const std::vector<std::string_view> f = Fields(line.text);
+    Portal portal;
+    if (f.size() != 6 || !ParsePlace(f, 0, portal.at) || !ParsePlace(f, 3, portal.to))
+      return errors.At(kPortalsFile, line.number, "not a portal record");
+    if (!at.insert(portal.at).second)
+      return errors.At(kPortalsFile, line.number, "a portal is there already");
+    portals.push_back(portal);
+  }
+  for (const Portal& portal : portals)
+    if (at.count(portal.to))
+      return errors.In(kPortalsFile, "a portal leads onto the portal at (" +
+                                         std::to_string(portal.to.x) + ", " +
+                                         std::to_string(portal.to.y) + ") in world " +
+                                         std::to_string(portal.to.world));
+  return true;
+}
+
+bool ParseSpawns(const std::string& text, std::vector<Spawn>& spawns, Errors& errors) {
+  for (const Line& line : RecordLines(text)) {
+    const std::vector<std::string_view> f = Fields(line.text);
+    Spawn spawn;
+    if (f.size() != 5 || !Number(f[0], spawn.type, 1) || !ParsePlace(f, 1, spawn.home) ||
+        !Number(f[4], spawn.radius, 0, kMaxSpawnRadius))
+      return errors.At(kSpawnsFile, line.number, "not a spawn record");
+    spawns.push_back(spawn);
+  }
+  return true;
+}
+
 }  // namespace
+
+const Portal* Ground::PortalAt(const Place& place) const {
+  for (const Portal& portal : portals)
+    if (portal.at == place) return &portal;
+  return nullptr;
+}
 
 bool IsWornPosition(int position) {
   return position >= 0 && position <= 15 && position != 5 && position != 10 && position != 13;
@@ -236,6 +316,84 @@ std::optional<World> ReadWorld(std::string* error) {
   World world;
   if (!ParseWorld(texts[0], texts[1], texts[2], world, error)) return std::nullopt;
   return world;
+}
+
+std::optional<std::string> FormatBlocking(const std::vector<uint16_t>& tiles) {
+  std::string text = "# the tile ids a walker cannot cross\r\n";
+  for (uint16_t tile : tiles) text += Join({std::to_string(tile)});
+  return text;
+}
+
+std::optional<std::string> FormatHazards(const std::vector<Hazard>& hazards) {
+  std::string text = "# tile id, hit points a step onto it costs\r\n";
+  for (const Hazard& h : hazards) {
+    if (h.damage == 0) return std::nullopt;
+    text += Join({std::to_string(h.tile), std::to_string(h.damage)});
+  }
+  return text;
+}
+
+std::optional<std::string> FormatPortals(const std::vector<Portal>& portals) {
+  std::string text = "# the portal's world, x, y; where it leads: world, x, y\r\n";
+  for (const Portal& p : portals) {
+    if (!IsPlace(p.at) || !IsPlace(p.to)) return std::nullopt;
+    std::vector<std::string> f = PlaceFields(p.at);
+    for (std::string& field : PlaceFields(p.to)) f.push_back(std::move(field));
+    text += Join(f);
+  }
+  return text;
+}
+
+std::optional<std::string> FormatSpawns(const std::vector<Spawn>& spawns) {
+  std::string text = "# creature type, home world, x, y, the radius it wanders in\r\n";
+  for (const Spawn& s : spawns) {
+    if (s.type == 0 || !IsPlace(s.home) || s.radius > kMaxSpawnRadius) return std::nullopt;
+    std::vector<std::string> f = {std::to_string(s.type)};
+    for (std::string& field : PlaceFields(s.home)) f.push_back(std::move(field));
+    f.push_back(std::to_string(s.radius));
+    text += Join(f);
+  }
+  return text;
+}
+
+bool ParseGround(const std::string& blocking, const std::string& hazards,
+                 const std::string& portals, const std::string& spawns, Ground& ground,
+                 std::string* error) {
+  Errors errors(error);
+  Ground read;
+  if (!ParseBlocking(blocking, read.blocking, errors) ||
+      !ParseHazards(hazards, read.hazards, errors) ||
+      !ParsePortals(portals, read.portals, errors) || !ParseSpawns(spawns, read.spawns, errors))
+    return false;
+  ground = std::move(read);
+  return true;
+}
+
+bool WriteGround(const Ground& ground) {
+  const std::optional<std::string> texts[4] = {
+      FormatBlocking(ground.blocking), FormatHazards(ground.hazards), FormatPortals(ground.portals),
+      FormatSpawns(ground.spawns)};
+  const char* files[4] = {kBlockingFile, kHazardsFile, kPortalsFile, kSpawnsFile};
+  if (!platform::CreateGameFolder("Server")) return false;
+  for (int i = 0; i < 4; ++i)
+    if (!texts[i] || !platform::WriteGameFile(files[i], *texts[i])) return false;
+  return true;
+}
+
+std::optional<Ground> ReadGround(std::string* error) {
+  std::string texts[4];
+  const char* files[4] = {kBlockingFile, kHazardsFile, kPortalsFile, kSpawnsFile};
+  for (int i = 0; i < 4; ++i) {
+    const std::optional<std::vector<uint8_t>> bytes = platform::ReadGameFile(files[i]);
+    if (!bytes) {
+      if (error) *error = std::string("cannot read ") + files[i];
+      return std::nullopt;
+    }
+    texts[i].assign(bytes->begin(), bytes->end());
+  }
+  Ground ground;
+  if (!ParseGround(texts[0], texts[1], texts[2], texts[3], ground, error)) return std::nullopt;
+  return ground;
 }
 
 }  // namespace server_world

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,15 +29,32 @@
 //                           statistic N            money N
 //                           skill ID VALUE         (one line a skill)
 //                           item NAME              (the kit, in backpack order)
+//
+// The walking's files, which mrv-world writes with the maps they belong to:
+//
+//   "Server\\Blocking.txt"  a tile id a walker cannot cross (walls, fences,
+//                           water, trees)
+//   "Server\\Hazards.txt"   a tile id and the hit points a step onto it costs
+//   "Server\\Portals.txt"   a portal's tile (world, x, y) and where it leads
+//                           (world, x, y); a target is no portal itself, so
+//                           no teleport leads on to another
+//   "Server\\Spawns.txt"    a creature's object type, its home (world, x, y)
+//                           and the radius it wanders in round it
 namespace server_world {
 
 inline constexpr const char* kItemsFile = "Server\\Items.txt";
 inline constexpr const char* kSkillsFile = "Server\\Skills.txt";
 inline constexpr const char* kStartFile = "Server\\Start.txt";
+inline constexpr const char* kBlockingFile = "Server\\Blocking.txt";
+inline constexpr const char* kHazardsFile = "Server\\Hazards.txt";
+inline constexpr const char* kPortalsFile = "Server\\Portals.txt";
+inline constexpr const char* kSpawnsFile = "Server\\Spawns.txt";
 
 inline constexpr int8_t kNotWorn = -1;
 inline constexpr uint16_t kLastAppearance = 328;
 inline constexpr uint16_t kWorldSize = 3072;
+inline constexpr uint16_t kWorlds = 3;  // surface, dungeons, caverns
+inline constexpr uint16_t kMaxSpawnRadius = 64;
 
 enum ItemUse : uint8_t { kNoUse = 0, kHeals = 1, kGivesMana = 2 };
 
@@ -96,6 +114,45 @@ struct World {
   bool operator==(const World&) const = default;
 };
 
+// A cell of one of the worlds.
+struct Place {
+  uint16_t world = 0;
+  uint16_t x = 0;
+  uint16_t y = 0;
+  bool operator==(const Place&) const = default;
+  auto operator<=>(const Place&) const = default;
+};
+
+struct Hazard {
+  uint16_t tile = 0;
+  uint16_t damage = 0;
+  bool operator==(const Hazard&) const = default;
+};
+
+struct Portal {
+  Place at;
+  Place to;
+  bool operator==(const Portal&) const = default;
+};
+
+struct Spawn {
+  uint16_t type = 0;
+  Place home;
+  uint16_t radius = 0;
+  bool operator==(const Spawn&) const = default;
+};
+
+// What the walking files hold.
+struct Ground {
+  std::vector<uint16_t> blocking;
+  std::vector<Hazard> hazards;
+  std::vector<Portal> portals;
+  std::vector<Spawn> spawns;
+
+  const Portal* PortalAt(const Place& place) const;
+  bool operator==(const Ground&) const = default;
+};
+
 // An equipment position an item may be worn at: 0 to 15 but 5, 10 and 13.
 bool IsWornPosition(int position);
 
@@ -115,5 +172,18 @@ bool ParseWorld(const std::string& items, const std::string& skills, const std::
 // record can't be written or a file can't be made); reads them back from it.
 bool WriteWorld(const World& world);
 std::optional<World> ReadWorld(std::string* error);
+
+// The walking files alike: nullopt for a place outside the worlds, a damage
+// or type of 0 or a radius past kMaxSpawnRadius; false for such a line, a
+// tile or portal given twice, or a portal leading onto a portal.
+std::optional<std::string> FormatBlocking(const std::vector<uint16_t>& tiles);
+std::optional<std::string> FormatHazards(const std::vector<Hazard>& hazards);
+std::optional<std::string> FormatPortals(const std::vector<Portal>& portals);
+std::optional<std::string> FormatSpawns(const std::vector<Spawn>& spawns);
+bool ParseGround(const std::string& blocking, const std::string& hazards,
+                 const std::string& portals, const std::string& spawns, Ground& ground,
+                 std::string* error);
+bool WriteGround(const Ground& ground);
+std::optional<Ground> ReadGround(std::string* error);
 
 }  // namespace server_world

@@ -23,6 +23,8 @@ std::vector<SoundPackSound> DemoSounds() {
     sounds.push_back({p.name, 44100, 16, GenerateSweep(music, p.fromHz, p.toHz, 4000, 0.25)});
   sounds.push_back({"Open Box", 22050, 16, GenerateSweep(effect, 400, 900, 150)});
   sounds.push_back({"Vampire Dying", 22050, 16, GenerateSweep(effect, 600, 80, 700)});
+  // The other sound of a lightning: a long hiss, where the drawings' own are short.
+  sounds.push_back({"Freeze", 22050, 16, GenerateNoise(effect, 43, 600)});
   sounds.push_back({"Equip", 22050, 16, GenerateNoise(effect, 110, 120)});
   sounds.push_back({"Open Wooden Door", 22050, 16, GenerateSweep(effect, 180, 120, 400)});
   sounds.push_back({"Close Wooden Door", 22050, 16, GenerateSweep(effect, 140, 70, 300)});

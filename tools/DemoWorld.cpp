@@ -99,6 +99,29 @@ void Room(WorldMapWriter& w, int x0, int y0, int x1, int y1, uint16_t floor,
   w.Set((x0 + x1) / 2, y1, walls.door);
 }
 
+// The walls of the demo's rooms: the town's houses, the dungeons' halls and
+// the caverns' hall. What the walls hold but the doors blocks the walkers.
+constexpr RoomWalls kBrick{3441, 3482, 3440, 3440, 3447, 3446, 3445, 3448, 3472};
+constexpr RoomWalls kBrickDark{3465, 3484, 3464, 3464, 3447, 3446, 3445, 3448, 3470};
+constexpr RoomWalls kStucco{3148, 3150, 3147, 3147, 3058, 3057, 3056, 3059, 3438};
+constexpr RoomWalls kStuccoDark{3146, 3076, 3145, 3145, 3058, 3057, 3056, 3059, 3435};
+constexpr uint16_t kWindows[] = {3443, 3054, 3053, 3476};
+constexpr RoomWalls kDungeonHalls[] = {
+    {3365, 3366, 3389, 3390, 3372, 3371, 3370, 3373, 3426},
+    {3593, 3594, 3618, 3619, 3601, 3599, 3598, 3602, 3427},
+    {3674, 3675, 3698, 3699, 3681, 3680, 3679, 3682, 3428},
+    {3411, 3412, 3413, 3414, 3374, 3375, 3376, 3377, 3429},
+};
+constexpr RoomWalls kCavernHall{3529, 3558, 3530, 3559, 3535, 3536, 3534, 3537, 3553};
+// The pieces set into the caverns' back wall (the stucco house has them as furniture).
+constexpr uint16_t kWallPieces[] = {2014, 2514};
+constexpr uint16_t kFirstTree = 3168, kTrees = 16;
+// The fence's gates, which the fenced field's front has.
+constexpr int kFenceGates[] = {14, 15, 16, 17};
+constexpr uint16_t kLava = 10;
+constexpr uint16_t kLavaDamage = 10;
+constexpr uint16_t kStairDown = 3499, kStairUp = 3503, kCaveMouth = 3501, kCaveWayUp = 3505;
+
 // A house: a room of wooden floor with windows in its front wall and furniture.
 void House(WorldMapWriter& w, int x0, int y0, int x1, int y1, const RoomWalls& walls,
            uint16_t window, const std::vector<uint16_t>& furniture) {
@@ -143,8 +166,7 @@ void FencedField(WorldMapWriter& w, int x0, int y0, int x1, int y1) {
   w.Set(x1, y0, static_cast<uint16_t>(base + 2));
   w.Set(x0, y1, static_cast<uint16_t>(base + 0));
   w.Set(x1, y1, static_cast<uint16_t>(base + 3));
-  const int gate[4] = {14, 15, 16, 17};
-  for (int k = 0; k < 4; ++k) w.Set(x0 + 2 + k, y1, static_cast<uint16_t>(base + gate[k]));
+  for (int k = 0; k < 4; ++k) w.Set(x0 + 2 + k, y1, static_cast<uint16_t>(base + kFenceGates[k]));
 }
 
 std::vector<uint16_t> Concat(std::initializer_list<std::vector<uint16_t>> parts) {
@@ -197,17 +219,13 @@ WorldMapWriter DemoSurfaceWorld() {
   w.Fill(1602, 1598, 1612, 1604, 12);
 
   // Houses of brick and of stucco, furnished, facing the street.
-  const RoomWalls brick{3441, 3482, 3440, 3440, 3447, 3446, 3445, 3448, 3472};
-  const RoomWalls brickDark{3465, 3484, 3464, 3464, 3447, 3446, 3445, 3448, 3470};
-  const RoomWalls stucco{3148, 3150, 3147, 3147, 3058, 3057, 3056, 3059, 3438};
-  const RoomWalls stuccoDark{3146, 3076, 3145, 3145, 3058, 3057, 3056, 3059, 3435};
-  House(w, 1580, 1590, 1589, 1602, brick, 3443,
+  House(w, 1580, 1590, 1589, 1602, kBrick, kWindows[0],
         Concat({Ids(3001, 3016), Ids(3029, 3032), Ids(3037, 3041), Ids(3045, 3050)}));
-  House(w, 1591, 1590, 1600, 1602, stucco, 3054,
+  House(w, 1591, 1590, 1600, 1602, kStucco, kWindows[1],
         Concat({Ids(2001, 2014), Ids(2501, 2514), {3017, 3018, 3019, 3020, 3023, 3024}}));
-  House(w, 1550, 1588, 1572, 1602, stuccoDark, 3053,
+  House(w, 1550, 1588, 1572, 1602, kStuccoDark, kWindows[2],
         Concat({Ids(3121, 3126), Ids(3253, 3257), Ids(3264, 3267), Ids(3311, 3322)}));
-  House(w, 1614, 1588, 1636, 1602, brickDark, 3476,
+  House(w, 1614, 1588, 1636, 1602, kBrickDark, kWindows[3],
         Concat(
             {Ids(3241, 3252), Ids(3276, 3279), Ids(3300, 3310), Ids(3323, 3325), Ids(3330, 3335)}));
   // A fenced field across the street, a patch of earth below it.
@@ -219,7 +237,12 @@ WorldMapWriter DemoSurfaceWorld() {
               {3021, 3022, 3034, 3035, 3036, 3042, 3043, 3044},
               {3280, 3281, 3285, 3292, 3293, 3294, 3295, 3342, 3361, 3362, 3363, 3364}}));
   for (int k = 0; k < 48; ++k)
-    w.Set(1544 + k * 3, 1582 - (k % 2) * 3, static_cast<uint16_t>(3168 + k % 16));
+    w.Set(1544 + k * 3, 1582 - (k % 2) * 3, static_cast<uint16_t>(kFirstTree + k % kTrees));
+  // The street's wall, the stair down at its foot and a cave mouth beyond.
+  for (int y = kDemoStreetRows[0]; y <= kDemoStreetRows[1]; ++y)
+    w.Set(kDemoStreetWallX, y, kBrick.left);
+  w.Set(kDemoTownStair.x, kDemoTownStair.y, kStairDown);
+  w.Set(kDemoCaveMouth.x, kDemoCaveMouth.y, kCaveMouth);
   // Every floor in a strip, three by three.
   std::vector<uint16_t> floors;
   for (int32_t id = 1; id < 1500; ++id) {
@@ -235,10 +258,10 @@ WorldMapWriter DemoSurfaceWorld() {
 
 WorldMapWriter DemoDungeonWorld() {
   WorldMapWriter w(kBlack);
-  Room(w, 1500, 1500, 1540, 1530, 9, {3365, 3366, 3389, 3390, 3372, 3371, 3370, 3373, 3426});
-  Room(w, 1544, 1500, 1570, 1530, 18, {3593, 3594, 3618, 3619, 3601, 3599, 3598, 3602, 3427});
-  Room(w, 1500, 1534, 1540, 1560, 41, {3674, 3675, 3698, 3699, 3681, 3680, 3679, 3682, 3428});
-  Room(w, 1544, 1534, 1570, 1560, 42, {3411, 3412, 3413, 3414, 3374, 3375, 3376, 3377, 3429});
+  Room(w, 1500, 1500, 1540, 1530, 9, kDungeonHalls[0]);
+  Room(w, 1544, 1500, 1570, 1530, 18, kDungeonHalls[1]);
+  Room(w, 1500, 1534, 1540, 1560, 41, kDungeonHalls[2]);
+  Room(w, 1544, 1534, 1570, 1560, 42, kDungeonHalls[3]);
   w.Fill(1505, 1508, 1515, 1512, 43);
   w.Fill(1525, 1508, 1535, 1512, 44);
   w.Fill(1505, 1520, 1515, 1524, 13);
@@ -258,6 +281,7 @@ WorldMapWriter DemoDungeonWorld() {
               Ids(3485, 3527),
               Ids(3080, 3085),
               Ids(3151, 3163)}));
+  w.Set(kDemoDungeonStair.x, kDemoDungeonStair.y, kStairUp);
   return w;
 }
 
@@ -266,10 +290,12 @@ WorldMapWriter DemoCavernWorld() {
   auto terrain = [](int x, int y) -> std::string {
     return InCircle(x, y, 1540, 1540, 7.5) ? "Water" : "CavernFloor";
   };
-  Room(w, 1500, 1500, 1580, 1570, 17, {3529, 3558, 3530, 3559, 3535, 3536, 3534, 3537, 3553});
+  Room(w, 1500, 1500, 1580, 1570, 17, kCavernHall);
   PaintTerrain(w, 1501, 1501, 1580, 1570, terrain);
-  for (int x = 1510; x < 1570; x += 9) w.Set(x, 1500, 2014);
-  for (int x = 1514; x < 1570; x += 9) w.Set(x, 1500, 2514);
+  for (int x = 1510; x < 1570; x += 9) w.Set(x, 1500, kWallPieces[0]);
+  for (int x = 1514; x < 1570; x += 9) w.Set(x, 1500, kWallPieces[1]);
+  w.Fill(kDemoLava.x0, kDemoLava.y0, kDemoLava.x1, kDemoLava.y1, kLava);
+  w.Set(kDemoCavernStair.x, kDemoCavernStair.y, kCaveWayUp);
   Row(w, 1506, 1506, 60, 3,
       Concat({Ids(3576, 3585),
               Ids(3564, 3571),
@@ -344,6 +370,35 @@ std::vector<uint16_t> TileListOf(const WorldMapWriter& world) {
   return list;
 }
 
+server_world::Ground DemoGround() {
+  server_world::Ground ground;
+  std::set<uint16_t> blocking = {kWater, kBlack};
+  auto walls = [&](const RoomWalls& r) {
+    blocking.insert(
+        {r.back, r.front, r.left, r.right, r.topLeft, r.topRight, r.bottomLeft, r.bottomRight});
+  };
+  for (const RoomWalls& r : {kBrick, kBrickDark, kStucco, kStuccoDark, kCavernHall}) walls(r);
+  for (const RoomWalls& r : kDungeonHalls) walls(r);
+  blocking.insert(std::begin(kWindows), std::end(kWindows));
+  blocking.insert(std::begin(kWallPieces), std::end(kWallPieces));
+  for (uint16_t k = 0; k < kTrees; ++k) blocking.insert(static_cast<uint16_t>(kFirstTree + k));
+  for (int32_t role : CustomWallSet::Roles(TileSet::kFenceKinds))
+    if (std::find(std::begin(kFenceGates), std::end(kFenceGates), role) == std::end(kFenceGates))
+      blocking.insert(static_cast<uint16_t>(TileSet::kFenceBaseId + role));
+  ground.blocking.assign(blocking.begin(), blocking.end());
+  ground.hazards = {{kLava, kLavaDamage}};
+  ground.portals = {{kDemoTownStair, kDemoDungeonArrival},
+                    {kDemoDungeonStair, kDemoTownArrival},
+                    {kDemoCaveMouth, kDemoCavernArrival},
+                    {kDemoCavernStair, kDemoCaveArrival}};
+  ground.spawns = {
+      {20001, {0, 1590, 1612}, 3},  // in the fenced field
+      {20003, {0, 1620, 1622}, 5}, {20011, {1, 1512, 1520}, 4},
+      {20012, {1, 1530, 1522}, 4}, {20013, {2, 1550, 1515}, 5},
+  };
+  return ground;
+}
+
 void ConfigureAsStartUp(TileSet& tiles) {
   tiles.SetTileSize(32, 16);
   tiles.SetViewSize(20, 30);
@@ -365,7 +420,7 @@ bool WriteDemoWorlds() {
     if (!WriteTileList("Game Files\\Map" + std::to_string(w + 1) + ".Dat", TileListOf(worlds[w])))
       return false;
   }
-  return true;
+  return server_world::WriteGround(DemoGround());
 }
 
 }  // namespace tools

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "server/ServerWorldFiles.h"
 #include "tools/WorldMapWriter.h"
 
 class TileSet;
@@ -25,6 +26,25 @@ struct DemoStart {
 };
 inline constexpr std::array<DemoStart, 3> kDemoStarts = {
     {{1590, 1606}, {1520, 1515}, {1530, 1525}}};
+// The demo's walking (world, x, y). The town's street (rows 1604 to 1606,
+// the surface's start on it) ends at a wall across it at x 1610, a stair
+// down at its foot leads into the dungeons and a stair there back beside
+// it; a cave mouth east of it leads into the caverns, whose lava pool lies
+// three steps east of the arrival.
+inline constexpr int32_t kDemoStreetRows[2] = {1604, 1606};
+inline constexpr int32_t kDemoStreetWallX = 1610;
+inline constexpr server_world::Place kDemoTownStair{0, 1609, 1607};
+inline constexpr server_world::Place kDemoDungeonArrival{1, 1521, 1518};
+inline constexpr server_world::Place kDemoDungeonStair{1, 1523, 1518};
+inline constexpr server_world::Place kDemoTownArrival{0, 1608, 1608};
+inline constexpr server_world::Place kDemoCaveMouth{0, 1612, 1608};
+inline constexpr server_world::Place kDemoCavernArrival{2, 1530, 1525};
+inline constexpr server_world::Place kDemoCavernStair{2, 1528, 1525};
+inline constexpr server_world::Place kDemoCaveArrival{0, 1612, 1610};
+struct DemoArea {
+  int32_t x0, y0, x1, y1;  // x0 <= x < x1, y0 <= y < y1
+};
+inline constexpr DemoArea kDemoLava{1533, 1522, 1543, 1529};  // in the caverns
 // A cell in the middle of each family's square, in family order.
 std::vector<DemoStart> DemoTransitionSquares();
 
@@ -40,8 +60,14 @@ std::vector<uint16_t> TileListOf(const WorldMapWriter& world);
 // The sizes and world files the start-up gives the tile map, before Create.
 void ConfigureAsStartUp(TileSet& tiles);
 
-// Writes "Game Files\\WorldMap.Map", "DungeonMap.Map", "CavernMap.Map" and
-// "Map1.Dat" to "Map3.Dat"; false when a file can't be written.
+// The stand-in server's walking of the three worlds: what blocks (walls but
+// their doors, windows, fences but their gates, water, trees and the dark
+// round the halls), the lava that hurts, the portals and the creatures.
+server_world::Ground DemoGround();
+
+// Writes "Game Files\\WorldMap.Map", "DungeonMap.Map", "CavernMap.Map",
+// "Map1.Dat" to "Map3.Dat" and the server's walking files (DemoGround);
+// false when a file can't be written.
 bool WriteDemoWorlds();
 
 }  // namespace tools

@@ -1,9 +1,10 @@
 // mrv-server [--address A.B.C.D] [--port N] [--accounts FILE] [--motd FILE]
-//            [--world FOLDER]:
+//            [--world FOLDER] [--seed N]:
 // the stand-in game server. Runs until interrupted (SIGINT or SIGTERM) and
 // logs what it receives. With --world it plays the game of the game folder's
-// "Server" files: the characters of the accounts, kept in "characters"
-// beside the accounts file, enter the world there.
+// "Server" files on its three world maps: the characters of the accounts,
+// kept in "characters" beside the accounts file, enter the world there. The
+// seed (1 by default) draws the creatures' wandering.
 // mrv-server --accounts FILE [--world FOLDER] --add-account NAME: adds the
 // account (or gives it a new password) with the password read from standard
 // input, and ends; with --world an account without a character gets one
@@ -35,6 +36,7 @@
 #include "server/GameWorld.h"
 #include "server/LoginService.h"
 #include "server/ServerWorldFiles.h"
+#include "server/WorldTerrain.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ int Usage(const char* program, const std::string& refused) {
   std::fprintf(stderr,
                "mrv-server: %s\n"
                "usage: %s [--address A.B.C.D] [--port N] [--accounts FILE] [--motd FILE]"
-               " [--world FOLDER]\n"
+               " [--world FOLDER] [--seed N]\n"
                "       %s --accounts FILE [--world FOLDER] --add-account NAME"
                "   (the password on standard input)\n",
                refused.c_str(), program, program);
@@ -123,10 +125,12 @@ int main(int argc, char** argv) {
   std::optional<std::string> motdFile;
   std::optional<std::string> newAccount;
   std::optional<std::string> worldFolder;
+  uint32_t seed = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool known = arg == "--address" || arg == "--port" || arg == "--accounts" ||
-                       arg == "--motd" || arg == "--add-account" || arg == "--world";
+                       arg == "--motd" || arg == "--add-account" || arg == "--world" ||
+                       arg == "--seed";
     if (!known) return Usage(argv[0], "unknown argument " + Quoted(arg));
     if (i + 1 >= argc) return Usage(argv[0], arg + " needs a value");
     const std::string value = argv[++i];
@@ -146,6 +150,12 @@ int main(int argc, char** argv) {
       motdFile = value;
     } else if (arg == "--world") {
       worldFolder = value;
+    } else if (arg == "--seed") {
+      char* end = nullptr;
+      const unsigned long long n = std::strtoull(value.c_str(), &end, 10);
+      if (value.empty() || value[0] == '-' || !end || *end || n > 0xFFFFFFFFull)
+        return Usage(argv[0], arg + " " + Quoted(value) + " is not a number from 0 to 4294967295");
+      seed = static_cast<uint32_t>(n);
     } else {
       newAccount = value;
     }
@@ -184,6 +194,19 @@ int main(int argc, char** argv) {
   if (accountsFile.empty())
     std::fprintf(stderr, "mrv-server: no --accounts FILE, so every login is refused\n");
 
+  // The walking's files and maps, read only to serve.
+  std::optional<server_world::Ground> ground;
+  std::optional<server_world::Terrain> terrain;
+  if (world) {
+    std::string error;
+    ground = server_world::ReadGround(&error);
+    if (ground) terrain = server_world::ReadTerrain(*ground, &error);
+    if (!terrain) {
+      std::fprintf(stderr, "mrv-server: %s in %s\n", error.c_str(), worldFolder->c_str());
+      return 1;
+    }
+  }
+
   std::string motd = kDefaultMessageOfTheDay;
   if (motdFile) {
     std::ifstream in(*motdFile, std::ios::binary);
@@ -216,7 +239,8 @@ int main(int argc, char** argv) {
                                     std::chrono::system_clock::now().time_since_epoch())
                                     .count();
     game = std::make_unique<GameWorld>(server, characters, std::move(*world),
-                                       WorldClock::FromWallClock(wallSeconds));
+                                       WorldClock::FromWallClock(wallSeconds), std::move(*ground),
+                                       std::move(*terrain), seed);
     game->Install();
   }
   if (!server.Start()) {

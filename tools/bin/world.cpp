@@ -1,5 +1,7 @@
-// mrv-world [game folder]: writes the demo's three world maps and their tile
-// lists into a game folder (the working directory by default).
+// mrv-world [game folder]: writes the demo's three world maps, their tile
+// lists and the stand-in server's walking files ("Server\\Blocking.txt",
+// "Hazards.txt", "Portals.txt", "Spawns.txt") into a game folder (the
+// working directory by default).
 #include <cstdio>
 
 #include "platform/files/GameFiles.h"

@@ -1,0 +1,361 @@
+// The stand-in server's world over loopback, on a small terrain of its own
+// and the game's milliseconds in the test's hand: steps against walls, the
+// edge and creatures, the 100 ms rule, corrections, the object lists,
+// portals, wandering, the lava's death and the return to the menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <list>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "net/ClientPackets.h"
+#include "net/GamePackets.h"
+#include "net/LoginPackets.h"
+#include "server/AccountStore.h"
+#include "server/CharacterStore.h"
+#include "server/GameServer.h"
+#include "server/GameWorld.h"
+#include "server/LoginService.h"
+#include "tests/server/TestClient.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/TempGameFolder.h"
+#include "tools/DemoServerWorld.h"
+
+namespace {
+
+using server_world::Place;
+using testing_support::Eventually;
+using testing_support::TestClient;
+
+constexpr uint16_t kEast = 3, kSouth = 5, kWest = 7, kNorth = 1;
+// The demo's start, where every character of the tests enters.
+constexpr Place kStart{0, 1590, 1606};
+constexpr uint16_t kSheep = 20001;
+
+Place East(const Place& p, int n = 1) {
+  return {p.world, static_cast<uint16_t>(p.x + n), p.y};
+}
+
+// A client of the tests, logged in with its own account.
+struct Player {
+  TestClient client;
+
+  template <class Record>
+  std::vector<Record> All() {
+    std::vector<Record> out;
+    for (MVNPacket& p : client.Of(Record::kType)) out.push_back(ReadPacket<Record>(p));
+    return out;
+  }
+  // The n-th answer of its type, waited for.
+  template <class Record>
+  Record Answer(size_t n) {
+    EXPECT_TRUE(Eventually([&] { return client.Count(Record::kType) > n; }));
+    const std::vector<Record> all = All<Record>();
+    return all.size() > n ? all[n] : Record{};
+  }
+  // Everything sent before has been handled once this request's answer is here.
+  void Settle() {
+    const size_t n = client.Count(26);
+    client.Send(client_packets::CharacterListRequest{});
+    Answer<login_packets::CharacterList>(n);
+  }
+  Place Step(uint16_t direction) {
+    const size_t n = client.Count(9);
+    client.Send(client_packets::Step{direction});
+    const game_packets::OwnPosition at = Answer<game_packets::OwnPosition>(n);
+    return {at.world, at.x, at.y};
+  }
+  game_packets::ObjectsAround AskObjects() {
+    const size_t n = client.Count(46);
+    client.Send(client_packets::Ready{});
+    return Answer<game_packets::ObjectsAround>(n);
+  }
+  game_packets::EnterWorld Enter(const char* name) {
+    const size_t n = client.Count(13);
+    client.Send(client_packets::EnterGame{name});
+    return Answer<game_packets::EnterWorld>(n);
+  }
+};
+
+std::set<uint32_t> IdsOf(const std::vector<ObjectRecord>& objects) {
+  std::set<uint32_t> ids;
+  for (const ObjectRecord& o : objects) ids.insert(o.id);
+  return ids;
+}
+
+class ServerWalkingTest : public testing::Test {
+ protected:
+  // Starts the world on the ground and terrain the test made.
+  void Open() {
+    world = std::make_unique<GameWorld>(server, characters, demo, 0, ground, terrain, 7);
+    world->SetTimeSource([this] { return nowMs.load(); });
+    log.Attach(server);
+    InstallLoginService(server, "Hello", accounts);
+    world->Install();
+    ASSERT_TRUE(server.Start());
+  }
+  void TearDown() override { server.Stop(); }
+
+  // A player of a new account, logged in and entered with its character.
+  Player& Join(const std::string& name) {
+    Player& p = players.emplace_back();
+    EXPECT_TRUE(accounts.Add(name, "password of " + name));
+    EXPECT_TRUE(characters.Add(GameWorld::StartCharacter(demo, name, name)));
+    EXPECT_TRUE(p.client.Connect(server.Address().port));
+    p.client.Send(client_packets::Login{name, "password of " + name, 7, 0});
+    // The hash is slow in a sanitized build.
+    EXPECT_TRUE(Eventually([&] { return p.client.Count(14) > 0; }, 30000));
+    EXPECT_EQ(p.Enter(name.c_str()).result, 0);
+    return p;
+  }
+  // Past the 100 ms rule.
+  void Later(uint32_t ms = GameWorld::kStepMs) { nowMs += ms; }
+  CharacterRecord Stored(const std::string& name) { return *characters.Find(name); }
+
+  testing_support::TempGameFolder folder;
+  testing_support::ServerLog log;  // before the server: filled until its threads end
+  const server_world::World demo = tools::DemoServerWorld();
+  server_world::Ground ground;
+  server_world::Terrain terrain;
+  std::atomic<uint32_t> nowMs{5000};
+  AccountStore accounts;
+  CharacterStore characters{folder.HostPath("characters")};
+  GameServer server{{"127.0.0.1", 0}};
+  std::unique_ptr<GameWorld> world;
+  std::list<Player> players;  // gone first
+};
+
+TEST_F(ServerWalkingTest, AStepMovesOnlyIntoAFreeCellAndAStepWithin100msIsAnsweredUnchanged) {
+  terrain.Block(East(kStart));
+  ground.spawns = {{kSheep, {0, 1589, 1606}, 0}};  // west of the start, never moving
+  Open();
+  Player& hero = Join("Hero");
+
+  // Into the wall, then at once into the open south: both unchanged, the
+  // second for its haste; 100 ms after the first it moves.
+  EXPECT_EQ(hero.Step(kEast), kStart);
+  Later(GameWorld::kStepMs - 1);
+  EXPECT_EQ(hero.Step(kSouth), kStart);
+  Later(1);
+  const Place south{0, 1590, 1607};
+  EXPECT_EQ(hero.Step(kSouth), south);
+  EXPECT_EQ(Stored("Hero").y, 1607);  // kept with the character
+  Later();
+  EXPECT_EQ(hero.Step(kNorth), kStart);
+  Later();
+  EXPECT_EQ(hero.Step(kWest), kStart);  // the creature holds the cell
+
+  // Another character holds its cell too.
+  Player& other = Join("Other");
+  Later();
+  EXPECT_EQ(other.Step(kSouth), south);
+  Later();
+  EXPECT_EQ(hero.Step(kSouth), kStart);
+
+  // The world's edge: x 0 and 3071 are the last cells.
+  characters.Change("Hero", [](CharacterRecord& c) { c.x = 3071, c.y = 0; });
+  EXPECT_EQ(hero.Enter("Hero").result, 0);
+  for (uint16_t direction : {kEast, uint16_t{2}, kNorth}) {
+    Later();
+    EXPECT_EQ(hero.Step(direction), (Place{0, 3071, 0})) << direction;
+  }
+  Later();
+  EXPECT_EQ(hero.Step(kWest), (Place{0, 3070, 0}));
+}
+
+TEST_F(ServerWalkingTest, APositionTheClientReportsNeverMovesItAndOneThatDiffersGetsTheTrueOne) {
+  Open();
+  Player& hero = Join("Hero");
+  hero.client.Send(client_packets::PositionReport{kEast, 1600, 1600});
+  const game_packets::OwnPosition corrected = hero.Answer<game_packets::OwnPosition>(0);
+  EXPECT_EQ(corrected, (game_packets::OwnPosition{1590, 1606, 0}));
+  hero.client.Send(client_packets::PositionReport{kEast, 1590, 1606});  // true: no answer
+  hero.client.Send(client_packets::TargetOutOfRange{7, 1590, 1606});    // ignored
+  hero.client.Send(client_packets::TimeRequestCompanion{});             // ignored
+  hero.Settle();
+  EXPECT_EQ(hero.client.Count(9), 1u);
+  EXPECT_EQ(Stored("Hero").x, 1590);
+  EXPECT_FALSE(log.All().find("no handler") != std::string::npos) << log.All();
+
+  // 9 answers 9 with where it stands, 45 the server's time of day.
+  hero.client.Send(client_packets::PositionRequest{});
+  EXPECT_EQ(hero.Answer<game_packets::OwnPosition>(1), corrected);
+  hero.client.Send(client_packets::TimeRequest{});
+  const GameTime before = world->Now();
+  const GameTime time = hero.Answer<game_packets::TimeOfDay>(0).time;
+  EXPECT_EQ(time.year, before.year);
+  EXPECT_GE(time.hour * 3600 + time.minute * 60 + time.second,
+            before.hour * 3600 + before.minute * 60 + before.second);
+}
+
+TEST_F(ServerWalkingTest, TheObjectListsHoldWhatIsWithin16TilesAndFollowTheSteps) {
+  ground.spawns = {{kSheep, East(kStart, 16), 0}, {kSheep, East(kStart, 17), 0}};
+  Open();
+  const uint32_t nearSheep = GameWorld::kFirstCreatureId, farSheep = nearSheep + 1;
+  const uint32_t item = GameWorld::kFirstGroundItemId;
+  world->PlaceObject(0, {static_cast<uint16_t>(kStart.x - 16), kStart.y, 1, 1, item, 0, 0, 0});
+  world->PlaceObject(1, {kStart.x, kStart.y, 1, 1, item + 1, 0, 0, 0});  // another world
+  Player& hero = Join("Hero");
+  Player& other = Join("Other");
+  const uint32_t heroId = Stored("Hero").id, otherId = Stored("Other").id;
+
+  // Nothing before the client asks; then all within 16 tiles, itself not.
+  Later();
+  EXPECT_EQ(other.Step(kSouth), (Place{0, 1590, 1607}));
+  hero.Settle();
+  EXPECT_EQ(hero.client.Count(1) + hero.client.Count(16), 0u);
+  const game_packets::ObjectsAround around = hero.AskObjects();
+  EXPECT_EQ(IdsOf(around.objects), (std::set<uint32_t>{nearSheep, item, otherId}));
+  for (const ObjectRecord& o : around.objects) {
+    if (o.id == otherId) {
+      EXPECT_EQ(o, (ObjectRecord{1590, 1607, 10011, 10011, otherId, 0, 0, 0}));
+    }
+  }
+
+  // A step east: the far sheep comes (16), the item goes (11).
+  Later();
+  EXPECT_EQ(hero.Step(kEast), East(kStart));
+  const game_packets::ObjectsInView come = hero.Answer<game_packets::ObjectsInView>(0);
+  EXPECT_EQ(IdsOf(come.objects), std::set<uint32_t>{farSheep});
+  EXPECT_EQ(hero.Answer<game_packets::RemoveObject>(0).id, item);
+  // The other's moves come as 1; its own list has the hero where it is now.
+  const std::vector<ObjectRecord> others = other.AskObjects().objects;
+  EXPECT_EQ(std::count(others.begin(), others.end(),
+                       ObjectRecord{1591, 1606, 10011, 10011, heroId, 0, 0, 0}),
+            1);
+  Later();
+  EXPECT_EQ(other.Step(kNorth), kStart);
+  const game_packets::ObjectMoved moved = hero.Answer<game_packets::ObjectMoved>(0);
+  EXPECT_EQ(moved.object.id, otherId);
+  EXPECT_EQ(moved.object.y, kStart.y);
+  // The other leaves: gone from the hero's view.
+  other.client.Send(client_packets::LeaveGame{});
+  EXPECT_TRUE(Eventually([&] { return hero.client.Count(11) > 1; }));
+  EXPECT_EQ(hero.All<game_packets::RemoveObject>()[1].id, otherId);
+}
+
+TEST_F(ServerWalkingTest, APortalStepTeleportsOnlyAfterTheClientAskedForTheObjectsOfItsEntry) {
+  const Place dungeon{1, 1521, 1518};
+  const Place back{1, 1522, 1518};
+  ground.portals = {{East(kStart), dungeon}, {back, {0, 1590, 1610}}};
+  ground.spawns = {{20011, {1, 1515, 1518}, 0}};
+  Open();
+  Player& hero = Join("Hero");
+
+  // Its client has not asked for the entry's objects: the teleport waits.
+  EXPECT_EQ(hero.Step(kEast), East(kStart));
+  hero.Settle();
+  EXPECT_EQ(hero.client.Count(57), 0u);
+  const game_packets::ObjectsAround town = hero.AskObjects();
+  EXPECT_TRUE(town.objects.empty());
+  const game_packets::Teleport teleport = hero.Answer<game_packets::Teleport>(0);
+  EXPECT_EQ(teleport, (game_packets::Teleport{1521, 1518, 1}));
+  EXPECT_EQ(Stored("Hero").world, 1);
+  // The next list is the dungeon's.
+  EXPECT_EQ(IdsOf(hero.AskObjects().objects), std::set<uint32_t>{GameWorld::kFirstCreatureId});
+
+  // Asked since: the portal teleports at once, after the step's answer.
+  Later();
+  EXPECT_EQ(hero.Step(kEast), back);
+  EXPECT_EQ(hero.Answer<game_packets::Teleport>(1), (game_packets::Teleport{1590, 1610, 0}));
+  hero.Settle();
+  EXPECT_EQ(hero.client.Count(57), 2u);
+}
+
+TEST_F(ServerWalkingTest, CreaturesWanderATileAtATimeEvery1To3SecondsInsideTheirRadius) {
+  const Place home = East(kStart, 4);
+  terrain.Block({0, static_cast<uint16_t>(home.x + 1), home.y});
+  ground.spawns = {{kSheep, home, 2}};
+  Open();
+  Player& hero = Join("Hero");
+  hero.AskObjects();
+  const auto moves = [&] { return hero.All<game_packets::ObjectMoved>(); };
+
+  world->Tick();  // draws its first wait
+  Later(GameWorld::kWanderMinMs - 1);
+  world->Tick();
+  hero.Settle();
+  EXPECT_TRUE(moves().empty());
+  for (uint32_t ms = 0; ms < 60000; ms += GameWorld::kTickMs) {
+    Later(GameWorld::kTickMs);
+    world->Tick();
+  }
+  hero.Settle();
+  const std::vector<game_packets::ObjectMoved> seen = moves();
+  // At least one a 3 s, at most one a second; some draws lead nowhere.
+  EXPECT_GE(seen.size(), 5u);
+  EXPECT_LE(seen.size(), 61u);
+  Place at = home;
+  for (const game_packets::ObjectMoved& m : seen) {
+    EXPECT_EQ(m.object.id, GameWorld::kFirstCreatureId);
+    EXPECT_EQ(m.object.type, kSheep);
+    EXPECT_EQ(std::max(std::abs(m.object.x - at.x), std::abs(m.object.y - at.y)), 1);
+    EXPECT_LE(std::abs(m.object.x - home.x), 2);
+    EXPECT_LE(std::abs(m.object.y - home.y), 2);
+    EXPECT_FALSE(m.object.x == home.x + 1 && m.object.y == home.y);  // the blocked cell
+    at = {0, m.object.x, m.object.y};
+  }
+}
+
+TEST_F(ServerWalkingTest, LavaKillsAndFiveSecondsLaterTheCharacterIsBackAtTheStartInTheMenu) {
+  for (int n = 1; n <= 3; ++n) terrain.SetDamage(East(kStart, n), 30);
+  Open();
+  Player& hero = Join("Hero");
+  for (int n = 1; n <= 3; ++n) {
+    if (n > 1) Later();
+    EXPECT_EQ(hero.Step(kEast), East(kStart, n));
+  }
+  std::vector<uint32_t> hitPoints;
+  EXPECT_TRUE(Eventually([&] { return hero.client.Count(47) == 1; }));
+  for (const auto& hp : hero.All<game_packets::HitPoints>()) hitPoints.push_back(hp.value);
+  EXPECT_EQ(hitPoints, (std::vector<uint32_t>{50, 20, 0}));
+
+  // Dead: steps are answered unchanged, and it lies there for 5 s.
+  Later();
+  EXPECT_EQ(hero.Step(kWest), East(kStart, 3));
+  Later(GameWorld::kDeadMs - GameWorld::kStepMs - 1);
+  world->Tick();
+  hero.Settle();
+  EXPECT_EQ(hero.client.Count(38), 0u);
+  Later(1);
+  world->Tick();
+  EXPECT_EQ(hero.Answer<game_packets::MenuCode>(0).value, 0);
+
+  // Saved at the start with full hit points, out of the game: a step has
+  // no answer until it enters again, there.
+  CharacterStore saved(characters.Path());
+  ASSERT_TRUE(saved.Load());
+  EXPECT_EQ(saved.Find("Hero")->x, kStart.x);
+  EXPECT_EQ(saved.Find("Hero")->hitPoints, 100u);
+  const size_t answers = hero.client.Count(9);
+  hero.client.Send(client_packets::Step{kSouth});
+  hero.Settle();
+  EXPECT_EQ(hero.client.Count(9), answers);
+  const game_packets::EnterWorld entry = hero.Enter("Hero");
+  EXPECT_EQ(entry.x, kStart.x);
+  EXPECT_EQ(entry.hitPoints, 100u);
+}
+
+TEST_F(ServerWalkingTest, ReturnToMenuSavesTheCharacterWhereItStandsForItsNextEntry) {
+  Open();
+  Player& hero = Join("Hero");
+  Player& other = Join("Other");
+  other.AskObjects();
+  EXPECT_EQ(hero.Step(kEast), East(kStart));
+  world->ReturnToMenu(hero.client.Address());
+  EXPECT_EQ(hero.Answer<game_packets::MenuCode>(0).value, 0);
+  // Gone from the others' view.
+  EXPECT_TRUE(Eventually([&] { return other.client.Count(11) == 1; }));
+  EXPECT_EQ(other.All<game_packets::RemoveObject>()[0].id, Stored("Hero").id);
+  CharacterStore saved(characters.Path());
+  ASSERT_TRUE(saved.Load());
+  EXPECT_EQ(saved.Find("Hero")->x, kStart.x + 1);
+  EXPECT_EQ(hero.Enter("Hero").x, kStart.x + 1);
+}
+
+}  // namespace
