@@ -353,8 +353,9 @@ CaseEnd HandleTeleportPacket(MVNPacket& packet) {
   view.ResetMusic();
   // The objects of the last entry or teleport have not arrived.
   if (WorldReadyFlag.load() == 0) return CaseEnd::Timed;
-  TeleportPendingFlag = 1;
+  // Read first: a short packet leaves no teleport waiting for objects never asked for.
   const game_packets::Teleport to = ReadPacket<game_packets::Teleport>(packet);
+  TeleportPendingFlag = 1;
   const int32_t x = Coordinate(to.x), y = Coordinate(to.y);
   const int32_t world = Coordinate(to.world);
   if (!InWorld(x, y) || world < 0 || world > kLastWorld) return EndOnImpossiblePosition();

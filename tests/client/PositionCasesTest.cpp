@@ -497,7 +497,7 @@ TEST_F(PositionCasesTest, ObjectsAroundPutTheViewOnScreenAndAShortListKeepsWhatI
   }
 }
 
-TEST_F(PositionCasesTest, ATeleportBeforeTheObjectsArrivedOnlyResetsTheMusic) {
+TEST_F(PositionCasesTest, ATeleportBeforeTheObjectsArrivedOnlyResetsTheMusicAndAShortOneIsRaised) {
   WorldReadyFlag = 0;
   HandleHex("0039");  // not read: a short one passes too
   Handle(game_packets::Teleport{2000, 2100, 1});
@@ -506,6 +506,19 @@ TEST_F(PositionCasesTest, ATeleportBeforeTheObjectsArrivedOnlyResetsTheMusic) {
   EXPECT_EQ(ThePlayer.x, kHome);
   EXPECT_EQ(TeleportPendingFlag.load(), 0);
   EXPECT_EQ(SentTypes(), std::vector<uint16_t>{});
+
+  // Once ready, a short one is raised and leaves no teleport pending.
+  WorldReadyFlag = 1;
+  bool raised = false;
+  try {
+    HandleHex("0039 07D0");
+  } catch (MVNPacketException* e) {
+    raised = true;
+    delete e;
+  }
+  EXPECT_TRUE(raised);
+  EXPECT_EQ(TeleportPendingFlag.load(), 0);
+  EXPECT_EQ(ThePlayer.x, kHome);
 }
 
 TEST_F(PositionCasesTest, ATeleportRebuildsTheViewAtTheNewPlaceBehindAFadeAndAsksForTheObjects) {
