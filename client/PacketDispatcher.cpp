@@ -7,6 +7,7 @@
 #include "client/ItemCases.h"
 #include "client/PacketTypeStats.h"
 #include "client/PlayerStatCases.h"
+#include "client/PositionCases.h"
 #include "core/ThreadControl.h"
 #include "core/TraceLog.h"
 #include "net/ClientPackets.h"
@@ -57,7 +58,16 @@ void PacketCaseTable::Set(uint16_t type, PacketCase run) {
 const PacketCaseTable& GamePacketCases() {
   // 21 and 48 only count, as does every type not listed.
   static const PacketCaseTable cases{
+      {game_packets::ObjectMoved::kType, &HandleObjectMoved},
+      {game_packets::OwnPosition::kType, &HandleOwnPosition},
       {game_packets::KeepAlive::kType, &AnswerKeepAlive},
+      {game_packets::ObjectsInView::kType, &HandleObjectsInView},
+      {game_packets::ForgetTarget::kType, &HandleForgetTarget},
+      {game_packets::TimeOfDay::kType, &HandleTimeOfDay},
+      {game_packets::ObjectsAround::kType, &HandleObjectListPacket},
+      {game_packets::Lightning::kType, &HandleLightning},
+      {game_packets::Teleport::kType, &HandleTeleportPacket},
+      {game_packets::RepeatObjectRequest::kType, &RepeatObjectRequest},
       {game_packets::EnterWorld::kType, &HandleEnterWorld},
       {game_packets::Backpack::kType, &HandleBackpack},
       {game_packets::Equipment::kType, &HandleEquipment},

@@ -76,6 +76,7 @@ class HandlerFixture : public ::testing::Test {
     TheServerConnection.SetSendTap([this](const MVNPacket& packet) {
       std::lock_guard<std::mutex> lock(mutex_);
       sent_.push_back(packet.GetType());
+      sentBytes_.push_back(packet.Data());
     });
     SetTimedMessageSink([this](const std::string& text, uint32_t colour, uint32_t ms) {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -122,9 +123,15 @@ class HandlerFixture : public ::testing::Test {
     for (uint16_t t : SentTypes()) n += t == type;
     return n;
   }
+  // What the client sent, each packet as the connection was given it.
+  std::vector<std::vector<uint8_t>> SentPackets() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sentBytes_;
+  }
   void ForgetSent() {
     std::lock_guard<std::mutex> lock(mutex_);
     sent_.clear();
+    sentBytes_.clear();
   }
   std::vector<Message> Messages() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -137,6 +144,7 @@ class HandlerFixture : public ::testing::Test {
  private:
   std::mutex mutex_;
   std::vector<uint16_t> sent_;
+  std::vector<std::vector<uint8_t>> sentBytes_;
   std::vector<Message> messages_;
 };
 

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "client/PacketBoxes.h"
+#include "client/PositionView.h"
 #include "client/WalkingHooks.h"
 #include "net/MVNPacket.h"
+#include "tilemap/TileSet.h"
+#include "world/Player.h"
 
 namespace testing_support {
 
@@ -143,6 +146,104 @@ class RecordingWalkingHooks : public WalkingHooks, public CallLog {
   void ClearPendingActions() override { Add("ClearPendingActions"); }
 };
 
+// A view that records every call but the locks, each with the locks it runs
+// under: " [TW]" inside the tile-map and the world lock, " [T]", " [W]", or
+// nothing. A lock out of order (the tile map inside the world lock, a world
+// lock inside the tile map's with a tag other than 0, an unlock of a lock not
+// held) is kept as a fault. The outer lock's tag of every site is kept.
+// Move moves the player's stored position as the tile map's does and
+// returns the step's keypad code.
+class RecordingPositionView : public PositionView, public CallLog {
+ public:
+  void LockTiles(int32_t tag) override {
+    if (world_ > 0) faults_.push_back("tile map locked inside the world lock");
+    if (tiles_++ == 0 && world_ == 0) tags_.push_back(tag);
+  }
+  void UnlockTiles(int32_t) override {
+    if (tiles_-- == 0) faults_.push_back("tile map unlocked while not held");
+  }
+  void LockWorld(int32_t tag) override {
+    if (tiles_ > 0 && world_ == 0 && tag != 0) faults_.push_back("world tag inside the tile map");
+    if (world_++ == 0 && tiles_ == 0) tags_.push_back(tag);
+  }
+  void UnlockWorld(int32_t) override {
+    if (world_-- == 0) faults_.push_back("world unlocked while not held");
+  }
+
+  int32_t Move(int32_t x, int32_t y) override {
+    Call("Move " + Str(x) + " " + Str(y));
+    const int32_t code = TileSet::DirectionCode(x - ThePlayer.x, y - ThePlayer.y);
+    ThePlayer.x = static_cast<int16_t>(x);
+    ThePlayer.y = static_cast<int16_t>(y);
+    return code;
+  }
+  void Teleport(int32_t x, int32_t y, int32_t world, int32_t fade) override {
+    Call("Teleport " + Str(x) + " " + Str(y) + " " + Str(world) + " " + Str(fade));
+  }
+  void SwapViewSurfaces() override { Call("SwapViewSurfaces"); }
+  void SetRedrawFlag() override { Call("SetRedrawFlag"); }
+  void StartFadeIn() override { Call("StartFadeIn"); }
+  void AddObject(int32_t id, uint16_t type, int32_t x, int32_t y, int8_t light, uint8_t kind,
+                 int32_t ownerId, uint8_t status) override {
+    Call("AddObject " + Str(id) + " " + Str(type) + " " + Str(x) + " " + Str(y) + " " + Str(light) +
+         " " + Str(kind) + " " + Str(ownerId) + " " + Str(status));
+  }
+  void MoveObject(int32_t id, int32_t x, int32_t y, int8_t status, uint16_t type, int8_t light,
+                  uint8_t kind) override {
+    Call("MoveObject " + Str(id) + " " + Str(x) + " " + Str(y) + " " + Str(status) + " " +
+         Str(type) + " " + Str(light) + " " + Str(kind));
+  }
+  void ScrollView(int8_t dx, int8_t dy) override { Call("ScrollView " + Str(dx) + " " + Str(dy)); }
+  void SpawnFixedObjects() override { Call("SpawnFixedObjects"); }
+  void RemoveAll() override { Call("RemoveAll"); }
+  void SelectPlayerDrawing(int32_t unused) override { Call("SelectPlayerDrawing " + Str(unused)); }
+  void SetObjectTextOffset(int32_t id, int16_t offset) override {
+    Call("SetObjectTextOffset " + Str(id) + " " + Str(offset));
+  }
+  void SetFacing(uint8_t facing) override { Call("SetFacing " + Str(facing)); }
+  void SelectMusic(int32_t play) override { Call("SelectMusic " + Str(play)); }
+  void ResumeMusic() override { Call("ResumeMusic"); }
+  void ResetMusic() override { Call("ResetMusic"); }
+  void FadeOut() override { Call("FadeOut"); }
+  void UpdateLight(int32_t apply, int32_t force, int32_t evenWhenBusy, std::string_view,
+                   int32_t scale) override {
+    Call("UpdateLight " + Str(apply) + " " + Str(force) + " " + Str(evenWhenBusy) + " " +
+         Str(scale));
+  }
+  void SetSoundVolume(size_t sound, int32_t volume) override {
+    Call("SetSoundVolume " + Str(sound) + " " + Str(volume));
+  }
+  void PlaySound(size_t sound) override { Call("PlaySound " + Str(sound)); }
+
+  std::vector<std::string> Faults() const {
+    std::vector<std::string> all = faults_;
+    if (tiles_ != 0 || world_ != 0) all.push_back("a lock still held");
+    return all;
+  }
+  // The outer tag of each lock site, in the order taken.
+  const std::vector<int32_t>& SiteTags() const { return tags_; }
+
+ private:
+  template <class T>
+  static std::string Str(T v) {
+    return std::to_string(static_cast<int64_t>(v));
+  }
+  void Call(std::string call) {
+    if (tiles_ > 0 && world_ > 0)
+      call += " [TW]";
+    else if (tiles_ > 0)
+      call += " [T]";
+    else if (world_ > 0)
+      call += " [W]";
+    Add(std::move(call));
+  }
+
+  int tiles_ = 0;
+  int world_ = 0;
+  std::vector<std::string> faults_;
+  std::vector<int32_t> tags_;
+};
+
 // Installs a seam for the length of a scope.
 template <class Seam, void (*Install)(Seam*)>
 class ScopedSeam {
@@ -154,5 +255,6 @@ class ScopedSeam {
 };
 using ScopedPacketBoxes = ScopedSeam<PacketBoxes, &SetPacketBoxes>;
 using ScopedWalkingHooks = ScopedSeam<WalkingHooks, &SetWalkingHooks>;
+using ScopedPositionView = ScopedSeam<PositionView, &SetPositionView>;
 
 }  // namespace testing_support

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// The position, object-list and teleport cases' one way to the tile map, the
+// world list, the music, the palette fade, the daylight and the global
+// sounds. This default uses the game's own (TheTileSet, TheVisualObjectList,
+// TheMusicPlayer, ThePaletteFader, TheGameClock, GameSoundTable); tests
+// install one that records the calls with the locks they run under.
+class PositionView {
+ public:
+  virtual ~PositionView() = default;
+
+  // The tile-map lock and the world lock, each with its site's tag.
+  virtual void LockTiles(int32_t tag);
+  virtual void UnlockTiles(int32_t tag);
+  virtual void LockWorld(int32_t tag);
+  virtual void UnlockWorld(int32_t tag);
+
+  // The tile map: a one-tile scroll to (x, y), moving the player's stored
+  // position with it, and the step's keypad code; a rebuild around a place;
+  // the hand-over of the composed view; a redraw of the presented one; the
+  // fade-in of the next swap.
+  virtual int32_t Move(int32_t x, int32_t y);
+  virtual void Teleport(int32_t x, int32_t y, int32_t world, int32_t fade);
+  virtual void SwapViewSurfaces();
+  virtual void SetRedrawFlag();
+  virtual void StartFadeIn();
+
+  // The world list.
+  virtual void AddObject(int32_t id, uint16_t type, int32_t x, int32_t y, int8_t light,
+                         uint8_t kind, int32_t ownerId, uint8_t status);
+  virtual void MoveObject(int32_t id, int32_t x, int32_t y, int8_t status, uint16_t type,
+                          int8_t light, uint8_t kind);
+  virtual void ScrollView(int8_t dx, int8_t dy);
+  virtual void SpawnFixedObjects();
+  virtual void RemoveAll();
+  virtual void SelectPlayerDrawing(int32_t unused);
+  virtual void SetObjectTextOffset(int32_t id, int16_t offset);
+  // The facing of the view's last move, which the own figure takes.
+  virtual void SetFacing(uint8_t facing);
+
+  virtual void SelectMusic(int32_t play);
+  virtual void ResumeMusic();
+  virtual void ResetMusic();
+  virtual void FadeOut();
+  virtual void UpdateLight(int32_t apply, int32_t force, int32_t evenWhenBusy,
+                           std::string_view label, int32_t scale);
+
+  // An entry of GameSoundTable.
+  virtual void SetSoundVolume(size_t sound, int32_t volume);
+  virtual void PlaySound(size_t sound);
+};
+
+// The view in force; null installs the default again. The installed object
+// must outlive its use.
+PositionView& ThePositionView();
+void SetPositionView(PositionView* view);
