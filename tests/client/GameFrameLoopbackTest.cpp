@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "client/GameState.h"
+#include "client/MaintenanceThread.h"
 #include "client/TimedMessageList.h"
 #include "core/LanguageText.h"
 #include "core/ScopedLock.h"
@@ -73,9 +75,21 @@ class GameFrameLoopbackTest : public testing_support::GameStartFixture {
   }
 
   bool Ended() { return winMain_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
-  // The clock moved on in steps, each once every thread waits, until `done`.
-  bool Until(const std::function<bool()>& done, uint32_t stepMs = kStepMs) {
-    return clock_->AdvanceUntil(done, stepMs, 60000);
+  // The clock moved on in steps, each once every thread waits, until `done`;
+  // each step also lets `paceUs` of real time pass, for the work that waits
+  // on no clock (the server's password check, datagrams on their way).
+  bool Until(const std::function<bool()>& done, uint32_t stepMs = kStepMs, uint32_t paceUs = 200) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      if (!clock_->AllSleepersParked()) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        continue;
+      }
+      clock_->Advance(stepMs);
+      std::this_thread::sleep_for(std::chrono::microseconds(paceUs));
+    }
+    return true;
   }
   // The frame presented once `count` more have been since the call.
   std::optional<platform::PresentedFrame> FrameAfter(uint64_t count = 2) {
@@ -115,7 +129,7 @@ TEST_F(GameFrameLoopbackTest, LevelSpeechNetworkIconAndTheLostConnectionShowInTh
   StartWinMain("RunMorvane");
   // In the world: the entry asked for the objects around, whose list's
   // handler is not the frame's; the test lets the frames begin.
-  ASSERT_TRUE(Until([] { return ObjectListRequestFlag.load() == 1; }));
+  ASSERT_TRUE(Until([] { return ObjectListRequestFlag.load() == 1; }, kStepMs, 2000));
   MouseDevice::SetPosition(40, 40);  // the cursor off the parts looked at
   WorldReadyFlag = 1;
   // As the answer to the position request would: no step is outstanding, so
@@ -143,7 +157,7 @@ TEST_F(GameFrameLoopbackTest, LevelSpeechNetworkIconAndTheLostConnectionShowInTh
   ASSERT_TRUE(Until([&] { return platform::NowMs() - levelAt >= 5000; }));
   EXPECT_EQ(LevelUpFlag.load(), 1);
   ASSERT_TRUE(Until([] { return LevelUpFlag.load() == 0; }));
-  EXPECT_LE(platform::NowMs() - levelAt, 5000u + 20u + kStepMs);
+  EXPECT_LE(platform::NowMs() - levelAt, 5000u + 2 * MaintenanceLoop::kPassMs + kStepMs);
   frame = FrameAfter();
   ASSERT_TRUE(frame);
   EXPECT_EQ(Changed(*plain, *frame, kLevelUpArea), 0u);
