@@ -424,8 +424,6 @@ bool DrawingThreadRunner::Join(uint32_t realTimeoutMs) {
   if (!thread_.Join(realTimeoutMs)) return false;
   platform::Thread* self = &thread_;
   DrawingThreadHandle.compare_exchange_strong(self, nullptr);
-  // Ended: a later start in the same process makes it anew at its entry.
-  created_ = false;
   return true;
 }
 
