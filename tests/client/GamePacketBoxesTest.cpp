@@ -10,6 +10,7 @@
 #include "boxes/SkillBox.h"
 #include "boxes/SpellbookBox.h"
 #include "boxes/TextPageBox.h"
+#include "boxes/TradeBox.h"
 #include "client/GamePacketBoxes.h"
 #include "client/PacketBoxes.h"
 #include "graphics/text/TextFont.h"
@@ -154,6 +155,35 @@ TEST(GamePacketBoxesTest, TheSkillAndSpellOperationsReachTheirBoxes) {
   TheMouseButtons.Reset();
   QuickCastSpell.Clear();
   ThePlayer.mana = ThePlayer.maxMana = 0;
+  SetPacketBoxes(nullptr);
+}
+
+// The merchant's offers open one trade box, in the offer's mode; an offer
+// while it is open changes nothing.
+TEST(GamePacketBoxesTest, MerchantOffersOpenOneTradeBoxInTheirMode) {
+  testing_support::InstantClock clock;
+  InstallGamePacketBoxes();
+  PacketBoxes& boxes = ThePacketBoxes();
+  boxes.OpenTradeOffer(game_packets::MerchantOffer{100, {{101, 0, 40, 1, "Rope"}}});
+  auto* buy = static_cast<TradeBox*>(FindUnlocked(BoxIdTrade));
+  ASSERT_NE(buy, nullptr);
+  EXPECT_EQ(buy->GetMode(), TradeBox::kBuy);
+  EXPECT_EQ(buy->Money(), 100);
+  boxes.OpenTradeOffer(game_packets::PurchaseOffer{7, {{0x00012345, 0, 20, "Lamp"}}});
+  boxes.OpenTradeOffer(game_packets::MerchantOffer{9, {}});
+  EXPECT_EQ(BoxManager::OpenBoxes(), std::vector<GameBox*>{buy});
+  EXPECT_EQ(buy->List().RowCount(), 1u);
+  EXPECT_EQ(buy->Money(), 100);
+
+  BoxManager::RemoveBox(buy, 1);
+  boxes.OpenTradeOffer(game_packets::PurchaseOffer{7, {{0x00012345, 0, 20, "Lamp"}}});
+  auto* sell = static_cast<TradeBox*>(FindUnlocked(BoxIdTrade));
+  ASSERT_NE(sell, nullptr);
+  EXPECT_EQ(sell->GetMode(), TradeBox::kSell);
+  ASSERT_EQ(sell->List().RowCount(), 1u);
+  EXPECT_EQ(reinterpret_cast<const TradeRow*>(sell->List().GetItemData(0, 0))->itemId, 0x00012345u);
+
+  for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
   SetPacketBoxes(nullptr);
 }
 
