@@ -32,6 +32,26 @@ void GamePacketBoxes::OpenTradeOffer(const game_packets::PurchaseOffer& offer) {
   (void)TradeBox::OpenOffer(offer);
 }
 
+void GamePacketBoxes::AddChatMessage(const std::string& name, const std::string& line) {
+  ChatterUI::GetInstance()->AddMessage(name, line);
+}
+
+std::string GamePacketBoxes::CurrentChatChannel() {
+  return ChatterUI::GetInstance()->GetCurrentChannel();
+}
+
+void GamePacketBoxes::SetChatUsers(const std::vector<game_packets::NamedFlag>& users) {
+  ChatterUI::GetInstance()->SetUserList(users);
+}
+
+void GamePacketBoxes::SetChatChannels(const std::vector<game_packets::NamedFlag>& channels) {
+  ChatterUI::GetInstance()->SetChannelList(channels);
+}
+
+bool GamePacketBoxes::IsChatIgnored(const std::string& name) {
+  return ChatterUI::GetInstance()->IsIgnored(name);
+}
+
 void GamePacketBoxes::UpdateCharacterStats() {
   CharacterUI::GetInstance()->UpdateStats();
 }

@@ -16,6 +16,14 @@ class GamePacketBoxes : public PacketBoxes {
   void OpenTradeOffer(const game_packets::MerchantOffer& offer) override;
   void OpenTradeOffer(const game_packets::PurchaseOffer& offer) override;
 
+  // The chat box, built on the first (which loads the account's chat
+  // settings).
+  void AddChatMessage(const std::string& name, const std::string& line) override;
+  std::string CurrentChatChannel() override;
+  void SetChatUsers(const std::vector<game_packets::NamedFlag>& users) override;
+  void SetChatChannels(const std::vector<game_packets::NamedFlag>& channels) override;
+  bool IsChatIgnored(const std::string& name) override;
+
   // The character sheet, built hidden on the first.
   void UpdateCharacterStats() override;
   void UpdateCharacterSkills() override;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "boxes/CharacterUI.h"
+#include "boxes/ChatterUI.h"
 #include "boxes/GroupPlayUI.h"
 #include "boxes/InventoryUI.h"
 #include "boxes/QuickCastSpell.h"
@@ -22,6 +23,8 @@
 #include "ui/BoxIds.h"
 #include "ui/BoxManager.h"
 #include "ui/GameArt.h"
+#include "ui/widgets/ListUI.h"
+#include "ui/widgets/StaticTextUI.h"
 #include "world/Player.h"
 
 namespace {
@@ -80,6 +83,44 @@ TEST_F(GameBoxesSeam, TheGroupPacketsReachTheHiddenGroupBox) {
 
   boxes_.GroupJoinRequest(0x77, "Aldo");
   EXPECT_TRUE(box.JoinPopup()->IsVisible());
+  EXPECT_TRUE(SentBytes().empty());
+}
+
+const TextObject& ChatCell(ListUI* list, int column, int row) {
+  return *static_cast<StaticTextUI*>(list->CellAt(column, row))->GetTextObject();
+}
+
+TEST_F(GameBoxesSeam, TheChatOperationsReachTheChatBoxAndAskItsIgnoreSet) {
+  ChatterUI& chat = Chat();
+  boxes_.SetChatChannels({{"General", 1}, {"Trade", 0}});
+  ASSERT_EQ(chat.ChannelList()->RowCount(), 2);
+  EXPECT_EQ(ChatCell(chat.ChannelList(), 0, 1).GetText(), "Trade");
+  EXPECT_EQ(boxes_.CurrentChatChannel(), "");
+  chat.ChannelList()->OnClickAt(150, 90);
+  EXPECT_EQ(boxes_.CurrentChatChannel(), "General");
+  ClearSent();  // the click asked for the channel's users
+
+  boxes_.SetChatUsers({{"Aldo", 1}, {"Bob", 0}});
+  ASSERT_EQ(chat.UserList()->RowCount(), 2);
+  EXPECT_EQ(ChatCell(chat.UserList(), 0, 0).GetText(), "Aldo");
+  EXPECT_EQ(ChatCell(chat.UserList(), 0, 1).GetColor(), ChatterUI::kGrey);
+
+  chat.Ignored().insert("bob");
+  struct Case {
+    const char* name;
+    bool ignored;
+  };
+  for (const Case& c : {Case{"bob", true}, Case{"BOB", true}, Case{"Bo", false}, Case{"", false},
+                        Case{"Aldo", false}}) {
+    SCOPED_TRACE(c.name);
+    const int before = chat.ChatLines()->RowCount();
+    EXPECT_EQ(boxes_.IsChatIgnored(c.name), c.ignored);
+    boxes_.AddChatMessage(c.name, std::string("line of ") + c.name);
+    ASSERT_EQ(chat.ChatLines()->RowCount(), before + (c.ignored ? 0 : 1));
+    if (!c.ignored) {
+      EXPECT_EQ(ChatCell(chat.ChatLines(), 0, before).GetText(), std::string("line of ") + c.name);
+    }
+  }
   EXPECT_TRUE(SentBytes().empty());
 }
 
