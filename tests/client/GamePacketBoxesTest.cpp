@@ -14,9 +14,11 @@
 #include "boxes/TradeBox.h"
 #include "client/GamePacketBoxes.h"
 #include "client/PacketBoxes.h"
+#include "client/PacketDispatcher.h"
 #include "graphics/text/TextFont.h"
 #include "graphics/text/TextObject.h"
 #include "input/MouseButtons.h"
+#include "net/PacketCodec.h"
 #include "tests/boxes/InventoryFixture.h"
 #include "tests/boxes/PlayerBoxesFixture.h"
 #include "tests/support/InstantClock.h"
@@ -225,6 +227,51 @@ TEST(GamePacketBoxesTest, MerchantOffersOpenOneTradeBoxInTheirMode) {
   EXPECT_EQ(reinterpret_cast<const TradeRow*>(sell->List().GetItemData(0, 0))->itemId, 0x00012345u);
 
   for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
+  SetPacketBoxes(nullptr);
+}
+
+// A 39 from the server, dispatched as the packet thread does: an open use box
+// reads it, a box of any mode shows again, and none opens without one.
+TEST_F(GameBoxesSeam, ASkillListFillsAnOpenUseBoxAndShowsABoxOfAnyMode) {
+  testing_support::InstantClock clock;  // an opening's sound waits on the clock
+  SetPacketBoxes(&boxes_);
+  const game_packets::SkillList list{{{1, 0, 12, "Swimming"}, {2, 1, 20, "First Aid"}}};
+  struct Case {
+    const char* name;
+    int32_t mode;  // 0: no box open
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"use", SkillBox::kUse, {"Swimming", "First Aid"}},
+      {"train", SkillBox::kTrain, {"Climb"}},
+      {"learn", SkillBox::kLearn, {"Herbalism"}},
+      {"none", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.mode == SkillBox::kUse) BoxManager::OpenBox(new SkillBox(SkillBox::kUse));
+    if (c.mode == SkillBox::kTrain)
+      SkillBox::OpenOffer(game_packets::TrainerSkills{2, {{0, 7, 5, 6, 10, "Climb"}}});
+    if (c.mode == SkillBox::kLearn)
+      SkillBox::OpenOffer(game_packets::SkillsToLearn{1, {{0, 5, 50, "Herbalism"}}});
+    if (auto* open = static_cast<SkillBox*>(FindUnlocked(BoxIdSkill))) open->Hide();
+
+    MVNPacket packet = BuildPacket(list);
+    HandlePacket(packet);
+    auto* box = static_cast<SkillBox*>(FindUnlocked(BoxIdSkill));
+    if (c.mode == 0) {
+      EXPECT_EQ(box, nullptr);
+      continue;
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetMode(), c.mode);
+    EXPECT_FALSE(box->IsHidden());
+    std::vector<std::string> rows;
+    for (uint32_t r = 0; r < box->List().RowCount(); ++r)
+      rows.push_back(box->List().GetItem(r, 0)->text);
+    EXPECT_EQ(rows, c.rows);
+    BoxManager::RemoveBox(box, 1);
+  }
   SetPacketBoxes(nullptr);
 }
 
