@@ -22,6 +22,7 @@
 #include "server/CharacterStore.h"
 #include "tests/client/ClientFixture.h"
 #include "tests/client/HandlerFixture.h"
+#include "tests/client/ScreenKeys.h"
 #include "tests/server/ServerProgram.h"
 #include "tools/DemoServerWorld.h"
 #include "tools/DemoWorld.h"
@@ -75,8 +76,9 @@ class EnterWorldLoopback : public testing_support::ClientFixture {
     key.WriteProfileInt("MusicVolume", 10);
     key.Close();
   }
-  // The client started and logged in; its game loop plays the account's
-  // first character (26, then 13) and the server's answer enters the world.
+  // The client started and logged in; Enter on the screens plays the
+  // account's first character (26, then 13) and the server's answer enters
+  // the world.
   void StartAndEnter() {
     TheVisualObjectList.playerObject.type = 0;
     TheVisualObjectList.playerDrawing = -1;
@@ -86,7 +88,7 @@ class EnterWorldLoopback : public testing_support::ClientFixture {
     StartWinMain("RunMorvane");
     ASSERT_TRUE(Eventually([&] { return LinesOf(loggedIn) > runs; }));
     // Set last of the entry, as it asks for the objects around.
-    ASSERT_TRUE(Eventually([] { return ObjectListRequestFlag.load() == 1; }));
+    ASSERT_TRUE(testing_support::TypeEnterUntil([] { return ObjectListRequestFlag.load() == 1; }));
     EXPECT_EQ(InGameFlag.load(), 1);
   }
   // The debugger output's lines that are the text.

@@ -86,12 +86,11 @@ TEST_F(QuitRoutineTest, AfterAWholeStartEveryStepRunsOnceInOrderAndTheServerHear
   EXPECT_EQ(WinMainResult(), 1);
   TheThreadControl.Quit();  // a second quit does nothing
 
-  // Every step but two: the music and the cursor table come with the login
-  // screens, which register theirs.
+  // Every step but the music's, which the music player registers once it
+  // plays; the login screens' cursor table registers its own.
   std::vector<Step> all;
   for (int s = 0; s < static_cast<int>(Step::Count); ++s)
-    if (s != static_cast<int>(Step::StopMusic) && s != static_cast<int>(Step::FreeCursorImages))
-      all.push_back(static_cast<Step>(s));
+    if (s != static_cast<int>(Step::StopMusic)) all.push_back(static_cast<Step>(s));
   EXPECT_EQ(QuitSteps(), all);
   ASSERT_TRUE(Eventually([this] { return server_.Leaves() == 1; }));
   const std::string text = trace.Text();
