@@ -11,6 +11,8 @@
 #include "net/ClientPackets.h"
 #include "platform/video/VideoPalette.h"
 #include "tests/client/LoginScreensFixture.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/SourcePath.h"
 #include "world/VisualObjectList.h"
 
 namespace {
@@ -367,6 +369,70 @@ TEST_F(CharacterListTest, AReturnToTheMenuStartsAtTheMenusFade) {
   EXPECT_TRUE(screens_.FadeDone());
   EXPECT_EQ(screens_.Brightness(), 0);
   EXPECT_TRUE(MenuPicture.IsLoaded());
+}
+
+}  // namespace
+
+namespace {
+
+using testing_support::LoginScreensFixture;
+
+// Each screen as the player sees it at full brightness.
+class LoginScreensGoldenTest : public LoginScreensFixture {
+ protected:
+  platform::PngImage Frame() {
+    platform::PngImage image;
+    image.width = 640;
+    image.height = 480;
+    image.pixels = BackSurface.Get()->CopyPixels();
+    image.palette = DisplayPalette();
+    return image;
+  }
+  void ExpectGolden(const char* name) {
+    EXPECT_GE(screens_.Brightness(), 100);
+    EXPECT_TRUE(testing_support::MatchesGolden(
+        (testing_support::SourceFolderOf(__FILE__) / "golden" / name).string(), Frame()));
+  }
+  // A text's white pixels in the box (x, y) to (x + w, y + h).
+  int WhiteIn(int x, int y, int w, int h) {
+    const std::vector<uint8_t> px = BackSurface.Get()->CopyPixels();
+    const auto palette = DisplayPalette();
+    int n = 0;
+    for (int row = y; row < y + h; ++row)
+      for (int col = x; col < x + w; ++col) {
+        const platform::PaletteEntry& e = palette[px[size_t(row) * 640 + size_t(col)]];
+        n += e.red == 255 && e.green == 255 && e.blue == 255;
+      }
+    return n;
+  }
+};
+
+TEST_F(LoginScreensGoldenTest, TheMenuTheListTheDeleteQuestionAndTheErrorBox) {
+  screens_.SetUp();
+  ShowMenu();
+  ExpectGolden("screens_menu.png");
+
+  LastKey = 13;
+  ASSERT_TRUE(screens_.Pass());
+  DeliverList({{"Cy", 3, 12}, {"Ada", 2, 9}});
+  ASSERT_TRUE(screens_.Pass());
+  ASSERT_TRUE(screens_.Pass());
+  ExpectGolden("screens_list.png");
+  // The selected character's level, left to right from (480, 400).
+  EXPECT_GT(WhiteIn(480, 400, 120, 30), 0);
+  EXPECT_EQ(WhiteIn(400, 400, 80, 30), 0);
+
+  LastKey = K(7);
+  ASSERT_TRUE(screens_.Pass());
+  ASSERT_TRUE(screens_.Pass());
+  ExpectGolden("screens_delete.png");
+
+  ScreenMode = kScreenMenu;
+  DeliverList({});
+  ASSERT_TRUE(screens_.Pass());
+  ASSERT_TRUE(screens_.Pass());
+  ASSERT_EQ(ScreenMode.load(), kScreenError);
+  ExpectGolden("screens_error.png");
 }
 
 }  // namespace
