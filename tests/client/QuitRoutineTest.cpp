@@ -16,6 +16,7 @@
 #include "client/NetworkReceive.h"
 #include "core/TraceLog.h"
 #include "graphics/text/FontHandler.h"
+#include "input/Cursor.h"
 #include "net/ServerConnection.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/threads/Thread.h"
@@ -82,15 +83,15 @@ class QuitRoutineTest : public GameStartFixture {
 TEST_F(QuitRoutineTest, AfterAWholeStartEveryStepRunsOnceInOrderAndTheServerHearsOneLeave) {
   TraceCapture trace;
   StartRecorded();
+  // Once the login screens have made their cursor table.
+  ASSERT_TRUE(Eventually([] { return CursorImageIndex.load() == ArrowCursorBase + 9; }));
   PostMessage(MainWindow(), WM_CLOSE, 0, 0);
   EXPECT_EQ(WinMainResult(), 1);
   TheThreadControl.Quit();  // a second quit does nothing
 
-  // Every step but the music's, which the music player registers once it
-  // plays; the login screens' cursor table registers its own.
+  // Every step: the music and the cursor table came with the login screens.
   std::vector<Step> all;
-  for (int s = 0; s < static_cast<int>(Step::Count); ++s)
-    if (s != static_cast<int>(Step::StopMusic)) all.push_back(static_cast<Step>(s));
+  for (int s = 0; s < static_cast<int>(Step::Count); ++s) all.push_back(static_cast<Step>(s));
   EXPECT_EQ(QuitSteps(), all);
   ASSERT_TRUE(Eventually([this] { return server_.Leaves() == 1; }));
   const std::string text = trace.Text();
