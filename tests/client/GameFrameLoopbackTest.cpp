@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "client/GameState.h"
+#include "client/LoginScreens.h"
 #include "client/MaintenanceThread.h"
 #include "client/TimedMessageList.h"
 #include "core/LanguageText.h"
@@ -127,14 +128,24 @@ TEST_F(GameFrameLoopbackTest, LevelSpeechNetworkIconAndTheLostConnectionShowInTh
   ASSERT_TRUE(server_.Start());
   platform::SetDialogScript(LoginServer::LogInScript());
   StartWinMain("RunMorvane");
-  // In the world: the entry asked for the objects around, whose list's
-  // handler is not the frame's; the test lets the frames begin.
-  ASSERT_TRUE(Until([] { return ObjectListRequestFlag.load() == 1; }, kStepMs, 2000));
+  // Enter past the splash, the title, the menu and the character list, typed
+  // whenever the screens took the last key, until the server's list of the
+  // objects around puts the world on screen.
+  auto typed = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  ASSERT_TRUE(Until(
+      [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (LastKey.load() == 0 && now - typed > std::chrono::milliseconds(50)) {
+          typed = now;
+          platform::PostMessage(platform::MainWindow(), platform::WM_CHAR, 13, 0);
+        }
+        return WorldReadyFlag.load() == 1;
+      },
+      kStepMs, 2000));
   MouseDevice::SetPosition(40, 40);  // the cursor off the parts looked at
-  WorldReadyFlag = 1;
-  // As the answer to the position request would: no step is outstanding, so
+  // The server answers the position request, so no step is outstanding and
   // no time-out raises the icon.
-  MayMoveFlag = 1;
+  ASSERT_TRUE(Until([] { return MayMoveFlag.load() == 1; }));
   const std::optional<platform::PresentedFrame> plain = FrameAfter(3);
   ASSERT_TRUE(plain);
 
