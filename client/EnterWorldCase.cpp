@@ -67,14 +67,7 @@ void StoreEntry(const game_packets::EnterWorld& entry) {
     ThePlayer.hitPoints = static_cast<int32_t>(entry.hitPoints);
     ThePlayer.maxHitPoints = static_cast<int32_t>(entry.maxHitPoints);
   }
-  const GameTime& t = entry.time;
-  TheGameClock.second = t.second;
-  TheGameClock.minute = t.minute;
-  TheGameClock.hour = t.hour;
-  TheGameClock.day = t.dayOfWeek;
-  TheGameClock.week = t.week;
-  TheGameClock.month = t.month;
-  TheGameClock.year = t.year;
+  TheGameClock.SetTime(entry.time);
 }
 
 void FaceTheRebuiltView(int32_t tag) {

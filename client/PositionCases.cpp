@@ -414,14 +414,7 @@ CaseEnd HandleForgetTarget(MVNPacket&) {
 }
 
 CaseEnd HandleTimeOfDay(MVNPacket& packet) {
-  const GameTime t = ReadPacket<game_packets::TimeOfDay>(packet).time;
-  TheGameClock.second = t.second;
-  TheGameClock.minute = t.minute;
-  TheGameClock.hour = t.hour;
-  TheGameClock.day = t.dayOfWeek;
-  TheGameClock.week = t.week;
-  TheGameClock.month = t.month;
-  TheGameClock.year = t.year;
+  TheGameClock.SetTime(ReadPacket<game_packets::TimeOfDay>(packet).time);
   return CaseEnd::Timed;
 }
 

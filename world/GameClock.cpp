@@ -10,6 +10,7 @@
 #include "graphics/HelpScreen.h"
 #include "graphics/PaletteFader.h"
 #include "graphics/ScalePalette.h"
+#include "net/PacketFields.h"
 #include "world/Player.h"
 #include "world/WorldTileMap.h"
 
@@ -61,6 +62,16 @@ bool Advance(std::atomic<int32_t>& field, int32_t limit) {
 GameClock::GameClock(PaletteFader& fader, WorldTileMap& tiles) : fader_(fader), tiles_(tiles) {}
 
 GameClock::GameClock() : GameClock(ThePaletteFader, WorldTileMap::Standard()) {}
+
+void GameClock::SetTime(const GameTime& t) {
+  second = t.second;
+  minute = t.minute;
+  hour = t.hour;
+  day = t.dayOfWeek;
+  week = t.week;
+  month = t.month;
+  year = t.year;
+}
 
 void GameClock::Tick() {
   if (!Advance(second, 60) || !Advance(minute, 60) || !Advance(hour, 24) || !Advance(day, 7) ||

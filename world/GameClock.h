@@ -8,6 +8,7 @@
 #include "platform/threads/RecursiveLock.h"
 
 class PaletteFader;
+struct GameTime;
 class WorldTileMap;
 
 // The in-game time of day and the daylight it gives: the whole palette is
@@ -32,6 +33,8 @@ class GameClock {
   // One in-game second. A field at or past its limit carries, so a value
   // from the server past its range cannot freeze the clock.
   void Tick();
+  // The time the server sent.
+  void SetTime(const GameTime& t);
 
   // Recomputes the percentages and re-tints the game palette, which goes to
   // the display at once when `apply` is set. Nothing happens while the
