@@ -128,39 +128,53 @@ void ForgetTarget(int32_t id) {
   CurrentTarget.Forget();
 }
 
-// The view built anew around (x, y) of `world` after a jump; (dx, dy) is
-// the jump, by which the objects in view shift.
-void RebuildView(int32_t x, int32_t y, int32_t world, int32_t dx, int32_t dy) {
+void StorePosition(int32_t x, int32_t y, int32_t world, int32_t tag) {
+  const WorldLock objects(tag);
+  ThePlayer.x = static_cast<int16_t>(x);
+  ThePlayer.y = static_cast<int16_t>(y);
+  ThePlayer.world = static_cast<int16_t>(world);
+}
+
+// The lock sites of one placement of the view.
+struct PlacementTags {
+  int32_t spawn, teleport, scroll;
+};
+
+// The view placed at (x, y) of `world`, the objects in it shifted by
+// (dx, dy). The fixed objects reach the tile map's occlusion, so each call
+// takes the tile map's lock before the world lock.
+void PlaceView(int32_t x, int32_t y, int32_t world, int32_t teleport, int8_t dx, int8_t dy,
+               const PlacementTags& tags) {
   PositionView& view = ThePositionView();
-  {
-    const WorldLock objects(kRebuildStoreTag);
-    ThePlayer.x = static_cast<int16_t>(x);
-    ThePlayer.y = static_cast<int16_t>(y);
-    ThePlayer.world = static_cast<int16_t>(world);
-  }
-  TeleportPendingFlag = 0;
   ScrollFramesLeft = 0;
   ObjectScrollOffsetFlag = 0;
   ScrollingFlag = 1;
   {
-    // The fixed objects reach the tile map's occlusion: its lock first.
-    const TilesLock tiles(kRebuildSpawnTag);
+    const TilesLock tiles(tags.spawn);
     const WorldLock objects(0);
     view.SpawnFixedObjects();
   }
   {
-    const TilesLock tiles(kRebuildTeleportTag);
+    const TilesLock tiles(tags.teleport);
     const WorldLock objects(0);
-    view.Teleport(x, y, world, 0);
-    // A step confirmed before the jump belongs to the old view.
+    view.Teleport(x, y, world, teleport);
+    // A step confirmed before the move belongs to the old view.
     PendingStep.active = 0;
   }
-  {
-    const TilesLock tiles(kRebuildScrollTag);
-    const WorldLock objects(0);
-    view.ScrollView(ViewShift(dx), ViewShift(dy));
-    view.SelectPlayerDrawing(1);
-  }
+  const TilesLock tiles(tags.scroll);
+  const WorldLock objects(0);
+  view.ScrollView(dx, dy);
+  view.SelectPlayerDrawing(1);
+}
+
+// The view built anew around (x, y) of `world` after a jump; (dx, dy) is
+// the jump, by which the objects in view shift.
+void RebuildView(int32_t x, int32_t y, int32_t world, int32_t dx, int32_t dy) {
+  PositionView& view = ThePositionView();
+  StorePosition(x, y, world, kRebuildStoreTag);
+  TeleportPendingFlag = 0;
+  PlaceView(x, y, world, 0, ViewShift(dx), ViewShift(dy),
+            {kRebuildSpawnTag, kRebuildTeleportTag, kRebuildScrollTag});
   {
     const TilesLock tiles(kRebuildSwapTag);
     view.SwapViewSurfaces();
@@ -361,39 +375,15 @@ CaseEnd HandleTeleportPacket(MVNPacket& packet) {
   if (!InWorld(x, y) || world < 0 || world > kLastWorld) return EndOnImpossiblePosition();
 
   TheWalkingHooks().CancelWalk("Cancel walk: teleport");
-  {
-    const WorldLock objects(kTeleportStoreTag);
-    ThePlayer.x = static_cast<int16_t>(x);
-    ThePlayer.y = static_cast<int16_t>(y);
-    ThePlayer.world = static_cast<int16_t>(world);
-  }
+  StorePosition(x, y, world, kTeleportStoreTag);
   view.FadeOut();
   {
     const WorldLock objects(kTeleportRemoveTag);
     view.RemoveAll();
   }
   view.SetRedrawFlag();
-  ScrollFramesLeft = 0;
-  ObjectScrollOffsetFlag = 0;
-  ScrollingFlag = 1;
-  {
-    const TilesLock tiles(kTeleportSpawnTag);
-    const WorldLock objects(0);
-    view.SpawnFixedObjects();
-  }
-  {
-    const TilesLock tiles(kTeleportTag);
-    const WorldLock objects(0);
-    view.Teleport(x, y, world, 1);
-    PendingStep.active = 0;
-  }
-  {
-    const TilesLock tiles(kTeleportScrollTag);
-    const WorldLock objects(0);
-    // No shift: the light and the fixed objects in range again.
-    view.ScrollView(0, 0);
-    view.SelectPlayerDrawing(1);
-  }
+  // No shift: the light and the fixed objects in range again.
+  PlaceView(x, y, world, 1, 0, 0, {kTeleportSpawnTag, kTeleportTag, kTeleportScrollTag});
   {
     const TilesLock tiles(kTeleportFadeTag);
     view.StartFadeIn();
