@@ -1,13 +1,15 @@
 // The whole client, headless, entering the world of the stand-in server
 // program (mrv-server --world) over loopback: the game loop plays the
 // account's first character, and a driver plays the part of the boxes (18,
-// 19, 43, 21).
+// 19, 43, 21); and the screens against the server's game in-process.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -19,9 +21,12 @@
 #include "client/PacketDispatcher.h"
 #include "core/LanguageText.h"
 #include "core/RegKeyHandler.h"
+#include "core/StatusIcons.h"
+#include "graphics/DirectDrawDisplay.h"
 #include "net/ClientPackets.h"
 #include "net/PacketCodec.h"
 #include "net/ServerConnection.h"
+#include "platform/video/VideoPresenter.h"
 #include "platform/window/Window.h"
 #include "server/CharacterStore.h"
 #include "server/GameWorld.h"
@@ -228,35 +233,79 @@ TEST_F(EnterWorldLoopback, TheClientHoldsTheServersCharacterAndASecondRunEntersW
   EXPECT_TRUE(Stored().worn[0].has_value());
 }
 
-// The screens against the server: two characters of the account, the second
-// played with "2", the other deleted after a return to the menu, and the
-// first played again.
-TEST_F(EnterWorldLoopback, TheScreensPlayTheChosenCharacterAndDeleteTheOtherAfterTheMenu) {
-  {
-    CharacterStore store(game_.HostPath("characters"));
-    ASSERT_TRUE(store.Load());
-    ASSERT_TRUE(store.Add(
-        GameWorld::StartCharacter(tools::DemoServerWorld(), LoginServer::kAccount, "Ada")));
-    ASSERT_TRUE(store.Save());
+// The screens against the stand-in server's game in-process, so that the
+// server itself can send the client back to the menu.
+class ScreensLoopback : public testing_support::ClientFixture {
+ protected:
+  // Far more than the pixels a fade or the cursor change; the world as it
+  // fades in from black shows a tenth at least.
+  static constexpr size_t kWorldPixels = 640 * 480 / 4;
+  static constexpr size_t kLitPixels = 640 * 480 / 10;
+
+  ScreensLoopback() {
+    for (const char* name : {LoginServer::kAccount, "Ada"})
+      EXPECT_TRUE(characters_.Add(GameWorld::StartCharacter(demo_, LoginServer::kAccount, name)));
+    world_.Install();
+    server_.Server().SetLogSink([this](const std::string& line) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      lines_.push_back(line);
+      // Logged once the entry is answered: the world's objects (46) wait
+      // behind this line, so what the display shows now is the load screen.
+      if (line.find(": type 13, ") != std::string::npos && presenter_)
+        loadScreens_.push_back(presenter_->LastFrame());
+    });
   }
-  // The frames in a folder of the game's, which goes with it.
-  const std::string frames = game_.HostPath("frames");
-  std::filesystem::create_directories(frames);
-  testing_support::ScopedEnv env;
-  env.Set("MRV_FRAME_DUMP_DIR", frames.c_str());
-  env.Set("MRV_FRAME_DUMP_EVERY", "10");
-  ServerProgram program;
-  StartServer(program);
-  const auto count = [&](const std::string& text) {
+  void TearDown() override {
+    server_.Server().Stop();
+    SetPacketDispatcher(nullptr);
+    SetDrawingThreadControl(nullptr);
+    TheVisualObjectList.RemoveAll();
+    testing_support::ResetPlayerForTest();
+    ResetGameStateForTest();
+  }
+
+  size_t Count(const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
     size_t n = 0;
-    for (const std::string& line : program.Lines()) n += line.find(text) != std::string::npos;
+    for (const std::string& line : lines_) n += line.find(text) != std::string::npos;
     return n;
-  };
-  const auto type = [](uint32_t c) {
+  }
+  // The display's frames, looked at from the server's thread too.
+  void WatchTheDisplay() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    presenter_ =
+        TheDisplay && TheDisplay->Device() ? TheDisplay->Device()->SharedPresenter() : nullptr;
+  }
+  std::optional<platform::PresentedFrame> LoadScreen(size_t entry) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return entry < loadScreens_.size() ? loadScreens_[entry] : std::nullopt;
+  }
+  // The world drawn after the load screen of an entry: frames presented
+  // since, most of whose pixels differ from it, with a tenth at least in a
+  // colour that shows.
+  bool TheWorldAppears(size_t entry) {
+    const std::optional<platform::PresentedFrame> load = LoadScreen(entry);
+    if (!load || !presenter_) return false;
+    return Eventually(
+        [&] {
+          const std::optional<platform::PresentedFrame> frame = presenter_->LastFrame();
+          if (!frame || frame->number < load->number + 3 || WorldReadyFlag.load() == 0)
+            return false;
+          size_t changed = 0, lit = 0;
+          for (size_t i = 0; i < frame->pixels.size(); ++i) {
+            const platform::PaletteEntry& c = frame->palette[frame->pixels[i]];
+            changed += frame->pixels[i] != load->pixels[i];
+            lit += c.red + c.green + c.blue > 60;
+          }
+          return changed > kWorldPixels && lit > kLitPixels;
+        },
+        20000);
+  }
+  static void Type(uint32_t c) {
     platform::PostMessage(platform::MainWindow(), platform::WM_CHAR, c, 0);
-  };
+  }
   // Enter on the splash, the title and the menu, one at a time, until the list.
-  const auto toTheList = [&] {
+  static bool ToTheList() {
     auto typed = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     return Eventually(
         [&] {
@@ -264,41 +313,76 @@ TEST_F(EnterWorldLoopback, TheScreensPlayTheChosenCharacterAndDeleteTheOtherAfte
           const auto now = std::chrono::steady_clock::now();
           if (LastKey.load() == 0 && now - typed > std::chrono::milliseconds(200)) {
             typed = now;
-            type(13);
+            Type(13);
           }
           return false;
         },
         30000);
-  };
+  }
 
+  const server_world::World demo_ = tools::DemoServerWorld();
+  CharacterStore characters_{game_.HostPath("characters")};
+  GameWorld world_{server_.Server(), characters_, demo_, 12 * 3600};
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+  std::shared_ptr<platform::VideoPresenter> presenter_;
+  std::vector<std::optional<platform::PresentedFrame>> loadScreens_;
+};
+
+// Two characters of the account: the second played with "2"; the server
+// sends the client back to the menu, where the other is deleted and the
+// first played again.
+TEST_F(ScreensLoopback, TheScreensPlayTheChosenCharacterAndDeleteTheOtherAfterTheMenu) {
+  WriteDemoGame();
+  ASSERT_TRUE(tools::WriteDemoWorlds());
+  // The frames in a folder of the game's, which goes with it.
+  const std::string frames = game_.HostPath("frames");
+  std::filesystem::create_directories(frames);
+  testing_support::ScopedEnv env;
+  env.Set("MRV_FRAME_DUMP_DIR", frames.c_str());
+  env.Set("MRV_FRAME_DUMP_EVERY", "10");
+  ASSERT_TRUE(server_.Start());
   TheVisualObjectList.playerObject.type = 0;
   TheVisualObjectList.playerDrawing = -1;
   platform::SetDialogScript(LoginServer::LogInScript());
   StartWinMain("RunMorvane");
-  ASSERT_TRUE(toTheList());
-  ASSERT_TRUE(Eventually([&] { return count(": type 26, ") == 1; }));
+  ASSERT_TRUE(ToTheList());
+  WatchTheDisplay();
+  ASSERT_TRUE(Eventually([&] { return Count(": type 26, ") == 1; }));
   // "Ada" and "Tester" sorted: "2" selects Tester and plays him on the next pass.
-  type('2');
-  ASSERT_TRUE(Eventually([&] { return count("Tester enters at (") == 1; }, 20000));
-  EXPECT_TRUE(Eventually([&] { return count(": type 13, ") == 1; }));
-  ASSERT_TRUE(Eventually([] { return ObjectListRequestFlag.load() == 1; }));
+  Type('2');
+  ASSERT_TRUE(Eventually([&] { return Count("Tester enters at (") == 1; }, 20000));
+  EXPECT_EQ(Count(": type 13, "), 1u);
+  EXPECT_TRUE(TheWorldAppears(0));
+  EXPECT_EQ(Count(": type 46, "), 1u);
   EXPECT_STREQ(ThePlayer.characterName, "Tester");
+  const int32_t x = ThePlayer.x, y = ThePlayer.y;
 
-  // Back to the menu as the menu code leaves the game.
-  ScreenMode = kScreenModeMainMenu;
-  ReturnToMenuFlag = 1;
-  ASSERT_TRUE(toTheList());
-  ASSERT_TRUE(Eventually([&] { return count(": type 26, ") == 2; }));
-  type(TheLanguageText.GetHotKey(7) | 0x20);
+  // The server's own way back: 38, and the screens from the menu's fade.
+  const platform::SocketAddress client(platform::kLoopbackAddress,
+                                       TheServerConnection.Transport()->LocalAddress().port);
+  ASSERT_TRUE(server_.Server().Peer(client)) << client.ToString();
+  world_.ReturnToMenu(client);
+  EXPECT_EQ(Count("Tester returns to the menu: saved"), 1u);
+  ASSERT_TRUE(Eventually([] { return InGameFlag.load() == 0; }));
+  ASSERT_TRUE(ToTheList());
+  ASSERT_TRUE(Eventually([&] { return Count(": type 26, ") == 2; }));
+  Type(TheLanguageText.GetHotKey(7) | 0x20);
   ASSERT_TRUE(Eventually([] { return ScreenMode.load() == kScreenDelete; }));
-  type(TheLanguageText.GetHotKey(25) | 0x20);
-  ASSERT_TRUE(Eventually([&] { return count(" deletes Ada") == 1; }));
-  ASSERT_TRUE(Eventually([&] { return count(": type 26, ") == 3; }));
-  type(13);
-  ASSERT_TRUE(Eventually([&] { return count("Tester enters at (") == 2; }, 20000));
-  EXPECT_TRUE(Eventually([&] { return count(": type 13, ") == 2; }));
-  EndTheRun(program);
+  Type(TheLanguageText.GetHotKey(25) | 0x20);
+  ASSERT_TRUE(Eventually([&] { return Count(" deletes Ada") == 1; }));
+  ASSERT_TRUE(Eventually([&] { return Count(": type 26, ") == 3; }));
+  Type(13);
+  ASSERT_TRUE(Eventually([&] { return Count("Tester enters at (") == 2; }, 20000));
+  EXPECT_EQ(Count(": type 13, "), 2u);
+  EXPECT_TRUE(TheWorldAppears(1));
+  EXPECT_EQ(Count(": type 46, "), 2u);
+  EXPECT_EQ(ThePlayer.x, x);
+  EXPECT_EQ(ThePlayer.y, y);
 
+  platform::PostMessage(platform::MainWindow(), platform::WM_CLOSE, 0, 0);
+  EXPECT_EQ(WinMainResult(), 1);
+  EXPECT_TRUE(Eventually([&] { return Count(" leaves: saved") == 1; }));
   CharacterStore store(game_.HostPath("characters"));
   ASSERT_TRUE(store.Load());
   EXPECT_FALSE(store.Find("Ada"));
