@@ -83,7 +83,6 @@ constexpr uint32_t kGrey = 0x808080;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEscape = 27;
 constexpr int kLargeFont = 32;
-constexpr int kMenuFont = 24;
 constexpr const char* kSplashPicture = "ISP.PCX";
 constexpr const char* kLostFirst = "Connection Error:";
 constexpr const char* kLostSecond = "Connection Lost.";
