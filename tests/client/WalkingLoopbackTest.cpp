@@ -29,12 +29,6 @@
 #include "world/VisualObject.h"
 #include "world/VisualObjectList.h"
 
-namespace server_world {
-void PrintTo(const Place& p, std::ostream* out) {
-  *out << "(" << p.world << ", " << p.x << ", " << p.y << ")";
-}
-}  // namespace server_world
-
 namespace {
 
 using server_world::Place;
@@ -81,13 +75,6 @@ class WalkingLoopback : public testing_support::WorldLoopbackFixture {
     WorldLoopbackFixture::TearDown();
   }
 
-  static Place Own() {
-    TheVisualObjectList.Lock(0);
-    const Place at{static_cast<uint16_t>(ThePlayer.world), static_cast<uint16_t>(ThePlayer.x),
-                   static_cast<uint16_t>(ThePlayer.y)};
-    TheVisualObjectList.Unlock(0);
-    return at;
-  }
   static bool Dead() {
     TheVisualObjectList.Lock(0);
     const bool dead = ThePlayer.dead != 0;

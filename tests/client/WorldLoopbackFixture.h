@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "net/ServerConnection.h"
 #include "platform/window/Window.h"
 #include "server/CharacterStore.h"
+#include "server/ServerWorldFiles.h"
 #include "tests/client/ClientFixture.h"
 #include "tests/client/HandlerFixture.h"
 #include "tests/server/ServerProgram.h"
@@ -21,6 +23,12 @@
 #include "tools/ServerDataWriters.h"
 #include "world/Player.h"
 #include "world/VisualObjectList.h"
+
+namespace server_world {
+inline void PrintTo(const Place& p, std::ostream* out) {
+  *out << "(" << p.world << ", " << p.x << ", " << p.y << ")";
+}
+}  // namespace server_world
 
 namespace testing_support {
 
@@ -93,6 +101,15 @@ class WorldLoopbackFixture : public ClientFixture {
   static void Send(const Record& record) {
     MVNPacket packet = BuildPacket(record);
     TheServerConnection.SendPacket(packet);
+  }
+  // Where the player stands, as the world model has it.
+  static server_world::Place Own() {
+    TheVisualObjectList.Lock(0);
+    const server_world::Place at{static_cast<uint16_t>(ThePlayer.world),
+                                 static_cast<uint16_t>(ThePlayer.x),
+                                 static_cast<uint16_t>(ThePlayer.y)};
+    TheVisualObjectList.Unlock(0);
+    return at;
   }
   // What the statistics packet stores, read under Player::Lock as it is written.
   static int32_t Stat(int32_t Player::*field) {
