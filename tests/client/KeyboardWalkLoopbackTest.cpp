@@ -76,12 +76,14 @@ TEST_F(KeyboardWalkLoopback, RightHeldWalksTheStreetToItsWallAndTheHourTurnAsksF
   StartAndEnter();
   const Place start{0, static_cast<uint16_t>(tools::kDemoStarts[0].x), kStreetRow};
   ASSERT_TRUE(Eventually([&] { return WorldReadyFlag.load() == 1 && Own() == start; }));
-  {
-    const std::map<int, int> entry = Counted(TypesSince(program, 0));
-    EXPECT_GE(entry.count(26), 1u);
-    EXPECT_EQ(entry.count(13) ? entry.at(13) : 0, 1);
-    EXPECT_GE(entry.count(46), 1u);
-  }
+  // The server saw the list asked for, one entry and the request for its
+  // objects (logged once handled: waited for).
+  std::map<int, int> entry;
+  EXPECT_TRUE(Eventually([&] {
+    entry = Counted(TypesSince(program, 0));
+    return entry[26] >= 1 && entry[13] >= 1 && entry[46] >= 1;
+  }));
+  EXPECT_EQ(entry[13], 1);
   ASSERT_TRUE(Eventually(Settled));
 
   // Held until the figure stands at the wall's foot and the next try is in.
@@ -96,14 +98,16 @@ TEST_F(KeyboardWalkLoopback, RightHeldWalksTheStreetToItsWallAndTheHourTurnAsksF
   ASSERT_TRUE(Eventually(Settled));
   EXPECT_EQ(Own(), wall);
 
-  // The key sent only steps east (the wall's among them); besides, the
-  // entry's pending request for the objects went with the first 16, and a
-  // step answered late may have been asked after.
+  // The key sent only steps east (the wall's among them). Besides: the
+  // entry's pending request for the objects went with the first 16, a step
+  // answered late may have been asked after, and the clock asks for the
+  // time whenever the game's hour turns.
   std::map<int, int> walk = Counted(TypesSince(program, held));
   EXPECT_GE(walk[3], wall.x - start.x + 1);
   EXPECT_LE(walk[46], 1);
   for (const auto& [type, count] : walk)
-    EXPECT_TRUE(type == 3 || type == 9 || type == 46) << "type " << type << " x " << count;
+    EXPECT_TRUE(type == 3 || type == 9 || type == 46 || type == 45 || type == 60)
+        << "type " << type << " x " << count;
 
   // The hour turns: 45 and 60 go out.
   const size_t beforeHour = program.Lines().size();
