@@ -12,6 +12,7 @@
 #include "boxes/TextPageBox.h"
 #include "boxes/TradeBox.h"
 #include "core/CAutoLock.h"
+#include "net/PacketCodec.h"
 #include "ui/widgets/RootBoxUI.h"
 #include "world/Player.h"
 
@@ -30,6 +31,26 @@ void GamePacketBoxes::OpenTradeOffer(const game_packets::MerchantOffer& offer) {
 
 void GamePacketBoxes::OpenTradeOffer(const game_packets::PurchaseOffer& offer) {
   (void)TradeBox::OpenOffer(offer);
+}
+
+void GamePacketBoxes::AddChatMessage(const std::string& name, const std::string& line) {
+  ChatterUI::GetInstance()->AddMessage(name, line);
+}
+
+std::string GamePacketBoxes::CurrentChatChannel() {
+  return ChatterUI::GetInstance()->GetCurrentChannel();
+}
+
+void GamePacketBoxes::SetChatUsers(const std::vector<game_packets::NamedFlag>& users) {
+  ChatterUI::GetInstance()->SetUserList(users);
+}
+
+void GamePacketBoxes::SetChatChannels(const std::vector<game_packets::NamedFlag>& channels) {
+  ChatterUI::GetInstance()->SetChannelList(channels);
+}
+
+bool GamePacketBoxes::IsChatIgnored(const std::string& name) {
+  return ChatterUI::GetInstance()->IsIgnored(name);
 }
 
 void GamePacketBoxes::UpdateCharacterStats() {
@@ -128,8 +149,18 @@ void GamePacketBoxes::OpenNewBox(BoxId id, int32_t) {
   }
 }
 
-void GamePacketBoxes::FillBox(BoxId id, MVNPacket&) {
+int32_t GamePacketBoxes::BoxMode(BoxId id) {
+  if (id != BoxIdSkill) return 0;
+  const auto* box = dynamic_cast<SkillBox*>(Held(id));
+  return box ? box->GetMode() : 0;
+}
+
+void GamePacketBoxes::FillBox(BoxId id, MVNPacket& packet) {
   switch (id) {
+    case BoxIdSkill:
+      if (auto* box = dynamic_cast<SkillBox*>(Held(id)))
+        box->ReadList(ReadPacket<game_packets::SkillList>(packet));
+      break;
     case BoxIdBackpack:
       if (auto* box = dynamic_cast<BackpackBox*>(Held(id))) box->SetItems(ThePlayer.inventory);
       break;
@@ -139,6 +170,10 @@ void GamePacketBoxes::FillBox(BoxId id, MVNPacket&) {
     default:
       break;
   }
+}
+
+void GamePacketBoxes::ShowBox(BoxId id) {
+  if (GameBox* box = Held(id)) box->Show();
 }
 
 void GamePacketBoxes::UpdateBoxTitle(BoxId id) {

@@ -16,6 +16,14 @@ class GamePacketBoxes : public PacketBoxes {
   void OpenTradeOffer(const game_packets::MerchantOffer& offer) override;
   void OpenTradeOffer(const game_packets::PurchaseOffer& offer) override;
 
+  // The chat box, built on the first (which loads the account's chat
+  // settings).
+  void AddChatMessage(const std::string& name, const std::string& line) override;
+  std::string CurrentChatChannel() override;
+  void SetChatUsers(const std::vector<game_packets::NamedFlag>& users) override;
+  void SetChatChannels(const std::vector<game_packets::NamedFlag>& channels) override;
+  bool IsChatIgnored(const std::string& name) override;
+
   // The character sheet, built hidden on the first.
   void UpdateCharacterStats() override;
   void UpdateCharacterSkills() override;
@@ -47,8 +55,12 @@ class GamePacketBoxes : public PacketBoxes {
   // For a handler that found none: the box of the id, new or opened by
   // another thread meanwhile, held. Backpack and statistics sheet.
   void OpenNewBox(BoxId id, int32_t mode) override;
-  // The held box shows the player's backpack list or statistics.
+  // The held skill box's mode; 0 for other boxes.
+  int32_t BoxMode(BoxId id) override;
+  // The held box shows the player's backpack list or statistics; a held skill
+  // box reads the skill list (39) from the packet.
   void FillBox(BoxId id, MVNPacket& packet) override;
+  void ShowBox(BoxId id) override;
   // The backpack's money.
   void UpdateBoxTitle(BoxId id) override;
   void ShowPlayerList(const game_packets::PlayerList& list) override;

@@ -1,18 +1,144 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
+
+#include "net/LoginPackets.h"
 
 class GameLoopState;
+class MVNPacket;
+class PcxImage;
+class TextLines;
 
-// The screens between the login and the game, as far as the game needs them
-// today: the account's character list asked for (26), the keep-alives piled
-// in the login queue answered, and the list's first character chosen to play
-// (ScreenMode 25, AwaitingWorldFlag, EnterName, the own figure's type); the
-// maintenance thread then asks to enter the world with it. A list without a
-// character, or a server silent for longer than the connection allows,
-// closes the main window. Returns then, or once QuitFlag is set.
+// The screens' ScreenMode values; the others have no screen.
+inline constexpr int32_t kScreenTitle = 1;
+inline constexpr int32_t kScreenSplash = 2;
+inline constexpr int32_t kScreenIntro = 3;
+inline constexpr int32_t kScreenMenu = 5;
+inline constexpr int32_t kScreenNameEntry = 6;
+inline constexpr int32_t kScreenList = 10;
+inline constexpr int32_t kScreenError = 14;
+inline constexpr int32_t kScreenCredits = 18;
+inline constexpr int32_t kScreenDelete = 19;
+inline constexpr int32_t kScreenCreationStart = 20;
+inline constexpr int32_t kScreenConnectionError = 22;
+inline constexpr int32_t kScreenInGame = 25;
+
+// The last key the window procedure handed to the screens: a typed
+// character (lower case but in the name entry), 13 Enter, 27 Esc, 8
+// Backspace, kKeyArrowDown, kKeyArrowUp; 0 none. A handled key is reset to 0;
+// one that finds no action waits for the next pass.
+extern std::atomic<uint8_t> LastKey;
+inline constexpr uint8_t kKeyArrowDown = 200;
+inline constexpr uint8_t kKeyArrowUp = 201;
+// Whether ScreenMode is one whose keys go to LastKey.
+bool IsTextEntryMode(int32_t mode);
+
+// 1 while the account has fewer than three characters: the list offers the
+// create row.
+extern std::atomic<uint8_t> canCreate;
+// Set by the creation screens once a new character is made: the next list
+// answer plays it.
+extern std::atomic<uint8_t> PlayNewCharacterFlag;
+
+// What the login queue's carried-items packet listed; nothing reads it. The
+// maintenance thread empties it when the screens end.
+struct LoginCarriedItemsTable {
+  std::atomic<uint32_t> count{0};
+  std::array<login_packets::CarriedEntry, login_packets::CarriedItems::kEntriesRead> entries{};
+};
+extern LoginCarriedItemsTable LoginCarriedItems;
+
+// The full-screen front end between the login and the world, one pass at a
+// time: the splash, the title, the menu with the intro and the credits, the
+// account's characters with their delete confirmation, and the error boxes.
+// Its packets come from the login queue; a played character leaves
+// ScreenMode 25 with AwaitingWorldFlag and EnterName set, for the
+// maintenance thread to enter the world.
+class LoginScreens {
+ public:
+  static constexpr size_t kSlots = 3;
+  static constexpr size_t kNameBytes = 99;
+  static constexpr int32_t kFadeStep = 5;
+  static constexpr int32_t kScrollStart = 960;
+  static constexpr uint32_t kCheckMs = 2000;
+  static constexpr uint32_t kSilenceMs = 90000;
+  struct Slot {
+    std::string name;
+    uint16_t figure = 0;  // 0: an empty slot
+    uint16_t level = 0;
+    bool operator==(const Slot&) const = default;
+  };
+
+  LoginScreens();
+  virtual ~LoginScreens();
+  LoginScreens(const LoginScreens&) = delete;
+  LoginScreens& operator=(const LoginScreens&) = delete;
+
+  // The keyboard, the cursor images, the texts, the music and the splash.
+  void SetUp();
+  // One pass; false once the screens are done (a character played, the
+  // window closed, or QuitFlag).
+  bool Pass();
+
+  int32_t Brightness() const { return brightness_; }
+  bool FadeDone() const { return fadeDone_; }
+  int32_t Scroll() const { return scroll_; }
+  int32_t Selection() const { return selection_; }
+  size_t Count() const;
+  const std::array<Slot, kSlots>& Slots() const { return slots_; }
+  // Where the create row is drawn; 0 without one.
+  int32_t CreateRowY() const;
+
+ private:
+  void WatchConnection();
+  void DrawBackground();
+  void SetBrightnessPalette();
+  void DrawScreen();
+  void DrawMenu();
+  void DrawList();
+  void DrawDeleteQuestion();
+  void DrawScroller(const TextLines& text);
+  void DrawLabel(int font, int x, int y, int text, bool selected);
+  void DrawCursor();
+  bool ReadClick(bool takeDoubleClick);
+  void Flip();
+  void TakePacket();
+  void HandlePacket(MVNPacket& packet);
+  void FillList(const login_packets::CharacterList& list);
+  void React();
+  void ReactMenu(uint8_t key);
+  void ReactList(uint8_t key);
+  void ReactDelete(uint8_t key);
+  bool ClickIn(int left, int top, int right, int bottom) const;
+  void ClearSlots();
+  void Play(const std::string& name, uint16_t figure);
+  void ShowLoadScreen();
+  void Close(bool fade);
+  void ConnectionLost();
+  char HotKey(int text) const;
+
+  int32_t brightness_ = 0;
+  bool fadeDone_ = false;
+  int32_t passes_ = 0;
+  int32_t scroll_ = kScrollStart;
+  std::array<Slot, kSlots> slots_{};
+  int32_t selection_ = 0;
+  uint32_t lastPacketMs_ = 0;
+  uint32_t lastCheckMs_ = 0;
+  bool done_ = false;
+  bool click_ = false;
+  bool doubleClick_ = false;
+  int32_t clickX_ = 0;
+  int32_t clickY_ = 0;
+  std::unique_ptr<PcxImage> splash_;
+  std::unique_ptr<TextLines> intro_;
+  std::unique_ptr<TextLines> credits_;
+};
+
+// Runs the screens' passes until they are done: on the maintenance thread
+// at the start, and again there after a return to the menu.
 void RunLoginScreens(GameLoopState& state);
-
-// How long a wait for the next packet lasts before the connection and the
-// quit flag are looked at again.
-inline constexpr uint32_t kLoginScreensWaitMs = 1000;

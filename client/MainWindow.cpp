@@ -1,7 +1,11 @@
 #include "client/MainWindow.h"
 
+#include <cctype>
+
 #include "audio/CDAudio.h"
 #include "client/DrawingGate.h"
+#include "client/GameState.h"
+#include "client/LoginScreens.h"
 #include "core/AppInfo.h"
 #include "core/ClientConfig.h"
 #include "core/LanguageText.h"
@@ -11,6 +15,7 @@
 #include "input/MouseDevice.h"
 #include "platform/cd/Mci.h"
 #include "platform/process/DebugOutput.h"
+#include "platform/time/Clock.h"
 #include "platform/window/Window.h"
 
 std::atomic<int> InitDoneFlag{0};
@@ -77,6 +82,35 @@ void OnKillFocus(WParam gainsFocus) {
   if (MaintenanceThreadHandle.load() && DrawingThreadHandle.load()) TheDrawingGate.Pause();
 }
 
+// Every key-down waits so long: auto-repeat reaches the game at most 20
+// times a second.
+constexpr uint32_t kKeyDownPauseMs = 50;
+constexpr int32_t kNameEntryMode = 6;
+
+// The keys before the game: the screens read them from LastKey.
+void OnKeyDown(WParam key) {
+  TheClock().Sleep(kKeyDownPauseMs);
+  if (key == vk::kControl) ControlKeyDown = 1;
+  if (!IsTextEntryMode(ScreenMode.load())) return;
+  if (key == vk::kDown) LastKey = kKeyArrowDown;
+  if (key == vk::kUp) LastKey = kKeyArrowUp;
+}
+
+void OnKeyUp(WParam key) {
+  if (key == vk::kControl) ControlKeyDown = 0;
+}
+
+void OnChar(WParam character) {
+  const auto c = static_cast<uint8_t>(character);
+  const int32_t mode = ScreenMode.load();
+  // The name entry takes a character as typed, Ctrl or not.
+  if (mode == kNameEntryMode) {
+    LastKey = c;
+  } else if (IsTextEntryMode(mode) && ControlKeyDown.load() == 0) {
+    LastKey = static_cast<uint8_t>(std::tolower(c));
+  }
+}
+
 }  // namespace
 
 bool RegisterAppClass() {
@@ -105,6 +139,15 @@ MessageResult WndProc(WindowHandle window, uint32_t message, WParam wParam, LPar
       break;
     case WM_CLOSE:
       TheThreadControl.Quit();
+      break;
+    case WM_KEYDOWN:
+      OnKeyDown(wParam);
+      break;
+    case WM_KEYUP:
+      OnKeyUp(wParam);
+      break;
+    case WM_CHAR:
+      OnChar(wParam);
       break;
     case MM_MCINOTIFY:
       if (wParam == kMciNotifySuccessful) CDAudio::Play(CDAudio::CurrentTrack(), true);

@@ -135,6 +135,7 @@ void MaintenanceLoop::EnterGameFromScreens() {
 }
 
 void MaintenanceLoop::SetUpGame() {
+  LoginCarriedItems.count = 0;
   TheVisualObjectList.playerWalkFacing = kFacingDown;
   ChatLine.Free();
   SetPacketDispatcher(&HandlePacket);

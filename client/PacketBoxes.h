@@ -38,6 +38,8 @@ class PacketBoxes {
   virtual std::string CurrentChatChannel() { return {}; }
   virtual void SetChatUsers(const std::vector<game_packets::NamedFlag>& /*users*/) {}
   virtual void SetChatChannels(const std::vector<game_packets::NamedFlag>& /*channels*/) {}
+  // Whether the chat box's ignore set holds the name, in any case.
+  virtual bool IsChatIgnored(const std::string& /*name*/) { return false; }
   // The group box.
   virtual void UpdateGroupMembers(const std::vector<game_packets::GroupMember>& /*members*/,
                                   bool /*autoShare*/) {}

@@ -96,6 +96,9 @@ CaseEnd HandleStatistics(MVNPacket& packet) {
 CaseEnd HandleHitPoints(MVNPacket& packet) {
   const game_packets::HitPoints hp = ReadPacket<game_packets::HitPoints>(packet);
   {
+    // As 43 stores them: the sheets read them under the player's lock, the
+    // world drawing under the world lock.
+    const ScopedLock<Player> player(ThePlayer);
     const WorldListLock world(TheVisualObjectList, kHitPointsTag);
     ThePlayer.hitPoints = static_cast<int32_t>(hp.value);
   }

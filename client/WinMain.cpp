@@ -10,6 +10,7 @@
 #include "client/MainWindow.h"
 #include "client/MaintenanceThread.h"
 #include "client/QuitSteps.h"
+#include "client/ScreenKeyScript.h"
 #include "client/ShowDialog.h"
 #include "client/StartupFiles.h"
 #include "core/AppInfo.h"
@@ -144,6 +145,7 @@ int WinMain(void* instance, void*, std::string_view commandLine, int) {
   if (!QuitFlag.load()) ShowDialog(kAgreementDialog, AgreementDlgProc);
   if (!QuitFlag.load()) InitGame();
   int result = 1;
+  const bool scripted = !QuitFlag.load() && StartScreenKeyScript();
   if (!QuitFlag.load()) result = RunMessageLoop();
   // A WM_QUIT ends the loop without the quit routine, which runs now: every
   // thread it ends must be gone before the globals are.
@@ -153,6 +155,7 @@ int WinMain(void* instance, void*, std::string_view commandLine, int) {
   if (!JoinMaintenanceThread(kThreadEndMs))
     OutputDebugText("The maintenance thread did not end\r\n");
   if (!JoinDrawingThread(kThreadEndMs)) OutputDebugText("The drawing thread did not end\r\n");
+  if (scripted) JoinScreenKeyScript();
   delete TheAppInfo;
   TheAppInfo = nullptr;
   return result;

@@ -74,7 +74,10 @@ void LanguageText::AddLine(const std::string& chunk) {
   const std::string raw = chunk.substr(0, end);
   Entry entry;
   const size_t mark = raw.find('_');
-  if (mark != std::string::npos && mark + 1 < raw.size()) entry.hotKey = raw[mark + 1];
+  if (mark != std::string::npos && mark + 1 < raw.size()) {
+    entry.hotKey = raw[mark + 1];
+    entry.hotKeyAt = static_cast<int>(mark);
+  }
   entry.text.reserve(raw.size());
   for (char c : raw) {
     if (c != '_') entry.text.push_back(c);
@@ -98,6 +101,12 @@ char LanguageText::GetHotKey(int n) const {
   std::shared_lock<std::shared_mutex> guard(lock_);
   const long index = IndexOf(n);
   return index < 0 ? 0 : entries_[static_cast<size_t>(index)].hotKey;
+}
+
+int LanguageText::GetHotKeyPosition(int n) const {
+  std::shared_lock<std::shared_mutex> guard(lock_);
+  const long index = IndexOf(n);
+  return index < 0 ? -1 : entries_[static_cast<size_t>(index)].hotKeyAt;
 }
 
 int LanguageText::Count() const {

@@ -33,6 +33,8 @@ class LanguageText {
   std::string GetText(int n) const;
   // The character after the first "_" of text n's line, or 0 when none.
   char GetHotKey(int n) const;
+  // Where the hot-key letter stands in GetText(n); -1 when there is none.
+  int GetHotKeyPosition(int n) const;
   int Count() const;
   // Drops every text; later calls give empty texts.
   void Free();
@@ -41,6 +43,7 @@ class LanguageText {
   struct Entry {
     std::string text;
     char hotKey = 0;
+    int hotKeyAt = -1;
   };
   void AddLine(const std::string& chunk);
   // Index into entries_ for text n, or -1.

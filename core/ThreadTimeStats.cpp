@@ -84,6 +84,11 @@ void ThreadTimeStats::Disable() {
   enabled_.store(false);
 }
 
+void ThreadTimeStats::Clear() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  for (Slot& slot : slots_) slot = Slot();
+}
+
 int ThreadTimeStats::BeginSection(uint32_t threadId, uint32_t n) {
   if (!enabled_.load()) return 1;
   if (n >= kSections) return 0;

@@ -28,6 +28,8 @@ class ThreadTimeStats {
   int NameSection(uint32_t threadId, uint32_t n, const char* name);
   void Enable();
   void Disable();
+  // Forgets every thread and its sections: the table has room for new ones.
+  void Clear();
   bool IsEnabled() const { return enabled_.load(); }
   int BeginSection(uint32_t threadId, uint32_t n);
   int EndSection(uint32_t threadId, uint32_t n);

@@ -19,6 +19,7 @@
 #include "net/PeerTable.h"
 #include "net/ReassemblyBudget.h"
 #include "net/TransportLimits.h"
+#include "platform/process/FreeMemory.h"
 #include "platform/sockets/DatagramSocket.h"
 #include "platform/threads/Event.h"
 #include "platform/threads/Thread.h"
@@ -265,6 +266,16 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   }
 
   void ResendRound(LogFile& lostLog) {
+    if (ResendRoundLocked(lostLog)) platform::ReturnFreeMemory();
+  }
+
+  // True when a burst has just let go of its memory: packets being rebuilt
+  // that held kReturnMemoryBytes all ended, or kReturnMemoryPeers peers were
+  // forgotten since the memory last went back. The allocator would keep
+  // such memory; it goes back to the system outside the lock.
+  static constexpr size_t kReturnMemoryBytes = size_t{1} << 20;
+  static constexpr size_t kReturnMemoryPeers = 256;
+  bool ResendRoundLocked(LogFile& lostLog) {
     const uint32_t now = platform::NowMs();
     CAutoLock lock(listLock_);
     peers_.ForEach([&](const platform::SocketAddress&, PeerTable::Peer& peer) {
@@ -293,8 +304,12 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
       if (freed) ReleaseWaiting(lists);
       discardedReassemblies_ += lists.ReassemblyList.Expire(now);
     });
-    peers_.ForgetIdle(now);
+    forgottenSinceReturn_ += peers_.ForgetIdle(now);
     ReportDrops(now);
+    if (!budget_.TakeEmptiedAfter(kReturnMemoryBytes) && forgottenSinceReturn_ < kReturnMemoryPeers)
+      return false;
+    forgottenSinceReturn_ = 0;
+    return true;
   }
 
   // --- inspection ---------------------------------------------------------
@@ -724,6 +739,7 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
   std::set<platform::SocketAddress> failedPeers_;
 
   ReassemblyBudget budget_{TransportLimits::kReassemblyBytesAll};
+  size_t forgottenSinceReturn_ = 0;  // ListLock
   PeerTable peers_{TransportLimits::kPeers, &budget_,
                    [this](const platform::SocketAddress& a) { return HoldsDatagramsOf(a); }};
   platform::SocketAddress delivering_;  // the sender of the packet in the callback's hands

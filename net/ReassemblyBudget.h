@@ -22,12 +22,20 @@ class ReassemblyBudget {
   // Incomplete packets dropped to make room, and the fragments they held.
   uint64_t DroppedPackets() const { return droppedPackets_; }
   uint64_t DroppedFragments() const { return droppedFragments_; }
+  // True, once, when the tables hold nothing after holding at least `bytes`
+  // together since the last time it was.
+  bool TakeEmptiedAfter(size_t bytes) {
+    if (bytes_ != 0 || peak_ < bytes) return false;
+    peak_ = 0;
+    return true;
+  }
 
  private:
   friend class ReassemblyTable;
 
   const size_t maxBytes_;
   size_t bytes_ = 0;
+  size_t peak_ = 0;  // the most held since TakeEmptiedAfter last returned true
   uint64_t nextOrder_ = 0;
   std::map<uint64_t, ReassemblyTable*> open_;  // by opening order, oldest first
   uint64_t droppedPackets_ = 0;

@@ -31,7 +31,12 @@ bool ReassemblyTable::DropForRoom(uint64_t order) {
   budget_->droppedFragments_ += e->pieces.size();
   Release(*e);
   entries_.erase(e);
+  ShrinkWhenEmpty();
   return true;
+}
+
+void ReassemblyTable::ShrinkWhenEmpty() {
+  if (entries_.empty()) entries_ = std::vector<Entry>();
 }
 
 bool ReassemblyTable::MakeRoom(size_t cost, bool opensEntry, const Entry* keep) {
@@ -96,6 +101,7 @@ ReassemblyTable::Joined ReassemblyTable::Join(const DatagramHeader& header, cons
   entry->bytes += cost;
   bytes_ += cost;
   budget_->bytes_ += cost;
+  budget_->peak_ = std::max(budget_->peak_, budget_->bytes_);
   // Reliable pieces may wait for a place in the sender's resend list: a packet
   // is given up only when no new piece came for the whole time.
   entry->deadline = nowMs + entry->timeout;
@@ -113,6 +119,7 @@ ReassemblyTable::Joined ReassemblyTable::Join(const DatagramHeader& header, cons
   }
   Release(*entry);
   entries_.erase(entry);
+  ShrinkWhenEmpty();
   return Joined::kComplete;
 }
 
@@ -123,5 +130,6 @@ size_t ReassemblyTable::Expire(uint32_t nowMs) {
     Release(e);
     return true;
   });
+  ShrinkWhenEmpty();
   return before - entries_.size();
 }

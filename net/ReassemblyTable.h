@@ -78,6 +78,9 @@ class ReassemblyTable {
   bool DropForRoom(uint64_t order);
   // Takes an entry's bytes off both counts and out of the budget's order.
   void Release(const Entry& e);
+  // A peer's table that emptied keeps no room for entries: thousands of
+  // peers each keeping what their last burst grew to would hold megabytes.
+  void ShrinkWhenEmpty();
 
   const size_t maxEntries_;
   const size_t maxBytes_;

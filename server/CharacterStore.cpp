@@ -230,6 +230,17 @@ bool CharacterStore::Change(std::string_view name,
   return true;
 }
 
+bool CharacterStore::Remove(std::string_view name, std::string_view account) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const auto it = std::find_if(
+      characters_.begin(), characters_.end(),
+      [&](const CharacterRecord& c) { return platform::EqualsIgnoringAsciiCase(c.name, name); });
+  if (it == characters_.end() || !platform::EqualsIgnoringAsciiCase(it->account, account))
+    return false;
+  characters_.erase(it);
+  return true;
+}
+
 uint32_t CharacterStore::NewItemId() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return nextItemId_++;

@@ -101,6 +101,8 @@ class CharacterStore {
   // Runs `change` on the character under the store's lock; false when there
   // is none. The change may ask for item ids.
   bool Change(std::string_view name, const std::function<void(CharacterRecord&)>& change);
+  // Removes the character `name` when `account` holds it; false otherwise.
+  bool Remove(std::string_view name, std::string_view account);
   uint32_t NewItemId();
   size_t Size() const;
 

@@ -109,6 +109,7 @@ void GameWorld::Install() {
   };
   on(client_packets::CharacterListRequest::kType, &GameWorld::OnCharacterList);
   on(client_packets::EnterGame::kType, &GameWorld::OnEnter);
+  on(client_packets::DeleteCharacter::kType, &GameWorld::OnDelete);
   on(client_packets::Ready::kType, &GameWorld::OnReady);
   on(client_packets::LeaveGame::kType, &GameWorld::OnLeave);
   on(client_packets::BackpackRequest::kType, &GameWorld::OnBackpack);
@@ -303,6 +304,20 @@ void GameWorld::OnCharacterList(PeerState& peer, MVNPacket& packet) {
   for (const CharacterRecord& c : store_.OfAccount(peer.account))
     list.characters.push_back({c.name, c.figure, c.level});
   Send(peer.address, list);
+}
+
+// No answer: the client asks for the list again.
+void GameWorld::OnDelete(PeerState& peer, MVNPacket& packet) {
+  const auto request = ReadPacket<client_packets::DeleteCharacter>(packet);
+  if (peer.account.empty()) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  // A character in the game stays: its peer would play on without a record.
+  if (playing_.count(KeyOf(request.name)) != 0 || !store_.Remove(request.name, peer.account)) {
+    server_.Log("a deletion of " + peer.account + " for no character of its own: ignored");
+    return;
+  }
+  SaveStore();
+  server_.Log(peer.account + " deletes " + request.name);
 }
 
 void GameWorld::OnEnter(PeerState& peer, MVNPacket& packet) {

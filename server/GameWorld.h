@@ -140,6 +140,7 @@ class GameWorld {
 
   void OnCharacterList(PeerState& peer, MVNPacket& packet);
   void OnEnter(PeerState& peer, MVNPacket& packet);
+  void OnDelete(PeerState& peer, MVNPacket& packet);
   void OnReady(PeerState& peer, MVNPacket& packet);
   void OnLeave(PeerState& peer, MVNPacket& packet);
   void OnBackpack(PeerState& peer, MVNPacket& packet);

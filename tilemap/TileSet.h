@@ -144,8 +144,12 @@ class TileSet {
   void SaveFlag() { RedrawFlag.store(SavedRedrawFlag.load()); }
 
   // The world model; without one attached, the tile set's own, which keeps
-  // only the player's tile.
-  void AttachWorld(TileSetWorld* world) { world_ = world ? world : &ownWorld_; }
+  // only the player's tile. A world attached after the view was sized learns
+  // its size, so that it places the player's figure and speech on the view.
+  void AttachWorld(TileSetWorld* world) {
+    world_ = world ? world : &ownWorld_;
+    if (ShownWidth > 0) world_->SetViewSize(ShownWidth, ShownHeight);
+  }
   TileSetWorld& WorldModel() const { return *world_; }
   // The loads and draws of sprites; tests attach one that records them.
   void SetGraphics(TileGraphics* graphics) { graphics_ = graphics ? graphics : &OwnGraphics(); }

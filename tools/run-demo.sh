@@ -13,9 +13,12 @@
 # With a display the client shows its dialogs and window (MRV_WINDOWED=1: a
 # window instead of full screen). Without one (or with MRV_HEADLESS=1) it
 # runs headless: a dialog script accepts the licence and logs in with the
-# demo account, and MRV_DEMO_SECONDS (5) after the login the window is
-# closed; the frames are written as PNG files to build-folder/demo-frames
-# and the debugger output goes to standard error.
+# demo account, and a key script goes past the splash and the title to the
+# menu, opens the character list, plays the demo character, walks a few
+# steps in the demo town and closes the window (MRV_DEMO_SECONDS (60) after
+# the login the window is closed in any case); the frames are written as PNG
+# files to build-folder/demo-frames (every MRV_FRAME_DUMP_EVERY-th, 5) and
+# the debugger output goes to standard error.
 # Ctrl-C (or SIGTERM to this script) closes the client's window; its
 # standard error is also kept in build-folder/demo-server/client.log.
 #
@@ -94,6 +97,7 @@ fi
 
 server=""
 script=""
+keys=""
 closer=""
 stop() {
   if [ -n "$server" ]; then
@@ -101,6 +105,7 @@ stop() {
     wait "$server" 2>/dev/null || true
   fi
   [ -z "$script" ] || rm -f "$script"
+  [ -z "$keys" ] || rm -f "$keys"
 }
 trap stop EXIT
 
@@ -125,6 +130,7 @@ if [ "$headless" = yes ]; then
   mkdir -p "$frames"
   # The outline fonts, so that the frames read as a screen would.
   export MRV_HEADLESS=1 MRV_FRAME_DUMP_DIR="$frames" MRV_FONTS="${MRV_FONTS:-outline}"
+  export MRV_FRAME_DUMP_EVERY="${MRV_FRAME_DUMP_EVERY:-5}"
   say "headless: frames in $frames"
   # The player's part: accept the licence and log in with the demo account
   # once the message of the day shows. The file holds the password, so only
@@ -143,6 +149,25 @@ if [ "$headless" = yes ]; then
     fi
   } >"$script"
   export MRV_DIALOG_SCRIPT="$script"
+  # The player's part on the screens and in the town.
+  keys="$(mktemp "$state/key-script.XXXXXX")"
+  cat >"$keys" <<'KEYS'
+wait-mode 1
+wait-mode 5
+sleep 1500
+enter
+wait-mode 10
+sleep 1500
+enter
+wait-mode 25
+sleep 3000
+hold right 1200
+hold down 1200
+hold left 1200
+sleep 1500
+close
+KEYS
+  export MRV_KEY_SCRIPT="$keys"
 fi
 
 word="$(sed -n 's/^MRV_LAUNCH_WORD:STRING=//p' "$build/CMakeCache.txt")"
@@ -154,12 +179,12 @@ log="$state/client.log"
 client=$!
 trap 'interrupted=yes; kill -TERM "$client" 2>/dev/null || true' INT TERM
 if [ "$headless" = yes ]; then
-  # Headless nobody closes the window: logged in, the client stays so for
-  # MRV_DEMO_SECONDS (5), then its window is closed.
+  # Headless the key script closes the window; should it stall, the window
+  # is closed MRV_DEMO_SECONDS (60) after the login.
   (
     while kill -0 "$client" 2>/dev/null; do
       if grep -q "Logged in as " "$log"; then
-        sleep "${MRV_DEMO_SECONDS:-5}"
+        sleep "${MRV_DEMO_SECONDS:-60}"
         kill -TERM "$client" 2>/dev/null || true
         exit 0
       fi

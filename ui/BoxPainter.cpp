@@ -1,6 +1,7 @@
 #include "ui/BoxPainter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/SpriteHandle.h"
@@ -39,6 +40,26 @@ class LockedBack {
   }
   void DotColumn(int32_t x, int32_t from, int32_t to, uint8_t colour) {
     for (int32_t y = from; y < to; y += 2) Set(x, y, colour);
+  }
+  // Every other pixel of row y from x = from (not negative) while below
+  // `to`, eight at a time where it can: the box backgrounds' stipple.
+  void StippleRow(int32_t y, int32_t from, int32_t to, uint8_t colour) {
+    if (!locked_ || y < 0 || y >= height_) return;
+    to = std::min(to, width_);
+    uint8_t* row = desc_.pixels + static_cast<intptr_t>(y) * desc_.pitch;
+    int32_t x = from;
+    // The eight bytes from x: colour at 0, 2, 4 and 6, the rest kept.
+    constexpr uint8_t kKept[8] = {0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF};
+    uint64_t kept = 0;
+    std::memcpy(&kept, kKept, sizeof kept);
+    const uint64_t set = (colour * 0x0101010101010101ull) & ~kept;
+    for (; x + 8 <= to; x += 8) {
+      uint64_t eight = 0;
+      std::memcpy(&eight, row + x, sizeof eight);
+      eight = (eight & kept) | set;
+      std::memcpy(row + x, &eight, sizeof eight);
+    }
+    for (; x < to; x += 2) row[x] = colour;
   }
 
  private:
@@ -86,7 +107,7 @@ void FillStipple(const PixelRect& rect, uint8_t colour) {
     // x - left even on even rows, odd on odd rows.
     int32_t x = rect.left + Parity(y);
     if (x < visible.left) x += (visible.left - x + 1) / 2 * 2;
-    for (; x < visible.right; x += 2) back.Set(x, y, colour);
+    back.StippleRow(y, x, visible.right, colour);
   }
 }
 

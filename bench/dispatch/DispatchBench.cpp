@@ -6,6 +6,7 @@
 // thread's CPU time; prints "ratio dispatch/direct: R" (the goal: at most 1.2).
 #include <benchmark/benchmark.h>
 
+#include "bench/LoadAverage.h"
 #include "bench/TimingReporter.h"
 #include "client/PacketDispatcher.h"
 #include "client/PacketTypeStats.h"
@@ -93,6 +94,7 @@ BENCHMARK(BM_Direct);
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrintLoadAverage("bench_dispatch");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TimingReporter reporter;

@@ -48,11 +48,13 @@ DeviceContext::~DeviceContext() = default;
 void DeviceContext::Attach(const PixelView& view, PalettePtr palette) {
   view_ = view;
   palette_ = std::move(palette);
+  matchCount_ = 0;
 }
 
 void DeviceContext::Detach() {
   view_ = {};
   palette_.reset();
+  matchCount_ = 0;
 }
 
 FontPtr DeviceContext::SelectFont(FontPtr font) {
@@ -76,8 +78,21 @@ int DeviceContext::SetBkMode(int mode) {
 
 uint8_t DeviceContext::IndexOf(uint32_t colour) const {
   if (!palette_) return NearestPaletteIndex(nullptr, colour);
+  // Read before the entries: a change between the two is looked up anew.
+  const uint64_t version = palette_->Version();
+  if (version != matchVersion_) {
+    matchCount_ = 0;
+    matchVersion_ = version;
+  }
+  for (size_t i = 0; i < matchCount_; ++i)
+    if (matches_[i].colour == colour) return matches_[i].index;
   const auto entries = palette_->Entries();
-  return NearestPaletteIndex(entries.data(), colour);
+  const uint8_t index = NearestPaletteIndex(entries.data(), colour);
+  if (matchCount_ < kMatches)
+    matches_[matchCount_++] = {colour, index};
+  else
+    matches_[nextMatch_++ % kMatches] = {colour, index};
+  return index;
 }
 
 TextExtent DeviceContext::GetTextExtent(std::string_view text) const {

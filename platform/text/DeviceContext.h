@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -73,6 +74,17 @@ class DeviceContext {
   uint32_t textColour_ = 0x000000;
   uint32_t bkColour_ = 0xFFFFFF;
   int bkMode_ = OPAQUE;
+  // The last colours looked up in the palette (a text and its shadows take
+  // two or three), while the palette's entries stay as they were.
+  struct Match {
+    uint32_t colour;
+    uint8_t index;
+  };
+  static constexpr size_t kMatches = 4;
+  mutable std::array<Match, kMatches> matches_{};
+  mutable size_t matchCount_ = 0;
+  mutable size_t nextMatch_ = 0;
+  mutable uint64_t matchVersion_ = 0;
 };
 
 // The device context of a surface (GetDC): the surface stays locked, waiting

@@ -59,6 +59,14 @@ class Font {
   const int32_t ascent_;
   const int32_t descent_;
   const std::array<Glyph, 256> glyphs_;
+  // Each glyph's set pixels as spans of one row, so that a text is drawn a
+  // span at a time rather than tested a mask byte at a time.
+  struct Span {
+    int32_t row;
+    int32_t column;
+    int32_t length;
+  };
+  std::array<std::vector<Span>, 256> spans_;
 };
 
 using FontPtr = std::shared_ptr<const Font>;

@@ -19,6 +19,7 @@ VideoResult VideoPalette::SetEntries(uint32_t first, uint32_t count, const Palet
   {
     std::lock_guard<std::mutex> guard(mutex_);
     std::copy(entries, entries + count, entries_.begin() + first);
+    ++version_;
     copy = entries_;
     display = display_.lock();
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,9 @@ class VideoPalette {
   VideoResult SetEntries(uint32_t first, uint32_t count, const PaletteEntry* entries);
   VideoResult GetEntries(uint32_t first, uint32_t count, PaletteEntry* entries) const;
   std::array<PaletteEntry, kPaletteSize> Entries() const;
+  // Counts the changes of the entries: what was looked up in them holds
+  // while it stays the same.
+  uint64_t Version() const { return version_.load(); }
 
   // Set by the primary surface when the palette becomes (or stops being) the
   // display palette.
@@ -36,6 +40,7 @@ class VideoPalette {
   const VideoFaultSlot* const faults_;
   mutable std::mutex mutex_;
   std::array<PaletteEntry, kPaletteSize> entries_{};
+  std::atomic<uint64_t> version_{0};
   std::weak_ptr<VideoPresenter> display_;
 };
 

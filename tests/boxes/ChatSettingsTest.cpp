@@ -12,6 +12,8 @@
 
 #include "core/CAutoLock.h"
 #include "core/RegKeyHandler.h"
+#include "core/TraceLog.h"
+#include "platform/process/DebugOutput.h"
 #include "platform/settings/DataProtection.h"
 #include "platform/settings/Registry.h"
 #include "tests/boxes/ChatFixture.h"
@@ -204,6 +206,41 @@ TEST_F(ChatSettings, WithoutProtectionAPasswordIsSavedEmptyNeverPlain) {
   EXPECT_EQ(Read(kAnn + "\\ChatterChannels", "Channel0"), "Guild");
   EXPECT_EQ(Read(kAnn + "\\ChatterChannels", "Channel0pwd"), "");
   EXPECT_EQ(StoreFile().find(Hex("s3cret!Pass")), std::string::npos);
+}
+
+// The 48s carry the passwords, as they must; no trace or debugger line does,
+// on any path a password takes: join, save, load in each stored form, and a
+// save that cannot protect it.
+TEST_F(ChatSettings, NoTraceOrDebuggerLineCarriesAPassword) {
+  TraceCapture trace;
+  platform::DebugOutputCapture debug;
+  ChatterUI& chat = Chat();
+  chat.JoinChannel("Guild", "s3cret!Pass");
+  chat.SaveState();
+  Rebuild();
+  StoreChannels({{"Channel0", "Guild"}, {"Channel0pwd", "plainOak"}});
+  Rebuild().SaveState();
+  std::string altered = *Read(kAnn + "\\ChatterChannels", "Channel0pwd");
+  altered[altered.size() - 3] = altered[altered.size() - 3] == 'A' ? 'B' : 'A';
+  StoreChannels({{"Channel0", "Guild"}, {"Channel0pwd", altered}});
+  Rebuild();
+  std::filesystem::remove_all(settings_.Path() + "/" + platform::kProtectionKeyFileName);
+  std::filesystem::create_directories(settings_.Path() + "/" + platform::kProtectionKeyFileName);
+  std::filesystem::create_directories(settings_.Path() + "/" + platform::kProtectionKeyFileName +
+                                      ".damaged/kept");
+  Chat().JoinChannel("Keep", "unsaf3Pass");
+  Chat().SaveState();
+
+  const std::vector<std::string> joins = Joins();
+  ASSERT_EQ(joins.size(), 5u);
+  EXPECT_EQ(joins[1], "\x00\x30\x00\x05Guild\x00\x0Bs3cret!Pass"s);
+  EXPECT_EQ(joins[2], "\x00\x30\x00\x05Guild\x00\x08plainOak"s);
+  for (const std::string& secret : {"s3cret!Pass"s, "plainOak"s, "unsaf3Pass"s}) {
+    SCOPED_TRACE(secret);
+    EXPECT_EQ(trace.Text().find(secret), std::string::npos);
+    EXPECT_EQ(debug.All().find(secret), std::string::npos);
+    EXPECT_EQ(debug.All().find(Hex(secret)), std::string::npos);
+  }
 }
 
 TEST_F(ChatSettings, WhileAnotherThreadHoldsTheUILockTheStoreKeepsTheLastSave) {

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "boxes/LargeStatBox.h"
 #include "graphics/SpriteHandle.h"
 #include "graphics/SpritePack.h"
+#include "platform/AsciiCase.h"
 #include "server/ServerWorldFiles.h"
 #include "tests/boxes/GameBoxesFixture.h"
+#include "tools/DemoArt.h"
 #include "tools/DemoObjectArt.h"
 #include "tools/DemoServerWorld.h"
 #include "tools/SpritePackWriter.h"
@@ -33,6 +36,24 @@ TEST(DemoStartKitTest, TheDemoCharacterStartsWithTheKitAndPointsToSpend) {
   EXPECT_EQ(potion->amount, 20);
   EXPECT_EQ(world.FindItem("Helmet")->position, 3);
   EXPECT_EQ(world.FindItem("Ring")->position, 11);
+}
+
+// Whatever the demo backpack holds or the player wears is one of the demo
+// items: each one's appearance names an object sprite the demo's packs hold
+// (names ignore case), so none shows in the boxes without a picture.
+TEST(DemoStartKitTest, EveryDemoItemsAppearanceHasASpriteInTheDemoPacks) {
+  std::set<std::string> names;
+  for (const SpritePackWriter& pack : tools::DemoSpritePacks())
+    for (const std::string& name : pack.Names()) names.insert(platform::AsciiLowered(name));
+  const server_world::World world = tools::DemoServerWorld();
+  for (const std::string& kit : world.start.kit) EXPECT_NE(world.FindItem(kit), nullptr) << kit;
+  ASSERT_FALSE(world.items.empty());
+  for (const server_world::ItemKind& item : world.items) {
+    SCOPED_TRACE(item.name);
+    const std::string sprite = ObjectCatalogue::SpriteName(item.appearance);
+    ASSERT_FALSE(sprite.empty()) << "appearance " << item.appearance;
+    EXPECT_EQ(names.count(platform::AsciiLowered(sprite)), 1u) << sprite;
+  }
 }
 
 // Each demo item worn where the sheet shows a slot has a demo picture that

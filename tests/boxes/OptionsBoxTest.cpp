@@ -37,6 +37,7 @@
 #include "tools/SoundSynth.h"
 #include "ui/BoxIds.h"
 #include "ui/BoxManager.h"
+#include "ui/ChoiceBox.h"
 #include "ui/GameArt.h"
 #include "world/GameClock.h"
 #include "world/VisualObjectList.h"
@@ -526,6 +527,40 @@ TEST_F(OptionsBoxTest, ReturnDeletesTheBoxAfterItsEventAndEscapeOpensANewOneOfTh
   size_t boxes = 0;
   for (GameBox* box : BoxManager::OpenBoxes()) boxes += box->GetLayout()->id == BoxIdOptions;
   EXPECT_EQ(boxes, 1u);
+}
+
+// A choice box shares the options box's id: while one is open, Escape closes
+// it when it shows and otherwise opens no options box.
+TEST_F(OptionsBoxTest, WhileAChoiceBoxIsOpenEscapeOpensNoOptionsBox) {
+  BoxManager::SetOptionsOpener(&OptionsBox::Open);
+  const auto optionsBoxes = [] {
+    size_t n = 0;
+    for (GameBox* box : BoxManager::OpenBoxes()) n += dynamic_cast<OptionsBox*>(box) != nullptr;
+    return n;
+  };
+  struct Case {
+    const char* what;
+    bool hidden;
+    bool openAfter;  // the choice box after the Escape
+  };
+  for (const Case& c : {Case{"shown", false, false}, Case{"hidden", true, true}}) {
+    SCOPED_TRACE(c.what);
+    auto* choices = new ChoiceBox;
+    BoxManager::OpenBox(choices);
+    if (c.hidden) choices->Hide();
+    Key(BoxManager::kEscapeKey);
+    EXPECT_EQ(optionsBoxes(), 0u);
+    const std::vector<GameBox*> open = BoxManager::OpenBoxes();
+    EXPECT_EQ(open, c.openAfter ? std::vector<GameBox*>{choices} : std::vector<GameBox*>{});
+    if (c.openAfter) {
+      OptionsBox::Open();
+      EXPECT_EQ(optionsBoxes(), 0u) << "nor does the opener itself";
+    }
+    testing_support::CloseAllBoxes();
+  }
+  // With it gone, Escape opens the options box.
+  Key(BoxManager::kEscapeKey);
+  EXPECT_EQ(optionsBoxes(), 1u);
 }
 
 TEST_F(OptionsBoxTest, ALaterBoxTakesTheGlobalControlsAndTheEarliersDeletionLeavesThem) {

@@ -213,6 +213,30 @@ TEST_F(TradeBoxTest, BuySendsTheChosenRowsInListOrderOrOneOfTheSelected) {
   EXPECT_FALSE(TradeOpen());
 }
 
+// A buy row's id goes as 16 bits, whatever the row holds.
+TEST_F(TradeBoxTest, ABuyIdAbove65535GoesAsItsLowSixteenBits) {
+  struct Case {
+    const char* what;
+    bool doubleClick;
+    const char* sent;
+  };
+  for (const Case& c : {Case{"Buy with two chosen", false, "0029 0064 00C8 00010001 0001 23450002"},
+                        Case{"a double click", true, "0029 0064 00C8 00010001 0001 23450001"}}) {
+    SCOPED_TRACE(c.what);
+    TradeBox* box = OpenBuy(1000, {});
+    box->AddRow("Anvil", 5, 0x00012345, 1);
+    Click(Row(*box, 0));
+    if (c.doubleClick) {
+      DoubleClick(Row(*box, 0));
+    } else {
+      ClickTimes(kMore, 2);
+      Click(kAction);
+    }
+    EXPECT_EQ(TakeSent(), std::vector<Bytes>{Hex(c.sent)});
+    EXPECT_FALSE(TradeOpen());
+  }
+}
+
 TEST_F(TradeBoxTest, SellSendsTheSelectedItemWhole) {
   MVNPacket packet =
       PacketOf(Hex("0038 00000064 0002"

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
@@ -12,15 +14,20 @@
 
 #include "client/DrawingThreadControl.h"
 #include "client/GameState.h"
+#include "client/LoginScreens.h"
 #include "client/NetworkReceive.h"
 #include "client/PacketDispatcher.h"
+#include "core/LanguageText.h"
 #include "net/ClientPackets.h"
 #include "net/PacketCodec.h"
 #include "net/ServerConnection.h"
 #include "platform/window/Window.h"
 #include "server/CharacterStore.h"
+#include "server/GameWorld.h"
+#include "tests/client/ScreenKeys.h"
 #include "tests/client/WorldLoopbackFixture.h"
 #include "tests/server/ServerProgram.h"
+#include "tests/support/ScopedEnv.h"
 #include "tools/DemoServerWorld.h"
 #include "tools/DemoWorld.h"
 #include "tools/ServerDataWriters.h"
@@ -134,6 +141,84 @@ TEST_F(EnterWorldLoopback, TheClientHoldsTheServersCharacterAndASecondRunEntersW
   ASSERT_TRUE(Eventually([&] { return WornId(0) == sword && BackpackIds().size() == 4; }));
   EndTheRun(program);
   EXPECT_TRUE(Stored().worn[0].has_value());
+}
+
+// The screens against the server: two characters of the account, the second
+// played with "2", the other deleted after a return to the menu, and the
+// first played again.
+TEST_F(EnterWorldLoopback, TheScreensPlayTheChosenCharacterAndDeleteTheOtherAfterTheMenu) {
+  {
+    CharacterStore store(game_.HostPath("characters"));
+    ASSERT_TRUE(store.Load());
+    ASSERT_TRUE(store.Add(
+        GameWorld::StartCharacter(tools::DemoServerWorld(), LoginServer::kAccount, "Ada")));
+    ASSERT_TRUE(store.Save());
+  }
+  // The frames in a folder of the game's, which goes with it.
+  const std::string frames = game_.HostPath("frames");
+  std::filesystem::create_directories(frames);
+  testing_support::ScopedEnv env;
+  env.Set("MRV_FRAME_DUMP_DIR", frames.c_str());
+  env.Set("MRV_FRAME_DUMP_EVERY", "10");
+  ServerProgram program;
+  StartServer(program);
+  const auto count = [&](const std::string& text) {
+    size_t n = 0;
+    for (const std::string& line : program.Lines()) n += line.find(text) != std::string::npos;
+    return n;
+  };
+  const auto type = [](uint32_t c) {
+    platform::PostMessage(platform::MainWindow(), platform::WM_CHAR, c, 0);
+  };
+  // Enter on the splash, the title and the menu, one at a time, until the list.
+  const auto toTheList = [&] {
+    auto typed = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    return Eventually(
+        [&] {
+          if (ScreenMode.load() == kScreenList) return true;
+          const auto now = std::chrono::steady_clock::now();
+          if (LastKey.load() == 0 && now - typed > std::chrono::milliseconds(200)) {
+            typed = now;
+            type(13);
+          }
+          return false;
+        },
+        30000);
+  };
+
+  TheVisualObjectList.playerObject.type = 0;
+  TheVisualObjectList.playerDrawing = -1;
+  platform::SetDialogScript(LoginServer::LogInScript());
+  StartWinMain("RunMorvane");
+  ASSERT_TRUE(toTheList());
+  ASSERT_TRUE(Eventually([&] { return count(": type 26, ") == 1; }));
+  // "Ada" and "Tester" sorted: "2" selects Tester and plays him on the next pass.
+  type('2');
+  ASSERT_TRUE(Eventually([&] { return count("Tester enters at (") == 1; }, 20000));
+  EXPECT_TRUE(Eventually([&] { return count(": type 13, ") == 1; }));
+  ASSERT_TRUE(Eventually([] { return ObjectListRequestFlag.load() == 1; }));
+  EXPECT_STREQ(ThePlayer.characterName, "Tester");
+
+  // Back to the menu as the menu code leaves the game.
+  ScreenMode = kScreenModeMainMenu;
+  ReturnToMenuFlag = 1;
+  ASSERT_TRUE(toTheList());
+  ASSERT_TRUE(Eventually([&] { return count(": type 26, ") == 2; }));
+  type(TheLanguageText.GetHotKey(7) | 0x20);
+  ASSERT_TRUE(Eventually([] { return ScreenMode.load() == kScreenDelete; }));
+  type(TheLanguageText.GetHotKey(25) | 0x20);
+  ASSERT_TRUE(Eventually([&] { return count(" deletes Ada") == 1; }));
+  ASSERT_TRUE(Eventually([&] { return count(": type 26, ") == 3; }));
+  type(13);
+  ASSERT_TRUE(Eventually([&] { return count("Tester enters at (") == 2; }, 20000));
+  EXPECT_TRUE(Eventually([&] { return count(": type 13, ") == 2; }));
+  EndTheRun(program);
+
+  CharacterStore store(game_.HostPath("characters"));
+  ASSERT_TRUE(store.Load());
+  EXPECT_FALSE(store.Find("Ada"));
+  EXPECT_TRUE(store.Find("Tester"));
+  EXPECT_FALSE(std::filesystem::is_empty(frames)) << "the screens' frames dumped";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A whole start, headless against the stand-in server on loopback, on to
-// the entry request: the login screens ask for the characters, the first is
-// played, and the game loop asks once to enter the world with it.
+// the entry request: Enter pressed past the splash, the title and the menu
+// asks for the characters, Enter again plays the first, and the game loop
+// asks once to enter the world with it.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "net/ServerConnection.h"
 #include "platform/window/Window.h"
 #include "tests/client/GameStartFixture.h"
+#include "tests/client/ScreenKeys.h"
 #include "world/Player.h"
 
 namespace {
@@ -29,7 +31,7 @@ class GameEntryStartTest : public testing_support::GameStartFixture {
                       [this](GameServer& s, PeerState& peer, MVNPacket&) {
                         Note("26");
                         login_packets::CharacterList list;
-                        list.characters = {{LoginServer::kAccount, 0, 1}};
+                        list.characters = {{LoginServer::kAccount, 10005, 1}};
                         MVNPacket answer = BuildPacket(list);
                         s.SendTo(peer.address, answer);
                       });
@@ -55,7 +57,7 @@ class GameEntryStartTest : public testing_support::GameStartFixture {
 TEST_F(GameEntryStartTest, TheFirstCharacterIsPlayedAndTheEntryAskedForOnce) {
   StartLoggedIn();
   const std::vector<std::string> expected = {"26", std::string("13 ") + LoginServer::kAccount};
-  ASSERT_TRUE(Eventually([&] { return Seen() == expected; }));
+  ASSERT_TRUE(testing_support::TypeEnterUntil([&] { return Seen() == expected; }));
   EXPECT_EQ(ScreenMode.load(), 25);
   EXPECT_EQ(TheServerConnection.DeliveryMode(), ServerConnection::kDeliverToGame);
   EXPECT_STREQ(ThePlayer.characterName, LoginServer::kAccount);

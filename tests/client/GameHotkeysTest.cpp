@@ -12,6 +12,8 @@
 namespace {
 
 TEST(GameHotkeys, CtrlCTwiceTogglesTheHighlightingUnderItsTagAndBack) {
+  // The whole starts before this one filled the table with their threads.
+  TheThreadTimeStats.Clear();
   TheThreadTimeStats.Enable();
   const auto hits = [] { return TheThreadTimeStats.SectionHits(platform::CurrentThreadId(), 109); };
   const uint64_t before = hits();

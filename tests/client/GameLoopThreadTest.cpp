@@ -1,5 +1,5 @@
-// The maintenance thread as it runs: the login screens' part it needs, the
-// game loop, and the way back to the menu and into the world again.
+// The maintenance thread as it runs: the login screens, the game loop, and
+// the way back to the menu and into the world again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,15 +38,15 @@ void DeliverList(std::vector<login_packets::CharacterEntry> characters) {
   Deliver(BuildPacket(list));
 }
 
-class LoginScreensTest : public testing_support::GameLoopFixture {
+class ScreensWindowTest : public testing_support::GameLoopFixture {
  protected:
-  LoginScreensTest() {
+  ScreensWindowTest() {
     platform::ResetWindowsForTest();
-    platform::RegisterWindowClass("LoginScreensTest", &platform::DefWindowProc);
-    (void)platform::CreateWindow("LoginScreensTest", "", 0, 0, 0, 0);
+    platform::RegisterWindowClass("ScreensWindowTest", &platform::DefWindowProc);
+    (void)platform::CreateWindow("ScreensWindowTest", "", 0, 0, 0, 0);
     TheServerConnection.SetDeliveryMode(ServerConnection::kDeliverToLogin);
   }
-  ~LoginScreensTest() override {
+  ~ScreensWindowTest() override {
     MVNPacket* p = nullptr;
     TheServerConnection.Lock();
     while (TheServerConnection.PopPacket(p)) delete p;
@@ -61,36 +61,9 @@ class LoginScreensTest : public testing_support::GameLoopFixture {
   }
 };
 
-TEST_F(LoginScreensTest, TheFirstCharacterOfTheListIsPlayedAndNoneClosesTheWindow) {
-  // Waiting since the login: a keep-alive, a list cut short, the list.
-  Deliver(BuildPacket(login_packets::KeepAlive{}));
-  MVNPacket cut;
-  for (uint8_t b : {0x00, 0x1A, 0x02, 0x04}) cut.AddByte(b);
-  Deliver(cut);
-  DeliverList({{"Bram", 10005, 3}, {"Ann", 10006, 1}});
-  RunLoginScreens(TheGameLoopState);
-  EXPECT_EQ(Sent(), Payloads({"001a", "000a"}));
-  EXPECT_EQ(ScreenMode.load(), 25);
-  EXPECT_EQ(AwaitingWorldFlag.load(), 1);
-  ASSERT_TRUE(EnterName.Get());
-  EXPECT_EQ(*EnterName.Get(), "Bram");
-  EXPECT_EQ(TheVisualObjectList.playerObject.type, 10005);
-  EXPECT_FALSE(ClosePosted());
-
-  ResetAll();
-  TheServerConnection.SetDeliveryMode(ServerConnection::kDeliverToLogin);
-  TakeSent();
-  DeliverList({});
-  RunLoginScreens(TheGameLoopState);
-  EXPECT_EQ(Sent(), Payloads({"001a"}));
-  EXPECT_TRUE(ClosePosted());
-  EXPECT_EQ(AwaitingWorldFlag.load(), 0);
-  EXPECT_NE(ScreenMode.load(), 25);
-}
-
 // The whole thread under the manual clock, the drawing thread's frame timer
 // in the test's hand.
-class GameLoopThreadTest : public LoginScreensTest {
+class GameLoopThreadTest : public ScreensWindowTest {
  protected:
   GameLoopThreadTest() { SetDrawingThreadControl(&runner_); }
   ~GameLoopThreadTest() override {
@@ -116,6 +89,14 @@ class GameLoopThreadTest : public LoginScreensTest {
   bool AdvanceUntil(const std::function<bool()>& done) {
     return clock_->AdvanceUntil(done, MaintenanceLoop::kPassMs);
   }
+  // The player presses Enter on every screen until `done`: past the splash,
+  // the title and the menu to the list, and the list's first character.
+  bool EnterUntil(const std::function<bool()>& done) {
+    return AdvanceUntil([&] {
+      if (LastKey.load() == 0) LastKey = 13;
+      return done();
+    });
+  }
   static bool HasObject(int32_t id) {
     const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
     return TheVisualObjectList.HasObject(id);
@@ -138,9 +119,9 @@ TEST_F(GameLoopThreadTest, TheMenuCodeRunsTheScreensAgainAndTheWorldIsEnteredAne
     MaintenanceLoop loop(TheGameLoopState);
     loop.Run();
   }));
-  ASSERT_TRUE(Eventually([&] { return SentOf(26) == 1; }));
-  DeliverList({{"Bram", 0, 1}});
-  ASSERT_TRUE(AdvanceUntil([&] { return SentOf(13) == 1; }));
+  ASSERT_TRUE(EnterUntil([&] { return SentOf(26) == 1; }));
+  DeliverList({{"Bram", 1, 1}});  // a figure without a drawing
+  ASSERT_TRUE(EnterUntil([&] { return SentOf(13) == 1; }));
   EXPECT_EQ(TheServerConnection.DeliveryMode(), ServerConnection::kDeliverToGame);
   EXPECT_EQ(ScreenMode.load(), 25);
 
@@ -152,9 +133,10 @@ TEST_F(GameLoopThreadTest, TheMenuCodeRunsTheScreensAgainAndTheWorldIsEnteredAne
   TheDrawingThreadControl().Resume();
   AddObject(0x0300);
 
-  // Back to the menu.
+  // Back to the menu, as the menu code goes there.
+  ScreenMode = kScreenModeMainMenu;
   ReturnToMenuFlag = 1;
-  ASSERT_TRUE(AdvanceUntil([&] { return SentOf(26) == 2; }));
+  ASSERT_TRUE(EnterUntil([&] { return SentOf(26) == 2; }));
   EXPECT_EQ(ReturnToMenuFlag.load(), 0);
   EXPECT_TRUE(drawing_.EntryGate().IsHolding());
   EXPECT_FALSE(HasObject(0x0300));
@@ -163,8 +145,8 @@ TEST_F(GameLoopThreadTest, TheMenuCodeRunsTheScreensAgainAndTheWorldIsEnteredAne
   EXPECT_EQ(drawing_.Frames(), 0);
 
   // The screens again, and the entry asked for a second time.
-  DeliverList({{"Bram", 0, 1}});
-  ASSERT_TRUE(AdvanceUntil([&] { return SentOf(13) == 2; }));
+  DeliverList({{"Bram", 1, 1}});  // a figure without a drawing
+  ASSERT_TRUE(EnterUntil([&] { return SentOf(13) == 2; }));
   EXPECT_EQ(TheServerConnection.DeliveryMode(), ServerConnection::kDeliverToGame);
   EXPECT_TRUE(drawing_.EntryGate().IsHolding());
   AwaitingWorldFlag = 0;

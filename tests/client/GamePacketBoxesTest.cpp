@@ -4,23 +4,29 @@
 #include <gtest/gtest.h>
 
 #include "boxes/CharacterUI.h"
+#include "boxes/ChatterUI.h"
 #include "boxes/GroupPlayUI.h"
 #include "boxes/InventoryUI.h"
 #include "boxes/QuickCastSpell.h"
 #include "boxes/SkillBox.h"
 #include "boxes/SpellbookBox.h"
 #include "boxes/TextPageBox.h"
+#include "boxes/TradeBox.h"
 #include "client/GamePacketBoxes.h"
 #include "client/PacketBoxes.h"
+#include "client/PacketDispatcher.h"
 #include "graphics/text/TextFont.h"
 #include "graphics/text/TextObject.h"
 #include "input/MouseButtons.h"
+#include "net/PacketCodec.h"
 #include "tests/boxes/InventoryFixture.h"
 #include "tests/boxes/PlayerBoxesFixture.h"
 #include "tests/support/InstantClock.h"
 #include "ui/BoxIds.h"
 #include "ui/BoxManager.h"
 #include "ui/GameArt.h"
+#include "ui/widgets/ListUI.h"
+#include "ui/widgets/StaticTextUI.h"
 #include "world/Player.h"
 
 namespace {
@@ -79,6 +85,44 @@ TEST_F(GameBoxesSeam, TheGroupPacketsReachTheHiddenGroupBox) {
 
   boxes_.GroupJoinRequest(0x77, "Aldo");
   EXPECT_TRUE(box.JoinPopup()->IsVisible());
+  EXPECT_TRUE(SentBytes().empty());
+}
+
+const TextObject& ChatCell(ListUI* list, int column, int row) {
+  return *static_cast<StaticTextUI*>(list->CellAt(column, row))->GetTextObject();
+}
+
+TEST_F(GameBoxesSeam, TheChatOperationsReachTheChatBoxAndAskItsIgnoreSet) {
+  ChatterUI& chat = Chat();
+  boxes_.SetChatChannels({{"General", 1}, {"Trade", 0}});
+  ASSERT_EQ(chat.ChannelList()->RowCount(), 2);
+  EXPECT_EQ(ChatCell(chat.ChannelList(), 0, 1).GetText(), "Trade");
+  EXPECT_EQ(boxes_.CurrentChatChannel(), "");
+  chat.ChannelList()->OnClickAt(150, 90);
+  EXPECT_EQ(boxes_.CurrentChatChannel(), "General");
+  ClearSent();  // the click asked for the channel's users
+
+  boxes_.SetChatUsers({{"Aldo", 1}, {"Bob", 0}});
+  ASSERT_EQ(chat.UserList()->RowCount(), 2);
+  EXPECT_EQ(ChatCell(chat.UserList(), 0, 0).GetText(), "Aldo");
+  EXPECT_EQ(ChatCell(chat.UserList(), 0, 1).GetColor(), ChatterUI::kGrey);
+
+  chat.Ignored().insert("bob");
+  struct Case {
+    const char* name;
+    bool ignored;
+  };
+  for (const Case& c : {Case{"bob", true}, Case{"BOB", true}, Case{"Bo", false}, Case{"", false},
+                        Case{"Aldo", false}}) {
+    SCOPED_TRACE(c.name);
+    const int before = chat.ChatLines()->RowCount();
+    EXPECT_EQ(boxes_.IsChatIgnored(c.name), c.ignored);
+    boxes_.AddChatMessage(c.name, std::string("line of ") + c.name);
+    ASSERT_EQ(chat.ChatLines()->RowCount(), before + (c.ignored ? 0 : 1));
+    if (!c.ignored) {
+      EXPECT_EQ(ChatCell(chat.ChatLines(), 0, before).GetText(), std::string("line of ") + c.name);
+    }
+  }
   EXPECT_TRUE(SentBytes().empty());
 }
 
@@ -154,6 +198,80 @@ TEST(GamePacketBoxesTest, TheSkillAndSpellOperationsReachTheirBoxes) {
   TheMouseButtons.Reset();
   QuickCastSpell.Clear();
   ThePlayer.mana = ThePlayer.maxMana = 0;
+  SetPacketBoxes(nullptr);
+}
+
+// The merchant's offers open one trade box, in the offer's mode; an offer
+// while it is open changes nothing.
+TEST(GamePacketBoxesTest, MerchantOffersOpenOneTradeBoxInTheirMode) {
+  testing_support::InstantClock clock;
+  InstallGamePacketBoxes();
+  PacketBoxes& boxes = ThePacketBoxes();
+  boxes.OpenTradeOffer(game_packets::MerchantOffer{100, {{101, 0, 40, 1, "Rope"}}});
+  auto* buy = static_cast<TradeBox*>(FindUnlocked(BoxIdTrade));
+  ASSERT_NE(buy, nullptr);
+  EXPECT_EQ(buy->GetMode(), TradeBox::kBuy);
+  EXPECT_EQ(buy->Money(), 100);
+  boxes.OpenTradeOffer(game_packets::PurchaseOffer{7, {{0x00012345, 0, 20, "Lamp"}}});
+  boxes.OpenTradeOffer(game_packets::MerchantOffer{9, {}});
+  EXPECT_EQ(BoxManager::OpenBoxes(), std::vector<GameBox*>{buy});
+  EXPECT_EQ(buy->List().RowCount(), 1u);
+  EXPECT_EQ(buy->Money(), 100);
+
+  BoxManager::RemoveBox(buy, 1);
+  boxes.OpenTradeOffer(game_packets::PurchaseOffer{7, {{0x00012345, 0, 20, "Lamp"}}});
+  auto* sell = static_cast<TradeBox*>(FindUnlocked(BoxIdTrade));
+  ASSERT_NE(sell, nullptr);
+  EXPECT_EQ(sell->GetMode(), TradeBox::kSell);
+  ASSERT_EQ(sell->List().RowCount(), 1u);
+  EXPECT_EQ(reinterpret_cast<const TradeRow*>(sell->List().GetItemData(0, 0))->itemId, 0x00012345u);
+
+  for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
+  SetPacketBoxes(nullptr);
+}
+
+// A 39 from the server, dispatched as the packet thread does: an open use box
+// reads it, a box of any mode shows again, and none opens without one.
+TEST_F(GameBoxesSeam, ASkillListFillsAnOpenUseBoxAndShowsABoxOfAnyMode) {
+  testing_support::InstantClock clock;  // an opening's sound waits on the clock
+  SetPacketBoxes(&boxes_);
+  const game_packets::SkillList list{{{1, 0, 12, "Swimming"}, {2, 1, 20, "First Aid"}}};
+  struct Case {
+    const char* name;
+    int32_t mode;  // 0: no box open
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"use", SkillBox::kUse, {"Swimming", "First Aid"}},
+      {"train", SkillBox::kTrain, {"Climb"}},
+      {"learn", SkillBox::kLearn, {"Herbalism"}},
+      {"none", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.mode == SkillBox::kUse) BoxManager::OpenBox(new SkillBox(SkillBox::kUse));
+    if (c.mode == SkillBox::kTrain)
+      SkillBox::OpenOffer(game_packets::TrainerSkills{2, {{0, 7, 5, 6, 10, "Climb"}}});
+    if (c.mode == SkillBox::kLearn)
+      SkillBox::OpenOffer(game_packets::SkillsToLearn{1, {{0, 5, 50, "Herbalism"}}});
+    if (auto* open = static_cast<SkillBox*>(FindUnlocked(BoxIdSkill))) open->Hide();
+
+    MVNPacket packet = BuildPacket(list);
+    HandlePacket(packet);
+    auto* box = static_cast<SkillBox*>(FindUnlocked(BoxIdSkill));
+    if (c.mode == 0) {
+      EXPECT_EQ(box, nullptr);
+      continue;
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetMode(), c.mode);
+    EXPECT_FALSE(box->IsHidden());
+    std::vector<std::string> rows;
+    for (uint32_t r = 0; r < box->List().RowCount(); ++r)
+      rows.push_back(box->List().GetItem(r, 0)->text);
+    EXPECT_EQ(rows, c.rows);
+    BoxManager::RemoveBox(box, 1);
+  }
   SetPacketBoxes(nullptr);
 }
 

@@ -5,6 +5,9 @@
 
 #include "audio/CDAudio.h"
 #include "client/DrawingGate.h"
+#include "client/GameState.h"
+#include "client/LoginScreens.h"
+#include "client/MainWindow.h"
 #include "core/AppInfo.h"
 #include "core/ClientConfig.h"
 #include "graphics/DirectDrawDisplay.h"
@@ -14,6 +17,7 @@
 #include "tests/audio/RecordingMci.h"
 #include "tests/client/ClientFixture.h"
 #include "tests/graphics/DisplayFixture.h"
+#include "tests/support/InstantClock.h"
 #include "tests/support/VideoFaults.h"
 
 namespace {
@@ -236,6 +240,51 @@ TEST_F(MainWindowTest, TheEndOfATrackPlaysItAgainLooped) {
   for (const std::string& t : debug_.Texts()) notices += t == "Receive NOTIFY\r\n";
   EXPECT_EQ(notices, 2);
   CDAudio::Close();
+}
+
+}  // namespace
+
+namespace {
+
+// The keys before the game, as the login and character screens read them.
+TEST(MainWindowKeys, TypedKeysReachTheScreensLoweredButInTheNameEntry) {
+  testing_support::InstantClock clock;
+  struct Case {
+    const char* name;
+    int32_t mode;
+    int ctrl;
+    uint32_t message;
+    uint32_t wParam;
+    uint8_t lastKey;
+  };
+  const Case cases[] = {
+      {"a letter on the menu", 5, 0, WM_CHAR, 'P', 'p'},
+      {"Enter on the list", 10, 0, WM_CHAR, 13, 13},
+      {"the name entry keeps the case", 6, 0, WM_CHAR, 'A', 'A'},
+      {"the name entry with Ctrl", 6, 1, WM_CHAR, 'B', 'B'},
+      {"Ctrl held elsewhere", 10, 1, WM_CHAR, 'C', 0},
+      {"in the game", 25, 0, WM_CHAR, 'd', 0},
+      {"the down arrow", 10, 0, WM_KEYDOWN, vk::kDown, kKeyArrowDown},
+      {"the up arrow", 19, 0, WM_KEYDOWN, vk::kUp, kKeyArrowUp},
+      {"an arrow in the name entry", 6, 0, WM_KEYDOWN, vk::kUp, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenMode = c.mode;
+    ControlKeyDown = c.ctrl;
+    LastKey = 0;
+    (void)WndProc(0, c.message, c.wParam, 0);
+    EXPECT_EQ(LastKey.load(), c.lastKey);
+  }
+  // Every key-down waits 50 ms; Ctrl is followed down and up.
+  ControlKeyDown = 0;
+  (void)WndProc(0, WM_KEYDOWN, vk::kControl, 0);
+  EXPECT_EQ(ControlKeyDown.load(), 1);
+  (void)WndProc(0, WM_KEYUP, vk::kControl, 0);
+  EXPECT_EQ(ControlKeyDown.load(), 0);
+  EXPECT_EQ(clock.Sleeps(), (std::vector<uint32_t>(4, 50)));
+  ScreenMode = 0;
+  LastKey = 0;
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 
 #include "client/GameState.h"
 #include "client/ItemCases.h"
+#include "core/ScopedLock.h"
 #include "net/GamePackets.h"
 #include "tests/client/HandlerFixture.h"
+#include "tests/support/Eventually.h"
 #include "world/BagItem.h"
 #include "world/Player.h"
 #include "world/SkillRecord.h"
@@ -304,6 +306,38 @@ TEST_F(PlayerStateCases, HitPointsManaAndExperienceAreStored) {
   EXPECT_EQ(ThePlayer.mana, -1);
   EXPECT_EQ(ThePlayer.experience, 12345);
   EXPECT_EQ(boxes.Calls(), (Calls{"UpdateCharacterStats", "UpdateCharacterStats"}));
+}
+
+// The character sheet reads the hit points under the player's lock, the
+// world drawing under the world lock: a 33 stores them under both, as 43
+// does, so neither reader races it (the thread sanitizer build sees a race).
+TEST_F(PlayerStateCases, HitPointsAreStoredUnderThePlayersLockAsTheSheetReadsThem) {
+  std::atomic<bool> done{false};
+  std::thread packets([&] {
+    for (uint32_t v = 1; v <= 500; ++v) Handle(game_packets::HitPoints{v});
+    done = true;
+  });
+  int32_t last = 0;
+  while (!done.load()) {
+    const ScopedLock<Player> guard(ThePlayer);
+    EXPECT_GE(ThePlayer.hitPoints, last) << "the values came in order";
+    last = ThePlayer.hitPoints;
+  }
+  packets.join();
+  EXPECT_EQ(ThePlayer.hitPoints, 500);
+
+  // Held here, the value stays until it is given back.
+  std::atomic<bool> stored{false};
+  ThePlayer.Lock();
+  std::thread packet([&] {
+    Handle(game_packets::HitPoints{77});
+    stored = true;
+  });
+  EXPECT_FALSE(testing_support::Eventually([&] { return stored.load(); }, 100));
+  EXPECT_EQ(ThePlayer.hitPoints, 500);
+  ThePlayer.Unlock();
+  packet.join();
+  EXPECT_EQ(ThePlayer.hitPoints, 77);
 }
 
 TEST_F(PlayerStateCases, AMoneyGainOverAKnownAmountPostsTextEightySeven) {

@@ -16,6 +16,7 @@
 #include "client/NetworkReceive.h"
 #include "core/TraceLog.h"
 #include "graphics/text/FontHandler.h"
+#include "input/Cursor.h"
 #include "net/ServerConnection.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/threads/Thread.h"
@@ -82,17 +83,21 @@ class QuitRoutineTest : public GameStartFixture {
 TEST_F(QuitRoutineTest, AfterAWholeStartEveryStepRunsOnceInOrderAndTheServerHearsOneLeave) {
   TraceCapture trace;
   StartRecorded();
+  // Once the login screens have made their cursor table.
+  ASSERT_TRUE(Eventually([] { return CursorImageIndex.load() == ArrowCursorBase + 9; }));
   PostMessage(MainWindow(), WM_CLOSE, 0, 0);
   EXPECT_EQ(WinMainResult(), 1);
   TheThreadControl.Quit();  // a second quit does nothing
 
-  // Every step but two: the music and the cursor table come with the login
-  // screens, which register theirs.
-  std::vector<Step> all;
+  // Every step, the cursor table's with the login screens. The music player
+  // registers its step at its first play in the program, which may have been
+  // an earlier test's: it is left out of the comparison.
+  std::vector<Step> all, seen;
   for (int s = 0; s < static_cast<int>(Step::Count); ++s)
-    if (s != static_cast<int>(Step::StopMusic) && s != static_cast<int>(Step::FreeCursorImages))
-      all.push_back(static_cast<Step>(s));
-  EXPECT_EQ(QuitSteps(), all);
+    if (s != static_cast<int>(Step::StopMusic)) all.push_back(static_cast<Step>(s));
+  for (Step step : QuitSteps())
+    if (step != Step::StopMusic) seen.push_back(step);
+  EXPECT_EQ(seen, all);
   ASSERT_TRUE(Eventually([this] { return server_.Leaves() == 1; }));
   const std::string text = trace.Text();
   EXPECT_EQ(text.find("* OUT = 20\r\n"), text.rfind("* OUT = 20\r\n"));

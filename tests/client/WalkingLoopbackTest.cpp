@@ -19,6 +19,7 @@
 #include "platform/time/Clock.h"
 #include "server/CharacterStore.h"
 #include "server/GameWorld.h"
+#include "tests/client/ScreenKeys.h"
 #include "tests/client/ScrollStandIn.h"
 #include "tests/client/WorldLoopbackFixture.h"
 #include "tilemap/TileSet.h"
@@ -214,11 +215,12 @@ TEST_F(WalkingLoopback, TheStreetEndsAtItsWallTheStairTeleportsAndTheLavaKillsBa
     EXPECT_TRUE(Eventually([&] { return program.Printed(" dies at "); }));
 
     // 38 five seconds later: the game loop goes back to the menu (holding the
-    // drawing thread) and plays the character again, at the start with all
-    // its hit points.
+    // drawing thread); Enter on the screens plays the character again, at
+    // the start with all its hit points.
     EXPECT_TRUE(Eventually([&] { return drawing_.Holds() == 1; }, kDeathWaitMs));
     EXPECT_TRUE(Eventually([&] { return program.Printed(" returns to the menu: saved"); }));
-    EXPECT_TRUE(Eventually([&] { return !Dead() && InGameFlag.load() == 1 && Own() == start; }));
+    EXPECT_TRUE(testing_support::TypeEnterUntil(
+        [&] { return !Dead() && InGameFlag.load() == 1 && Own() == start; }));
     EXPECT_EQ(Stat(&Player::hitPoints), static_cast<int32_t>(record.maxHitPoints));
   }
   EndTheRun(program);

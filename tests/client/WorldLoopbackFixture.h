@@ -18,6 +18,7 @@
 #include "server/ServerWorldFiles.h"
 #include "tests/client/ClientFixture.h"
 #include "tests/client/HandlerFixture.h"
+#include "tests/client/ScreenKeys.h"
 #include "tests/server/ServerProgram.h"
 #include "tools/DemoWorld.h"
 #include "tools/ServerDataWriters.h"
@@ -77,8 +78,9 @@ class WorldLoopbackFixture : public ClientFixture {
     key.WriteProfileInt("MusicVolume", 10);
     key.Close();
   }
-  // The client started and logged in; its game loop plays the account's
-  // first character (26, then 13) and the server's answer enters the world.
+  // The client started and logged in; Enter on the screens plays the
+  // account's first character (26, then 13) and the server's answer enters
+  // the world.
   void StartAndEnter() {
     TheVisualObjectList.playerObject.type = 0;
     TheVisualObjectList.playerDrawing = -1;
@@ -88,7 +90,7 @@ class WorldLoopbackFixture : public ClientFixture {
     StartWinMain("RunMorvane");
     ASSERT_TRUE(Eventually([&] { return LinesOf(loggedIn) > runs; }));
     // Set last of the entry, as it asks for the objects around.
-    ASSERT_TRUE(Eventually([] { return ObjectListRequestFlag.load() == 1; }));
+    ASSERT_TRUE(TypeEnterUntil([] { return ObjectListRequestFlag.load() == 1; }));
     EXPECT_EQ(InGameFlag.load(), 1);
   }
   // The debugger output's lines that are the text.

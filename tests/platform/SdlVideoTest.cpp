@@ -241,10 +241,11 @@ TEST(SdlVideo, XDisplayShowsAFrameInItsPalette) {
 }
 
 // Hidden and shown again by someone else (unmapped and mapped: what a window
-// manager does on minimising, and what the screen loses when another window
-// passes over it), the window has its picture back at once, drawn by the
-// video thread from the last frame; the game presents nothing new.
-TEST(SdlVideo, AnXWindowHiddenAndShownGetsItsPictureBackWithoutANewFrame) {
+// manager does on minimising and restoring, and what the screen loses when
+// another window passes over it), or resized by them, the window has its
+// picture back at once, drawn by the video thread from the last frame and
+// scaled to the new size; the game presents nothing new.
+TEST(SdlVideo, AnXWindowHiddenShownOrResizedGetsItsPictureBackWithoutANewFrame) {
   ScopedEnv env;
   PrivateXServer server;
   // A server of its own where it can: a desktop's window manager would have
@@ -277,10 +278,16 @@ TEST(SdlVideo, AnXWindowHiddenAndShownGetsItsPictureBackWithoutANewFrame) {
   ASSERT_NE(window, 0u);
   XWindowReader reader;
   ASSERT_TRUE(reader.Open());
+  // Stripes 0, 7 and 15 in the middle of the window, the picture scaled to
+  // its size (kept at 4:3: the sizes used are). A picture left where it was
+  // before a resize has other stripes there.
+  int width = 640, height = 480;
   const auto shown = [&] {
     for (int i : {0, 7, 15}) {
       uint32_t rgb = 0;
-      if (!reader.PixelAt(window, i * 40 + 20, 240, rgb) || rgb != Rgb(entries[i])) return false;
+      if (!reader.PixelAt(window, (i * 40 + 20) * width / 640, height / 2, rgb) ||
+          rgb != Rgb(entries[i]))
+        return false;
     }
     return true;
   };
@@ -298,7 +305,7 @@ TEST(SdlVideo, AnXWindowHiddenAndShownGetsItsPictureBackWithoutANewFrame) {
     }
     reader.Unmap(window);
     ASSERT_TRUE(testing_support::Eventually([&] { return reader.Unmapped(window); }));
-    const uint64_t repaints = video->Repaints();
+    uint64_t repaints = video->Repaints();
     reader.Map(window);
     const auto mapped = std::chrono::steady_clock::now();
     EXPECT_TRUE(testing_support::Eventually(shown));
@@ -312,6 +319,14 @@ TEST(SdlVideo, AnXWindowHiddenAndShownGetsItsPictureBackWithoutANewFrame) {
         testing_support::kUnderAddressSanitizer || testing_support::kUnderThreadSanitizer;
     EXPECT_LT(back.count(), sanitized ? 1000000 : 100000);
     std::printf("picture back %.1f ms after the window was shown again\n", back.count() / 1000.0);
+
+    // Larger, then back to the first size.
+    repaints = video->Repaints();
+    width = displayOpen ? 800 : 640;
+    height = displayOpen ? 600 : 480;
+    reader.Resize(window, width, height);
+    EXPECT_TRUE(testing_support::Eventually(shown)) << "resized to " << width << "x" << height;
+    EXPECT_TRUE(testing_support::Eventually([&] { return video->Repaints() > repaints; }));
   }
 }
 

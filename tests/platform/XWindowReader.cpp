@@ -58,3 +58,8 @@ bool XWindowReader::Unmapped(uint64_t window) {
   XWindowAttributes a;
   return XGetWindowAttributes(display_, window, &a) && a.map_state == IsUnmapped;
 }
+
+void XWindowReader::Resize(uint64_t window, int width, int height) {
+  XResizeWindow(display_, window, unsigned(width), unsigned(height));
+  XSync(display_, False);
+}

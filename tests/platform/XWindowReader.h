@@ -7,7 +7,7 @@ struct _XDisplay;
 
 // What the X server shows in a window, read through a connection of the
 // test's own (not through the renderer, which would draw it first), and the
-// window mapped and unmapped from outside, as a window manager does. Apart
+// window mapped, unmapped and resized from outside, as a window manager does. Apart
 // from the test files, so that X's macros stay out of them.
 class XWindowReader {
  public:
@@ -26,6 +26,7 @@ class XWindowReader {
   void Unmap(uint64_t window);
   void Map(uint64_t window);
   bool Unmapped(uint64_t window);
+  void Resize(uint64_t window, int width, int height);
 
  private:
   _XDisplay* display_;

@@ -145,6 +145,27 @@ TEST_F(GameWorldTest, OnlyALoggedInPeerGetsItsCharactersAndEntersWithItsOwn) {
   EXPECT_EQ(server.Peer(client.Address())->character, "Hero");
 }
 
+TEST_F(GameWorldTest, ADeletionTakesOnlyACharacterOfThePeersOwnAccount) {
+  client.Send(client_packets::DeleteCharacter{"Hero"});  // before the login
+  LogIn();
+  for (const char* name : {"Villain", "Nobody", ""})
+    client.Send(client_packets::DeleteCharacter{name});
+  Settle();
+  EXPECT_TRUE(characters.Find("Hero"));
+  EXPECT_TRUE(characters.Find("Villain"));
+
+  client.Send(client_packets::DeleteCharacter{"hero"});
+  const size_t n = client.Count(26);
+  client.Send(client_packets::CharacterListRequest{});
+  EXPECT_TRUE(Answer<login_packets::CharacterList>(n).characters.empty());
+  EXPECT_FALSE(characters.Find("Hero"));
+  // Saved: the store read again has only the other account's character.
+  CharacterStore reread{folder.HostPath("characters")};
+  ASSERT_TRUE(reread.Load());
+  EXPECT_FALSE(reread.Find("Hero"));
+  EXPECT_TRUE(reread.Find("Villain"));
+}
+
 TEST_F(GameWorldTest, TheKitIsAnsweredAndWhatIsWornMovesOnlyForTheOwnersItems) {
   LogIn();
   ASSERT_EQ(Enter("Hero").result, 0);
@@ -193,7 +214,8 @@ TEST_F(GameWorldTest, TheKitIsAnsweredAndWhatIsWornMovesOnlyForTheOwnersItems) {
   EXPECT_EQ(left.open, 0);
   EXPECT_EQ(left.items.size(), 3u);
   EXPECT_EQ(worn.positions[0], (game_packets::EquipmentEntry{sword, 1, "Short Sword"}));
-  EXPECT_EQ(worn.positions[3], (game_packets::EquipmentEntry{helmet, tools::kDemoHelmetType, "Helmet"}));
+  EXPECT_EQ(worn.positions[3],
+            (game_packets::EquipmentEntry{helmet, tools::kDemoHelmetType, "Helmet"}));
   EXPECT_EQ(stats.base, before.attributes);
   EXPECT_EQ(stats.current[0], before.attributes[0] + 2);
   EXPECT_EQ(stats.current[2], before.attributes[2] + 1);

@@ -278,7 +278,8 @@ TEST_F(ManyPeers, ThousandsOfPortsNeverShutOutTheNextClient) {
 
 // 2,000 ports send 16 first fragments each, every one claiming a packet of
 // 0xFFFF bytes: what they hold together stays under the transport's bound,
-// and so does the memory the process takes; it all goes when they expire.
+// and so does the memory the process takes; it all goes when they expire,
+// back to the system.
 TEST_F(ManyPeers, FragmentsClaimingTheLargestPacketStayUnderTheBound) {
   const size_t residentBefore = testing_support::ResidentBytes();
   Bytes fragment = {0x00, 0x06, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -313,8 +314,30 @@ TEST_F(ManyPeers, FragmentsClaimingTheLargestPacketStayUnderTheBound) {
     EXPECT_LT(grown, size_t{32} << 20);
   }
   ASSERT_TRUE(StepUntil([&] { return ReassemblyBytes() == 0; }, 250));
-  std::printf("%d first fragments: at most %zu KB held, resident memory grew by %zu KB\n", sent,
-              mostReassemblyBytes / 1024, grown / 1024);
+  // Once they have ended, their memory goes back to the system; the peers
+  // that sent them are still known until their idle time has passed, and
+  // then theirs goes back too.
+  const auto left = [&] {
+    return testing_support::ResidentBytes() -
+           std::min(residentBefore, testing_support::ResidentBytes());
+  };
+  const bool measurable =
+      !testing_support::kUnderAddressSanitizer && !testing_support::kUnderThreadSanitizer;
+  if (measurable) {
+    EXPECT_TRUE(
+        StepUntil([&] { return left() < TransportLimits::kReassemblyBytesAll; }, 250, 10000))
+        << left() / 1024 << " KB more than before are still resident";
+  }
+  const size_t leftOnceEnded = left();
+  ASSERT_TRUE(StepUntil([&] { return Load().peers == 0; }, 250));
+  if (measurable) {
+    EXPECT_TRUE(StepUntil([&] { return left() < size_t{2} << 20; }, 250, 10000))
+        << left() / 1024 << " KB more than before are still resident";
+  }
+  std::printf(
+      "%d first fragments: at most %zu KB held, resident memory grew by %zu KB; "
+      "%zu KB of it still resident once they ended, %zu KB once their peers went\n",
+      sent, mostReassemblyBytes / 1024, grown / 1024, leftOnceEnded / 1024, left() / 1024);
 }
 
 // 300 wrong-password logins from 300 ports of one address within 0.1 s, each

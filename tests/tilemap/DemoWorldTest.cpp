@@ -75,14 +75,14 @@ TEST_F(DemoWorldTest, TheTownAtTheStartComposesAsBefore) {
                                              Picture(*tiles_.ComposeSurface)));
 }
 
-// Every id a demo world holds is loaded by the world's tile list (what the
-// area load preloads) and drawn by a recipe or a wall set, none by the black
-// tile that stands for a missing drawing; the black tile 20 itself aside.
-TEST_F(DemoWorldTest, EveryIdOnAMapIsPreloadedByItsTileListAndDrawn) {
-  const tools::WorldMapWriter worlds[3] = {tools::DemoSurfaceWorld(), tools::DemoDungeonWorld(),
-                                           tools::DemoCavernWorld()};
-  for (int32_t world = 0; world < 3; ++world) {
-    SCOPED_TRACE("world " + std::to_string(world));
+// What keeps an id of `map` (a map of `world`) from being drawn: no recipe
+// nor wall set, a recipe that draws nothing or the black tile that stands
+// for a missing drawing, or a drawing the world's tile list (what the area
+// load preloads) does not load. The black tile 20 itself aside.
+class DemoWorldCoverage : public DemoWorldTest {
+ protected:
+  std::vector<std::string> Undrawn(const tools::WorldMapWriter& map, int32_t world) {
+    std::vector<std::string> faults;
     TileSet tiles;
     tiles.AttachWorld(&world_);
     tiles.SetGraphics(&graphics_);
@@ -92,17 +92,18 @@ TEST_F(DemoWorldTest, EveryIdOnAMapIsPreloadedByItsTileListAndDrawn) {
     const std::vector<uint8_t> list =
         platform::ReadGameFile("Game Files\\Map" + std::to_string(world + 1) + ".Dat")
             .value_or(std::vector<uint8_t>{});
-    ASSERT_FALSE(list.empty());
+    if (list.empty()) return {"no tile list"};
     for (size_t i = 0; i + 1 < list.size(); i += 2)
-      ASSERT_TRUE(tiles.LoadTile(list[i] * 256 + list[i + 1]));
+      if (!tiles.LoadTile(list[i] * 256 + list[i + 1])) return {"the tile list does not load"};
     std::set<std::string> loaded;
     for (const std::string& name : graphics_.loads) loaded.insert(platform::AsciiLowered(name));
 
     std::set<int32_t> ids;
     for (int y = 0; y < tools::WorldMapWriter::kSize; ++y)
-      for (int x = 0; x < tools::WorldMapWriter::kSize; ++x) ids.insert(worlds[world].Get(x, y));
+      for (int x = 0; x < tools::WorldMapWriter::kSize; ++x) ids.insert(map.Get(x, y));
     for (int32_t id : ids) {
       if (id == 20) continue;
+      const std::string what = "id " + std::to_string(id);
       std::vector<std::string> names;
       if (const CustomWallSet* set = id < TileSet::kTileIds ? tiles.CustomWallSets[id] : nullptr) {
         for (const CustomWallSet::Piece& piece : set->Pieces()) names.push_back(piece.name);
@@ -114,21 +115,40 @@ TEST_F(DemoWorldTest, EveryIdOnAMapIsPreloadedByItsTileListAndDrawn) {
         }
         for (const TileRecipeDraws& option : recipe->options)
           for (const TileRecipeDraw& d : option) {
-            EXPECT_NE(d.kind, TileRecipeDraw::Kind::Unfilled) << "id " << id << " never draws";
-            EXPECT_NE(d.kind, TileRecipeDraw::Kind::BlackTile) << "id " << id << " is black";
+            if (d.kind == TileRecipeDraw::Kind::Unfilled) faults.push_back(what + " never draws");
+            if (d.kind == TileRecipeDraw::Kind::BlackTile) faults.push_back(what + " is black");
             draws.push_back(&d);
           }
         for (const TileRecipeDraw* d : draws)
           names.insert(names.end(), d->names.begin(), d->names.end());
       } else {
-        ADD_FAILURE() << "id " << id << " has no drawing: it shows the black tile";
+        faults.push_back(what + " has no drawing: it shows the black tile");
         continue;
       }
       for (const std::string& name : names)
-        EXPECT_TRUE(loaded.count(platform::AsciiLowered(name)))
-            << "id " << id << " draws \"" << name << "\", which its tile list does not load";
+        if (!loaded.count(platform::AsciiLowered(name)))
+          faults.push_back(what + " draws \"" + name + "\", which its tile list does not load");
     }
+    return faults;
   }
+};
+
+TEST_F(DemoWorldCoverage, EveryIdOnAMapIsPreloadedByItsTileListAndDrawn) {
+  const tools::WorldMapWriter worlds[3] = {tools::DemoSurfaceWorld(), tools::DemoDungeonWorld(),
+                                           tools::DemoCavernWorld()};
+  for (int32_t world = 0; world < 3; ++world)
+    EXPECT_EQ(Undrawn(worlds[world], world), std::vector<std::string>{}) << "world " << world;
+}
+
+// The dark-brick house as it was once furnished, with ids the catalogue has
+// no drawing for: each is named, and only those.
+TEST_F(DemoWorldCoverage, AMapWithIdsOutsideTheCatalogueIsCaught) {
+  const tools::WorldMapWriter surface = tools::DemoSurfaceWorld();
+  tools::WorldMapWriter map(surface.Get(tools::kDemoStarts[0].x, tools::kDemoStarts[0].y));
+  for (uint16_t id = 3326; id <= 3329; ++id) map.Set(1622 + 3 * (id - 3326), 1598, id);
+  const std::string black = " has no drawing: it shows the black tile";
+  EXPECT_EQ(Undrawn(map, 0), (std::vector<std::string>{"id 3326" + black, "id 3327" + black,
+                                                       "id 3328" + black, "id 3329" + black}));
 }
 
 }  // namespace

@@ -1,0 +1,156 @@
+#include "client/ScreenKeyScript.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "client/GameState.h"
+#include "client/LoginScreens.h"
+#include "core/ThreadControl.h"
+#include "platform/Backend.h"
+#include "platform/input/InputTypes.h"
+#include "platform/input/headless/HeadlessInput.h"
+#include "platform/threads/Thread.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+constexpr uint32_t kSliceMs = 20;
+
+platform::Thread g_thread;
+
+// Real time, in slices that look at the quit flag.
+bool Pause(uint32_t ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    if (QuitFlag.load() != 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
+  }
+  return QuitFlag.load() == 0;
+}
+
+// Until `done` holds, at most ScreenKeyScript::kWaitMs.
+template <class F>
+bool WaitFor(F done) {
+  for (uint32_t waited = 0; !done(); waited += kSliceMs) {
+    if (waited >= ScreenKeyScript::kWaitMs || !Pause(kSliceMs)) return false;
+  }
+  return true;
+}
+
+std::optional<int> ArrowKey(const std::string& name, bool keyboard) {
+  if (name == "up") return keyboard ? platform::dik::kUp : int(platform::vk::kUp);
+  if (name == "down") return keyboard ? platform::dik::kDown : int(platform::vk::kDown);
+  if (keyboard && name == "left") return platform::dik::kLeft;
+  if (keyboard && name == "right") return platform::dik::kRight;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ScreenKeyScript> ScreenKeyScript::Parse(std::string_view text, std::string* error) {
+  ScreenKeyScript script;
+  std::istringstream lines{std::string(text)};
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream words(line);
+    std::string word;
+    if (!(words >> word) || word[0] == '#') continue;
+    Step step;
+    std::string argument;
+    long n = -1;
+    const auto fail = [&](const char* why) {
+      if (error) *error = "line " + std::to_string(number) + ": " + why;
+      return std::nullopt;
+    };
+    if (word == "wait-mode" || word == "sleep") {
+      if (!(words >> n) || n < 0 || n > 600000) return fail("a number is needed");
+      step.kind = word == "sleep" ? Kind::Sleep : Kind::WaitMode;
+      step.value = int(n);
+      step.ms = uint32_t(n);
+    } else if (word == "char") {
+      if (!(words >> argument) || argument.size() != 1) return fail("one character is needed");
+      step.kind = Kind::Char;
+      step.value = static_cast<uint8_t>(argument[0]);
+    } else if (word == "enter" || word == "escape") {
+      step.kind = Kind::Char;
+      step.value = word == "enter" ? 13 : 27;
+    } else if (const auto arrow = ArrowKey(word, false)) {
+      step.kind = Kind::Arrow;
+      step.value = *arrow;
+    } else if (word == "hold") {
+      std::optional<int> key;
+      if (words >> argument) key = ArrowKey(argument, true);
+      if (!key || !(words >> n) || n < 0 || n > 600000) return fail("hold takes an arrow and ms");
+      step.kind = Kind::Hold;
+      step.value = *key;
+      step.ms = uint32_t(n);
+    } else if (word == "close") {
+      step.kind = Kind::Close;
+    } else {
+      return fail("unknown step");
+    }
+    script.steps_.push_back(step);
+  }
+  return script;
+}
+
+bool ScreenKeyScript::Play() const {
+  const platform::WindowHandle window = platform::MainWindow();
+  for (const Step& step : steps_) {
+    if (QuitFlag.load() != 0) return true;
+    switch (step.kind) {
+      case Kind::WaitMode:
+        if (!WaitFor([&] { return ScreenMode.load() == step.value; })) return false;
+        break;
+      case Kind::Sleep:
+        (void)Pause(step.ms);  // a quit ends the script at the next step
+        break;
+      case Kind::Char:
+        if (!WaitFor([] { return LastKey.load() == 0; })) return false;
+        platform::PostMessage(window, platform::WM_CHAR, uint32_t(step.value), 0);
+        break;
+      case Kind::Arrow:
+        platform::PostMessage(window, platform::WM_KEYDOWN, uint32_t(step.value), 0);
+        platform::PostMessage(window, platform::WM_KEYUP, uint32_t(step.value), 0);
+        break;
+      case Kind::Hold:
+        platform::HeadlessInput::Instance().SetKey(uint8_t(step.value), true);
+        (void)Pause(step.ms);
+        platform::HeadlessInput::Instance().SetKey(uint8_t(step.value), false);
+        break;
+      case Kind::Close:
+        platform::PostMessage(window, platform::WM_CLOSE, 0, 0);
+        break;
+    }
+  }
+  return true;
+}
+
+bool StartScreenKeyScript() {
+  const char* path = std::getenv("MRV_KEY_SCRIPT");
+  if (!path || !*path || !platform::UseHeadlessBackend()) return false;
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  std::string error = "it can't be read";
+  const std::optional<ScreenKeyScript> script =
+      file ? ScreenKeyScript::Parse(content.str(), &error) : std::nullopt;
+  if (!script) {
+    std::fprintf(stderr, "key script %s: %s\n", path, error.c_str());
+    return false;
+  }
+  return g_thread.Start(
+      [script = *script] {
+        if (!script.Play()) std::fprintf(stderr, "key script: a wait ran out\n");
+      },
+      "Key Script");
+}
+
+void JoinScreenKeyScript() {
+  (void)g_thread.Join(5000);  // its pauses end at the quit flag
+}

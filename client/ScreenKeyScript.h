@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A headless run's player after the dialogs: keys typed into the main window
+// for the login screens and keys held on the headless keyboard for walking,
+// as the file MRV_KEY_SCRIPT names lists them, one step a line (blank lines
+// and lines starting with "#" are skipped):
+//   wait-mode 10         (until ScreenMode is 10; 30 s at most, then the
+//                         script stops)
+//   sleep 1500           (ms)
+//   char 2               (a typed character: waits until the screens took
+//                         the last one)
+//   enter / escape       (Enter or Escape typed)
+//   down / up            (the arrow pressed)
+//   hold up 800          (an arrow held on the keyboard so long: walking)
+//   close                (closes the main window)
+class ScreenKeyScript {
+ public:
+  enum class Kind { WaitMode, Sleep, Char, Arrow, Hold, Close };
+  struct Step {
+    Kind kind = Kind::Sleep;
+    int value = 0;  // a mode, a character, a virtual-key or keyboard code
+    uint32_t ms = 0;
+  };
+  static constexpr uint32_t kWaitMs = 30000;
+
+  // The text form; nullopt with the line's number and the reason in `error`.
+  static std::optional<ScreenKeyScript> Parse(std::string_view text, std::string* error = nullptr);
+  const std::vector<Step>& Steps() const { return steps_; }
+  // Plays the steps on the calling thread, until the last or QuitFlag; false
+  // when a wait ran out.
+  bool Play() const;
+
+ private:
+  std::vector<Step> steps_;
+};
+
+// Headless with MRV_KEY_SCRIPT set: its script played on a thread of its own
+// (a script that can't be read is told on standard error); true when one runs.
+bool StartScreenKeyScript();
+// Waits for the script's thread once QuitFlag ended it.
+void JoinScreenKeyScript();

@@ -1,0 +1,214 @@
+// The whole client, headless under the manual clock, in the world of the
+// stand-in server in-process on loopback: the frames it presents show
+// "Level Up!" when the server sends a level, the player's own speech, the
+// network icon once the server has stopped, and the lost connection's
+// notice before the client closes with its exit message.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "client/GameState.h"
+#include "client/LoginScreens.h"
+#include "client/MaintenanceThread.h"
+#include "client/TimedMessageList.h"
+#include "core/LanguageText.h"
+#include "core/ScopedLock.h"
+#include "core/StatusIcons.h"
+#include "core/TextFormat.h"
+#include "input/MouseDevice.h"
+#include "net/ServerConnection.h"
+#include "platform/time/Clock.h"
+#include "platform/window/Window.h"
+#include "server/CharacterStore.h"
+#include "server/GameWorld.h"
+#include "tests/client/GameStartFixture.h"
+#include "tools/DemoServerWorld.h"
+#include "tools/DemoWorld.h"
+#include "world/VisualObjectList.h"
+#include "world/WorldLock.h"
+
+namespace {
+
+using testing_support::LoginServer;
+
+struct Area {
+  int32_t left, top, right, bottom;
+};
+// Where the frame's parts show in a 640 x 480 frame: "Level Up!" about its
+// centre line, the own speech above the figure, the newest timed message,
+// the network icon.
+constexpr Area kLevelUpArea{200, 195, 440, 236};
+constexpr Area kSpeechArea{160, 150, 480, 214};
+constexpr Area kMessageArea{8, 428, 440, 454};
+constexpr Area kIconArea{585, 425, 640, 480};
+
+// Pixels of the area that differ between two frames.
+size_t Changed(const platform::PresentedFrame& a, const platform::PresentedFrame& b, Area area) {
+  size_t n = 0;
+  for (int32_t y = area.top; y < area.bottom; ++y)
+    for (int32_t x = area.left; x < area.right; ++x) {
+      const size_t at = size_t(y) * a.width + size_t(x);
+      n += a.pixels[at] != b.pixels[at];
+    }
+  return n;
+}
+
+class GameFrameLoopbackTest : public testing_support::GameStartFixture {
+ protected:
+  static constexpr uint32_t kStepMs = 10;
+
+  GameFrameLoopbackTest() {
+    EXPECT_TRUE(characters_.Add(
+        GameWorld::StartCharacter(demo_, LoginServer::kAccount, LoginServer::kAccount)));
+    world_.Install();
+  }
+  ~GameFrameLoopbackTest() override {
+    // A run that failed half way: its threads end before the clock goes.
+    server_.Server().Stop();
+    if (winMain_.valid() && !Ended()) {
+      TheThreadControl.Quit();
+      (void)Until([&] { return Ended(); });
+    }
+  }
+
+  bool Ended() { return winMain_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+  // The clock moved on in steps, each once every thread waits, until `done`;
+  // each step also lets `paceUs` of real time pass, for the work that waits
+  // on no clock (the server's password check, datagrams on their way).
+  bool Until(const std::function<bool()>& done, uint32_t stepMs = kStepMs, uint32_t paceUs = 200) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      if (!clock_->AllSleepersParked()) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        continue;
+      }
+      clock_->Advance(stepMs);
+      std::this_thread::sleep_for(std::chrono::microseconds(paceUs));
+    }
+    return true;
+  }
+  // The frame presented once `count` more have been since the call.
+  std::optional<platform::PresentedFrame> FrameAfter(uint64_t count = 2) {
+    const std::shared_ptr<platform::VideoPresenter> presenter = Presenter();
+    if (!presenter) return std::nullopt;
+    const uint64_t from = presenter->FrameCount();
+    if (!Until([&] { return presenter->FrameCount() >= from + count; })) return std::nullopt;
+    return presenter->LastFrame();
+  }
+  // Whether a timed message reads `text` (its wrapped line keeps the space
+  // after the last word).
+  static bool MessageListed(const std::string& text) {
+    const ScopedLock<TimedMessageList> list(TheTimedMessageList);
+    CursorList<TimedMessage>& entries = TheTimedMessageList.Entries();
+    entries.First();
+    while (entries.Next()) {
+      const TextLines& lines = entries.Current()->lines;
+      if (lines.GetLineCount() == 1 && std::string(lines.GetLine(0)).rfind(text, 0) == 0)
+        return true;
+    }
+    return false;
+  }
+
+  platform::ScopedManualClock clock_{100000};
+  const server_world::World demo_ = tools::DemoServerWorld();
+  CharacterStore characters_{game_.HostPath("characters")};
+  GameWorld world_{server_.Server(), characters_, demo_, 12 * 3600};
+};
+
+TEST_F(GameFrameLoopbackTest, LevelSpeechNetworkIconAndTheLostConnectionShowInTheFrames) {
+  WriteDemoGame();
+  ASSERT_TRUE(tools::WriteDemoWorlds());
+  // The new character's welcome page would cover the view.
+  WelcomePagePending = 0;
+  ASSERT_TRUE(server_.Start());
+  platform::SetDialogScript(LoginServer::LogInScript());
+  StartWinMain("RunMorvane");
+  // Enter past the splash, the title, the menu and the character list, typed
+  // whenever the screens took the last key, until the server's list of the
+  // objects around puts the world on screen.
+  auto typed = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  ASSERT_TRUE(Until(
+      [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (LastKey.load() == 0 && now - typed > std::chrono::milliseconds(50)) {
+          typed = now;
+          platform::PostMessage(platform::MainWindow(), platform::WM_CHAR, 13, 0);
+        }
+        return WorldReadyFlag.load() == 1;
+      },
+      kStepMs, 2000));
+  MouseDevice::SetPosition(40, 40);  // the cursor off the parts looked at
+  // The server answers the position request, so no step is outstanding and
+  // no time-out raises the icon.
+  ASSERT_TRUE(Until([] { return MayMoveFlag.load() == 1; }));
+  const std::optional<platform::PresentedFrame> plain = FrameAfter(3);
+  ASSERT_TRUE(plain);
+
+  // A level: "Level Up!" from the next frame on, without the network icon.
+  // The one peer the server knows is the client.
+  ASSERT_TRUE(Until([&] { return server_.Server().PeerCount() == 1; }));
+  const platform::SocketAddress client(platform::kLoopbackAddress,
+                                       TheServerConnection.Transport()->LocalAddress().port);
+  ASSERT_TRUE(server_.Server().Peer(client)) << client.ToString();
+  world_.GainExperience(client, 100);
+  ASSERT_TRUE(Until([] { return LevelUpFlag.load() == 1; }));
+  const uint32_t levelAt = LevelUpTime.load();
+  std::optional<platform::PresentedFrame> frame = FrameAfter();
+  ASSERT_TRUE(frame);
+  EXPECT_GT(Changed(*plain, *frame, kLevelUpArea), 200u);
+  EXPECT_EQ(Changed(*plain, *frame, kIconArea), 0u);
+  EXPECT_EQ(Changed(*plain, *frame, kMessageArea), 0u);
+
+  // The maintenance thread takes it away once more than 5000 ms have passed.
+  ASSERT_TRUE(Until([&] { return platform::NowMs() - levelAt >= 5000; }));
+  EXPECT_EQ(LevelUpFlag.load(), 1);
+  ASSERT_TRUE(Until([] { return LevelUpFlag.load() == 0; }));
+  EXPECT_LE(platform::NowMs() - levelAt, 5000u + 2 * MaintenanceLoop::kPassMs + kStepMs);
+  frame = FrameAfter();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(Changed(*plain, *frame, kLevelUpArea), 0u);
+
+  // The own speech over the figure.
+  {
+    const WorldLockGuard objects(TheVisualObjectList.worldLock, 0);
+    TheVisualObjectList.playerObject.overheadText = "Well met, traveller!";
+    TheVisualObjectList.playerObject.textTime = platform::NowMs();
+  }
+  frame = FrameAfter();
+  ASSERT_TRUE(frame);
+  EXPECT_GT(Changed(*plain, *frame, kSpeechArea), 200u);
+
+  // The server gone: more than 1500 ms later the frames show the icon.
+  server_.Server().Stop();
+  const uint32_t stoppedAt = platform::NowMs();
+  ASSERT_TRUE(Until([&] { return platform::NowMs() - stoppedAt > 1500; }));
+  frame = FrameAfter();
+  ASSERT_TRUE(frame);
+  EXPECT_GT(Changed(*plain, *frame, kIconArea), 100u);
+
+  // Two minutes without a word: the notice, then the close with the
+  // formatted exit message.
+  const std::string lost = TheLanguageText.GetText(98);
+  // Most of the silence in long steps, its end in short ones.
+  ASSERT_TRUE(Until([&] { return platform::NowMs() - stoppedAt >= 115000; }, 1000));
+  EXPECT_FALSE(MessageListed(lost));
+  ASSERT_TRUE(Until([&] { return MessageListed(lost); }));
+  frame = FrameAfter();
+  ASSERT_TRUE(frame);
+  EXPECT_GT(Changed(*plain, *frame, kMessageArea), 200u);
+  EXPECT_GT(Changed(*plain, *frame, kIconArea), 100u);
+  ASSERT_TRUE(Until([&] { return Ended(); }));
+  EXPECT_EQ(WinMainResult(), 1);
+  const std::string exitMessage = FormatText(lost, "dd", {24, 0});
+  bool told = false;
+  for (const platform::RecordedMessageBox& box : platform::RecordedMessageBoxes())
+    told = told || box.text == exitMessage;
+  EXPECT_TRUE(told) << exitMessage;
+}
+
+}  // namespace
