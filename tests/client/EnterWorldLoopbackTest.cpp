@@ -30,9 +30,8 @@
 #include "platform/window/Window.h"
 #include "server/CharacterStore.h"
 #include "server/GameWorld.h"
-#include "tests/client/ClientFixture.h"
-#include "tests/client/HandlerFixture.h"
 #include "tests/client/ScreenKeys.h"
+#include "tests/client/WorldLoopbackFixture.h"
 #include "tests/server/ServerProgram.h"
 #include "tests/support/ScopedEnv.h"
 #include "tools/DemoServerWorld.h"
@@ -48,84 +47,8 @@ using testing_support::Eventually;
 using testing_support::LoginServer;
 using testing_support::ServerProgram;
 
-class EnterWorldLoopback : public testing_support::ClientFixture {
+class EnterWorldLoopback : public testing_support::WorldLoopbackFixture {
  protected:
-  void SetUp() override {
-    if (!std::filesystem::exists(ServerProgram::Path()))
-      GTEST_SKIP() << "no " << ServerProgram::Path();
-    WriteDemoGame();
-    ASSERT_TRUE(tools::WriteDemoWorlds());
-    for (const tools::ServerDataWriter& writer : tools::ServerDataWriters())
-      ASSERT_TRUE(writer.write()) << writer.what;
-    ASSERT_EQ(ServerProgram::Run({"--accounts", Accounts(), "--world", game_.Path(),
-                                  "--add-account", LoginServer::kAccount},
-                                 std::string(LoginServer::kPassword) + "\n"),
-              0);
-  }
-  void TearDown() override {
-    SetPacketDispatcher(nullptr);
-    SetDrawingThreadControl(nullptr);
-    TheVisualObjectList.RemoveAll();
-    testing_support::ResetPlayerForTest();
-    ResetGameStateForTest();
-  }
-
-  std::string Accounts() const { return game_.HostPath("accounts"); }
-  CharacterRecord Stored() {
-    CharacterStore store(game_.HostPath("characters"));
-    EXPECT_TRUE(store.Load());
-    return store.Find(LoginServer::kAccount).value_or(CharacterRecord{});
-  }
-
-  // The server program on its own port, named in the client's settings.
-  void StartServer(ServerProgram& program) {
-    ASSERT_TRUE(program.Start({"--accounts", Accounts(), "--world", game_.Path()}));
-    RegKeyHandler key;
-    if (!key.Open(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey))
-      key.Create(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey);
-    key.WriteProfileStringA("MRVServerIP2", "127.0.0.1:" + std::to_string(program.Port()));
-    key.WriteProfileInt("MusicVolume", 10);
-    key.Close();
-  }
-  // The client started and logged in; Enter on the screens plays the
-  // account's first character (26, then 13) and the server's answer enters
-  // the world.
-  void StartAndEnter() {
-    TheVisualObjectList.playerObject.type = 0;
-    TheVisualObjectList.playerDrawing = -1;
-    platform::SetDialogScript(LoginServer::LogInScript());
-    const std::string loggedIn = std::string("Logged in as ") + LoginServer::kAccount + "\r\n";
-    const size_t runs = LinesOf(loggedIn);
-    StartWinMain("RunMorvane");
-    ASSERT_TRUE(Eventually([&] { return LinesOf(loggedIn) > runs; }));
-    // Set last of the entry, as it asks for the objects around.
-    ASSERT_TRUE(testing_support::TypeEnterUntil([] { return ObjectListRequestFlag.load() == 1; }));
-    EXPECT_EQ(InGameFlag.load(), 1);
-  }
-  // The debugger output's lines that are the text.
-  size_t LinesOf(const std::string& text) const {
-    size_t n = 0;
-    for (const std::string& t : debug_.Texts()) n += t == text;
-    return n;
-  }
-  template <class Record>
-  static void Send(const Record& record) {
-    MVNPacket packet = BuildPacket(record);
-    TheServerConnection.SendPacket(packet);
-  }
-  // The client's window closed, the client ended (telling the server), and
-  // the server ended.
-  void EndTheRun(ServerProgram& program) {
-    platform::PostMessage(platform::MainWindow(), platform::WM_CLOSE, 0, 0);
-    EXPECT_EQ(WinMainResult(), 1);
-    EXPECT_TRUE(Eventually([&] { return program.Printed(" leaves: saved"); }));
-    program.Stop();
-    SetPacketDispatcher(nullptr);
-    SetDrawingThreadControl(nullptr);
-    Reset();
-    testing_support::ResetPlayerForTest();
-    ResetGameStateForTest();
-  }
   static std::vector<uint32_t> BackpackIds() {
     std::vector<uint32_t> ids;
     ThePlayer.inventory.Lock();
@@ -133,13 +56,6 @@ class EnterWorldLoopback : public testing_support::ClientFixture {
     while (ThePlayer.inventory.Next()) ids.push_back(ThePlayer.inventory.Current()->itemId);
     ThePlayer.inventory.Unlock();
     return ids;
-  }
-  // What the statistics packet stores, read under Player::Lock as it is written.
-  static int32_t Stat(int32_t Player::*field) {
-    ThePlayer.Lock();
-    const int32_t value = ThePlayer.*field;
-    ThePlayer.Unlock();
-    return value;
   }
   static int32_t CurrentValue(size_t attribute) {
     ThePlayer.Lock();

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "client/DrawingGate.h"
+#include "client/DrawingThread.h"
 #include "client/DrawingThreadControl.h"
 #include "client/GameState.h"
 #include "client/PacketDispatcher.h"
@@ -21,9 +22,12 @@ namespace testing_support {
 // behind a gate of its own, it takes each confirmed step the packet thread
 // leaves in PendingStep as the scroll's start would, allows the next step
 // and, when the position must be confirmed, sends 9 and 16 with the view's
-// facing and the player's position.
+// facing and the player's position. Given a drawing thread's body (never
+// run), the hand-over is that body's own, the view's surfaces swapped as
+// a real one's, and each scroll ends at once.
 class ScrollStandIn : public DrawingThreadControl {
  public:
+  explicit ScrollStandIn(DrawingThread* body = nullptr) : body_(body) {}
   ~ScrollStandIn() override { Stop(); }
 
   bool IsCreated() override { return created_; }
@@ -34,6 +38,8 @@ class ScrollStandIn : public DrawingThreadControl {
     thread_.Start([this] { Run(); }, "Drawing Thread");
   }
   void Resume() override { suspension_.Resume(); }
+  // Counted only: no frame can be half drawn here.
+  void HoldAtEntry() override { ++holds_; }
 
   void Stop() {
     stop_ = true;
@@ -45,6 +51,7 @@ class ScrollStandIn : public DrawingThreadControl {
   int SumDx() const { return sumDx_.load(); }
   int SumDy() const { return sumDy_.load(); }
   bool Suspended() const { return suspension_.IsPaused(); }
+  int Holds() const { return holds_.load(); }
 
  private:
   void Run() {
@@ -58,6 +65,19 @@ class ScrollStandIn : public DrawingThreadControl {
     }
   }
   void HandOver() {
+    if (body_ != nullptr) {
+      const int dx = PendingStep.dx.load(), dy = PendingStep.dy.load();
+      body_->ApplyConfirmedStep(false);
+      // Its scroll counted, unless a teleport dropped the step first.
+      if (ScrollFramesLeft.load() != 0) {
+        sumDx_ += dx;
+        sumDy_ += dy;
+        ++steps_;
+      }
+      ScrollingFlag = 0;
+      ScrollFramesLeft = 0;  // last: the next step may start
+      return;
+    }
     MayMoveFlag = 1;
     sumDx_ += PendingStep.dx.load();
     sumDy_ += PendingStep.dy.load();
@@ -77,10 +97,12 @@ class ScrollStandIn : public DrawingThreadControl {
     PendingStep.active = 0;  // last: the packet thread may leave the next step
   }
 
+  DrawingThread* const body_;
   bool created_ = false;
   DrawingGate suspension_;
   std::atomic<bool> stop_{false};
   std::atomic<int> steps_{0};
+  std::atomic<int> holds_{0};
   std::atomic<int> sumDx_{0};
   std::atomic<int> sumDy_{0};
   platform::Thread thread_;
