@@ -32,7 +32,6 @@ namespace {
 constexpr int32_t kOwnLightTag = 88;
 constexpr int32_t kOwnFacingTag = 87;
 constexpr int32_t kOtherMoveTag = 89;
-constexpr int32_t kTargetTextTag = 90;
 constexpr int32_t kOwnStepTag = 91;
 constexpr int32_t kRebuildStoreTag = 92;
 constexpr int32_t kRebuildSpawnTag = 93;
