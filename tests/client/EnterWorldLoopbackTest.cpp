@@ -268,9 +268,10 @@ TEST_F(ScreensLoopback, TheScreensPlayTheChosenCharacterAndDeleteTheOtherAfterTh
   // "Ada" and "Tester" sorted: "2" selects Tester and plays him on the next pass.
   Type('2');
   ASSERT_TRUE(Eventually([&] { return Count("Tester enters at (") == 1; }, 20000));
-  EXPECT_EQ(Count(": type 13, "), 1u);
+  // The server logs a packet once it has answered it: its line may come after the answer's.
+  EXPECT_TRUE(Eventually([&] { return Count(": type 13, ") == 1; }));
   EXPECT_TRUE(TheWorldAppears(0));
-  EXPECT_EQ(Count(": type 46, "), 1u);
+  EXPECT_TRUE(Eventually([&] { return Count(": type 46, ") == 1; }));
   EXPECT_STREQ(ThePlayer.characterName, "Tester");
   const int32_t x = ThePlayer.x, y = ThePlayer.y;
 
@@ -290,9 +291,9 @@ TEST_F(ScreensLoopback, TheScreensPlayTheChosenCharacterAndDeleteTheOtherAfterTh
   ASSERT_TRUE(Eventually([&] { return Count(": type 26, ") == 3; }));
   Type(13);
   ASSERT_TRUE(Eventually([&] { return Count("Tester enters at (") == 2; }, 20000));
-  EXPECT_EQ(Count(": type 13, "), 2u);
+  EXPECT_TRUE(Eventually([&] { return Count(": type 13, ") == 2; }));
   EXPECT_TRUE(TheWorldAppears(1));
-  EXPECT_EQ(Count(": type 46, "), 2u);
+  EXPECT_TRUE(Eventually([&] { return Count(": type 46, ") == 2; }));
   EXPECT_EQ(ThePlayer.x, x);
   EXPECT_EQ(ThePlayer.y, y);
 
