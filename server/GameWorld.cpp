@@ -234,6 +234,12 @@ std::optional<CharacterRecord> GameWorld::PlayedBy(const platform::SocketAddress
   return store_.Find(*name);
 }
 
+std::optional<CharacterRecord> GameWorld::PlayedRecord(const PeerState& peer) {
+  const std::optional<std::string> name = Playing(peer);
+  if (!name) return std::nullopt;
+  return store_.Find(*name);
+}
+
 std::optional<std::string> GameWorld::Playing(const platform::SocketAddress& peer) {
   const std::optional<PeerState> state = server_.Peer(peer);
   if (!state) return std::nullopt;
@@ -420,33 +426,25 @@ void GameWorld::OnLeave(PeerState& peer, MVNPacket& packet) {
 void GameWorld::OnBackpack(PeerState& peer, MVNPacket& packet) {
   (void)ReadPacket<client_packets::BackpackRequest>(packet);  // its word is always 0
   std::lock_guard<std::mutex> lock(mutex_);
-  const std::optional<std::string> name = Playing(peer);
-  if (!name) return;
-  if (const std::optional<CharacterRecord> c = store_.Find(*name)) SendBackpack(peer, *c, 1);
+  if (const std::optional<CharacterRecord> c = PlayedRecord(peer)) SendBackpack(peer, *c, 1);
 }
 
 void GameWorld::OnEquipment(PeerState& peer, MVNPacket& packet) {
   (void)ReadPacket<client_packets::EquipmentRequest>(packet);  // a type alone
   std::lock_guard<std::mutex> lock(mutex_);
-  const std::optional<std::string> name = Playing(peer);
-  if (!name) return;
-  if (const std::optional<CharacterRecord> c = store_.Find(*name)) SendEquipment(peer, *c);
+  if (const std::optional<CharacterRecord> c = PlayedRecord(peer)) SendEquipment(peer, *c);
 }
 
 void GameWorld::OnStatistics(PeerState& peer, MVNPacket& packet) {
   (void)ReadPacket<client_packets::StatisticsRequest>(packet);  // a type alone
   std::lock_guard<std::mutex> lock(mutex_);
-  const std::optional<std::string> name = Playing(peer);
-  if (!name) return;
-  if (const std::optional<CharacterRecord> c = store_.Find(*name)) SendStatistics(peer, *c);
+  if (const std::optional<CharacterRecord> c = PlayedRecord(peer)) SendStatistics(peer, *c);
 }
 
 void GameWorld::OnSkills(PeerState& peer, MVNPacket& packet) {
   (void)ReadPacket<client_packets::SkillListRequest>(packet);  // a type alone
   std::lock_guard<std::mutex> lock(mutex_);
-  const std::optional<std::string> name = Playing(peer);
-  if (!name) return;
-  const std::optional<CharacterRecord> c = store_.Find(*name);
+  const std::optional<CharacterRecord> c = PlayedRecord(peer);
   if (!c) return;
   game_packets::SkillList list;
   for (const SkillValue& skill : c->skills)
@@ -458,9 +456,7 @@ void GameWorld::OnSkills(PeerState& peer, MVNPacket& packet) {
 void GameWorld::OnItemName(PeerState& peer, MVNPacket& packet) {
   const auto request = ReadPacket<client_packets::ItemDescriptionRequest>(packet);
   std::lock_guard<std::mutex> lock(mutex_);
-  const std::optional<std::string> name = Playing(peer);
-  if (!name) return;
-  const std::optional<CharacterRecord> c = store_.Find(*name);
+  const std::optional<CharacterRecord> c = PlayedRecord(peer);
   if (!c) return;
   const CarriedItem* owned = nullptr;
   for (const CarriedItem& item : c->backpack)

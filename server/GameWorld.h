@@ -130,6 +130,8 @@ class GameWorld {
   // The character's name a known, logged-in peer plays.
   std::optional<std::string> Playing(const platform::SocketAddress& peer);
   std::optional<std::string> Playing(const PeerState& peer);
+  // The record of the character a known, logged-in peer plays; under mutex_.
+  std::optional<CharacterRecord> PlayedRecord(const PeerState& peer);
   template <class Record>
   void Send(const platform::SocketAddress& to, const Record& record);
   void SendBackpack(const PeerState& peer, const CharacterRecord& c, uint8_t open);
