@@ -222,18 +222,8 @@ class ScreensLoopback : public testing_support::ClientFixture {
   }
   // Enter on the splash, the title and the menu, one at a time, until the list.
   static bool ToTheList() {
-    auto typed = std::chrono::steady_clock::now() - std::chrono::seconds(1);
-    return Eventually(
-        [&] {
-          if (ScreenMode.load() == kScreenList) return true;
-          const auto now = std::chrono::steady_clock::now();
-          if (LastKey.load() == 0 && now - typed > std::chrono::milliseconds(200)) {
-            typed = now;
-            Type(13);
-          }
-          return false;
-        },
-        30000);
+    return testing_support::TypeEnterUntil([] { return ScreenMode.load() == kScreenList; }, 30000,
+                                           std::chrono::milliseconds(200));
   }
 
   const server_world::World demo_ = tools::DemoServerWorld();

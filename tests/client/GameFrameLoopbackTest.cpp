@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "client/GameState.h"
-#include "client/LoginScreens.h"
 #include "client/MaintenanceThread.h"
 #include "client/TimedMessageList.h"
 #include "core/LanguageText.h"
@@ -26,6 +25,7 @@
 #include "server/CharacterStore.h"
 #include "server/GameWorld.h"
 #include "tests/client/GameStartFixture.h"
+#include "tests/client/ScreenKeys.h"
 #include "tools/DemoServerWorld.h"
 #include "tools/DemoWorld.h"
 #include "world/VisualObjectList.h"
@@ -134,11 +134,7 @@ TEST_F(GameFrameLoopbackTest, LevelSpeechNetworkIconAndTheLostConnectionShowInTh
   auto typed = std::chrono::steady_clock::now() - std::chrono::seconds(1);
   ASSERT_TRUE(Until(
       [&] {
-        const auto now = std::chrono::steady_clock::now();
-        if (LastKey.load() == 0 && now - typed > std::chrono::milliseconds(50)) {
-          typed = now;
-          platform::PostMessage(platform::MainWindow(), platform::WM_CHAR, 13, 0);
-        }
+        testing_support::TypeEnterWhenTaken(typed);
         return WorldReadyFlag.load() == 1;
       },
       kStepMs, 2000));

@@ -9,19 +9,28 @@
 
 namespace testing_support {
 
-// The player at a whole start: Enter typed into the main window whenever the
-// login screens took the last key (past the splash, the title and the menu,
-// then the list's first character), until `done` holds or `ms` pass.
-inline bool TypeEnterUntil(const std::function<bool()>& done, int ms = 30000) {
+// Enter typed into the main window once the login screens took the last
+// key, at most once each `every`; `typed` is when it was typed last.
+inline void TypeEnterWhenTaken(std::chrono::steady_clock::time_point& typed,
+                               std::chrono::milliseconds every = std::chrono::milliseconds(50)) {
+  const auto now = std::chrono::steady_clock::now();
+  if (LastKey.load() == 0 && now - typed > every) {
+    typed = now;
+    platform::PostMessage(platform::MainWindow(), platform::WM_CHAR, 13, 0);
+  }
+}
+
+// The player at a whole start: Enter typed whenever the login screens took
+// the last key (past the splash, the title and the menu, then the list's
+// first character), until `done` holds or `ms` pass.
+inline bool TypeEnterUntil(const std::function<bool()>& done, int ms = 30000,
+                           std::chrono::milliseconds every = std::chrono::milliseconds(50)) {
   auto typed = std::chrono::steady_clock::now() - std::chrono::seconds(1);
   return Eventually(
       [&] {
-        const auto now = std::chrono::steady_clock::now();
-        if (LastKey.load() == 0 && now - typed > std::chrono::milliseconds(50)) {
-          typed = now;
-          platform::PostMessage(platform::MainWindow(), platform::WM_CHAR, 13, 0);
-        }
-        return done();
+        if (done()) return true;
+        TypeEnterWhenTaken(typed, every);
+        return false;
       },
       ms);
 }
