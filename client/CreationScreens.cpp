@@ -41,7 +41,8 @@ constexpr std::array<int, 3> kSlotTexts = {22, 21, 23};
 constexpr std::array<int, 9> kSlotLabels = {20, 31, 32, 33, 34, 35, 36, 37, 38};
 constexpr std::array<int, 4> kSlotPages = {27, 28, 29, 30};
 constexpr int kNext = 20, kBack = 21, kAccept = 22, kReroll = 23;
-constexpr int kNamePrompt = 19, kFigurePrompt = 177, kFirstFigureLabel = 178, kSecondFigureLabel = 179;
+constexpr int kNamePrompt = 19, kFigurePrompt = 177, kFirstFigureLabel = 178,
+              kSecondFigureLabel = 179;
 constexpr int kNewCharacter = 180;
 constexpr int kFirstQuestionText = 106;  // then its five answers; six texts a question
 constexpr int kQuestionWrap = 550;
@@ -397,7 +398,8 @@ void CreationScreens::Answer() {
   ++q.counters[answer];
   if (++q.position < CreationQuestionState::kAsked) return;
   client_packets::CreateCharacter create;
-  for (size_t i = 0; i < kSentCounters.size(); ++i) create.answers[i] = q.counters[kSentCounters[i]];
+  for (size_t i = 0; i < kSentCounters.size(); ++i)
+    create.answers[i] = q.counters[kSentCounters[i]];
   create.figure = ThePlayer.creationChoice;
   create.name = ThePlayer.characterName;
   SendToServer(create);

@@ -362,7 +362,8 @@ void LoginScreens::DrawList() {
       if (slot.figure == 0) continue;
       const bool selected = selection_ == int32_t(n);
       MenuTextFont->DrawText(dc, 50, kRowY[n], kScreenWhite, 0, std::to_string(n + 1) + ".", 0);
-      MenuTextFont->DrawText(dc, 70, kRowY[n], selected ? kScreenWhite : kScreenGrey, 0, slot.name, 0);
+      MenuTextFont->DrawText(dc, 70, kRowY[n], selected ? kScreenWhite : kScreenGrey, 0, slot.name,
+                             0);
       if (selected) {
         const std::string level =
             TheLanguageText.GetText(kLevel) + " " + std::to_string(slot.level);

@@ -348,8 +348,8 @@ void GameWorld::OnCreate(PeerState& peer, MVNPacket& packet) {
   answer.result = CreationRefusal(peer, request.name);
   CharacterRecord c;
   if (answer.result == CharacterCreation::kCreated) {
-    c = creation_.NewCharacter(StartCharacter(world_, peer.account, request.name),
-                               request.answers, request.figure);
+    c = creation_.NewCharacter(StartCharacter(world_, peer.account, request.name), request.answers,
+                               request.figure);
     std::string error;
     if (!store_.Add(c, &error)) {
       server_.Log("a creation of " + peer.account + " is not stored: " + error);

@@ -296,8 +296,8 @@ TEST_F(CreationScreensTest, TheServersAnswersStoreTheRollOrShowTheRefusal) {
   ShowMenu();
   // Accepted: 03 02 06 07 01 04 05 are attributes 3, 2, 6, 7, 1, 4, 5.
   ScreenMode = kScreenQuestions;
-  DeliverBytes({0x00, 0x19, 0x00, 0x03, 0x02, 0x06, 0x07, 0x01, 0x04, 0x05, 0x00, 0x00, 0x00,
-                0x64, 0x00, 0x00, 0x00, 0x50, 0x00, 0x3C, 0x00, 0x28});
+  DeliverBytes({0x00, 0x19, 0x00, 0x03, 0x02, 0x06, 0x07, 0x01, 0x04, 0x05, 0x00,
+                0x00, 0x00, 0x64, 0x00, 0x00, 0x00, 0x50, 0x00, 0x3C, 0x00, 0x28});
   Step();
   EXPECT_EQ(ScreenMode.load(), kScreenNewStatistics);
   for (int n = 1; n <= 7; ++n) EXPECT_EQ(ThePlayer.BaseAttribute(n), n);
@@ -308,8 +308,8 @@ TEST_F(CreationScreensTest, TheServersAnswersStoreTheRollOrShowTheRefusal) {
   EXPECT_EQ(ThePlayer.mana, 40);
 
   // A new roll: the seven and the hit points, not the mana.
-  DeliverBytes({0x00, 0x1F, 0x11, 0x12, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x00, 0x00, 0x00, 0xC8,
-                0x00, 0x00, 0x00, 0x96});
+  DeliverBytes({0x00, 0x1F, 0x11, 0x12, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x00, 0x00, 0x00, 0xC8, 0x00,
+                0x00, 0x00, 0x96});
   Step();
   EXPECT_EQ(ThePlayer.attributes, (std::array<int32_t, 8>{12, 18, 10, 13, 14, 0, 11, 17}));
   EXPECT_EQ(ThePlayer.maxHitPoints, 200);
@@ -320,8 +320,8 @@ TEST_F(CreationScreensTest, TheServersAnswersStoreTheRollOrShowTheRefusal) {
 
   // Accepted in another mode: stored, the mode kept; a cut-short one dropped.
   ScreenMode = kScreenList;
-  DeliverBytes({0x00, 0x19, 0x00, 0x09, 0x09, 0x09, 0x09, 0x09, 0x09, 0x09, 0x00, 0x00, 0x00,
-                0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01});
+  DeliverBytes({0x00, 0x19, 0x00, 0x09, 0x09, 0x09, 0x09, 0x09, 0x09, 0x09, 0x00,
+                0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01});
   Step();
   EXPECT_EQ(ThePlayer.BaseAttribute(1), 9);
   EXPECT_EQ(ScreenMode.load(), kScreenList);
@@ -411,8 +411,8 @@ TEST_F(CreationScreensTest, TheStatisticsBlockDrawsSixGreyLabelsAndWhiteValues) 
     const char* label;
     const char* value;
   };
-  const Row rows[] = {{260, "Strength", "1"},   {280, "Dexterity", "22"}, {300, "Constitution", "3"},
-                      {320, "Wisdom", "55"},    {340, "Charisma", "6"},   {360, "Hit points", "123"}};
+  const Row rows[] = {{260, "Strength", "1"}, {280, "Dexterity", "22"}, {300, "Constitution", "3"},
+                      {320, "Wisdom", "55"},  {340, "Charisma", "6"},   {360, "Hit points", "123"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
     // The fixed-metrics boxes fill rows y + 5 to y + 16, 11 pixels a character.

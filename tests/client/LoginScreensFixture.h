@@ -152,8 +152,7 @@ class LoginScreensFixture : public DemoTownFixture {
   // The frame at full brightness against golden/`name` beside the tests.
   void ExpectGolden(const char* name) {
     EXPECT_GE(screens_.Brightness(), 100);
-    EXPECT_TRUE(
-        MatchesGolden((SourceFolderOf(__FILE__) / "golden" / name).string(), Frame()));
+    EXPECT_TRUE(MatchesGolden((SourceFolderOf(__FILE__) / "golden" / name).string(), Frame()));
   }
   // The pixels of the box (x, y) to (x + w, y + h) whose colour `is` takes.
   static int PixelsIn(int x, int y, int w, int h,

@@ -13,6 +13,7 @@
 #include "client/GameState.h"
 #include "client/LoginScreens.h"
 #include "client/PacketDispatcher.h"
+#include "core/StatusIcons.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "platform/video/VideoPresenter.h"
 #include "platform/window/Window.h"
@@ -104,7 +105,7 @@ class ScreensLoopbackFixture : public ClientFixture {
   // Enter on the splash, the title and the menu, one at a time, until the list.
   static bool ToTheList() {
     return TypeEnterUntil([] { return ScreenMode.load() == kScreenList; }, 30000,
-                                           std::chrono::milliseconds(200));
+                          std::chrono::milliseconds(200));
   }
 
   const server_world::World demo_ = tools::DemoServerWorld();
