@@ -30,9 +30,6 @@ CreationScreens TheCreationScreens;
 
 namespace {
 
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEscape = 27;
-constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kFirstTyped = 32;
 constexpr uint8_t kLastTyped = 126;
 
@@ -325,15 +322,15 @@ bool CreationScreens::React(int32_t mode, uint8_t key, const ScreenClick& click)
 bool CreationScreens::ReactNameEntry(uint8_t key) {
   if (key == 0) return false;
   std::string name = ThePlayer.characterName;
-  if (key == kEnter) {
+  if (key == kKeyEnter) {
     if (name.empty()) return true;
     ScreenMode = kScreenChoice;
     figure_ = 1;
     SetOwnFigure(ChosenFigure());
     ShowPage(kFirstPage, 1);
-  } else if (key == kBackspace) {
+  } else if (key == kKeyBackspace) {
     if (!name.empty()) name.pop_back();
-  } else if (key == kEscape) {
+  } else if (key == kKeyEscape) {
     ScreenMode = kScreenList;
   } else if (key >= kFirstTyped && key <= kLastTyped && name.size() < kNameLength) {
     // Printable characters only: the arrows' codes, control characters
@@ -354,10 +351,10 @@ bool CreationScreens::ReactChoice(uint8_t key, const ScreenClick& click) {
   } else if (key == ScreenHotKey(kSecondFigureLabel) || click.In(50, 380, 300, 420)) {
     figure_ = 2;
     return key != ScreenHotKey(kSecondFigureLabel);
-  } else if (key == kEnter || key == ScreenHotKey(kNext) || click.In(80, 440, 220, 480)) {
+  } else if (key == kKeyEnter || key == ScreenHotKey(kNext) || click.In(80, 440, 220, 480)) {
     ScreenMode = kScreenQuestions;
     ThePlayer.creationChoice = static_cast<uint8_t>(figure_ - 1);
-  } else if (key == kEscape || key == ScreenHotKey(kBack) || click.In(220, 440, 360, 480)) {
+  } else if (key == kKeyEscape || key == ScreenHotKey(kBack) || click.In(220, 440, 360, 480)) {
     ScreenMode = kScreenMenu;
   } else {
     return false;
@@ -380,9 +377,9 @@ bool CreationScreens::ReactQuestion(uint8_t key, const ScreenClick& click) {
     row_ = key - '0';
   } else if (clickedRow != 0) {
     row_ = clickedRow;
-  } else if (key == kEnter || key == ScreenHotKey(kNext) || click.In(80, 440, 220, 480)) {
+  } else if (key == kKeyEnter || key == ScreenHotKey(kNext) || click.In(80, 440, 220, 480)) {
     Answer();
-  } else if (key == kEscape || key == ScreenHotKey(kBack) || click.In(220, 440, 360, 480)) {
+  } else if (key == kKeyEscape || key == ScreenHotKey(kBack) || click.In(220, 440, 360, 480)) {
     ScreenMode = kScreenMenu;
   } else {
     return false;
@@ -410,10 +407,10 @@ bool CreationScreens::ReactNewStatistics(uint8_t key, const ScreenClick& click) 
   if (key == kKeyArrowDown || key == kKeyArrowUp || key == ScreenHotKey(kReroll) ||
       click.In(360, 440, 500, 480)) {
     SendToServer(client_packets::Reroll{});
-  } else if (key == kEscape || key == ScreenHotKey(kBack) || click.In(220, 440, 360, 480)) {
+  } else if (key == kKeyEscape || key == ScreenHotKey(kBack) || click.In(220, 440, 360, 480)) {
     SendToServer(client_packets::DeleteCharacter{ThePlayer.characterName});
     ScreenMode = kScreenMenu;
-  } else if (key == kEnter || key == ScreenHotKey(kAccept) || click.In(80, 440, 220, 480)) {
+  } else if (key == kKeyEnter || key == ScreenHotKey(kAccept) || click.In(80, 440, 220, 480)) {
     ScreenMode = kScreenInGame;
     PlayNewCharacterFlag = 1;
     SendToServer(client_packets::CharacterListRequest{});

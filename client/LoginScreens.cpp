@@ -80,8 +80,6 @@ constexpr int32_t kSplashPasses = 50;
 constexpr int32_t kTitlePasses = 100;
 constexpr int32_t kFull = 100;
 constexpr int32_t kWrapWidth = 600;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEscape = 27;
 constexpr const char* kSplashPicture = "ISP.PCX";
 constexpr const char* kLostFirst = "Connection Error:";
 constexpr const char* kLostSecond = "Connection Lost.";
@@ -541,11 +539,11 @@ void LoginScreens::ReactMenu(uint8_t key) {
   } else if (key == ScreenHotKey(kCredits) || click_.In(50, 360, 300, 400)) {
     ScreenMode = kScreenCredits;
     scroll_ = kScrollStart;
-  } else if (key == ScreenHotKey(kPlay) || key == kEnter || click_.In(50, 280, 300, 320)) {
+  } else if (key == ScreenHotKey(kPlay) || key == kKeyEnter || click_.In(50, 280, 300, 320)) {
     ScreenMode = kScreenList;
     ClearSlots();
     SendToServer(client_packets::CharacterListRequest{});
-  } else if (key == kEscape || key == ScreenHotKey(kQuit) || click_.In(50, 400, 300, 440)) {
+  } else if (key == kKeyEscape || key == ScreenHotKey(kQuit) || click_.In(50, 400, 300, 440)) {
     LastKey = 0;
     Close(false);
     return;
@@ -563,7 +561,7 @@ void LoginScreens::ReactList(uint8_t key) {
   if (key == kKeyArrowDown || key == kKeyArrowUp) {
     if (entries > 0)
       selection_ = (selection_ + (key == kKeyArrowDown ? 1 : entries - 1) + entries) % entries;
-  } else if (key == kEscape || key == ScreenHotKey(kBack) || click_.In(220, 440, 360, 480)) {
+  } else if (key == kKeyEscape || key == ScreenHotKey(kBack) || click_.In(220, 440, 360, 480)) {
     ScreenMode = kScreenMenu;
   } else if (createRow != 0 &&
              (key == ScreenHotKey(kCreate) || click_.In(50, createRow, 150, createRow + 30))) {
@@ -576,7 +574,8 @@ void LoginScreens::ReactList(uint8_t key) {
     if (key >= '1' && key <= '3' && slots_[size_t(key - '1')].figure != 0) row = key - '1';
     for (size_t n = 0; n < kSlots && row < 0; ++n)
       if (slots_[n].figure != 0 && click_.In(50, kRowY[n], 300, kRowY[n] + 40)) row = int32_t(n);
-    bool enter = key == ScreenHotKey(kEnterLabel) || key == kEnter || click_.In(80, 440, 220, 480);
+    bool enter =
+        key == ScreenHotKey(kEnterLabel) || key == kKeyEnter || click_.In(80, 440, 220, 480);
     if (row >= 0) {
       const bool again = selection_ == row || click_.twice;
       selection_ = row;
@@ -599,9 +598,9 @@ void LoginScreens::ReactList(uint8_t key) {
 }
 
 void LoginScreens::ReactDelete(uint8_t key) {
-  if (key == kEscape || key == ScreenHotKey(kNo) || click_.In(320, 250, 420, 280)) {
+  if (key == kKeyEscape || key == ScreenHotKey(kNo) || click_.In(320, 250, 420, 280)) {
     ScreenMode = kScreenList;
-  } else if (key == ScreenHotKey(kYes) || key == kEnter || click_.In(220, 250, 320, 280)) {
+  } else if (key == ScreenHotKey(kYes) || key == kKeyEnter || click_.In(220, 250, 320, 280)) {
     ScreenMode = kScreenList;
     const size_t at = std::min(size_t(std::max(selection_, 0)), kSlots - 1);
     SendToServer(client_packets::DeleteCharacter{slots_[at].name});

@@ -38,6 +38,9 @@ inline constexpr int32_t kScreenInGame = 25;
 extern std::atomic<uint8_t> LastKey;
 inline constexpr uint8_t kKeyArrowDown = 200;
 inline constexpr uint8_t kKeyArrowUp = 201;
+inline constexpr uint8_t kKeyEnter = 13;
+inline constexpr uint8_t kKeyEscape = 27;
+inline constexpr uint8_t kKeyBackspace = 8;
 // Whether ScreenMode is one whose keys go to LastKey.
 bool IsTextEntryMode(int32_t mode);
 

@@ -18,8 +18,6 @@
 #include "platform/input/InputTypes.h"
 #include "platform/video/PngImage.h"
 #include "tests/client/ScreensLoopbackFixture.h"
-#include "tests/support/ScopedEnv.h"
-#include "tools/DemoWorld.h"
 #include "ui/WarningBox.h"
 
 namespace {
@@ -98,21 +96,7 @@ class CreationLoopback : public testing_support::ScreensLoopbackFixture {
 };
 
 TEST_F(CreationLoopback, ANewCharacterIsRolledRerolledAndPlayedAndItsNameRefusedLater) {
-  WriteDemoGame();
-  ASSERT_TRUE(tools::WriteDemoWorlds());
-  const std::string frames = game_.HostPath("frames");
-  std::filesystem::create_directories(frames);
-  testing_support::ScopedEnv env;
-  env.Set("MRV_FRAME_DUMP_DIR", frames.c_str());
-  env.Set("MRV_FRAME_DUMP_EVERY", "10");
-  ASSERT_TRUE(server_.Start());
-  TheVisualObjectList.playerObject.type = 0;
-  TheVisualObjectList.playerDrawing = -1;
-  platform::SetDialogScript(LoginServer::LogInScript());
-  StartWinMain("RunMorvane");
-  ASSERT_TRUE(ToTheList());
-  WatchTheDisplay();
-  ASSERT_TRUE(Eventually([&] { return Count(": type 26, ") == 1; }));
+  ASSERT_NO_FATAL_FAILURE(StartAtTheList());
   Keep("list");
 
   // "Cora", the second figure, answers at positions 1, 3, 3 and 4.
@@ -170,9 +154,9 @@ TEST_F(CreationLoopback, ANewCharacterIsRolledRerolledAndPlayedAndItsNameRefused
           << kept_[i].first << " and " << kept_[j].first;
     const platform::PresentedFrame& f = kept_[i].second;
     platform::PngImage png{f.width, f.height, f.pixels, f.palette};
-    EXPECT_TRUE(png.Write(frames + "/screen_" + kept_[i].first + ".png"));
+    EXPECT_TRUE(png.Write(frames_ + "/screen_" + kept_[i].first + ".png"));
   }
-  EXPECT_FALSE(std::filesystem::is_empty(frames));
+  EXPECT_FALSE(std::filesystem::is_empty(frames_));
 }
 
 }  // namespace

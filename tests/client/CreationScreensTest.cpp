@@ -87,7 +87,7 @@ class CreationScreensTest : public LoginScreensFixture {
   // On to the questions with the name and the figure (1 or 2), the
   // questions in the order of kSeed.
   void ToQuestions(const std::string& name = "Cora", int figure = 2) {
-    ToNameEntry();
+    ASSERT_NO_FATAL_FAILURE(ToNameEntry());
     Type(name);
     Key(13);
     ASSERT_EQ(ScreenMode.load(), kScreenChoice);
@@ -114,15 +114,18 @@ class CreationScreensTest : public LoginScreensFixture {
     for (uint8_t b : bytes) packet.AddByte(b);
     Deliver(packet);
   }
-  // The statistics screen of a character the server accepted.
-  void ToStatistics() {
-    ToQuestions();
-    AnswerPositions({0, 2, 2, 3});
+  static login_packets::CreationAnswer Accepted() {
     login_packets::CreationAnswer accepted;
     accepted.base = {12, 9, 14, 7, 10, 16, 8};
     accepted.maxHitPoints = accepted.hitPoints = 96;
     accepted.maxMana = accepted.mana = 54;
-    Deliver(BuildPacket(accepted));
+    return accepted;
+  }
+  // The statistics screen of a character the server accepted.
+  void ToStatistics() {
+    ASSERT_NO_FATAL_FAILURE(ToQuestions());
+    AnswerPositions({0, 2, 2, 3});
+    Deliver(BuildPacket(Accepted()));
     Step();
     ASSERT_EQ(ScreenMode.load(), kScreenNewStatistics);
     TakeSent();
@@ -133,7 +136,7 @@ class CreationScreensTest : public LoginScreensFixture {
 };
 
 TEST_F(CreationScreensTest, TheAnswerOnRowOneCountsOnItsPositionInTheTexts) {
-  ToQuestions();
+  ASSERT_NO_FATAL_FAILURE(ToQuestions());
   ASSERT_EQ(CreationQuestions.answerOrder[0], (std::array<uint8_t, 5>{3, 0, 4, 1, 2}));
   EXPECT_EQ(TheCreationScreens.Row(), 1);
   Key(13);
@@ -142,7 +145,7 @@ TEST_F(CreationScreensTest, TheAnswerOnRowOneCountsOnItsPositionInTheTexts) {
 }
 
 TEST_F(CreationScreensTest, FourAnswersSendTheCountsTheChoiceAndTheNameOnce) {
-  ToQuestions("Cora", 2);
+  ASSERT_NO_FATAL_FAILURE(ToQuestions("Cora", 2));
   EXPECT_EQ(ThePlayer.creationChoice, 1);
   // Counters (1, 0, 2, 1, 0).
   AnswerPositions({0, 2, 2, 3});
@@ -164,7 +167,7 @@ TEST_F(CreationScreensTest, FourAnswersSendTheCountsTheChoiceAndTheNameOnce) {
 }
 
 TEST_F(CreationScreensTest, TheNameTakesFifteenPrintableCharactersAsTyped) {
-  ToNameEntry();
+  ASSERT_NO_FATAL_FAILURE(ToNameEntry());
   EXPECT_EQ(OwnFigure(), 10011);
   for (uint8_t key : {uint8_t(8), uint8_t(13)}) {
     Key(key);
@@ -185,7 +188,7 @@ TEST_F(CreationScreensTest, TheNameTakesFifteenPrintableCharactersAsTyped) {
 }
 
 TEST_F(CreationScreensTest, TheChoiceTogglesSelectsByLetterOrClickAndSetsTheChoiceByte) {
-  ToNameEntry();
+  ASSERT_NO_FATAL_FAILURE(ToNameEntry());
   Type("Cora");
   ThePlayer.creationChoice = 1;  // left from an earlier creation
   Key(13);
@@ -219,7 +222,7 @@ TEST_F(CreationScreensTest, TheChoiceTogglesSelectsByLetterOrClickAndSetsTheChoi
   EXPECT_EQ(ThePlayer.creationChoice, 1);
 
   // Esc on the choice goes back to the menu.
-  ToNameEntry();
+  ASSERT_NO_FATAL_FAILURE(ToNameEntry());
   Type("Bo");
   Key(13);
   Key(kKeyArrowDown);
@@ -229,7 +232,7 @@ TEST_F(CreationScreensTest, TheChoiceTogglesSelectsByLetterOrClickAndSetsTheChoi
 }
 
 TEST_F(CreationScreensTest, TheRowWrapsFollowsDigitsAndClicksAndStaysForTheNextQuestion) {
-  ToQuestions();
+  ASSERT_NO_FATAL_FAILURE(ToQuestions());
   Key(kKeyArrowUp);
   EXPECT_EQ(TheCreationScreens.Row(), 5);
   Key(kKeyArrowDown);
@@ -255,14 +258,14 @@ TEST_F(CreationScreensTest, TheRowWrapsFollowsDigitsAndClicksAndStaysForTheNextQ
   EXPECT_EQ(ScreenMode.load(), kScreenMenu);
 
   // The next creation starts at the row the last one left.
-  ToQuestions();
+  ASSERT_NO_FATAL_FAILURE(ToQuestions());
   EXPECT_EQ(CreationQuestions.position, 0);
   EXPECT_EQ(CreationQuestions.counters, (std::array<uint8_t, 5>{}));
   EXPECT_EQ(TheCreationScreens.Row(), 4);
 }
 
 TEST_F(CreationScreensTest, TheStatisticsRerollDiscardOrPlay) {
-  ToStatistics();
+  ASSERT_NO_FATAL_FAILURE(ToStatistics());
   Key(kKeyArrowDown);
   Key(kKeyArrowUp);
   Key(K(23));
@@ -277,7 +280,7 @@ TEST_F(CreationScreensTest, TheStatisticsRerollDiscardOrPlay) {
   EXPECT_EQ(Sent(), Payloads({"000f04436f7261"}));
   EXPECT_EQ(ScreenMode.load(), kScreenMenu);
 
-  ToStatistics();
+  ASSERT_NO_FATAL_FAILURE(ToStatistics());
   Key(13);
   EXPECT_EQ(ScreenMode.load(), kScreenInGame);
   EXPECT_EQ(PlayNewCharacterFlag.load(), 1);
@@ -461,7 +464,7 @@ TEST_F(CreationScreensTest, ALongTextIsCutToItsSlot) {
 using CreationScreensGoldenTest = CreationScreensTest;
 
 TEST_F(CreationScreensGoldenTest, TheNameTheChoiceTheQuestionAndTheStatistics) {
-  ToNameEntry();
+  ASSERT_NO_FATAL_FAILURE(ToNameEntry());
   Type("Cora");
   Step();
   ExpectGolden("create_name.png");
@@ -477,11 +480,7 @@ TEST_F(CreationScreensGoldenTest, TheNameTheChoiceTheQuestionAndTheStatistics) {
   ExpectGolden("create_question.png");
 
   for (int n = 0; n < 4; ++n) Key(13);
-  login_packets::CreationAnswer accepted;
-  accepted.base = {12, 9, 14, 7, 10, 16, 8};
-  accepted.maxHitPoints = accepted.hitPoints = 96;
-  accepted.maxMana = accepted.mana = 54;
-  Deliver(BuildPacket(accepted));
+  Deliver(BuildPacket(Accepted()));
   Step();
   Step();
   ASSERT_EQ(ScreenMode.load(), kScreenNewStatistics);

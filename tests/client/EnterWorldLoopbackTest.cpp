@@ -156,22 +156,7 @@ using ScreensLoopback = testing_support::ScreensLoopbackFixture;
 // sends the client back to the menu, where the other is deleted and the
 // first played again.
 TEST_F(ScreensLoopback, TheScreensPlayTheChosenCharacterAndDeleteTheOtherAfterTheMenu) {
-  WriteDemoGame();
-  ASSERT_TRUE(tools::WriteDemoWorlds());
-  // The frames in a folder of the game's, which goes with it.
-  const std::string frames = game_.HostPath("frames");
-  std::filesystem::create_directories(frames);
-  testing_support::ScopedEnv env;
-  env.Set("MRV_FRAME_DUMP_DIR", frames.c_str());
-  env.Set("MRV_FRAME_DUMP_EVERY", "10");
-  ASSERT_TRUE(server_.Start());
-  TheVisualObjectList.playerObject.type = 0;
-  TheVisualObjectList.playerDrawing = -1;
-  platform::SetDialogScript(LoginServer::LogInScript());
-  StartWinMain("RunMorvane");
-  ASSERT_TRUE(ToTheList());
-  WatchTheDisplay();
-  ASSERT_TRUE(Eventually([&] { return Count(": type 26, ") == 1; }));
+  ASSERT_NO_FATAL_FAILURE(StartAtTheList());
   // "Ada" and "Tester" sorted: "2" selects Tester and plays him on the next pass.
   Type('2');
   ASSERT_TRUE(Eventually([&] { return Count("Tester enters at (") == 1; }, 20000));
@@ -211,7 +196,7 @@ TEST_F(ScreensLoopback, TheScreensPlayTheChosenCharacterAndDeleteTheOtherAfterTh
   ASSERT_TRUE(store.Load());
   EXPECT_FALSE(store.Find("Ada"));
   EXPECT_TRUE(store.Find("Tester"));
-  EXPECT_FALSE(std::filesystem::is_empty(frames)) << "the screens' frames dumped";
+  EXPECT_FALSE(std::filesystem::is_empty(frames_)) << "the screens' frames dumped";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "client/PacketDispatcher.h"
 #include "core/StatusIcons.h"
 #include "graphics/DirectDrawDisplay.h"
+#include "platform/dialog/DialogScript.h"
 #include "platform/video/VideoPresenter.h"
 #include "platform/window/Window.h"
 #include "server/CharacterStore.h"
@@ -24,7 +26,9 @@
 #include "tests/client/LoginServer.h"
 #include "tests/client/ScreenKeys.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/ScopedEnv.h"
 #include "tools/DemoServerWorld.h"
+#include "tools/DemoWorld.h"
 #include "world/Player.h"
 #include "world/VisualObjectList.h"
 
@@ -102,12 +106,33 @@ class ScreensLoopbackFixture : public ClientFixture {
   static void Type(uint32_t c) {
     platform::PostMessage(platform::MainWindow(), platform::WM_CHAR, c, 0);
   }
+  // The demo game and its worlds written, the client started against the
+  // server and past the splash, the title and the menu to the list, which
+  // the server has been asked for; every tenth frame dumped into frames_.
+  void StartAtTheList() {
+    WriteDemoGame();
+    ASSERT_TRUE(tools::WriteDemoWorlds());
+    std::filesystem::create_directories(frames_);
+    env_.Set("MRV_FRAME_DUMP_DIR", frames_.c_str());
+    env_.Set("MRV_FRAME_DUMP_EVERY", "10");
+    ASSERT_TRUE(server_.Start());
+    TheVisualObjectList.playerObject.type = 0;
+    TheVisualObjectList.playerDrawing = -1;
+    platform::SetDialogScript(LoginServer::LogInScript());
+    StartWinMain("RunMorvane");
+    ASSERT_TRUE(ToTheList());
+    WatchTheDisplay();
+    ASSERT_TRUE(Eventually([&] { return Count(": type 26, ") == 1; }));
+  }
   // Enter on the splash, the title and the menu, one at a time, until the list.
   static bool ToTheList() {
     return TypeEnterUntil([] { return ScreenMode.load() == kScreenList; }, 30000,
                           std::chrono::milliseconds(200));
   }
 
+  // The frames in a folder of the game's, which goes with it.
+  const std::string frames_ = game_.HostPath("frames");
+  ScopedEnv env_;
   const server_world::World demo_ = tools::DemoServerWorld();
   CharacterStore characters_{game_.HostPath("characters")};
   GameWorld world_{server_.Server(), characters_, demo_, 12 * 3600};

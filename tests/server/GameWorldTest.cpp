@@ -74,6 +74,14 @@ class GameWorldTest : public testing::Test {
     client.Send(client_packets::CharacterListRequest{});
     Answer<login_packets::CharacterList>(n);
   }
+  // A second client of the account that enters with "Hero".
+  void SecondPeerPlaysHero(TestClient& second) {
+    ASSERT_TRUE(second.Connect(server.Address().port));
+    second.Send(client_packets::Login{"Guest", "guest password", 7, 0});
+    ASSERT_TRUE(Eventually([&] { return second.Count(14) == 1; }, 30000));
+    second.Send(client_packets::EnterGame{"Hero"});
+    ASSERT_TRUE(Eventually([&] { return second.Count(13) == 1; }));
+  }
   CharacterRecord Hero() { return *characters.Find("Hero"); }
   uint32_t KitId(const char* name) {
     for (const CarriedItem& item : Hero().backpack)
@@ -337,11 +345,7 @@ TEST_F(GameWorldTest, AnotherPeerEnteringWithTheCharacterTakesItOver) {
   LogIn();
   ASSERT_EQ(Enter("Hero").result, 0);
   TestClient second;
-  ASSERT_TRUE(second.Connect(server.Address().port));
-  second.Send(client_packets::Login{"Guest", "guest password", 7, 0});
-  ASSERT_TRUE(Eventually([&] { return second.Count(14) == 1; }, 30000));
-  second.Send(client_packets::EnterGame{"Hero"});
-  ASSERT_TRUE(Eventually([&] { return second.Count(13) == 1; }));
+  ASSERT_NO_FATAL_FAILURE(SecondPeerPlaysHero(second));
   EXPECT_EQ(server.Peer(client.Address())->character, "");
   EXPECT_EQ(server.Peer(second.Address())->character, "Hero");
   client.Send(client_packets::StatisticsRequest{});
@@ -425,11 +429,7 @@ TEST_F(CreationTest, ACharacterIsMadeAtTheStartOrRefusedByItsName) {
 TEST_F(CreationTest, NoCharacterIsMadeWhileAnotherPeerOfTheAccountPlays) {
   LogIn();
   TestClient second;
-  ASSERT_TRUE(second.Connect(server.Address().port));
-  second.Send(client_packets::Login{"Guest", "guest password", 7, 0});
-  ASSERT_TRUE(Eventually([&] { return second.Count(14) == 1; }, 30000));
-  second.Send(client_packets::EnterGame{"Hero"});
-  ASSERT_TRUE(Eventually([&] { return second.Count(13) == 1; }));
+  ASSERT_NO_FATAL_FAILURE(SecondPeerPlaysHero(second));
   EXPECT_EQ(Create("Cora").result, 1);
   EXPECT_FALSE(characters.Find("Cora"));
   second.Send(client_packets::LeaveGame{});
