@@ -1,7 +1,6 @@
 #include "client/LoginScreens.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 #include <mutex>
 #include <string_view>

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,15 +31,21 @@ class CreationLoopback : public testing_support::ScreensLoopbackFixture {
  protected:
   CreationLoopback() : ScreensLoopbackFixture({LoginServer::kAccount}) {}
 
-  // A character typed once the screens took the last key, then until the
-  // screens show that they took it.
-  static bool Press(uint32_t c, const std::function<bool()>& taken) {
+  // A key message once the screens took the last key, then until they took
+  // this one: the window procedure has set LastKey once a task posted
+  // after the message ran, and the screens clear it when they act, having
+  // changed what the key changes.
+  static bool Press(uint32_t message, uint32_t key) {
     if (!Eventually([] { return LastKey.load() == 0; })) return false;
-    platform::PostMessage(platform::MainWindow(), platform::WM_CHAR, c, 0);
-    return Eventually(taken, 20000);
+    platform::PostMessage(platform::MainWindow(), message, key, 0);
+    auto handled = std::make_shared<std::atomic<bool>>(false);
+    platform::PostTask(platform::MainWindow(), [handled] { *handled = true; });
+    return Eventually([&] { return handled->load(); }) &&
+           Eventually([] { return LastKey.load() == 0; }, 20000);
   }
-  static std::function<bool()> InMode(int32_t mode) {
-    return [mode] { return ScreenMode.load() == mode; };
+  static bool Press(uint32_t c) { return Press(platform::WM_CHAR, c); }
+  static bool InMode(int32_t mode) {
+    return Eventually([mode] { return ScreenMode.load() == mode; }, 20000);
   }
   // The name typed, then Enter, Enter again on the figure of `choice`
   // (1 or 2), and four answers: the rows that show the answer positions.
@@ -49,27 +57,22 @@ class CreationLoopback : public testing_support::ScreensLoopbackFixture {
       return ::testing::AssertionFailure()
              << step << " (mode " << ScreenMode.load() << ", key " << int(LastKey.load()) << ")";
     };
-    if (!Press(ScreenHotKey(4), InMode(kScreenNameEntry))) return failed("the create row");
-    for (size_t i = 0; i < name.size(); ++i)
-      if (!Press(static_cast<uint8_t>(name[i]),
-                 [&] { return name.substr(0, i + 1) == ThePlayer.characterName; }))
-        return failed("the name");
-    if (!Press(13, InMode(kScreenChoice))) return failed("the name's Enter");
-    if (choice == 2) {
-      // The down arrow reaches the screens as a key-down.
-      platform::PostMessage(platform::MainWindow(), platform::WM_KEYDOWN, platform::vk::kDown, 0);
-      platform::PostMessage(platform::MainWindow(), platform::WM_KEYUP, platform::vk::kDown, 0);
-    }
-    if (!Eventually([&] { return TheCreationScreens.FigureSelection() == choice; }))
-      return failed("the figure");
+    if (!Press(ScreenHotKey(4)) || !InMode(kScreenNameEntry)) return failed("the create row");
+    for (char c : name)
+      if (!Press(static_cast<uint8_t>(c))) return failed("the name");
+    if (name != ThePlayer.characterName) return failed("the name");
+    if (!Press(13) || ScreenMode.load() != kScreenChoice) return failed("the name's Enter");
+    if (choice == 2 && !Press(platform::WM_KEYDOWN, platform::vk::kDown))
+      return failed("the down arrow");
+    if (TheCreationScreens.FigureSelection() != choice) return failed("the figure");
     if (atChoice) atChoice();
-    if (!Press(13, InMode(kScreenQuestions))) return failed("the figure's Enter");
+    if (!Press(13) || ScreenMode.load() != kScreenQuestions) return failed("the figure's Enter");
     if (atQuestion) atQuestion();
     for (int n = 0; n < 4; ++n) {
       const auto& row = CreationQuestions.answerOrder[size_t(n)];
       const int at = int(std::find(row.begin(), row.end(), positions[size_t(n)]) - row.begin()) + 1;
-      if (!Press(uint32_t('0' + at), [at] { return TheCreationScreens.Row() == at; }) ||
-          !Press(13, [n] { return CreationQuestions.position == n + 1; }))
+      if (!Press(uint32_t('0' + at)) || TheCreationScreens.Row() != at || !Press(13) ||
+          CreationQuestions.position != n + 1)
         return failed("answer " + std::to_string(n + 1));
     }
     return ::testing::AssertionSuccess();
@@ -104,21 +107,23 @@ TEST_F(CreationLoopback, ANewCharacterIsRolledRerolledAndPlayedAndItsNameRefused
       "Cora", 2, {0, 2, 2, 3}, [&] { Keep("choice"); }, [&] { Keep("question"); }));
   ASSERT_TRUE(Eventually(
       [&] { return Count("Tester creates Cora (figure 10012, answers 1 2 1 0 0)") == 1; }));
-  ASSERT_TRUE(Eventually(InMode(kScreenNewStatistics)));
+  ASSERT_TRUE(InMode(kScreenNewStatistics));
   const std::optional<CharacterRecord> made = characters_.Find("Cora");
   ASSERT_TRUE(made);
-  EXPECT_TRUE(Eventually([&] { return BaseValuesAre(*made); }));
+  EXPECT_TRUE(BaseValuesAre(*made));  // stored before the mode changed
   Keep("statistics");
 
   // A new roll shows the server's new values.
-  ASSERT_TRUE(Press(ScreenHotKey(23), [&] { return Count("Tester rerolls Cora") == 1; }));
+  ASSERT_TRUE(Press(ScreenHotKey(23)));
+  ASSERT_TRUE(Eventually([&] { return Count("Tester rerolls Cora") == 1; }));
   const CharacterRecord rolled = *characters_.Find("Cora");
   EXPECT_NE(rolled.attributes, made->attributes);
   EXPECT_TRUE(Eventually([&] { return BaseValuesAre(rolled); }));
   Keep("rerolled");
 
   // Play: the list asked for, the load screen, the entry with the new name.
-  ASSERT_TRUE(Press(13, [&] { return Count("Cora enters at (") == 1; }));
+  ASSERT_TRUE(Press(13));
+  ASSERT_TRUE(Eventually([&] { return Count("Cora enters at (") == 1; }, 20000));
   EXPECT_EQ(Count(": type 26, "), 2u);
   EXPECT_TRUE(Eventually([&] { return Count(": type 13, ") == 1; }));
   EXPECT_TRUE(TheWorldAppears(0));
@@ -135,7 +140,7 @@ TEST_F(CreationLoopback, ANewCharacterIsRolledRerolledAndPlayedAndItsNameRefused
   ASSERT_TRUE(ToTheList());
   ASSERT_TRUE(Eventually([&] { return Count(": type 26, ") == 3; }));
   ASSERT_TRUE(Answer("cora", 1, {4, 4, 4, 4}));
-  ASSERT_TRUE(Eventually(InMode(kScreenError)));
+  ASSERT_TRUE(InMode(kScreenError));
   EXPECT_STREQ(TheWarningBox.FirstLine(), "The name of your Character");
   EXPECT_STREQ(TheWarningBox.SecondLine(), "already exists.");
   Keep("refused");
