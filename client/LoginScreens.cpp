@@ -1,15 +1,16 @@
 #include "client/LoginScreens.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 #include <mutex>
 #include <string_view>
 
 #include "audio/MusicPlayer.h"
 #include "boxes/ServerSend.h"
+#include "client/CreationScreens.h"
 #include "client/GameLoopStage.h"
 #include "client/GameState.h"
+#include "client/ScreenText.h"
 #include "client/WinMain.h"
 #include "core/ClientConfig.h"
 #include "core/LanguageText.h"
@@ -78,11 +79,6 @@ constexpr int32_t kSplashPasses = 50;
 constexpr int32_t kTitlePasses = 100;
 constexpr int32_t kFull = 100;
 constexpr int32_t kWrapWidth = 600;
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kGrey = 0x808080;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEscape = 27;
-constexpr int kLargeFont = 32;
 constexpr const char* kSplashPicture = "ISP.PCX";
 constexpr const char* kLostFirst = "Connection Error:";
 constexpr const char* kLostSecond = "Connection Lost.";
@@ -113,15 +109,6 @@ constexpr std::array<CreditsRole, 9> kCreditsRoles = {{
     {18, {"Every player of Morvane"}, 1},
 }};
 
-TextFont* FontOf(int size) {
-  return size == kLargeFont ? LargeTextFont : MenuTextFont;
-}
-
-platform::SurfaceDC BackDC() {
-  return platform::SurfaceDC(BackSurface.Use(),
-                             TheDisplay ? TheDisplay->DisplayPalette() : nullptr);
-}
-
 void BlitToBack(platform::VideoSurface* source) {
   if (!source || !BackSurface.Get()) return;
   BackSurface.Use()->Blt(nullptr, source, nullptr, platform::DDBLT_WAIT);
@@ -142,10 +129,6 @@ void SetFaderPalettes(const platform::PaletteEntry* palette) {
 
 void PostClose() {
   platform::PostMessage(platform::MainWindow(), platform::WM_CLOSE, 0, 0);
-}
-
-std::string Lower(char c) {
-  return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
 }
 
 // Set by the load screen, which lets the menu's pictures go.
@@ -202,6 +185,7 @@ void LoginScreens::SetUp() {
       TheTraceLog << "* ERR = menu pictures: " << e.what() << "\r\n";
     }
   }
+  TheCreationScreens.SetUp();
   lastPacketMs_ = lastCheckMs_ = platform::NowMs();
   TheMusicPlayer.PlaySadness();
   if (splash_->Load(kSplashPicture) != 0)
@@ -227,22 +211,22 @@ bool LoginScreens::Pass() {
   if (ScreenMode.load() >= kScreenIntro) {
     DrawCursor();
   } else {
-    (void)ReadClick(false);  // the splash and the title drop the buttons
+    ReadClick(false);  // the splash and the title drop the buttons
   }
   Flip();
-  click_ = doubleClick_ = false;
+  click_ = {};
   for (int round = 0; round < 2; ++round) {
     const bool drawn = ScreenMode.load() > kScreenIntro && (round == 0 || brightness_ >= kFull);
     if (drawn) {
       DrawCursor();
-    } else if (ReadClick(false)) {
-      click_ = true;
+    } else {
+      ReadClick(false);
     }
   }
   platform::TheClock().Sleep(kSecondSleepMs);
   if (!TheServerConnection.CheckAlive()) ConnectionLost();
   TakePacket();
-  if (ReadClick(true)) click_ = true;
+  ReadClick(true);
   if (!done_) React();
   return !done_ && QuitFlag.load() == 0;
 }
@@ -332,6 +316,12 @@ void LoginScreens::DrawScreen() {
     case kScreenConnectionError:
       TheWarningBox.Draw();
       break;
+    case kScreenNameEntry:
+    case kScreenChoice:
+    case kScreenQuestions:
+    case kScreenNewStatistics:
+      TheCreationScreens.Draw(ScreenMode.load());
+      break;
     default:
       break;
   }
@@ -339,7 +329,7 @@ void LoginScreens::DrawScreen() {
 
 void LoginScreens::DrawScroller(const TextLines& text) {
   if (!MenuTextFont || !BackSurface.Get()) return;
-  platform::SurfaceDC dc = BackDC();
+  platform::SurfaceDC dc = ScreenDC();
   const int height = MenuTextFont->GetTextHeight(dc);
   for (int i = 0; i < text.GetLineCount(); ++i) {
     const int y = scroll_ / 2 + i * height;
@@ -347,35 +337,14 @@ void LoginScreens::DrawScroller(const TextLines& text) {
     if (y + height < 0) continue;
     const std::string_view line = text.GetLine(i);
     const int x = (640 - MenuTextFont->GetTextWidth(dc, line)) / 2;
-    MenuTextFont->DrawText(dc, x, y, kWhite, 0, line, 0);
-  }
-}
-
-void LoginScreens::DrawLabel(int size, int x, int y, int text, bool selected) {
-  TextFont* font = FontOf(size);
-  if (!font || !BackSurface.Get()) return;
-  platform::SurfaceDC dc = BackDC();
-  const std::string label = TheLanguageText.GetText(text);
-  const int at = TheLanguageText.GetHotKeyPosition(text);
-  if (selected || at < 0 || size_t(at) >= label.size()) {
-    font->DrawText(dc, x, y, selected ? kWhite : kGrey, 0, label, 0);
-    return;
-  }
-  const std::string_view all(label);
-  const std::string_view parts[] = {all.substr(0, size_t(at)), all.substr(size_t(at), 1),
-                                    all.substr(size_t(at) + 1)};
-  const uint32_t colours[] = {kGrey, kWhite, kGrey};
-  for (int i = 0; i < 3; ++i) {
-    if (parts[i].empty()) continue;
-    font->DrawText(dc, x, y, colours[i], 0, parts[i], 0);
-    x += font->GetTextWidth(dc, parts[i]);
+    MenuTextFont->DrawText(dc, x, y, kScreenWhite, 0, line, 0);
   }
 }
 
 void LoginScreens::DrawMenu() {
   int y = 280;
   for (int text : {kPlay, kIntro, kCredits, kQuit}) {
-    DrawLabel(kLargeFont, 50, y, text, false);
+    DrawScreenLabel(kScreenLargeFont, 50, y, text, false);
     y += 40;
   }
 }
@@ -384,35 +353,37 @@ void LoginScreens::DrawList() {
   if (!MenuTextFont || !BackSurface.Get()) return;
   const size_t count = Count();
   {
-    platform::SurfaceDC dc = BackDC();
+    platform::SurfaceDC dc = ScreenDC();
     for (size_t n = 0; n < kSlots; ++n) {
       const Slot& slot = slots_[n];
       if (slot.figure == 0) continue;
       const bool selected = selection_ == int32_t(n);
-      MenuTextFont->DrawText(dc, 50, kRowY[n], kWhite, 0, std::to_string(n + 1) + ".", 0);
-      MenuTextFont->DrawText(dc, 70, kRowY[n], selected ? kWhite : kGrey, 0, slot.name, 0);
+      MenuTextFont->DrawText(dc, 50, kRowY[n], kScreenWhite, 0, std::to_string(n + 1) + ".", 0);
+      MenuTextFont->DrawText(dc, 70, kRowY[n], selected ? kScreenWhite : kScreenGrey, 0, slot.name,
+                             0);
       if (selected) {
         const std::string level =
             TheLanguageText.GetText(kLevel) + " " + std::to_string(slot.level);
-        MenuTextFont->DrawText(dc, 480, 400, kWhite, 0, level, 0);
+        MenuTextFont->DrawText(dc, 480, 400, kScreenWhite, 0, level, 0);
       }
     }
-    if (count == 0) MenuTextFont->DrawText(dc, 70, kRowY[0], kWhite, 0, kDownloading, 0);
+    if (count == 0) MenuTextFont->DrawText(dc, 70, kRowY[0], kScreenWhite, 0, kDownloading, 0);
   }
   if (const int32_t row = CreateRowY(); row != 0)
-    DrawLabel(kLargeFont, 50, row, kCreate, selection_ == int32_t(count));
-  DrawLabel(kLargeFont, 80, 440, kEnterLabel, false);
-  DrawLabel(kLargeFont, 220, 440, kBack, false);
-  DrawLabel(kLargeFont, 360, 440, kDelete, false);
+    DrawScreenLabel(kScreenLargeFont, 50, row, kCreate, selection_ == int32_t(count));
+  DrawScreenLabel(kScreenLargeFont, 80, 440, kEnterLabel, false);
+  DrawScreenLabel(kScreenLargeFont, 220, 440, kBack, false);
+  DrawScreenLabel(kScreenLargeFont, 360, 440, kDelete, false);
 }
 
 void LoginScreens::DrawDeleteQuestion() {
   if (!MenuTextFont || !BackSurface.Get()) return;
-  platform::SurfaceDC dc = BackDC();
-  MenuTextFont->DrawText(dc, 320, 230, kWhite, 0, TheLanguageText.GetText(kDeleteQuestion),
+  platform::SurfaceDC dc = ScreenDC();
+  MenuTextFont->DrawText(dc, 320, 230, kScreenWhite, 0, TheLanguageText.GetText(kDeleteQuestion),
                          kDrawTextCentred);
-  const std::string answers = "(" + Lower(HotKey(kYes)) + "     /     " + Lower(HotKey(kNo)) + ")";
-  MenuTextFont->DrawText(dc, 320, 250, kWhite, 0, answers, kDrawTextCentred);
+  const std::string answers = "(" + std::string(1, ScreenHotKey(kYes)) + "     /     " +
+                              std::string(1, ScreenHotKey(kNo)) + ")";
+  MenuTextFont->DrawText(dc, 320, 250, kScreenWhite, 0, answers, kDrawTextCentred);
 }
 
 void LoginScreens::DrawCursor() {
@@ -421,17 +392,17 @@ void LoginScreens::DrawCursor() {
   if (BackSurface.Get()) Cursor::GetInstance().Draw(x, y);
 }
 
-bool LoginScreens::ReadClick(bool takeDoubleClick) {
+void LoginScreens::ReadClick(bool takeDoubleClick) {
   int32_t x = 0, y = 0;
   MouseButtonState states[MouseButtons::kButtons];
   MouseDevice::GetButtonStates(x, y, states);
   const bool click = states[0] == MouseButtonState::Click;
   const bool twice = takeDoubleClick && states[0] == MouseButtonState::DoubleClick;
-  if (!click && !twice) return false;
-  clickX_ = x;
-  clickY_ = y;
-  if (twice) doubleClick_ = true;
-  return true;
+  if (!click && !twice) return;
+  click_.clicked = true;
+  click_.x = x;
+  click_.y = y;
+  if (twice) click_.twice = true;
 }
 
 void LoginScreens::Flip() {
@@ -467,6 +438,12 @@ void LoginScreens::HandlePacket(MVNPacket& packet) {
       LoginCarriedItems.count = static_cast<uint32_t>(n);
       break;
     }
+    case login_packets::CreationAnswer::kType:
+      TheCreationScreens.OnCreationAnswer(ReadPacket<login_packets::CreationAnswer>(packet));
+      break;
+    case login_packets::RerolledAttributes::kType:
+      TheCreationScreens.OnRerolled(ReadPacket<login_packets::RerolledAttributes>(packet));
+      break;
     case login_packets::CharacterList::kType: {
       if (PlayNewCharacterFlag.exchange(0) != 0) {
         Play(ThePlayer.characterName, TheVisualObjectList.playerObject.type);
@@ -483,7 +460,7 @@ void LoginScreens::HandlePacket(MVNPacket& packet) {
 void LoginScreens::FillList(const login_packets::CharacterList& list) {
   if (list.characters.empty()) {
     if (ScreenMode.load() == kScreenList) {
-      ScreenMode = kScreenNameEntry;
+      TheCreationScreens.StartAtNameEntry();
     } else {
       ScreenMode = kScreenError;
       TheWarningBox.SetLines(TheLanguageText.GetText(kNoCharacters), "");
@@ -503,18 +480,9 @@ void LoginScreens::FillList(const login_packets::CharacterList& list) {
   if (selection_ > int32_t(kept) + canCreate.load() - 1) selection_ = 0;
 }
 
-bool LoginScreens::ClickIn(int left, int top, int right, int bottom) const {
-  return click_ && clickX_ >= left && clickX_ <= right && clickY_ >= top && clickY_ <= bottom;
-}
-
-char LoginScreens::HotKey(int text) const {
-  return static_cast<char>(
-      std::tolower(static_cast<unsigned char>(TheLanguageText.GetHotKey(text))));
-}
-
 void LoginScreens::React() {
   const uint8_t key = LastKey.load();
-  const bool any = key != 0 || click_;
+  const bool any = key != 0 || click_.clicked;
   const bool shown = fadeDone_ && brightness_ >= kFull;
   switch (ScreenMode.load()) {
     case kScreenSplash:
@@ -551,13 +519,11 @@ void LoginScreens::React() {
       Close(true);
       return;
     case kScreenCreationStart:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-      // The creation screens are still to come: Esc goes back to the list.
-      if (key != kEscape) return;
-      ScreenMode = kScreenList;
+    case kScreenNameEntry:
+    case kScreenChoice:
+    case kScreenQuestions:
+    case kScreenNewStatistics:
+      if (!TheCreationScreens.React(ScreenMode.load(), key, click_)) return;
       break;
     default:
       return;
@@ -566,17 +532,17 @@ void LoginScreens::React() {
 }
 
 void LoginScreens::ReactMenu(uint8_t key) {
-  if (key == HotKey(kIntro) || ClickIn(50, 320, 300, 360)) {
+  if (key == ScreenHotKey(kIntro) || click_.In(50, 320, 300, 360)) {
     ScreenMode = kScreenIntro;
     scroll_ = kScrollStart;
-  } else if (key == HotKey(kCredits) || ClickIn(50, 360, 300, 400)) {
+  } else if (key == ScreenHotKey(kCredits) || click_.In(50, 360, 300, 400)) {
     ScreenMode = kScreenCredits;
     scroll_ = kScrollStart;
-  } else if (key == HotKey(kPlay) || key == kEnter || ClickIn(50, 280, 300, 320)) {
+  } else if (key == ScreenHotKey(kPlay) || key == kKeyEnter || click_.In(50, 280, 300, 320)) {
     ScreenMode = kScreenList;
     ClearSlots();
     SendToServer(client_packets::CharacterListRequest{});
-  } else if (key == kEscape || key == HotKey(kQuit) || ClickIn(50, 400, 300, 440)) {
+  } else if (key == kKeyEscape || key == ScreenHotKey(kQuit) || click_.In(50, 400, 300, 440)) {
     LastKey = 0;
     Close(false);
     return;
@@ -594,22 +560,23 @@ void LoginScreens::ReactList(uint8_t key) {
   if (key == kKeyArrowDown || key == kKeyArrowUp) {
     if (entries > 0)
       selection_ = (selection_ + (key == kKeyArrowDown ? 1 : entries - 1) + entries) % entries;
-  } else if (key == kEscape || key == HotKey(kBack) || ClickIn(220, 440, 360, 480)) {
+  } else if (key == kKeyEscape || key == ScreenHotKey(kBack) || click_.In(220, 440, 360, 480)) {
     ScreenMode = kScreenMenu;
   } else if (createRow != 0 &&
-             (key == HotKey(kCreate) || ClickIn(50, createRow, 150, createRow + 30))) {
-    ScreenMode = kScreenCreationStart;
-  } else if (key == HotKey(kDelete) || ClickIn(360, 440, 500, 480)) {
+             (key == ScreenHotKey(kCreate) || click_.In(50, createRow, 150, createRow + 30))) {
+    TheCreationScreens.Start();
+  } else if (key == ScreenHotKey(kDelete) || click_.In(360, 440, 500, 480)) {
     ScreenMode = kScreenDelete;
   } else {
     // A digit or a row of a filled slot selects it; a second choice plays.
     int32_t row = -1;
     if (key >= '1' && key <= '3' && slots_[size_t(key - '1')].figure != 0) row = key - '1';
     for (size_t n = 0; n < kSlots && row < 0; ++n)
-      if (slots_[n].figure != 0 && ClickIn(50, kRowY[n], 300, kRowY[n] + 40)) row = int32_t(n);
-    bool enter = key == HotKey(kEnterLabel) || key == kEnter || ClickIn(80, 440, 220, 480);
+      if (slots_[n].figure != 0 && click_.In(50, kRowY[n], 300, kRowY[n] + 40)) row = int32_t(n);
+    bool enter =
+        key == ScreenHotKey(kEnterLabel) || key == kKeyEnter || click_.In(80, 440, 220, 480);
     if (row >= 0) {
-      const bool again = selection_ == row || doubleClick_;
+      const bool again = selection_ == row || click_.twice;
       selection_ = row;
       // A digit that only selects waits and plays on the next pass.
       if (!again) return;
@@ -617,7 +584,7 @@ void LoginScreens::ReactList(uint8_t key) {
     }
     if (!enter) return;
     if (onCreateRow && row < 0) {
-      ScreenMode = kScreenCreationStart;
+      TheCreationScreens.Start();
     } else if (selection_ < count && slots_[size_t(selection_)].figure != 0) {
       LastKey = 0;
       Play(slots_[size_t(selection_)].name, slots_[size_t(selection_)].figure);
@@ -630,9 +597,9 @@ void LoginScreens::ReactList(uint8_t key) {
 }
 
 void LoginScreens::ReactDelete(uint8_t key) {
-  if (key == kEscape || key == HotKey(kNo) || ClickIn(320, 250, 420, 280)) {
+  if (key == kKeyEscape || key == ScreenHotKey(kNo) || click_.In(320, 250, 420, 280)) {
     ScreenMode = kScreenList;
-  } else if (key == HotKey(kYes) || key == kEnter || ClickIn(220, 250, 320, 280)) {
+  } else if (key == ScreenHotKey(kYes) || key == kKeyEnter || click_.In(220, 250, 320, 280)) {
     ScreenMode = kScreenList;
     const size_t at = std::min(size_t(std::max(selection_, 0)), kSlots - 1);
     SendToServer(client_packets::DeleteCharacter{slots_[at].name});

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "client/ScreenClick.h"
 #include "net/LoginPackets.h"
 
 class GameLoopState;
@@ -19,6 +20,9 @@ inline constexpr int32_t kScreenSplash = 2;
 inline constexpr int32_t kScreenIntro = 3;
 inline constexpr int32_t kScreenMenu = 5;
 inline constexpr int32_t kScreenNameEntry = 6;
+inline constexpr int32_t kScreenChoice = 7;
+inline constexpr int32_t kScreenQuestions = 8;
+inline constexpr int32_t kScreenNewStatistics = 9;
 inline constexpr int32_t kScreenList = 10;
 inline constexpr int32_t kScreenError = 14;
 inline constexpr int32_t kScreenCredits = 18;
@@ -34,6 +38,9 @@ inline constexpr int32_t kScreenInGame = 25;
 extern std::atomic<uint8_t> LastKey;
 inline constexpr uint8_t kKeyArrowDown = 200;
 inline constexpr uint8_t kKeyArrowUp = 201;
+inline constexpr uint8_t kKeyEnter = 13;
+inline constexpr uint8_t kKeyEscape = 27;
+inline constexpr uint8_t kKeyBackspace = 8;
 // Whether ScreenMode is one whose keys go to LastKey.
 bool IsTextEntryMode(int32_t mode);
 
@@ -54,7 +61,8 @@ extern LoginCarriedItemsTable LoginCarriedItems;
 
 // The full-screen front end between the login and the world, one pass at a
 // time: the splash, the title, the menu with the intro and the credits, the
-// account's characters with their delete confirmation, and the error boxes.
+// account's characters with their delete confirmation, the error boxes,
+// and the creation of a new character (TheCreationScreens).
 // Its packets come from the login queue; a played character leaves
 // ScreenMode 25 with AwaitingWorldFlag and EnterName set, for the
 // maintenance thread to enter the world.
@@ -102,9 +110,9 @@ class LoginScreens {
   void DrawList();
   void DrawDeleteQuestion();
   void DrawScroller(const TextLines& text);
-  void DrawLabel(int font, int x, int y, int text, bool selected);
   void DrawCursor();
-  bool ReadClick(bool takeDoubleClick);
+  // Keeps a left click (or, when taken, a double click) in click_.
+  void ReadClick(bool takeDoubleClick);
   void Flip();
   void TakePacket();
   void HandlePacket(MVNPacket& packet);
@@ -113,13 +121,11 @@ class LoginScreens {
   void ReactMenu(uint8_t key);
   void ReactList(uint8_t key);
   void ReactDelete(uint8_t key);
-  bool ClickIn(int left, int top, int right, int bottom) const;
   void ClearSlots();
   void Play(const std::string& name, uint16_t figure);
   void ShowLoadScreen();
   void Close(bool fade);
   void ConnectionLost();
-  char HotKey(int text) const;
 
   int32_t brightness_ = 0;
   bool fadeDone_ = false;
@@ -130,10 +136,7 @@ class LoginScreens {
   uint32_t lastPacketMs_ = 0;
   uint32_t lastCheckMs_ = 0;
   bool done_ = false;
-  bool click_ = false;
-  bool doubleClick_ = false;
-  int32_t clickX_ = 0;
-  int32_t clickY_ = 0;
+  ScreenClick click_;
   std::unique_ptr<PcxImage> splash_;
   std::unique_ptr<TextLines> intro_;
   std::unique_ptr<TextLines> credits_;

@@ -46,6 +46,16 @@ std::string TimeText(const GameTime& t) {
          std::to_string(t.month) + ", year " + std::to_string(t.year);
 }
 
+// What the creation answer and a new roll both carry of a character: its
+// base values (6 to 18, so a byte each) and hit points.
+template <class Answer>
+void CopyRoll(const CharacterRecord& c, Answer& answer) {
+  for (size_t a = 0; a < c.attributes.size(); ++a)
+    answer.base[a] = static_cast<uint8_t>(c.attributes[a]);
+  answer.maxHitPoints = c.maxHitPoints;
+  answer.hitPoints = c.hitPoints;
+}
+
 }  // namespace
 
 GameWorld::GameWorld(GameServer& server, CharacterStore& store, server_world::World world,
@@ -58,6 +68,7 @@ GameWorld::GameWorld(GameServer& server, CharacterStore& store, server_world::Wo
       terrain_(std::move(terrain)),
       clock_(startGameSeconds, platform::NowMs()),
       random_(seed),
+      creation_(seed),
       now_([] { return platform::NowMs(); }) {
   uint32_t id = kFirstCreatureId;
   for (const server_world::Spawn& spawn : ground_.spawns)
@@ -110,6 +121,8 @@ void GameWorld::Install() {
   on(client_packets::CharacterListRequest::kType, &GameWorld::OnCharacterList);
   on(client_packets::EnterGame::kType, &GameWorld::OnEnter);
   on(client_packets::DeleteCharacter::kType, &GameWorld::OnDelete);
+  on(client_packets::CreateCharacter::kType, &GameWorld::OnCreate);
+  on(client_packets::Reroll::kType, &GameWorld::OnReroll);
   on(client_packets::Ready::kType, &GameWorld::OnReady);
   on(client_packets::LeaveGame::kType, &GameWorld::OnLeave);
   on(client_packets::BackpackRequest::kType, &GameWorld::OnBackpack);
@@ -322,8 +335,78 @@ void GameWorld::OnDelete(PeerState& peer, MVNPacket& packet) {
     server_.Log("a deletion of " + peer.account + " for no character of its own: ignored");
     return;
   }
+  creation_.Forget(request.name);
   SaveStore();
   server_.Log(peer.account + " deletes " + request.name);
+}
+
+void GameWorld::OnCreate(PeerState& peer, MVNPacket& packet) {
+  const auto request = ReadPacket<client_packets::CreateCharacter>(packet);
+  if (peer.account.empty()) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  login_packets::CreationAnswer answer;
+  answer.result = CreationRefusal(peer, request.name);
+  CharacterRecord c;
+  if (answer.result == CharacterCreation::kCreated) {
+    c = creation_.NewCharacter(StartCharacter(world_, peer.account, request.name), request.answers,
+                               request.figure);
+    std::string error;
+    if (!store_.Add(c, &error)) {
+      server_.Log("a creation of " + peer.account + " is not stored: " + error);
+      answer.result = CharacterCreation::kNameTaken;
+    }
+  }
+  if (answer.result != CharacterCreation::kCreated) {
+    Send(peer.address, answer);
+    server_.Log("a creation of " + peer.account + ": refused with " +
+                std::to_string(answer.result));
+    return;
+  }
+  creation_.Remember(peer.account, c.name, request.answers);
+  SaveStore();
+  CopyRoll(c, answer);
+  answer.maxMana = c.maxMana;
+  answer.mana = c.mana;
+  Send(peer.address, answer);
+  std::string answers;
+  for (uint8_t count : request.answers) answers += " " + std::to_string(count);
+  server_.Log(peer.account + " creates " + c.name + " (figure " + std::to_string(c.figure) +
+              ", answers" + answers + ")");
+}
+
+uint8_t GameWorld::CreationRefusal(const PeerState& peer, std::string_view name) {
+  for (const auto& [key, address] : playing_) {
+    if (address == peer.address) continue;
+    const std::optional<PeerState> other = server_.Peer(address);
+    if (other && !other->character.empty() &&
+        platform::EqualsIgnoringAsciiCase(other->account, peer.account))
+      return CharacterCreation::kAccountInGame;
+  }
+  if (store_.OfAccount(peer.account).size() >= CharacterCreation::kMaxCharacters)
+    return CharacterCreation::kTooMany;
+  if (!CharacterCreation::IsValidName(name)) return CharacterCreation::kInvalidName;
+  if (store_.Find(name)) return CharacterCreation::kNameTaken;
+  return CharacterCreation::kCreated;
+}
+
+// No answer without a new character: the client shows the roll it has.
+void GameWorld::OnReroll(PeerState& peer, MVNPacket& packet) {
+  (void)ReadPacket<client_packets::Reroll>(packet);  // a type alone
+  if (peer.account.empty()) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::optional<CharacterCreation::Fresh> fresh = creation_.FreshOf(peer.account);
+  login_packets::RerolledAttributes rolled;
+  const bool changed = fresh && store_.Change(fresh->name, [&](CharacterRecord& c) {
+    creation_.Roll(c, fresh->counts);
+    CopyRoll(c, rolled);
+  });
+  if (!changed) {
+    server_.Log("a reroll of " + peer.account + " for no new character: ignored");
+    return;
+  }
+  SaveStore();
+  Send(peer.address, rolled);
+  server_.Log(peer.account + " rerolls " + fresh->name);
 }
 
 void GameWorld::OnEnter(PeerState& peer, MVNPacket& packet) {
@@ -363,6 +446,7 @@ void GameWorld::OnEnter(PeerState& peer, MVNPacket& packet) {
   }
   RemoveWalker(peer.address);  // what it played before
   playing_[key] = peer.address;
+  creation_.Forget(c.name);
   server_.UpdatePeer(peer.address, [&c](PeerState& state) { state.character = c.name; });
 
   answer.ownId = c.id;

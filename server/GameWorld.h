@@ -15,6 +15,7 @@
 #include "platform/sockets/SocketAddress.h"
 #include "platform/threads/Event.h"
 #include "platform/threads/Thread.h"
+#include "server/CharacterCreation.h"
 #include "server/CharacterStore.h"
 #include "server/ServerWorldFiles.h"
 #include "server/WorldClock.h"
@@ -35,6 +36,12 @@ struct PeerState;
 // must be one the peer's character carries (or wears), an equipment
 // position 0 to 15 but 5, 10 and 13, and a list that names more items than
 // the backpack holds, or any that it does not, changes nothing.
+//
+// A logged-in peer creates characters (25) by CharacterCreation's rules:
+// refused while another peer of its account plays, when the account has
+// kMaxCharacters, for a name not of 3 to 15 letters or one any account
+// holds; otherwise stored at the start with its kit. Its last created
+// character is rolled again on request (31) until it is played.
 //
 // A peer that entered plays its character (PeerState::character), until it
 // leaves (20: the character is saved and the peer forgotten, so the server
@@ -143,6 +150,10 @@ class GameWorld {
   void OnCharacterList(PeerState& peer, MVNPacket& packet);
   void OnEnter(PeerState& peer, MVNPacket& packet);
   void OnDelete(PeerState& peer, MVNPacket& packet);
+  void OnCreate(PeerState& peer, MVNPacket& packet);
+  void OnReroll(PeerState& peer, MVNPacket& packet);
+  // CharacterCreation::kCreated, or the refusal of a creation; under mutex_.
+  uint8_t CreationRefusal(const PeerState& peer, std::string_view name);
   void OnReady(PeerState& peer, MVNPacket& packet);
   void OnLeave(PeerState& peer, MVNPacket& packet);
   void OnBackpack(PeerState& peer, MVNPacket& packet);
@@ -224,6 +235,7 @@ class GameWorld {
   std::vector<Creature> creatures_;
   std::map<uint32_t, Standing> standing_;
   std::mt19937 random_;
+  CharacterCreation creation_;
   std::function<uint32_t()> now_;
   platform::Event stop_{platform::Event::Reset::Manual};
   platform::Thread saver_;

@@ -31,6 +31,7 @@
 #include "server/CharacterStore.h"
 #include "server/GameWorld.h"
 #include "tests/client/ScreenKeys.h"
+#include "tests/client/ScreensLoopbackFixture.h"
 #include "tests/client/WorldLoopbackFixture.h"
 #include "tests/server/ServerProgram.h"
 #include "tests/support/ScopedEnv.h"
@@ -149,112 +150,13 @@ TEST_F(EnterWorldLoopback, TheClientHoldsTheServersCharacterAndASecondRunEntersW
   EXPECT_TRUE(Stored().worn[0].has_value());
 }
 
-// The screens against the stand-in server's game in-process, so that the
-// server itself can send the client back to the menu.
-class ScreensLoopback : public testing_support::ClientFixture {
- protected:
-  // Far more than the pixels a fade or the cursor change; the world as it
-  // fades in from black shows a tenth at least.
-  static constexpr size_t kWorldPixels = 640 * 480 / 4;
-  static constexpr size_t kLitPixels = 640 * 480 / 10;
-
-  ScreensLoopback() {
-    for (const char* name : {LoginServer::kAccount, "Ada"})
-      EXPECT_TRUE(characters_.Add(GameWorld::StartCharacter(demo_, LoginServer::kAccount, name)));
-    world_.Install();
-    server_.Server().SetLogSink([this](const std::string& line) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      lines_.push_back(line);
-      // Logged once the entry is answered: the world's objects (46) wait
-      // behind this line, so what the display shows now is the load screen.
-      if (line.find(": type 13, ") != std::string::npos && presenter_)
-        loadScreens_.push_back(presenter_->LastFrame());
-    });
-  }
-  void TearDown() override {
-    server_.Server().Stop();
-    SetPacketDispatcher(nullptr);
-    SetDrawingThreadControl(nullptr);
-    TheVisualObjectList.RemoveAll();
-    testing_support::ResetPlayerForTest();
-    ResetGameStateForTest();
-  }
-
-  size_t Count(const std::string& text) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    size_t n = 0;
-    for (const std::string& line : lines_) n += line.find(text) != std::string::npos;
-    return n;
-  }
-  // The display's frames, looked at from the server's thread too.
-  void WatchTheDisplay() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    presenter_ =
-        TheDisplay && TheDisplay->Device() ? TheDisplay->Device()->SharedPresenter() : nullptr;
-  }
-  std::optional<platform::PresentedFrame> LoadScreen(size_t entry) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return entry < loadScreens_.size() ? loadScreens_[entry] : std::nullopt;
-  }
-  // The world drawn after the load screen of an entry: frames presented
-  // since, most of whose pixels differ from it, with a tenth at least in a
-  // colour that shows.
-  bool TheWorldAppears(size_t entry) {
-    const std::optional<platform::PresentedFrame> load = LoadScreen(entry);
-    if (!load || !presenter_) return false;
-    return Eventually(
-        [&] {
-          const std::optional<platform::PresentedFrame> frame = presenter_->LastFrame();
-          if (!frame || frame->number < load->number + 3 || WorldReadyFlag.load() == 0)
-            return false;
-          size_t changed = 0, lit = 0;
-          for (size_t i = 0; i < frame->pixels.size(); ++i) {
-            const platform::PaletteEntry& c = frame->palette[frame->pixels[i]];
-            changed += frame->pixels[i] != load->pixels[i];
-            lit += c.red + c.green + c.blue > 60;
-          }
-          return changed > kWorldPixels && lit > kLitPixels;
-        },
-        20000);
-  }
-  static void Type(uint32_t c) {
-    platform::PostMessage(platform::MainWindow(), platform::WM_CHAR, c, 0);
-  }
-  // Enter on the splash, the title and the menu, one at a time, until the list.
-  static bool ToTheList() {
-    return testing_support::TypeEnterUntil([] { return ScreenMode.load() == kScreenList; }, 30000,
-                                           std::chrono::milliseconds(200));
-  }
-
-  const server_world::World demo_ = tools::DemoServerWorld();
-  CharacterStore characters_{game_.HostPath("characters")};
-  GameWorld world_{server_.Server(), characters_, demo_, 12 * 3600};
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
-  std::shared_ptr<platform::VideoPresenter> presenter_;
-  std::vector<std::optional<platform::PresentedFrame>> loadScreens_;
-};
+using ScreensLoopback = testing_support::ScreensLoopbackFixture;
 
 // Two characters of the account: the second played with "2"; the server
 // sends the client back to the menu, where the other is deleted and the
 // first played again.
 TEST_F(ScreensLoopback, TheScreensPlayTheChosenCharacterAndDeleteTheOtherAfterTheMenu) {
-  WriteDemoGame();
-  ASSERT_TRUE(tools::WriteDemoWorlds());
-  // The frames in a folder of the game's, which goes with it.
-  const std::string frames = game_.HostPath("frames");
-  std::filesystem::create_directories(frames);
-  testing_support::ScopedEnv env;
-  env.Set("MRV_FRAME_DUMP_DIR", frames.c_str());
-  env.Set("MRV_FRAME_DUMP_EVERY", "10");
-  ASSERT_TRUE(server_.Start());
-  TheVisualObjectList.playerObject.type = 0;
-  TheVisualObjectList.playerDrawing = -1;
-  platform::SetDialogScript(LoginServer::LogInScript());
-  StartWinMain("RunMorvane");
-  ASSERT_TRUE(ToTheList());
-  WatchTheDisplay();
-  ASSERT_TRUE(Eventually([&] { return Count(": type 26, ") == 1; }));
+  ASSERT_NO_FATAL_FAILURE(StartAtTheList());
   // "Ada" and "Tester" sorted: "2" selects Tester and plays him on the next pass.
   Type('2');
   ASSERT_TRUE(Eventually([&] { return Count("Tester enters at (") == 1; }, 20000));
@@ -294,7 +196,7 @@ TEST_F(ScreensLoopback, TheScreensPlayTheChosenCharacterAndDeleteTheOtherAfterTh
   ASSERT_TRUE(store.Load());
   EXPECT_FALSE(store.Find("Ada"));
   EXPECT_TRUE(store.Find("Tester"));
-  EXPECT_FALSE(std::filesystem::is_empty(frames)) << "the screens' frames dumped";
+  EXPECT_FALSE(std::filesystem::is_empty(frames_)) << "the screens' frames dumped";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "client/NetworkReceive.h"
 #include "client/WinMain.h"
 #include "core/LanguageText.h"
+#include "graphics/DirectDrawDisplay.h"
 #include "graphics/PaletteFader.h"
 #include "graphics/text/TextFont.h"
 #include "input/Cursor.h"
@@ -20,9 +21,12 @@
 #include "net/MVNPacket.h"
 #include "net/PacketCodec.h"
 #include "net/ServerConnection.h"
+#include "platform/video/PngImage.h"
 #include "platform/window/Window.h"
 #include "tests/client/DemoTownFixture.h"
 #include "tests/graphics/TextCanvas.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/SourcePath.h"
 #include "tools/DemoArt.h"
 #include "tools/LanguageTextWriter.h"
 #include "ui/GameArt.h"
@@ -130,6 +134,41 @@ class LoginScreensFixture : public DemoTownFixture {
     login_packets::CharacterList list;
     list.characters = std::move(characters);
     Deliver(BuildPacket(list));
+  }
+  static std::array<platform::PaletteEntry, platform::kPaletteSize> DisplayPalette() {
+    std::array<platform::PaletteEntry, platform::kPaletteSize> p{};
+    TheDisplay->DisplayPalette()->GetEntries(0, platform::kPaletteSize, p.data());
+    return p;
+  }
+  // The back buffer in the display's palette, as the player sees it.
+  static platform::PngImage Frame() {
+    platform::PngImage image;
+    image.width = 640;
+    image.height = 480;
+    image.pixels = BackSurface.Get()->CopyPixels();
+    image.palette = DisplayPalette();
+    return image;
+  }
+  // The frame at full brightness against golden/`name` beside the tests.
+  void ExpectGolden(const char* name) {
+    EXPECT_GE(screens_.Brightness(), 100);
+    EXPECT_TRUE(MatchesGolden((SourceFolderOf(__FILE__) / "golden" / name).string(), Frame()));
+  }
+  // The pixels of the box (x, y) to (x + w, y + h) whose colour `is` takes.
+  static int PixelsIn(int x, int y, int w, int h,
+                      const std::function<bool(const platform::PaletteEntry&)>& is) {
+    const std::vector<uint8_t> px = BackSurface.Get()->CopyPixels();
+    const auto palette = DisplayPalette();
+    int n = 0;
+    for (int row = y; row < y + h; ++row)
+      for (int col = x; col < x + w; ++col) n += is(palette[px[size_t(row) * 640 + size_t(col)]]);
+    return n;
+  }
+  // A text's white pixels in the box (x, y) to (x + w, y + h).
+  static int WhiteIn(int x, int y, int w, int h) {
+    return PixelsIn(x, y, w, h, [](const platform::PaletteEntry& e) {
+      return e.red == 255 && e.green == 255 && e.blue == 255;
+    });
   }
   static bool ClosePosted() {
     platform::WindowMessage m;

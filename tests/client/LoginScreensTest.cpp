@@ -11,8 +11,6 @@
 #include "net/ClientPackets.h"
 #include "platform/video/VideoPalette.h"
 #include "tests/client/LoginScreensFixture.h"
-#include "tests/support/GoldenImage.h"
-#include "tests/support/SourcePath.h"
 #include "world/VisualObjectList.h"
 
 namespace {
@@ -22,11 +20,6 @@ using Slot = LoginScreens::Slot;
 
 using LoginScreensPassTest = LoginScreensFixture;
 
-std::array<platform::PaletteEntry, platform::kPaletteSize> DisplayPalette() {
-  std::array<platform::PaletteEntry, platform::kPaletteSize> p{};
-  TheDisplay->DisplayPalette()->GetEntries(0, platform::kPaletteSize, p.data());
-  return p;
-}
 std::array<platform::PaletteEntry, platform::kPaletteSize> Scaled(const platform::PaletteEntry* p,
                                                                   int percent) {
   std::array<platform::PaletteEntry, platform::kPaletteSize> out{};
@@ -378,34 +371,7 @@ namespace {
 using testing_support::LoginScreensFixture;
 
 // Each screen as the player sees it at full brightness.
-class LoginScreensGoldenTest : public LoginScreensFixture {
- protected:
-  platform::PngImage Frame() {
-    platform::PngImage image;
-    image.width = 640;
-    image.height = 480;
-    image.pixels = BackSurface.Get()->CopyPixels();
-    image.palette = DisplayPalette();
-    return image;
-  }
-  void ExpectGolden(const char* name) {
-    EXPECT_GE(screens_.Brightness(), 100);
-    EXPECT_TRUE(testing_support::MatchesGolden(
-        (testing_support::SourceFolderOf(__FILE__) / "golden" / name).string(), Frame()));
-  }
-  // A text's white pixels in the box (x, y) to (x + w, y + h).
-  int WhiteIn(int x, int y, int w, int h) {
-    const std::vector<uint8_t> px = BackSurface.Get()->CopyPixels();
-    const auto palette = DisplayPalette();
-    int n = 0;
-    for (int row = y; row < y + h; ++row)
-      for (int col = x; col < x + w; ++col) {
-        const platform::PaletteEntry& e = palette[px[size_t(row) * 640 + size_t(col)]];
-        n += e.red == 255 && e.green == 255 && e.blue == 255;
-      }
-    return n;
-  }
-};
+using LoginScreensGoldenTest = LoginScreensFixture;
 
 TEST_F(LoginScreensGoldenTest, TheMenuTheListTheDeleteQuestionAndTheErrorBox) {
   screens_.SetUp();

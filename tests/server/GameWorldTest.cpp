@@ -74,6 +74,14 @@ class GameWorldTest : public testing::Test {
     client.Send(client_packets::CharacterListRequest{});
     Answer<login_packets::CharacterList>(n);
   }
+  // A second client of the account that enters with "Hero".
+  void SecondPeerPlaysHero(TestClient& second) {
+    ASSERT_TRUE(second.Connect(server.Address().port));
+    second.Send(client_packets::Login{"Guest", "guest password", 7, 0});
+    ASSERT_TRUE(Eventually([&] { return second.Count(14) == 1; }, 30000));
+    second.Send(client_packets::EnterGame{"Hero"});
+    ASSERT_TRUE(Eventually([&] { return second.Count(13) == 1; }));
+  }
   CharacterRecord Hero() { return *characters.Find("Hero"); }
   uint32_t KitId(const char* name) {
     for (const CarriedItem& item : Hero().backpack)
@@ -337,11 +345,7 @@ TEST_F(GameWorldTest, AnotherPeerEnteringWithTheCharacterTakesItOver) {
   LogIn();
   ASSERT_EQ(Enter("Hero").result, 0);
   TestClient second;
-  ASSERT_TRUE(second.Connect(server.Address().port));
-  second.Send(client_packets::Login{"Guest", "guest password", 7, 0});
-  ASSERT_TRUE(Eventually([&] { return second.Count(14) == 1; }, 30000));
-  second.Send(client_packets::EnterGame{"Hero"});
-  ASSERT_TRUE(Eventually([&] { return second.Count(13) == 1; }));
+  ASSERT_NO_FATAL_FAILURE(SecondPeerPlaysHero(second));
   EXPECT_EQ(server.Peer(client.Address())->character, "");
   EXPECT_EQ(server.Peer(second.Address())->character, "Hero");
   client.Send(client_packets::StatisticsRequest{});
@@ -349,6 +353,121 @@ TEST_F(GameWorldTest, AnotherPeerEnteringWithTheCharacterTakesItOver) {
   ASSERT_TRUE(Eventually([&] { return second.Count(43) == 1; }));
   Settle();
   EXPECT_EQ(client.Count(43), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Creation answers, read whole (result 0) or as the result alone.
+class CreationTest : public GameWorldTest {
+ protected:
+  login_packets::CreationAnswer Create(const std::string& name, uint8_t choice = 0,
+                                       std::array<uint8_t, 5> counts = {1, 0, 2, 1, 0}) {
+    const size_t n = client.Count(25);
+    client.Send(client_packets::CreateCharacter{counts, choice, name});
+    return Answer<login_packets::CreationAnswer>(n);
+  }
+  static void ExpectRolled(const CharacterRecord& c) {
+    for (uint16_t value : c.attributes) {
+      EXPECT_GE(value, 6);
+      EXPECT_LE(value, 18);
+    }
+  }
+};
+
+TEST_F(CreationTest, ACharacterIsMadeAtTheStartOrRefusedByItsName) {
+  LogIn();
+  const login_packets::CreationAnswer made = Create("Cora", 1);
+  ASSERT_EQ(made.result, 0);
+  const std::optional<CharacterRecord> cora = characters.Find("Cora");
+  ASSERT_TRUE(cora);
+  EXPECT_EQ(cora->account, "Guest");
+  EXPECT_EQ(cora->figure, 10012);
+  EXPECT_EQ(cora->level, 1);
+  EXPECT_EQ(cora->experience, 0u);
+  EXPECT_EQ(cora->x, demo.start.x);
+  EXPECT_EQ(cora->backpack.size(), demo.start.kit.size());
+  ExpectRolled(*cora);
+  for (size_t a = 0; a < 7; ++a) EXPECT_EQ(made.base[a], cora->attributes[a]);
+  EXPECT_EQ(made.maxHitPoints, cora->maxHitPoints);
+  EXPECT_EQ(made.hitPoints, cora->maxHitPoints);
+  EXPECT_EQ(made.maxMana, cora->maxMana);
+  EXPECT_EQ(made.mana, cora->maxMana);
+  EXPECT_NE(log.All().find("Guest creates Cora (figure 10012, answers 1 0 2 1 0)"),
+            std::string::npos);
+  // Saved at once.
+  CharacterStore reread{folder.HostPath("characters")};
+  ASSERT_TRUE(reread.Load());
+  EXPECT_TRUE(reread.Find("Cora"));
+
+  struct Case {
+    const char* name;
+    uint8_t result;
+  };
+  const Case refused[] = {
+      {"Al", 8},    {"", 8},     {"Abcdefghijklmnop", 8}, {"Cor4", 8},
+      {"Co ra", 8}, {"cora", 5}, {"VILLAIN", 5},          {"Hero", 5},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Create(c.name).result, c.result);
+  }
+  EXPECT_EQ(characters.OfAccount("Guest").size(), 2u);
+  // Fifteen letters are a name; the account then has three, and no fourth.
+  EXPECT_EQ(Create("Abcdefghijklmno").result, 0);
+  EXPECT_EQ(Create("Dana").result, 4);
+  EXPECT_FALSE(characters.Find("Dana"));
+  // The entry serves the new character as made.
+  const game_packets::EnterWorld entry = Enter("Cora");
+  EXPECT_EQ(entry.result, 0);
+  EXPECT_EQ(entry.experience.value, 0u);
+  EXPECT_EQ(entry.level, 1);
+  EXPECT_EQ(entry.base, cora->attributes);
+}
+
+TEST_F(CreationTest, NoCharacterIsMadeWhileAnotherPeerOfTheAccountPlays) {
+  LogIn();
+  TestClient second;
+  ASSERT_NO_FATAL_FAILURE(SecondPeerPlaysHero(second));
+  EXPECT_EQ(Create("Cora").result, 1);
+  EXPECT_FALSE(characters.Find("Cora"));
+  second.Send(client_packets::LeaveGame{});
+  ASSERT_TRUE(
+      Eventually([&] { return log.All().find("Hero leaves: saved") != std::string::npos; }));
+  EXPECT_EQ(Create("Cora").result, 0);
+}
+
+TEST_F(CreationTest, TheLastNewCharacterIsRolledAgainUntilItIsPlayed) {
+  LogIn();
+  client.Send(client_packets::Reroll{});  // nothing made yet
+  Settle();
+  EXPECT_EQ(client.Count(31), 0u);
+  ASSERT_EQ(Create("Cora", 0, {0, 0, 4, 0, 0}).result, 0);
+  const CharacterRecord first = *characters.Find("Cora");
+
+  std::vector<CharacterRecord> rolls;
+  for (size_t n = 0; n < 3; ++n) {
+    client.Send(client_packets::Reroll{});
+    const auto rolled = Answer<login_packets::RerolledAttributes>(n);
+    const CharacterRecord c = *characters.Find("Cora");
+    ExpectRolled(c);
+    for (size_t a = 0; a < 7; ++a) EXPECT_EQ(rolled.base[a], c.attributes[a]);
+    EXPECT_EQ(rolled.maxHitPoints, c.maxHitPoints);
+    EXPECT_EQ(rolled.hitPoints, c.hitPoints);
+    // The four answers of position 1 raise strength and constitution.
+    EXPECT_GE(c.attributes[0], 14);
+    EXPECT_GE(c.attributes[2], 14);
+    rolls.push_back(c);
+  }
+  EXPECT_TRUE(rolls[0].attributes != first.attributes || rolls[1].attributes != first.attributes);
+
+  // Played once, it is rolled no more.
+  ASSERT_EQ(Enter("Cora").result, 0);
+  client.Send(client_packets::Reroll{});
+  Settle();
+  EXPECT_EQ(client.Count(31), 3u);
+  EXPECT_EQ(characters.Find("Cora")->attributes, rolls.back().attributes);
 }
 
 }  // namespace
