@@ -194,7 +194,7 @@ TEST_F(PositionCasesTest, OwnMovesAreIgnoredDuringATeleportAndOthersQueuedInTheW
   Handle(Moved(42, 1003, 1004));
   const uint16_t type = packet_codec::RemapObjectType(1, false);
   EXPECT_EQ(view->Calls(),
-            Calls{"MoveObject 42 1003 1004 80 " + std::to_string(type) + " 5 3 [TW]"});
+            Calls{"MoveObject 42 1003 1004 0 0 80 " + std::to_string(type) + " 5 3 [TW]"});
 }
 
 TEST_F(PositionCasesTest, ATargetFifteenTilesAwayIsReportedAndForgottenAsIsOneTheServerDrops) {
