@@ -10,6 +10,7 @@ namespace server_world {
 
 namespace {
 
+using tabbed_text::Errors;
 using tabbed_text::Fields;
 using tabbed_text::Line;
 using tabbed_text::Number;
@@ -24,22 +25,6 @@ bool IsFieldText(std::string_view text) {
 std::string Join(const std::vector<std::string>& fields) {
   return tabbed_text::Join(fields, kLineEnd);
 }
-
-class Errors {
- public:
-  explicit Errors(std::string* error) : error_(error) {}
-  bool At(const char* file, int line, const std::string& why) {
-    if (error_) *error_ = std::string(file) + " line " + std::to_string(line) + ": " + why;
-    return false;
-  }
-  bool In(const char* file, const std::string& why) {
-    if (error_) *error_ = std::string(file) + ": " + why;
-    return false;
-  }
-
- private:
-  std::string* error_;
-};
 
 bool ParseItems(const std::string& text, std::vector<ItemKind>& items, Errors& errors) {
   std::set<std::string> names;
@@ -124,20 +109,6 @@ bool ParseStart(const std::string& text, Start& start, Errors& errors) {
   return true;
 }
 
-bool IsPlace(const Place& p) {
-  return p.world < kWorlds && p.x < kWorldSize && p.y < kWorldSize;
-}
-
-bool ParsePlace(const std::vector<std::string_view>& f, size_t first, Place& place) {
-  return Number(f[first], place.world, 0, kWorlds - 1) &&
-         Number(f[first + 1], place.x, 0, kWorldSize - 1) &&
-         Number(f[first + 2], place.y, 0, kWorldSize - 1);
-}
-
-std::vector<std::string> PlaceFields(const Place& p) {
-  return {std::to_string(p.world), std::to_string(p.x), std::to_string(p.y)};
-}
-
 bool ParseBlocking(const std::string& text, std::vector<uint16_t>& tiles, Errors& errors) {
   std::set<uint16_t> seen;
   for (const Line& line : RecordLines(text)) {
@@ -199,6 +170,20 @@ bool ParseSpawns(const std::string& text, std::vector<Spawn>& spawns, Errors& er
 }
 
 }  // namespace
+
+bool IsPlace(const Place& p) {
+  return p.world < kWorlds && p.x < kWorldSize && p.y < kWorldSize;
+}
+
+bool ParsePlace(const std::vector<std::string_view>& f, size_t first, Place& place) {
+  return Number(f[first], place.world, 0, kWorlds - 1) &&
+         Number(f[first + 1], place.x, 0, kWorldSize - 1) &&
+         Number(f[first + 2], place.y, 0, kWorldSize - 1);
+}
+
+std::vector<std::string> PlaceFields(const Place& p) {
+  return {std::to_string(p.world), std::to_string(p.x), std::to_string(p.y)};
+}
 
 const Portal* Ground::PortalAt(const Place& place) const {
   for (const Portal& portal : portals)

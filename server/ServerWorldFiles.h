@@ -156,6 +156,12 @@ struct Ground {
 // An equipment position an item may be worn at: 0 to 15 but 5, 10 and 13.
 bool IsWornPosition(int position);
 
+// A place inside the worlds; one read from three fields (world, x, y) from
+// `first` on, false for a place outside them; the three fields of a place.
+bool IsPlace(const Place& place);
+bool ParsePlace(const std::vector<std::string_view>& fields, size_t first, Place& place);
+std::vector<std::string> PlaceFields(const Place& place);
+
 // The files' texts; nullopt when a record can't be written (a name empty or
 // holding a tab or a line break, a value out of its range).
 std::optional<std::string> FormatItems(const std::vector<ItemKind>& items);
