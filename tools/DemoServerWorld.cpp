@@ -63,7 +63,7 @@ server_world::Population DemoPopulation() {
       {20001, 30, 5, 40, false, "Apple", "Goblin"},
       {kDemoRatType, 15, 3, 25, false, "Apple", "Rat"},
       {20011, 40, 6, 60, false, "Blue Potion", "Mummy"},
-      {20012, 35, 4, 50, true, "", "Skeleton Archer"},
+      {20012, 35, 4, 50, false, "", "Skeleton"},
       {20013, 80, 9, 150, false, "Ring", "Demon"},
   };
   p.npcs = {

@@ -16,9 +16,9 @@ server_world::World DemoServerWorld();
 bool WriteDemoServerWorld();
 
 // What lives in it ("Server\\Creatures.txt", "Server\\Npcs.txt"; the spells
-// are the demo's spell book): each creature of the demo's spawns fights, the
-// dungeon's skeleton shoots; Tobin stands by the rats' meadow south-east of
-// the town, and the watchman on the street carries a torch after dusk.
+// are the demo's spell book): each creature of the demo's spawns fights
+// what comes next to it; Tobin stands by the rats' meadow south-east of the
+// town, and the watchman on the street carries a torch after dusk.
 server_world::Population DemoPopulation();
 bool WriteDemoPopulation();
 // Where Tobin stands, and the type of the meadow's rat.
