@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "platform/AsciiCase.h"
-#include "platform/files/GameFiles.h"
 #include "server/TabbedText.h"
 
 namespace server_world {
@@ -13,16 +12,13 @@ namespace {
 
 using tabbed_text::Errors;
 using tabbed_text::Fields;
+using tabbed_text::FileLine;
 using tabbed_text::Line;
 using tabbed_text::Number;
 using tabbed_text::RecordLines;
 
 constexpr const char* kLineEnd = "\r\n";
 constexpr char kBlank = ' ';
-
-std::string Join(const std::vector<std::string>& fields) {
-  return tabbed_text::Join(fields, kLineEnd);
-}
 
 // A field of a tab-split file; or the last one of a blank-split line, which
 // may hold blanks but not start or end with one.
@@ -134,8 +130,8 @@ std::optional<std::string> FormatCreatures(const std::vector<CreatureKind>& crea
     const std::string drop = c.drop.empty() ? kNoDrop : c.drop;
     if (c.type == 0 || c.hitPoints == 0 || !IsTextField(drop) || !IsTextField(c.name))
       return std::nullopt;
-    text += Join({std::to_string(c.type), std::to_string(c.hitPoints), std::to_string(c.blow),
-                  std::to_string(c.experience), c.shoots ? "1" : "0", drop, c.name});
+    text += FileLine({std::to_string(c.type), std::to_string(c.hitPoints), std::to_string(c.blow),
+                      std::to_string(c.experience), c.shoots ? "1" : "0", drop, c.name});
   }
   return text;
 }
@@ -154,7 +150,7 @@ std::optional<std::string> FormatNpcs(const std::vector<Npc>& npcs) {
       if (!IsTextField(sentence)) return std::nullopt;
       f.push_back(sentence);
     }
-    text += Join(f);
+    text += FileLine(f);
   }
   return text;
 }
@@ -186,29 +182,16 @@ bool ParsePopulation(const std::string& creatures, const std::string& npcs,
 }
 
 bool WritePopulation(const Population& population) {
-  const std::optional<std::string> texts[2] = {FormatCreatures(population.creatures),
-                                               FormatNpcs(population.npcs)};
-  const char* files[2] = {kCreaturesFile, kNpcsFile};
-  if (!platform::CreateGameFolder("Server")) return false;
-  for (int i = 0; i < 2; ++i)
-    if (!texts[i] || !platform::WriteGameFile(files[i], *texts[i])) return false;
-  return true;
+  return WriteServerTexts({{kCreaturesFile, FormatCreatures(population.creatures)},
+                           {kNpcsFile, FormatNpcs(population.npcs)}});
 }
 
 std::optional<Population> ReadPopulation(const World& world, std::string* error) {
-  std::string texts[3];
-  const char* files[3] = {kCreaturesFile, kNpcsFile, kSpellsFile};
-  for (int i = 0; i < 3; ++i) {
-    if (!platform::GameFileExists(files[i])) continue;
-    const std::optional<std::vector<uint8_t>> bytes = platform::ReadGameFile(files[i]);
-    if (!bytes) {
-      if (error) *error = std::string("cannot read ") + files[i];
-      return std::nullopt;
-    }
-    texts[i].assign(bytes->begin(), bytes->end());
-  }
+  std::vector<std::string> texts;
   Population population;
-  if (!ParsePopulation(texts[0], texts[1], texts[2], world, population, error)) return std::nullopt;
+  if (!ReadServerTexts({kCreaturesFile, kNpcsFile, kSpellsFile}, texts, error, true) ||
+      !ParsePopulation(texts[0], texts[1], texts[2], world, population, error))
+    return std::nullopt;
   return population;
 }
 

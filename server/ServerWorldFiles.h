@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The stand-in server's game data in a game folder: the items it knows, the
@@ -178,6 +179,15 @@ bool ParseWorld(const std::string& items, const std::string& skills, const std::
 // record can't be written or a file can't be made); reads them back from it.
 bool WriteWorld(const World& world);
 std::optional<World> ReadWorld(std::string* error);
+
+// The texts of files of the game folder, in order; false with "cannot read"
+// and the file in `error` for one that can't be read (or, unless
+// `missingIsEmpty`, is not there: read as an empty text then).
+bool ReadServerTexts(const std::vector<const char*>& files, std::vector<std::string>& texts,
+                     std::string* error, bool missingIsEmpty = false);
+// Writes each file's text into the game folder's "Server"; false when a text
+// is missing (a record that can't be written) or a file can't be made.
+bool WriteServerTexts(const std::vector<std::pair<const char*, std::optional<std::string>>>& files);
 
 // The walking files alike: nullopt for a place outside the worlds, a damage
 // or type of 0 or a radius past kMaxSpawnRadius; false for such a line, a

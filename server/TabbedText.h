@@ -52,6 +52,11 @@ inline std::string Join(const std::vector<std::string>& fields, const char* end 
   return line + end;
 }
 
+// A line of the game folder's server files, which end their lines in CR LF.
+inline std::string FileLine(const std::vector<std::string>& fields) {
+  return Join(fields, "\r\n");
+}
+
 // A reader's error: the file, and the line when there is one, with why.
 class Errors {
  public:

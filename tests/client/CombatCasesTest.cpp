@@ -49,13 +49,6 @@ class CombatCasesTest : public HandlerFixture {
   void Event(int32_t id, uint16_t event) {
     Handle(game_packets::ObjectEvent{static_cast<uint32_t>(id), event});
   }
-  template <class Record>
-  Record SentAs(size_t n) {
-    const std::vector<uint8_t> bytes = SentPackets().at(n);
-    MVNPacket packet;
-    EXPECT_TRUE(packet.SetBuffer(bytes.data(), static_cast<int32_t>(bytes.size())));
-    return ReadPacket<Record>(packet);
-  }
 
   RecordingPositionView view;
 

@@ -99,13 +99,6 @@ class PositionCasesTest : public HandlerFixture {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   }
-  template <class Record>
-  Record SentAs(size_t n) {
-    const std::vector<uint8_t> bytes = SentPackets().at(n);
-    MVNPacket packet;
-    EXPECT_TRUE(packet.SetBuffer(bytes.data(), static_cast<int32_t>(bytes.size())));
-    return ReadPacket<Record>(packet);
-  }
   static bool ClosePosted() {
     platform::WindowMessage m;
     bool closed = false;
