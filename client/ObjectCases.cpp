@@ -9,6 +9,7 @@
 #include "net/MVNPacket.h"
 #include "net/PacketCodec.h"
 #include "platform/time/Clock.h"
+#include "world/Facing.h"
 #include "world/Player.h"
 
 namespace {
@@ -68,7 +69,8 @@ CaseEnd HandleSpeechPacket(MVNPacket& packet) {
     const ViewWorldLock objects(kSpeechTag);
     if (IsOwn(speech.id)) {
       view.SetOwnText(speech.text, platform::NowMs());
-      if (facing != 0) view.SetOwnFacing(facing);
+      // As another's turn: only a real direction (0 keeps the facing).
+      if (Facing::IsValid(facing)) view.SetOwnFacing(facing);
     } else {
       view.SetObjectText(id, speech.text, kSpeechColour, facing);
     }

@@ -22,8 +22,8 @@ CaseEnd HandleChangeObjectType(MVNPacket& packet);
 // Overhead speech (27), always drawn in kSpeechColour whatever the packet
 // says; the first object of type 20028 always speaks facing down. An empty
 // text changes nothing. The player's own text is stored with the time, and
-// a facing other than 0 turns the own figure; another object's text turns
-// it by the facing.
+// a real direction turns the own figure (0 keeps it); another object's text
+// turns it by the facing.
 CaseEnd HandleSpeechPacket(MVNPacket& packet);
 // Where an object's overhead text starts (34); 0 or past its end removes it.
 CaseEnd HandleTextOffset(MVNPacket& packet);

@@ -27,6 +27,11 @@ inline int32_t OfSigns(int32_t h, int32_t v) {
   return kBySigns[row][column];
 }
 
+// A real direction: 1 to 9 but the keypad's centre.
+inline bool IsValid(int32_t direction) {
+  return direction >= 1 && direction <= 9 && direction != 5;
+}
+
 inline int32_t Opposite(int32_t direction) {
   return 10 - direction;
 }

@@ -86,6 +86,7 @@ TEST_F(ObjectCasesTest, TheSimpleCasesReachTheWorldListAsTheyShould) {
       {"12 for the own id", Packet(ChangeObjectType{10001, 0, own}), {"SetPlayerType 20043 [TW]"}},
       {"27 with an empty text", Packet(Speech{kRat, 6, 0x123456, ""}), {}},
       {"27 own, facing 0", Packet(Speech{own, 0, 0x123456, "hi"}), {"SetOwnText hi 40000 [W]"}},
+      {"27 own, facing 12", Packet(Speech{own, 12, 0x123456, "ho"}), {"SetOwnText ho 40000 [W]"}},
       {"27 another, any colour",
        Packet(Speech{kRat, 4, 0x00FF00, "yo"}),
        {"SetObjectText 42 yo " + kSpeechColourText + " 4 [W]"}},
