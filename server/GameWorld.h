@@ -93,10 +93,12 @@ class GameWorld {
   static constexpr uint32_t kWanderMinMs = 1000;
   static constexpr uint32_t kWanderMaxMs = 3000;
   static constexpr uint32_t kDeadMs = 5000;
-  // Object ids by kind; characters take the store's player ids.
-  // Merchant, trainer, "Aldo", then the characters of "Server\\Npcs.txt".
+  // Object ids by kind; characters take the store's player ids. The figures
+  // the server plays: merchant, trainer, "Aldo" (to kLastFigureId), then the
+  // characters of "Server\\Npcs.txt" (from server_world::kFirstNpcId).
   static constexpr uint32_t kFirstFigureId = 0x00010001;
   static constexpr uint32_t kLastFigureId = 0x00010003;
+  static_assert(server_world::kFirstNpcId == kLastFigureId + 1);
   static constexpr uint32_t kFirstCreatureId = 0x00020001;
   static constexpr uint32_t kFirstGroundItemId = 0x00030001;
   static constexpr uint32_t kFirstFixedObjectId = 0x00040001;
