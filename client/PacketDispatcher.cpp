@@ -3,8 +3,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "client/CombatCases.h"
 #include "client/EnterWorldCase.h"
 #include "client/ItemCases.h"
+#include "client/ObjectCases.h"
 #include "client/PacketTypeStats.h"
 #include "client/PlayerStatCases.h"
 #include "client/PositionCases.h"
@@ -80,6 +82,19 @@ const PacketCaseTable& GamePacketCases() {
       {game_packets::Money::kType, &HandleMoney},
       {game_packets::ItemName::kType, &HandleItemName},
       {game_packets::Mana::kType, &HandleMana},
+      {game_packets::RemoveObject::kType, &HandleRemoveObject},
+      {game_packets::ChangeObjectType::kType, &HandleChangeObjectType},
+      {game_packets::Speech::kType, &HandleSpeechPacket},
+      {game_packets::TextOffset::kType, &HandleTextOffset},
+      {game_packets::ObjectName::kType, &HandleObjectName},
+      {game_packets::WornAppearance::kType, &HandleWornAppearance},
+      {game_packets::LightAndStatus::kType, &HandleObjectLightPacket},
+      {game_packets::ObjectAdded::kType, &HandleObjectAdded},
+      {game_packets::ObjectEvent::kType, &HandleObjectEvent},
+      {game_packets::MeleeBlow::kType, &HandleMeleeBlow},
+      {game_packets::RangedBlow::kType, &HandleRangedBlow},
+      {game_packets::SkillResult::kType, &HandleSkillResult},
+      {game_packets::SpellEffect::kType, &HandleSpellEffect},
   };
   return cases;
 }

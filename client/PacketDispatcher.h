@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "core/TraceLog.h"
+
 class MVNPacket;
 
 // How a packet's case ended: normally, and its CPU time is counted; or by
@@ -58,3 +60,15 @@ void DispatchPacket(MVNPacket& packet, const PacketCaseTable& cases);
 
 // A case's packet to the server, traced "* OUT = " and its type.
 void SendFromCase(MVNPacket& packet);
+
+// A step of a case that traces "* ERR = " and its site when it throws, and
+// throws on.
+template <class Step>
+decltype(auto) TracedStep(const char* site, Step&& step) {
+  try {
+    return step();
+  } catch (...) {
+    TheTraceLog << "* ERR = " << site << "\r\n";
+    throw;
+  }
+}

@@ -6,6 +6,7 @@
 #include "audio/GameSoundTable.h"
 #include "client/GameState.h"
 #include "client/PositionView.h"
+#include "client/ViewLocks.h"
 #include "client/WalkingHooks.h"
 #include "core/ClientConfig.h"
 #include "core/LanguageText.h"
@@ -49,6 +50,7 @@ constexpr int32_t kTeleportScrollTag = 14;
 constexpr int32_t kTeleportFadeTag = 12;
 constexpr int32_t kForgetTargetTag = 15;
 constexpr int32_t kLightningTag = 16;
+constexpr int32_t kOwnAddedLightTag = 17;
 
 constexpr int32_t kWorldEdge = 3072;
 constexpr int32_t kLastWorld = 2;
@@ -63,28 +65,6 @@ constexpr int32_t kJumpTiles = 10;
 constexpr int32_t kTargetRangeTiles = 15;
 // The view faces down after it is rebuilt.
 constexpr uint8_t kRebuiltFacing = 2;
-
-class TilesLock {
- public:
-  explicit TilesLock(int32_t tag) : tag_(tag) { ThePositionView().LockTiles(tag_); }
-  ~TilesLock() { ThePositionView().UnlockTiles(tag_); }
-  TilesLock(const TilesLock&) = delete;
-  TilesLock& operator=(const TilesLock&) = delete;
-
- private:
-  int32_t tag_;
-};
-
-class WorldLock {
- public:
-  explicit WorldLock(int32_t tag) : tag_(tag) { ThePositionView().LockWorld(tag_); }
-  ~WorldLock() { ThePositionView().UnlockWorld(tag_); }
-  WorldLock(const WorldLock&) = delete;
-  WorldLock& operator=(const WorldLock&) = delete;
-
- private:
-  int32_t tag_;
-};
 
 bool InWorld(int32_t x, int32_t y) {
   return x >= 0 && x <= kWorldEdge && y >= 0 && y <= kWorldEdge;
@@ -121,14 +101,14 @@ void AskForObjectsIfPending() {
 // The target's overhead text goes, then the target itself.
 void ForgetTarget(int32_t id) {
   {
-    const WorldLock world(kForgetTargetTag);
+    const ViewWorldLock world(kForgetTargetTag);
     ThePositionView().SetObjectTextOffset(id, 0);
   }
   CurrentTarget.Forget();
 }
 
 void StorePosition(int32_t x, int32_t y, int32_t world, int32_t tag) {
-  const WorldLock objects(tag);
+  const ViewWorldLock objects(tag);
   ThePlayer.x = static_cast<int16_t>(x);
   ThePlayer.y = static_cast<int16_t>(y);
   ThePlayer.world = static_cast<int16_t>(world);
@@ -149,19 +129,19 @@ void PlaceView(int32_t x, int32_t y, int32_t world, int32_t teleport, int8_t dx,
   ObjectScrollOffsetFlag = 0;
   ScrollingFlag = 1;
   {
-    const TilesLock tiles(tags.spawn);
-    const WorldLock objects(0);
+    const ViewTilesLock tiles(tags.spawn);
+    const ViewWorldLock objects(0);
     view.SpawnFixedObjects();
   }
   {
-    const TilesLock tiles(tags.teleport);
-    const WorldLock objects(0);
+    const ViewTilesLock tiles(tags.teleport);
+    const ViewWorldLock objects(0);
     view.Teleport(x, y, world, teleport);
     // A step confirmed before the move belongs to the old view.
     PendingStep.active = 0;
   }
-  const TilesLock tiles(tags.scroll);
-  const WorldLock objects(0);
+  const ViewTilesLock tiles(tags.scroll);
+  const ViewWorldLock objects(0);
   view.ScrollView(dx, dy);
   view.SelectPlayerDrawing(1);
 }
@@ -175,10 +155,10 @@ void RebuildView(int32_t x, int32_t y, int32_t world, int32_t dx, int32_t dy) {
   PlaceView(x, y, world, 0, ViewShift(dx), ViewShift(dy),
             {kRebuildSpawnTag, kRebuildTeleportTag, kRebuildScrollTag});
   {
-    const TilesLock tiles(kRebuildSwapTag);
+    const ViewTilesLock tiles(kRebuildSwapTag);
     view.SwapViewSurfaces();
   }
-  const WorldLock objects(kRebuildFacingTag);
+  const ViewWorldLock objects(kRebuildFacingTag);
   view.SetFacing(kRebuiltFacing);
 }
 
@@ -187,8 +167,8 @@ void RebuildView(int32_t x, int32_t y, int32_t world, int32_t dx, int32_t dy) {
 // refuses the move.
 void ScrollOneTile(int32_t x, int32_t y, int32_t tag, const int8_t* light) {
   PositionView& view = ThePositionView();
-  const TilesLock tiles(tag);
-  const WorldLock objects(0);
+  const ViewTilesLock tiles(tag);
+  const ViewWorldLock objects(0);
   if (light) ThePlayer.playerLight = *light;
   const int32_t fromX = ThePlayer.x, fromY = ThePlayer.y;
   view.SetFacing(static_cast<uint8_t>(view.Move(x, y)));
@@ -228,22 +208,13 @@ void MoveOwn(const ObjectRecord& record, int32_t x, int32_t y) {
   ScrollOneTile(ownX + OneStep(dx), ownY + OneStep(dy), kOwnLightTag, &light);
 }
 
-// Adds one record of an object list; the player's own is not a world object.
-void AddListed(const ObjectRecord& r, int32_t tag) {
-  if (static_cast<int32_t>(r.id) == ThePlayer.id) return;
-  const TilesLock tiles(tag);
-  const WorldLock objects(0);
-  ThePositionView().AddObject(static_cast<int32_t>(r.id), r.type, Coordinate(r.x), Coordinate(r.y),
-                              static_cast<int8_t>(r.light), r.kind, 0, r.status);
-}
-
 // Reads `count` records one at a time, each added as it is read; a record
 // past the packet's end throws, the ones before it stay.
 void AddRecords(packet_codec::Reader& reader, uint16_t count, int32_t tag) {
   for (uint16_t n = 0; n < count; ++n) {
     ObjectRecord record;
     ObjectRecord::Layout(record, reader);
-    AddListed(record, tag);
+    AddObjectRecord(record, tag);
   }
 }
 
@@ -276,8 +247,19 @@ void AnswerUnchangedPosition() {
 
 }  // namespace
 
+void AddObjectRecord(const ObjectRecord& r, int32_t tag) {
+  if (static_cast<int32_t>(r.id) == ThePlayer.id) return;
+  const ViewTilesLock tiles(tag);
+  const ViewWorldLock objects(0);
+  ThePositionView().AddObject(static_cast<int32_t>(r.id), r.type, Coordinate(r.x), Coordinate(r.y),
+                              static_cast<int8_t>(r.light), r.kind, 0, r.status);
+}
+
 CaseEnd HandleObjectMoved(MVNPacket& packet) {
-  const ObjectRecord r = ReadPacket<game_packets::ObjectMoved>(packet).object;
+  return ApplyObjectMove(ReadPacket<game_packets::ObjectMoved>(packet).object);
+}
+
+CaseEnd ApplyObjectMove(const ObjectRecord& r) {
   const int32_t id = static_cast<int32_t>(r.id);
   const bool own = id == ThePlayer.id;
   if (own && TeleportPendingFlag.load() != 0) return CaseEnd::Timed;
@@ -287,10 +269,18 @@ CaseEnd HandleObjectMoved(MVNPacket& packet) {
     MoveOwn(r, x, y);
     return CaseEnd::Timed;
   }
-  const TilesLock tiles(kOtherMoveTag);
-  const WorldLock objects(0);
-  ThePositionView().MoveObject(id, x, y, static_cast<int8_t>(r.status), r.type,
+  const ViewTilesLock tiles(kOtherMoveTag);
+  const ViewWorldLock objects(0);
+  ThePositionView().MoveObject(id, x, y, 0, 0, static_cast<int8_t>(r.status), r.type,
                                static_cast<int8_t>(r.light), r.kind);
+  return CaseEnd::Timed;
+}
+
+CaseEnd PlaceOwnObject(const ObjectRecord& r) {
+  const int32_t x = Coordinate(r.x), y = Coordinate(r.y);
+  if (!InWorld(x, y) || x != ThePlayer.x || y != ThePlayer.y) return ApplyObjectMove(r);
+  const ViewWorldLock objects(kOwnAddedLightTag);
+  ThePlayer.playerLight = static_cast<int8_t>(r.light);
   return CaseEnd::Timed;
 }
 
@@ -308,7 +298,7 @@ CaseEnd HandleOwnPosition(MVNPacket& packet) {
     return CaseEnd::Timed;
   }
   {
-    const WorldLock objects(kOwnFacingTag);
+    const ViewWorldLock objects(kOwnFacingTag);
     ThePositionView().SetFacing(kRebuiltFacing);
   }
   const int32_t dx = x - ownX, dy = y - ownY;
@@ -377,14 +367,14 @@ CaseEnd HandleTeleportPacket(MVNPacket& packet) {
   StorePosition(x, y, world, kTeleportStoreTag);
   view.FadeOut();
   {
-    const WorldLock objects(kTeleportRemoveTag);
+    const ViewWorldLock objects(kTeleportRemoveTag);
     view.RemoveAll();
   }
   view.SetRedrawFlag();
   // No shift: the light and the fixed objects in range again.
   PlaceView(x, y, world, 1, 0, 0, {kTeleportSpawnTag, kTeleportTag, kTeleportScrollTag});
   {
-    const TilesLock tiles(kTeleportFadeTag);
+    const ViewTilesLock tiles(kTeleportFadeTag);
     view.StartFadeIn();
     view.UpdateLight(0, 0, 0, "Teleport", 100);
     view.SwapViewSurfaces();
@@ -410,7 +400,7 @@ CaseEnd HandleTimeOfDay(MVNPacket& packet) {
 CaseEnd HandleLightning(MVNPacket&) {
   PositionView& view = ThePositionView();
   {
-    const WorldLock objects(kLightningTag);
+    const ViewWorldLock objects(kLightningTag);
     // Until the next entry: the game-view mouse ignores clicks meanwhile.
     ThePlayer.dead = 1;
     view.UpdateLight(1, 0, 0, "Lightning", 100);

@@ -4,6 +4,7 @@
 
 #include "client/PacketDispatcher.h"
 #include "core/Random.h"
+#include "net/PacketFields.h"
 
 class MVNPacket;
 
@@ -21,6 +22,12 @@ class MVNPacket;
 // once it is 15 tiles away. Ignored for the player while a teleport is due.
 // Another object's move is queued in the world list.
 CaseEnd HandleObjectMoved(MVNPacket& packet);
+// The same for a record read elsewhere.
+CaseEnd ApplyObjectMove(const ObjectRecord& record);
+// The player's own record in a packet that adds one object (10004): at the
+// position the player holds only its light is taken; any other goes as the
+// own object's move (1), so the view follows it or the game ends on it.
+CaseEnd PlaceOwnObject(const ObjectRecord& record);
 
 // The server's answer to a step or a position request (9). It first waits
 // while the last confirmed step waits for its scroll and the view is on
@@ -29,6 +36,11 @@ CaseEnd HandleObjectMoved(MVNPacket& packet);
 // drawing thread to confirm a cut correction, or rebuilds it after a jump, a
 // change of world, or while the view is not on screen.
 CaseEnd HandleOwnPosition(MVNPacket& packet);
+
+// Adds the object of a record to the world list, under the tile-map and
+// the world lock taken at the site `tag`; the player's own is not a world
+// object and is skipped.
+void AddObjectRecord(const ObjectRecord& record, int32_t tag);
 
 // Objects come into view (16), the player's own id skipped; a pending object
 // list request is sent once.

@@ -1,5 +1,7 @@
 #include "client/PositionView.h"
 
+#include <string>
+
 #include "audio/GameSoundTable.h"
 #include "audio/MusicPlayer.h"
 #include "client/InstalledSeam.h"
@@ -54,9 +56,66 @@ void PositionView::AddObject(int32_t id, uint16_t type, int32_t x, int32_t y, in
                              uint8_t kind, int32_t ownerId, uint8_t status) {
   TheVisualObjectList.AddObject(id, type, x, y, light, kind, ownerId, status);
 }
-void PositionView::MoveObject(int32_t id, int32_t x, int32_t y, int8_t status, uint16_t type,
-                              int8_t light, uint8_t kind) {
-  TheVisualObjectList.MoveObject(id, x, y, 0, 0, status, type, light, kind);
+void PositionView::MoveObject(int32_t id, int32_t x, int32_t y, int32_t removeWhenDone,
+                              int32_t followUpType, int8_t status, uint16_t type, int8_t light,
+                              uint8_t kind) {
+  TheVisualObjectList.MoveObject(id, x, y, removeWhenDone, followUpType, status, type, light, kind);
+}
+void PositionView::RemoveObject(int32_t id) {
+  TheVisualObjectList.RemoveObject(id);
+}
+void PositionView::SetObjectType(int32_t id, uint16_t type) {
+  (void)TheVisualObjectList.SetObjectType(id, type);  // what it did shows in the list
+}
+void PositionView::SetPlayerType(uint16_t type) {
+  (void)TheVisualObjectList.SetPlayerType(type);  // always 1
+}
+int32_t PositionView::FindIdByType(uint16_t type) {
+  return TheVisualObjectList.FindIdByType(type);
+}
+uint16_t PositionView::GetObjectType(int32_t id) {
+  return TheVisualObjectList.GetObjectType(id);
+}
+bool PositionView::HasObject(int32_t id) {
+  return TheVisualObjectList.HasObject(id);
+}
+bool PositionView::IsPlainObject(int32_t id) {
+  return TheVisualObjectList.IsPlainObject(id);
+}
+bool PositionView::IsObjectFinished(int32_t id) {
+  return TheVisualObjectList.IsObjectFinished(id);
+}
+bool PositionView::GetObjectTile(int32_t id, int32_t& viewX, int32_t& viewY) {
+  return TheVisualObjectList.GetObjectTile(id, viewX, viewY);
+}
+int32_t PositionView::FaceObject(int32_t id, int32_t otherId, bool store) {
+  return TheVisualObjectList.FaceObject(id, otherId, store);
+}
+void PositionView::SetObjectText(int32_t id, std::string_view text, uint32_t colour,
+                                 uint8_t facing) {
+  TheVisualObjectList.SetObjectText(id, text, colour, facing);
+}
+void PositionView::SetObjectName(int32_t id, std::string_view name) {
+  TheVisualObjectList.SetObjectName(id, name);
+}
+void PositionView::UpdateObjectText(int32_t id) {
+  TheVisualObjectList.UpdateObjectText(id);
+}
+void PositionView::SetObjectEquipment(int32_t id, const std::array<uint16_t, 8>& items) {
+  TheVisualObjectList.SetObjectEquipment(id, items);
+}
+void PositionView::SetObjectLight(int32_t id, uint8_t light, uint8_t status) {
+  TheVisualObjectList.SetObjectLight(id, 0, light, 0, status);
+}
+void PositionView::AddSwingEffect(int32_t id, int8_t status) {
+  TheVisualObjectList.AddSwingEffect(id, status);
+}
+bool PositionView::CountHit(int32_t id, bool askOnly) {
+  return TheVisualObjectList.CountHit(id, askOnly);
+}
+void PositionView::QueueAction(int32_t attackerId, int32_t targetId, uint8_t unused,
+                               bool playFirstSound, int8_t status) {
+  TheVisualObjectList.QueueAction(attackerId, targetId, unused, playFirstSound, status);
 }
 void PositionView::ScrollView(int8_t dx, int8_t dy) {
   TheVisualObjectList.ScrollView(dx, dy);
@@ -75,6 +134,21 @@ void PositionView::SetObjectTextOffset(int32_t id, int16_t offset) {
 }
 void PositionView::SetFacing(uint8_t facing) {
   TheVisualObjectList.playerWalkFacing = facing;
+}
+
+void PositionView::SetOwnText(std::string_view text, uint32_t timeMs) {
+  VisualObject& own = TheVisualObjectList.playerObject;
+  own.overheadText = std::string(text);
+  own.textTime = timeMs;
+}
+void PositionView::SetOwnFacing(uint8_t facing) {
+  TheVisualObjectList.playerObject.facing = facing;
+}
+void PositionView::StartOwnStrike(bool clearSecondAction) {
+  VisualObject& own = TheVisualObjectList.playerObject;
+  own.acting = 1;
+  own.actionFrame = 0;
+  if (clearSecondAction) own.actionTick = 0;
 }
 
 void PositionView::SelectMusic(int32_t play) {

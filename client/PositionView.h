@@ -1,12 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-// The position, object-list and teleport cases' one way to the tile map, the
-// world list, the music, the palette fade, the daylight and the global
-// sounds. This default uses the game's own (TheTileSet, TheVisualObjectList,
+// The world cases' one way (position, object lists, teleports, objects,
+// speech, blows and effects) to the tile map, the world list with the
+// player's own figure, the music, the palette fade, the daylight and the
+// global sounds. This default uses the game's own (TheTileSet, TheVisualObjectList,
 // TheMusicPlayer, ThePaletteFader, TheGameClock, GameSoundTable); tests
 // install one that records the calls with the locks they run under.
 class PositionView {
@@ -32,8 +34,28 @@ class PositionView {
   // The world list.
   virtual void AddObject(int32_t id, uint16_t type, int32_t x, int32_t y, int8_t light,
                          uint8_t kind, int32_t ownerId, uint8_t status);
-  virtual void MoveObject(int32_t id, int32_t x, int32_t y, int8_t status, uint16_t type,
-                          int8_t light, uint8_t kind);
+  virtual void MoveObject(int32_t id, int32_t x, int32_t y, int32_t removeWhenDone,
+                          int32_t followUpType, int8_t status, uint16_t type, int8_t light,
+                          uint8_t kind);
+  virtual void RemoveObject(int32_t id);
+  virtual void SetObjectType(int32_t id, uint16_t type);
+  virtual void SetPlayerType(uint16_t type);
+  virtual int32_t FindIdByType(uint16_t type);
+  virtual uint16_t GetObjectType(int32_t id);
+  virtual bool HasObject(int32_t id);
+  virtual bool IsPlainObject(int32_t id);
+  virtual bool IsObjectFinished(int32_t id);
+  virtual bool GetObjectTile(int32_t id, int32_t& viewX, int32_t& viewY);
+  virtual int32_t FaceObject(int32_t id, int32_t otherId, bool store);
+  virtual void SetObjectText(int32_t id, std::string_view text, uint32_t colour, uint8_t facing);
+  virtual void SetObjectName(int32_t id, std::string_view name);
+  virtual void UpdateObjectText(int32_t id);
+  virtual void SetObjectEquipment(int32_t id, const std::array<uint16_t, 8>& items);
+  virtual void SetObjectLight(int32_t id, uint8_t light, uint8_t status);
+  virtual void AddSwingEffect(int32_t id, int8_t status);
+  virtual bool CountHit(int32_t id, bool askOnly);
+  virtual void QueueAction(int32_t attackerId, int32_t targetId, uint8_t unused,
+                           bool playFirstSound, int8_t status);
   virtual void ScrollView(int8_t dx, int8_t dy);
   virtual void SpawnFixedObjects();
   virtual void RemoveAll();
@@ -41,6 +63,13 @@ class PositionView {
   virtual void SetObjectTextOffset(int32_t id, int16_t offset);
   // The facing of the view's last move, which the own figure takes.
   virtual void SetFacing(uint8_t facing);
+
+  // The player's own figure: its overhead text and the time it was said,
+  // its facing now, and a strike that starts again from its first frame
+  // (with the second action byte cleared when asked).
+  virtual void SetOwnText(std::string_view text, uint32_t timeMs);
+  virtual void SetOwnFacing(uint8_t facing);
+  virtual void StartOwnStrike(bool clearSecondAction);
 
   virtual void SelectMusic(int32_t play);
   virtual void ResumeMusic();

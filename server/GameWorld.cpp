@@ -20,6 +20,9 @@ namespace {
 
 using server_world::ItemKind;
 
+// The object event of a creature gone through a portal.
+constexpr uint16_t kVanishedEvent = 11;
+
 std::string KeyOf(std::string_view name) {
   return platform::AsciiLowered(name);
 }
@@ -60,7 +63,8 @@ void CopyRoll(const CharacterRecord& c, Answer& answer) {
 
 GameWorld::GameWorld(GameServer& server, CharacterStore& store, server_world::World world,
                      uint64_t startGameSeconds, server_world::Ground ground,
-                     server_world::Terrain terrain, uint32_t seed)
+                     server_world::Terrain terrain, uint32_t seed,
+                     server_world::Population population)
     : server_(server),
       store_(store),
       world_(std::move(world)),
@@ -69,10 +73,18 @@ GameWorld::GameWorld(GameServer& server, CharacterStore& store, server_world::Wo
       clock_(startGameSeconds, platform::NowMs()),
       random_(seed),
       creation_(seed),
-      now_([] { return platform::NowMs(); }) {
+      now_([] { return platform::NowMs(); }),
+      population_(std::move(population)) {
   uint32_t id = kFirstCreatureId;
-  for (const server_world::Spawn& spawn : ground_.spawns)
-    creatures_.push_back({id++, spawn, spawn.home, std::nullopt});
+  for (const server_world::Spawn& spawn : ground_.spawns) {
+    Creature& c = creatures_.emplace_back();
+    c.id = id++;
+    c.spawn = spawn;
+    c.place = spawn.home;
+    c.kind = population_.FindCreature(spawn.type);
+    if (c.kind) c.hitPoints = c.kind->hitPoints;
+  }
+  npcs_.PlaceAll(Now());
 }
 
 void GameWorld::SetTimeSource(std::function<uint32_t()> nowMs) {
@@ -152,13 +164,41 @@ void GameWorld::Install() {
   server_.SetHandler(client_packets::DropItems::kType,
                      [this](GameServer&, PeerState& peer, MVNPacket& packet) {
                        const auto drop = ReadPacket<client_packets::DropItems>(packet);
-                       RemoveItems(peer, drop.itemIds, "drops");
+                       RemoveItems(peer, drop.itemIds, "drops", true);
                      });
+  // What lives here: the fights, speech and talk, what the client asks of
+  // an object and the items it lays on the ground.
+  React<client_packets::Attack>([this](PeerState& p, const auto& r) { combat_.OnAttack(p, r); });
+  React<client_packets::CastSpell>([this](PeerState& p, const auto& r) { combat_.OnCast(p, r); });
+  React<client_packets::UseSkill>(
+      [this](PeerState& p, const auto& r) { combat_.OnUseSkill(p, r); });
+  React<client_packets::Say>([this](PeerState& p, const auto& r) { speech_.OnSay(p, r); });
+  React<client_packets::Talk>([this](PeerState& p, const auto& r) { speech_.OnTalk(p, r); });
+  React<client_packets::NextTextRequest>(
+      [this](PeerState& p, const auto& r) { speech_.OnNextText(p, r); });
+  React<client_packets::NameRequest>(
+      [this](PeerState& p, const auto& r) { queries_.OnName(p, r); });
+  React<client_packets::InfoRequest>(
+      [this](PeerState& p, const auto& r) { queries_.OnAppearance(p, r); });
+  React<client_packets::UnknownCombatant>(
+      [this](PeerState& p, const auto& r) { queries_.OnUnknown(p, r); });
+  React<client_packets::DropItem>(
+      [this](PeerState& p, const auto& r) { groundItems_.OnDrop(p, r); });
   server_.SetHandler(client_packets::DestroyItems::kType,
                      [this](GameServer&, PeerState& peer, MVNPacket& packet) {
                        const auto destroy = ReadPacket<client_packets::DestroyItems>(packet);
-                       RemoveItems(peer, destroy.itemIds, "destroys");
+                       RemoveItems(peer, destroy.itemIds, "destroys", false);
                      });
+}
+
+template <class Record>
+void GameWorld::React(std::function<void(PeerState&, const Record&)> react) {
+  server_.SetHandler(Record::kType, [this, react = std::move(react)](GameServer&, PeerState& peer,
+                                                                     MVNPacket& packet) {
+    const Record record = ReadPacket<Record>(packet);
+    std::lock_guard<std::mutex> lock(mutex_);
+    react(peer, record);
+  });
 }
 
 void GameWorld::Start() {
@@ -218,6 +258,10 @@ void GameWorld::GainMoney(const platform::SocketAddress& peer, uint32_t amount) 
 
 void GameWorld::GainExperience(const platform::SocketAddress& peer, uint32_t amount) {
   std::lock_guard<std::mutex> lock(mutex_);
+  GainExperienceLocked(peer, amount);
+}
+
+void GameWorld::GainExperienceLocked(const platform::SocketAddress& peer, uint32_t amount) {
   const std::optional<std::string> name = Playing(peer);
   if (!name) return;
   CharacterRecord before, after;
@@ -268,10 +312,14 @@ std::optional<std::string> GameWorld::Playing(const PeerState& peer) {
   return peer.character;
 }
 
-template <class Record>
-void GameWorld::Send(const platform::SocketAddress& to, const Record& record) {
-  MVNPacket packet = BuildPacket(record);
+void GameWorld::SendPacket(const platform::SocketAddress& to, MVNPacket& packet) {
   server_.SendTo(to, packet);
+}
+
+void GameWorld::RefuseOnce(const PeerState& peer, uint16_t type, const std::string& why) {
+  if (!refused_.insert({peer.address, type}).second) return;
+  const std::string who = peer.character.empty() ? peer.account : peer.character;
+  server_.Log(who + "'s packet " + std::to_string(type) + " " + why + ": dropped");
 }
 
 void GameWorld::SendBackpack(const PeerState& peer, const CharacterRecord& c, uint8_t open) {
@@ -296,18 +344,23 @@ void GameWorld::SendStatistics(const PeerState& peer, const CharacterRecord& c) 
   s.maxMana = c.maxMana;
   s.experience.value = c.experience;
   s.statistic = c.statistic;
-  // The current values: the base with the bonuses of what is worn.
-  for (size_t a = 0; a < s.current.size(); ++a) {
-    int32_t value = c.attributes[a];
-    for (const auto& item : c.worn)
-      if (item)
-        if (const ItemKind* kind = world_.FindItem(item->name)) value += kind->bonuses[a];
-    s.current[a] = static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF));
-  }
+  s.current = CurrentAttributes(c);
   s.attributePoints = c.points;
   s.base = c.attributes;
   s.level = c.level;
   Send(peer.address, s);
+}
+
+std::array<uint16_t, 7> GameWorld::CurrentAttributes(const CharacterRecord& c) const {
+  std::array<uint16_t, 7> current{};
+  for (size_t a = 0; a < current.size(); ++a) {
+    int32_t value = c.attributes[a];
+    for (const auto& item : c.worn)
+      if (item)
+        if (const ItemKind* kind = world_.FindItem(item->name)) value += kind->bonuses[a];
+    current[a] = static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF));
+  }
+  return current;
 }
 
 void GameWorld::SaveStore() {
@@ -598,13 +651,14 @@ void GameWorld::OnTakeOff(PeerState& peer, MVNPacket& packet) {
   SendStatistics(peer, after);
 }
 
-void GameWorld::RemoveItems(PeerState& peer, const std::vector<uint32_t>& itemIds,
-                            const char* what) {
+void GameWorld::RemoveItems(PeerState& peer, const std::vector<uint32_t>& itemIds, const char* what,
+                            bool dropped) {
   std::lock_guard<std::mutex> lock(mutex_);
   const std::optional<std::string> name = Playing(peer);
   if (!name) return;
   bool removed = false;
   CharacterRecord after;
+  std::vector<CarriedItem> gone;
   store_.Change(*name, [&](CharacterRecord& c) {
     // Refused whole: more than the backpack holds, one twice or one not in it.
     if (itemIds.size() > c.backpack.size()) return;
@@ -612,6 +666,8 @@ void GameWorld::RemoveItems(PeerState& peer, const std::vector<uint32_t>& itemId
     if (ids.size() != itemIds.size()) return;
     for (uint32_t id : ids)
       if (InBackpack(c, id) == c.backpack.end()) return;
+    for (const CarriedItem& item : c.backpack)
+      if (ids.count(item.id) != 0) gone.push_back(item);
     std::erase_if(c.backpack, [&](const CarriedItem& item) { return ids.count(item.id) != 0; });
     removed = true;
     after = c;
@@ -621,6 +677,10 @@ void GameWorld::RemoveItems(PeerState& peer, const std::vector<uint32_t>& itemId
     return;
   }
   server_.Log(*name + " " + what + " " + std::to_string(itemIds.size()) + " items");
+  // Dropped, they lie where the character stands.
+  if (dropped)
+    if (const Walker* w = WalkerOf(peer))
+      for (const CarriedItem& item : gone) groundItems_.Lay(w->place, item);
   SendBackpack(peer, after, 0);
 }
 
@@ -701,6 +761,8 @@ void GameWorld::Tick() {
     if (!c.nextMoveMs) c.nextMoveMs = now + wait(random_);
     if (!platform::IsDue(now, *c.nextMoveMs)) continue;
     c.nextMoveMs = now + wait(random_);
+    // One that fights stands its ground.
+    if (!c.Alive() || combat_.Engaged(c)) continue;
     const client_packets::Step::Offset d = client_packets::Step::OffsetOf(direction(random_));
     const int32_t x = c.place.x + d.dx, y = c.place.y + d.dy;
     const int32_t r = c.spawn.radius;
@@ -709,8 +771,14 @@ void GameWorld::Tick() {
     const server_world::Place to{c.place.world, static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
     if (x < 0 || y < 0 || terrain_.Blocked(to) || Held(to)) continue;
     c.place = to;
+    if (ground_.PortalAt(to)) {
+      LeaveThroughPortal(c);
+      continue;
+    }
     Moved(c.place, RecordOf(c));
   }
+  combat_.Tick(now);
+  npcs_.Tick(Now());
   std::vector<platform::SocketAddress> over;
   for (const auto& [address, w] : walkers_)
     if (w.dead && platform::HasElapsed(now, w.diedMs, kDeadMs - 1)) over.push_back(address);
@@ -745,16 +813,18 @@ void GameWorld::ReturnToMenuLocked(const platform::SocketAddress& peer) {
   Send(peer, game_packets::MenuCode{0});
 }
 
-void GameWorld::PlaceObject(uint16_t world, const ObjectRecord& object) {
+void GameWorld::PlaceObject(uint16_t world, const ObjectRecord& object, std::string name) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (standing_.count(object.id)) Vanished(object.id);
-  standing_[object.id] = {world, object};
+  standing_[object.id] = {world, object, std::move(name)};
   Moved({world, object.x, object.y}, object);
 }
 
 void GameWorld::TakeObject(uint32_t id) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (standing_.erase(id)) Vanished(id);
+  if (!standing_.erase(id)) return;
+  Vanished(id);
+  speech_.Forget(id);
 }
 
 GameWorld::Walker* GameWorld::WalkerOf(const PeerState& peer) {
@@ -763,29 +833,67 @@ GameWorld::Walker* GameWorld::WalkerOf(const PeerState& peer) {
   return Playing(peer) ? &it->second : nullptr;
 }
 
+std::optional<GameWorld::Located> GameWorld::Locate(uint32_t id) {
+  for (auto& [address, w] : walkers_)
+    if (w.id == id) return Located{w.place, RecordOf(w), &w, nullptr, nullptr};
+  for (Creature& c : creatures_)
+    if (c.id == id && c.Listed()) return Located{c.place, RecordOf(c), nullptr, &c, nullptr};
+  if (const auto it = standing_.find(id); it != standing_.end()) {
+    Standing& s = it->second;
+    return Located{{s.world, s.object.x, s.object.y}, s.object, nullptr, nullptr, &s};
+  }
+  return std::nullopt;
+}
+
+std::optional<GameWorld::Located> GameWorld::Reach(const Walker& w, uint32_t id, int range) {
+  std::optional<Located> found = Locate(id);
+  if (!found || !Within(w.place, found->place, range)) return std::nullopt;
+  return found;
+}
+
 void GameWorld::RemoveWalker(const platform::SocketAddress& peer) {
   const auto it = walkers_.find(peer);
   if (it == walkers_.end()) return;
   const uint32_t id = it->second.id;
   walkers_.erase(it);
   Vanished(id);
+  speech_.Forget(id);
+}
+
+void GameWorld::Die(Walker& w) {
+  w.dead = true;
+  w.diedMs = now_();
+  Send(w.peer, game_packets::Lightning{});
+  server_.Log(w.name + " dies at " + PlaceText(w.place.world, w.place.x, w.place.y));
+}
+
+void GameWorld::LeaveThroughPortal(Creature& c) {
+  c.returnMs = now_() + kReturnMs;
+  c.nextStrikeMs.reset();
+  for (auto& [address, w] : walkers_)
+    if (w.inView.erase(c.id)) Send(address, game_packets::ObjectEvent{c.id, kVanishedEvent});
+  speech_.Forget(c.id);
 }
 
 bool GameWorld::Held(const server_world::Place& place) const {
   for (const auto& [address, w] : walkers_)
     if (w.place == place) return true;
   for (const Creature& c : creatures_)
-    if (c.place == place) return true;
+    if (c.Alive() && c.place == place) return true;
+  // The figures the server plays stand in the way; items on the ground do not.
   for (const auto& [id, s] : standing_)
-    if (id >= kFirstFigureId && id <= kLastFigureId && s.world == place.world &&
+    if (id >= kFirstFigureId && id < kFirstCreatureId && s.world == place.world &&
         s.object.x == place.x && s.object.y == place.y)
       return true;
   return false;
 }
 
 bool GameWorld::InRange(const server_world::Place& a, const server_world::Place& b) {
-  return a.world == b.world && std::abs(a.x - b.x) <= kViewRange &&
-         std::abs(a.y - b.y) <= kViewRange;
+  return Within(a, b, kViewRange);
+}
+
+bool GameWorld::Within(const server_world::Place& a, const server_world::Place& b, int tiles) {
+  return a.world == b.world && std::abs(a.x - b.x) <= tiles && std::abs(a.y - b.y) <= tiles;
 }
 
 ObjectRecord GameWorld::RecordOf(const Walker& w) {
@@ -801,15 +909,18 @@ ObjectRecord GameWorld::RecordOf(const Creature& c) {
   ObjectRecord r;
   r.x = c.place.x;
   r.y = c.place.y;
-  r.wireType = r.type = c.spawn.type;
+  // Killed: its short-lived type while it lies there.
+  r.wireType = r.type = c.diedMs ? Combat::ShortLivedType(c.spawn.type) : c.spawn.type;
   r.id = c.id;
+  if (c.kind) r.status = Combat::Percent(c.hitPoints, c.kind->hitPoints);
   return r;
 }
 
 void GameWorld::EachObject(
     uint32_t except,
     const std::function<void(const server_world::Place&, const ObjectRecord&)>& look) {
-  for (const Creature& c : creatures_) look(c.place, RecordOf(c));
+  for (const Creature& c : creatures_)
+    if (c.Listed()) look(c.place, RecordOf(c));
   for (const auto& [address, w] : walkers_)
     if (w.id != except) look(w.place, RecordOf(w));
   for (const auto& [id, s] : standing_) look({s.world, s.object.x, s.object.y}, s.object);
@@ -869,10 +980,7 @@ void GameWorld::StepTo(Walker& w, const server_world::Place& to) {
   if (damage > 0) {
     Send(w.peer, game_packets::HitPoints{hitPoints});
     if (hitPoints == 0) {
-      w.dead = true;
-      w.diedMs = now_();
-      Send(w.peer, game_packets::Lightning{});
-      server_.Log(w.name + " dies at " + PlaceText(to.world, to.x, to.y));
+      Die(w);
       return;
     }
   }

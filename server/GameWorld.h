@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -9,16 +10,26 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "net/MVNPacket.h"
+#include "net/PacketCodec.h"
 #include "net/PacketFields.h"
 #include "platform/sockets/SocketAddress.h"
 #include "platform/threads/Event.h"
 #include "platform/threads/Thread.h"
 #include "server/CharacterCreation.h"
 #include "server/CharacterStore.h"
+#include "server/Combat.h"
+#include "server/GroundItems.h"
+#include "server/Npcs.h"
+#include "server/ObjectQueries.h"
+#include "server/PopulationFiles.h"
 #include "server/ServerWorldFiles.h"
+#include "server/Speech.h"
 #include "server/WorldClock.h"
+#include "server/WorldObjects.h"
 #include "server/WorldTerrain.h"
 
 class GameServer;
@@ -67,6 +78,16 @@ struct PeerState;
 // damage (33 with the hit points left); at none the character dies (47) and
 // kDeadMs later stands at the start with full hit points, returned to the
 // menu.
+//
+// What lives there (server/PopulationFiles.h) has a class of its own that
+// the world owns and runs under its lock: the fights (Combat), speech and
+// talk (Speech), the characters the server plays (Npcs), what the client
+// asks of an object (ObjectQueries) and the items on the ground
+// (GroundItems). A creature stepping onto a portal leaves through it (70,
+// event 11, to those who see it) and comes back home kReturnMs later.
+// What a peer names there (an object, a spell, a skill) must exist in its
+// character's world within the packet's reach, or the packet is dropped,
+// logged once a peer and type.
 class GameWorld {
  public:
   static constexpr uint32_t kSilenceSaveMs = 120000;
@@ -79,18 +100,24 @@ class GameWorld {
   static constexpr uint32_t kWanderMinMs = 1000;
   static constexpr uint32_t kWanderMaxMs = 3000;
   static constexpr uint32_t kDeadMs = 5000;
-  // Object ids by kind; characters take the store's player ids.
-  static constexpr uint32_t kFirstFigureId = 0x00010001;  // merchant, trainer, "Aldo"
+  // Object ids by kind; characters take the store's player ids. The figures
+  // the server plays: merchant, trainer, "Aldo" (to kLastFigureId), then the
+  // characters of "Server\\Npcs.txt" (from server_world::kFirstNpcId).
+  static constexpr uint32_t kFirstFigureId = 0x00010001;
   static constexpr uint32_t kLastFigureId = 0x00010003;
+  static_assert(server_world::kFirstNpcId == kLastFigureId + 1);
   static constexpr uint32_t kFirstCreatureId = 0x00020001;
   static constexpr uint32_t kFirstGroundItemId = 0x00030001;
   static constexpr uint32_t kFirstFixedObjectId = 0x00040001;
+  // A creature killed or gone through a portal is back at its home then.
+  static constexpr uint32_t kReturnMs = 60000;
 
   // The store must outlive the world; the world the server's handlers.
   // Without a ground and terrain nothing blocks, hurts, leads away or wanders.
   GameWorld(GameServer& server, CharacterStore& store, server_world::World world,
             uint64_t startGameSeconds, server_world::Ground ground = {},
-            server_world::Terrain terrain = {}, uint32_t seed = 1);
+            server_world::Terrain terrain = {}, uint32_t seed = 1,
+            server_world::Population population = {});
   ~GameWorld();
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;
@@ -129,23 +156,52 @@ class GameWorld {
   // back alone; one the server does not know, nothing.
   void ReturnToMenu(const platform::SocketAddress& peer);
   // An object that stands still (a ground item, a figure, a fixed object),
-  // shown to the clients in range; again with its id, it is replaced.
-  void PlaceObject(uint16_t world, const ObjectRecord& object);
+  // shown to the clients in range, with the name a name request (35) gets;
+  // again with its id, it is replaced. Taken away, it is gone for those who
+  // talked to it (36).
+  void PlaceObject(uint16_t world, const ObjectRecord& object, std::string name = {});
   void TakeObject(uint32_t id);
 
  private:
+  friend class Combat;
+  friend class GroundItems;
+  friend class Npcs;
+  friend class ObjectQueries;
+  friend class Speech;
+
   // The character's name a known, logged-in peer plays.
   std::optional<std::string> Playing(const platform::SocketAddress& peer);
   std::optional<std::string> Playing(const PeerState& peer);
   // The record of the character a known, logged-in peer plays; under mutex_.
   std::optional<CharacterRecord> PlayedRecord(const PeerState& peer);
   template <class Record>
-  void Send(const platform::SocketAddress& to, const Record& record);
+  void Send(const platform::SocketAddress& to, const Record& record) {
+    MVNPacket packet = BuildPacket(record);
+    SendPacket(to, packet);
+  }
+  void SendPacket(const platform::SocketAddress& to, MVNPacket& packet);
+  // To every client that asked for its objects within kViewRange of `at`.
+  template <class Record>
+  void SendInRange(const server_world::Place& at, const Record& record) {
+    for (const auto& [address, w] : walkers_)
+      if (w.ready && InRange(at, w.place)) Send(address, record);
+  }
   void SendBackpack(const PeerState& peer, const CharacterRecord& c, uint8_t open);
   void SendEquipment(const PeerState& peer, const CharacterRecord& c);
   void SendStatistics(const PeerState& peer, const CharacterRecord& c);
+  // The values of attributes 1 to 7 with the bonuses of what is worn.
+  std::array<uint16_t, 7> CurrentAttributes(const CharacterRecord& c) const;
+  void GainExperienceLocked(const platform::SocketAddress& peer, uint32_t amount);
+  // Logs a peer's packet that names what is not there for it, once a peer
+  // and packet type.
+  void RefuseOnce(const PeerState& peer, uint16_t type, const std::string& why);
   // Saves, reporting a failure to the log.
   void SaveStore();
+
+  // Installs the handler of a record's type: read, then `react` under the
+  // world's lock.
+  template <class Record>
+  void React(std::function<void(PeerState&, const Record&)> react);
 
   void OnCharacterList(PeerState& peer, MVNPacket& packet);
   void OnEnter(PeerState& peer, MVNPacket& packet);
@@ -163,47 +219,38 @@ class GameWorld {
   void OnItemName(PeerState& peer, MVNPacket& packet);
   void OnEquip(PeerState& peer, MVNPacket& packet);
   void OnTakeOff(PeerState& peer, MVNPacket& packet);
-  // A drop (84) or a destruction (85) of carried items.
-  void RemoveItems(PeerState& peer, const std::vector<uint32_t>& itemIds, const char* what);
+  // A drop (84, the items laid on the character's tile) or a destruction
+  // (85) of carried items.
+  void RemoveItems(PeerState& peer, const std::vector<uint32_t>& itemIds, const char* what,
+                   bool dropped);
   void OnCommitAttributes(PeerState& peer, MVNPacket& packet);
   void OnStep(PeerState& peer, MVNPacket& packet);
   void OnPositionRequest(PeerState& peer, MVNPacket& packet);
   void OnPositionReport(PeerState& peer, MVNPacket& packet);
   void OnTime(PeerState& peer, MVNPacket& packet);
 
-  // A character in the world, by the peer that plays it.
-  struct Walker {
-    platform::SocketAddress peer;
-    std::string name;
-    uint32_t id = 0;
-    uint16_t figure = 0;
-    server_world::Place place;
-    bool stepped = false;
-    uint32_t lastStepMs = 0;
-    // The client asked for the objects of its last entry or teleport.
-    bool ready = false;
-    bool dead = false;
-    uint32_t diedMs = 0;
-    std::set<uint32_t> inView;  // what its client was told of
-  };
-  struct Creature {
-    uint32_t id = 0;
-    server_world::Spawn spawn;
-    server_world::Place place;
-    std::optional<uint32_t> nextMoveMs;  // drawn at its first tick
-  };
-  struct Standing {
-    uint16_t world = 0;
-    ObjectRecord object;
-  };
+  using Walker = server_world::Walker;
+  using Creature = server_world::Creature;
+  using Standing = server_world::Standing;
+  using Located = server_world::Located;
 
   // The walker a peer plays, or null.
   Walker* WalkerOf(const PeerState& peer);
+  // A walker, a creature that is listed or a standing object by its id.
+  std::optional<Located> Locate(uint32_t id);
+  // The same, only in the walker's world within `range` tiles of it.
+  std::optional<Located> Reach(const Walker& w, uint32_t id, int range);
+  // The character's death: 47 now, and kDeadMs later the menu.
+  void Die(Walker& w);
+  // A creature steps through a portal: gone for kReturnMs.
+  void LeaveThroughPortal(Creature& c);
   // Takes a walker out of the world, the clients that saw it told.
   void RemoveWalker(const platform::SocketAddress& peer);
   void ReturnToMenuLocked(const platform::SocketAddress& peer);
   bool Held(const server_world::Place& place) const;
   static bool InRange(const server_world::Place& a, const server_world::Place& b);
+  // The larger of the two distances along x and y; same world only.
+  static bool Within(const server_world::Place& a, const server_world::Place& b, int tiles);
   static ObjectRecord RecordOf(const Walker& w);
   static ObjectRecord RecordOf(const Creature& c);
   // Calls look(place, record) for every object but the walker `except`.
@@ -237,6 +284,13 @@ class GameWorld {
   std::mt19937 random_;
   CharacterCreation creation_;
   std::function<uint32_t()> now_;
+  const server_world::Population population_;
+  std::set<std::pair<platform::SocketAddress, uint16_t>> refused_;
+  Combat combat_{*this};
+  Speech speech_{*this};
+  Npcs npcs_{*this};
+  ObjectQueries queries_{*this};
+  GroundItems groundItems_{*this};
   platform::Event stop_{platform::Event::Reset::Manual};
   platform::Thread saver_;
   platform::Thread ticker_;

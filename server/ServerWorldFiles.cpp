@@ -10,36 +10,16 @@ namespace server_world {
 
 namespace {
 
+using tabbed_text::Errors;
 using tabbed_text::Fields;
+using tabbed_text::FileLine;
 using tabbed_text::Line;
 using tabbed_text::Number;
 using tabbed_text::RecordLines;
 
-constexpr const char* kLineEnd = "\r\n";
-
 bool IsFieldText(std::string_view text) {
   return tabbed_text::IsField(text);
 }
-
-std::string Join(const std::vector<std::string>& fields) {
-  return tabbed_text::Join(fields, kLineEnd);
-}
-
-class Errors {
- public:
-  explicit Errors(std::string* error) : error_(error) {}
-  bool At(const char* file, int line, const std::string& why) {
-    if (error_) *error_ = std::string(file) + " line " + std::to_string(line) + ": " + why;
-    return false;
-  }
-  bool In(const char* file, const std::string& why) {
-    if (error_) *error_ = std::string(file) + ": " + why;
-    return false;
-  }
-
- private:
-  std::string* error_;
-};
 
 bool ParseItems(const std::string& text, std::vector<ItemKind>& items, Errors& errors) {
   std::set<std::string> names;
@@ -124,20 +104,6 @@ bool ParseStart(const std::string& text, Start& start, Errors& errors) {
   return true;
 }
 
-bool IsPlace(const Place& p) {
-  return p.world < kWorlds && p.x < kWorldSize && p.y < kWorldSize;
-}
-
-bool ParsePlace(const std::vector<std::string_view>& f, size_t first, Place& place) {
-  return Number(f[first], place.world, 0, kWorlds - 1) &&
-         Number(f[first + 1], place.x, 0, kWorldSize - 1) &&
-         Number(f[first + 2], place.y, 0, kWorldSize - 1);
-}
-
-std::vector<std::string> PlaceFields(const Place& p) {
-  return {std::to_string(p.world), std::to_string(p.x), std::to_string(p.y)};
-}
-
 bool ParseBlocking(const std::string& text, std::vector<uint16_t>& tiles, Errors& errors) {
   std::set<uint16_t> seen;
   for (const Line& line : RecordLines(text)) {
@@ -200,6 +166,20 @@ bool ParseSpawns(const std::string& text, std::vector<Spawn>& spawns, Errors& er
 
 }  // namespace
 
+bool IsPlace(const Place& p) {
+  return p.world < kWorlds && p.x < kWorldSize && p.y < kWorldSize;
+}
+
+bool ParsePlace(const std::vector<std::string_view>& f, size_t first, Place& place) {
+  return Number(f[first], place.world, 0, kWorlds - 1) &&
+         Number(f[first + 1], place.x, 0, kWorldSize - 1) &&
+         Number(f[first + 2], place.y, 0, kWorldSize - 1);
+}
+
+std::vector<std::string> PlaceFields(const Place& p) {
+  return {std::to_string(p.world), std::to_string(p.x), std::to_string(p.y)};
+}
+
 const Portal* Ground::PortalAt(const Place& place) const {
   for (const Portal& portal : portals)
     if (portal.at == place) return &portal;
@@ -236,7 +216,7 @@ std::optional<std::string> FormatItems(const std::vector<ItemKind>& items) {
     f.push_back(std::to_string(item.price));
     f.push_back(std::to_string(item.use));
     f.push_back(std::to_string(item.amount));
-    text += Join(f);
+    text += FileLine(f);
   }
   return text;
 }
@@ -245,7 +225,7 @@ std::optional<std::string> FormatSkills(const std::vector<SkillKind>& skills) {
   std::string text = "# id, use kind (0 passive, 1 at once, 2 on a tile, 3 on a unit), name\r\n";
   for (const SkillKind& skill : skills) {
     if (!IsFieldText(skill.name) || skill.useKind > 3) return std::nullopt;
-    text += Join({std::to_string(skill.id), std::to_string(skill.useKind), skill.name});
+    text += FileLine({std::to_string(skill.id), std::to_string(skill.useKind), skill.name});
   }
   return text;
 }
@@ -254,22 +234,22 @@ std::optional<std::string> FormatStart(const Start& s) {
   if (s.world > 2 || s.x >= kWorldSize || s.y >= kWorldSize || s.level < 1) return std::nullopt;
   auto n = [](auto v) { return std::to_string(v); };
   std::string text = "# where and how a new character starts\r\n";
-  text += Join({"place", n(s.world), n(s.x), n(s.y)});
-  text += Join({"figure", n(s.figure)});
-  text += Join({"hitpoints", n(s.hitPoints), n(s.maxHitPoints)});
-  text += Join({"mana", n(s.mana), n(s.maxMana)});
-  text += Join({"level", n(s.level)});
-  text += Join({"experience", n(s.experience)});
+  text += FileLine({"place", n(s.world), n(s.x), n(s.y)});
+  text += FileLine({"figure", n(s.figure)});
+  text += FileLine({"hitpoints", n(s.hitPoints), n(s.maxHitPoints)});
+  text += FileLine({"mana", n(s.mana), n(s.maxMana)});
+  text += FileLine({"level", n(s.level)});
+  text += FileLine({"experience", n(s.experience)});
   std::vector<std::string> attributes = {"attributes"};
   for (uint16_t a : s.attributes) attributes.push_back(n(a));
-  text += Join(attributes);
-  text += Join({"points", n(s.points)});
-  text += Join({"statistic", n(s.statistic)});
-  text += Join({"money", n(s.money)});
-  for (const StartSkill& skill : s.skills) text += Join({"skill", n(skill.id), n(skill.value)});
+  text += FileLine(attributes);
+  text += FileLine({"points", n(s.points)});
+  text += FileLine({"statistic", n(s.statistic)});
+  text += FileLine({"money", n(s.money)});
+  for (const StartSkill& skill : s.skills) text += FileLine({"skill", n(skill.id), n(skill.value)});
   for (const std::string& item : s.kit) {
     if (!IsFieldText(item)) return std::nullopt;
-    text += Join({"item", item});
+    text += FileLine({"item", item});
   }
   return text;
 }
@@ -292,35 +272,50 @@ bool ParseWorld(const std::string& items, const std::string& skills, const std::
   return true;
 }
 
+bool ReadServerTexts(const std::vector<const char*>& files, std::vector<std::string>& texts,
+                     std::string* error, bool missingIsEmpty) {
+  texts.clear();
+  for (const char* file : files) {
+    std::string& text = texts.emplace_back();
+    if (missingIsEmpty && !platform::GameFileExists(file)) continue;
+    const std::optional<std::vector<uint8_t>> bytes = platform::ReadGameFile(file);
+    if (!bytes) {
+      if (error) *error = std::string("cannot read ") + file;
+      return false;
+    }
+    text.assign(bytes->begin(), bytes->end());
+  }
+  return true;
+}
+
+bool WriteServerTexts(
+    const std::vector<std::pair<const char*, std::optional<std::string>>>& files) {
+  for (const auto& [file, text] : files)
+    if (!text) return false;
+  if (!platform::CreateGameFolder("Server")) return false;
+  for (const auto& [file, text] : files)
+    if (!platform::WriteGameFile(file, *text)) return false;
+  return true;
+}
+
 bool WriteWorld(const World& world) {
-  const std::optional<std::string> items = FormatItems(world.items);
-  const std::optional<std::string> skills = FormatSkills(world.skills);
-  const std::optional<std::string> start = FormatStart(world.start);
-  return items && skills && start && platform::CreateGameFolder("Server") &&
-         platform::WriteGameFile(kItemsFile, *items) &&
-         platform::WriteGameFile(kSkillsFile, *skills) &&
-         platform::WriteGameFile(kStartFile, *start);
+  return WriteServerTexts({{kItemsFile, FormatItems(world.items)},
+                           {kSkillsFile, FormatSkills(world.skills)},
+                           {kStartFile, FormatStart(world.start)}});
 }
 
 std::optional<World> ReadWorld(std::string* error) {
-  std::string texts[3];
-  const char* files[3] = {kItemsFile, kSkillsFile, kStartFile};
-  for (int i = 0; i < 3; ++i) {
-    const std::optional<std::vector<uint8_t>> bytes = platform::ReadGameFile(files[i]);
-    if (!bytes) {
-      if (error) *error = std::string("cannot read ") + files[i];
-      return std::nullopt;
-    }
-    texts[i].assign(bytes->begin(), bytes->end());
-  }
+  std::vector<std::string> texts;
   World world;
-  if (!ParseWorld(texts[0], texts[1], texts[2], world, error)) return std::nullopt;
+  if (!ReadServerTexts({kItemsFile, kSkillsFile, kStartFile}, texts, error) ||
+      !ParseWorld(texts[0], texts[1], texts[2], world, error))
+    return std::nullopt;
   return world;
 }
 
 std::optional<std::string> FormatBlocking(const std::vector<uint16_t>& tiles) {
   std::string text = "# the tile ids a walker cannot cross\r\n";
-  for (uint16_t tile : tiles) text += Join({std::to_string(tile)});
+  for (uint16_t tile : tiles) text += FileLine({std::to_string(tile)});
   return text;
 }
 
@@ -328,7 +323,7 @@ std::optional<std::string> FormatHazards(const std::vector<Hazard>& hazards) {
   std::string text = "# tile id, hit points a step onto it costs\r\n";
   for (const Hazard& h : hazards) {
     if (h.damage == 0) return std::nullopt;
-    text += Join({std::to_string(h.tile), std::to_string(h.damage)});
+    text += FileLine({std::to_string(h.tile), std::to_string(h.damage)});
   }
   return text;
 }
@@ -339,7 +334,7 @@ std::optional<std::string> FormatPortals(const std::vector<Portal>& portals) {
     if (!IsPlace(p.at) || !IsPlace(p.to)) return std::nullopt;
     std::vector<std::string> f = PlaceFields(p.at);
     for (std::string& field : PlaceFields(p.to)) f.push_back(std::move(field));
-    text += Join(f);
+    text += FileLine(f);
   }
   return text;
 }
@@ -351,7 +346,7 @@ std::optional<std::string> FormatSpawns(const std::vector<Spawn>& spawns) {
     std::vector<std::string> f = {std::to_string(s.type)};
     for (std::string& field : PlaceFields(s.home)) f.push_back(std::move(field));
     f.push_back(std::to_string(s.radius));
-    text += Join(f);
+    text += FileLine(f);
   }
   return text;
 }
@@ -370,29 +365,18 @@ bool ParseGround(const std::string& blocking, const std::string& hazards,
 }
 
 bool WriteGround(const Ground& ground) {
-  const std::optional<std::string> texts[4] = {
-      FormatBlocking(ground.blocking), FormatHazards(ground.hazards), FormatPortals(ground.portals),
-      FormatSpawns(ground.spawns)};
-  const char* files[4] = {kBlockingFile, kHazardsFile, kPortalsFile, kSpawnsFile};
-  if (!platform::CreateGameFolder("Server")) return false;
-  for (int i = 0; i < 4; ++i)
-    if (!texts[i] || !platform::WriteGameFile(files[i], *texts[i])) return false;
-  return true;
+  return WriteServerTexts({{kBlockingFile, FormatBlocking(ground.blocking)},
+                           {kHazardsFile, FormatHazards(ground.hazards)},
+                           {kPortalsFile, FormatPortals(ground.portals)},
+                           {kSpawnsFile, FormatSpawns(ground.spawns)}});
 }
 
 std::optional<Ground> ReadGround(std::string* error) {
-  std::string texts[4];
-  const char* files[4] = {kBlockingFile, kHazardsFile, kPortalsFile, kSpawnsFile};
-  for (int i = 0; i < 4; ++i) {
-    const std::optional<std::vector<uint8_t>> bytes = platform::ReadGameFile(files[i]);
-    if (!bytes) {
-      if (error) *error = std::string("cannot read ") + files[i];
-      return std::nullopt;
-    }
-    texts[i].assign(bytes->begin(), bytes->end());
-  }
+  std::vector<std::string> texts;
   Ground ground;
-  if (!ParseGround(texts[0], texts[1], texts[2], texts[3], ground, error)) return std::nullopt;
+  if (!ReadServerTexts({kBlockingFile, kHazardsFile, kPortalsFile, kSpawnsFile}, texts, error) ||
+      !ParseGround(texts[0], texts[1], texts[2], texts[3], ground, error))
+    return std::nullopt;
   return ground;
 }
 

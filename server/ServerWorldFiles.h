@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The stand-in server's game data in a game folder: the items it knows, the
@@ -156,6 +157,12 @@ struct Ground {
 // An equipment position an item may be worn at: 0 to 15 but 5, 10 and 13.
 bool IsWornPosition(int position);
 
+// A place inside the worlds; one read from three fields (world, x, y) from
+// `first` on, false for a place outside them; the three fields of a place.
+bool IsPlace(const Place& place);
+bool ParsePlace(const std::vector<std::string_view>& fields, size_t first, Place& place);
+std::vector<std::string> PlaceFields(const Place& place);
+
 // The files' texts; nullopt when a record can't be written (a name empty or
 // holding a tab or a line break, a value out of its range).
 std::optional<std::string> FormatItems(const std::vector<ItemKind>& items);
@@ -172,6 +179,15 @@ bool ParseWorld(const std::string& items, const std::string& skills, const std::
 // record can't be written or a file can't be made); reads them back from it.
 bool WriteWorld(const World& world);
 std::optional<World> ReadWorld(std::string* error);
+
+// The texts of files of the game folder, in order; false with "cannot read"
+// and the file in `error` for one that can't be read (or, unless
+// `missingIsEmpty`, is not there: read as an empty text then).
+bool ReadServerTexts(const std::vector<const char*>& files, std::vector<std::string>& texts,
+                     std::string* error, bool missingIsEmpty = false);
+// Writes each file's text into the game folder's "Server"; false when a text
+// is missing (a record that can't be written) or a file can't be made.
+bool WriteServerTexts(const std::vector<std::pair<const char*, std::optional<std::string>>>& files);
 
 // The walking files alike: nullopt for a place outside the worlds, a damage
 // or type of 0 or a radius past kMaxSpawnRadius; false for such a line, a

@@ -52,6 +52,28 @@ inline std::string Join(const std::vector<std::string>& fields, const char* end 
   return line + end;
 }
 
+// A line of the game folder's server files, which end their lines in CR LF.
+inline std::string FileLine(const std::vector<std::string>& fields) {
+  return Join(fields, "\r\n");
+}
+
+// A reader's error: the file, and the line when there is one, with why.
+class Errors {
+ public:
+  explicit Errors(std::string* error) : error_(error) {}
+  bool At(const char* file, int line, const std::string& why) {
+    if (error_) *error_ = std::string(file) + " line " + std::to_string(line) + ": " + why;
+    return false;
+  }
+  bool In(const char* file, const std::string& why) {
+    if (error_) *error_ = std::string(file) + ": " + why;
+    return false;
+  }
+
+ private:
+  std::string* error_;
+};
+
 // The lines that hold records, numbered from 1: a line ends in "\n" or
 // "\r\n"; an empty line and one starting with "#" hold none.
 struct Line {

@@ -1,6 +1,7 @@
 #include "tools/DemoServerWorld.h"
 
 #include "tools/DemoObjectArt.h"
+#include "tools/DemoSkills.h"
 #include "tools/DemoWorld.h"
 
 namespace tools {
@@ -53,6 +54,38 @@ server_world::World DemoServerWorld() {
 
 bool WriteDemoServerWorld() {
   return server_world::WriteWorld(DemoServerWorld());
+}
+
+server_world::Population DemoPopulation() {
+  server_world::Population p;
+  // Type, hit points, blow, experience, shoots, drop, name.
+  p.creatures = {
+      {20001, 30, 5, 40, false, "Apple", "Goblin"},
+      {kDemoRatType, 15, 3, 25, false, "Apple", "Rat"},
+      {20011, 40, 6, 60, false, "Blue Potion", "Mummy"},
+      {20012, 35, 4, 50, false, "", "Skeleton"},
+      {20013, 80, 9, 150, false, "Ring", "Demon"},
+  };
+  p.npcs = {
+      {10005,
+       kDemoTobin,
+       0,
+       "Tobin",
+       {"Rats have taken the meadow behind me.",
+        "Strike one with your sword, or burn it with a bolt.",
+        "Whatever they leave behind is yours to keep."}},
+      {10006,
+       {0, 1600, 1604},
+       6,
+       "Watchman Brann",
+       {"I light the street when the sun goes down.", "The stair by the east wall leads down."}},
+  };
+  p.spells = demo_skills::DemoSpellBook();
+  return p;
+}
+
+bool WriteDemoPopulation() {
+  return server_world::WritePopulation(DemoPopulation());
 }
 
 }  // namespace tools

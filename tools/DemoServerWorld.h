@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/PopulationFiles.h"
 #include "server/ServerWorldFiles.h"
 
 namespace tools {
@@ -13,5 +14,15 @@ namespace tools {
 server_world::World DemoServerWorld();
 // Writes it into the game folder; false when a file can't be written.
 bool WriteDemoServerWorld();
+
+// What lives in it ("Server\\Creatures.txt", "Server\\Npcs.txt"; the spells
+// are the demo's spell book): each creature of the demo's spawns fights
+// what comes next to it; Tobin stands by the rats' meadow south-east of the
+// town, and the watchman on the street carries a torch after dusk.
+server_world::Population DemoPopulation();
+bool WriteDemoPopulation();
+// Where Tobin stands, and the type of the meadow's rat.
+inline constexpr server_world::Place kDemoTobin{0, 1616, 1614};
+inline constexpr uint16_t kDemoRatType = 20003;
 
 }  // namespace tools

@@ -1,6 +1,7 @@
 #include "tools/DemoSkills.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "platform/files/GameFiles.h"
 
@@ -32,13 +33,14 @@ std::vector<Trainer> DemoTrainers() {
 }
 
 SpellBook DemoSpellBook() {
+  // Id, target type, mana, range, effect, damage (negative: heals), name.
   return {40,
           60,
-          {{10, 5, 5, "Light"},
-           {11, 6, 5, "Firewall"},
-           {12, 0, 5, "Heal"},
-           {13, 7, 5, "Curse"},
-           {14, 1, 5, "Bolt"}}};
+          {{10, 5, 5, 0, 30001, 0, "Light"},
+           {11, 6, 5, 8, 30005, 3, "Firewall"},
+           {12, 0, 5, 8, 30018, -15, "Heal"},
+           {13, 7, 5, 8, 30015, 2, "Curse"},
+           {14, 1, 5, 8, 30002, 6, "Fire Bolt"}}};
 }
 
 std::string TrainersFileContent(const std::vector<Trainer>& trainers) {
@@ -53,18 +55,11 @@ std::string TrainersFileContent(const std::vector<Trainer>& trainers) {
   return file;
 }
 
-std::string SpellsFileContent(const SpellBook& book) {
-  std::string file = "# mana MANA MAXIMUM, then spell ID TYPE MANA NAME\r\n";
-  file += Line(std::string("mana"), N(book.mana), N(book.maxMana));
-  for (const Spell& s : book.spells)
-    file += Line(std::string("spell"), N(s.spellId), N(s.targetType), N(s.mana), s.name);
-  return file;
-}
-
 bool Write() {
-  return platform::CreateGameFolder("Server") &&
+  const std::optional<std::string> spells = server_world::FormatSpells(DemoSpellBook());
+  return spells && platform::CreateGameFolder("Server") &&
          platform::WriteGameFile("Server\\Trainers.txt", TrainersFileContent(DemoTrainers())) &&
-         platform::WriteGameFile("Server\\Spells.txt", SpellsFileContent(DemoSpellBook()));
+         platform::WriteGameFile(server_world::kSpellsFile, *spells);
 }
 
 }  // namespace demo_skills

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "server/PopulationFiles.h"
+
 // The stand-in server's trainers and spells in the game folder's "Server",
 // and the demo's (its skills are the server world's, server/ServerWorldFiles).
 // Each file has one line per fact (CR LF), fields apart by one blank, a name
@@ -16,10 +18,7 @@
 //                                   at COST gold a point, for the trainer above
 //     teaches ID COST FLAG NAME     a skill he teaches for COST (the list
 //                                   shows flag 0 apart)
-//   "Server\\Spells.txt"
-//     mana MANA MAXIMUM             a new character's mana
-//     spell ID TYPE MANA NAME       a spell it knows: its target type and
-//                                   what a cast costs
+//   "Server\\Spells.txt"           the spells (server/PopulationFiles.h)
 namespace demo_skills {
 
 struct Lesson {
@@ -39,26 +38,16 @@ struct Trainer {
   std::vector<Lesson> teaches;
 };
 
-struct Spell {
-  uint16_t spellId;
-  uint8_t targetType;
-  uint16_t mana;
-  std::string name;
-};
-
-struct SpellBook {
-  uint16_t mana;
-  uint16_t maxMana;
-  std::vector<Spell> spells;
-};
+using Spell = server_world::SpellKind;
+using SpellBook = server_world::SpellBook;
 
 // The demo trainer 0x00010002 beside the entry point, off the walking row.
 std::vector<Trainer> DemoTrainers();
-// Five spells of five target types at 5 mana each, mana 40 of 60.
+// Five spells of five target types at 5 mana each, mana 40 of 60: a light
+// on the caster, a fire wall on a tile, a heal, a curse and a fire bolt.
 SpellBook DemoSpellBook();
 
 std::string TrainersFileContent(const std::vector<Trainer>& trainers);
-std::string SpellsFileContent(const SpellBook& book);
 // Writes the demo's two files into the game folder; false when one can't
 // be written.
 bool Write();

@@ -10,6 +10,7 @@ namespace tools {
 const std::vector<ServerDataWriter>& ServerDataWriters() {
   static const std::vector<ServerDataWriter> writers = {
       {"the items, skills and start", &WriteDemoServerWorld},
+      {"the creatures and characters", &WriteDemoPopulation},
       {"the shops", &demo_shops::Write},
       {"the trainers and spells", &demo_skills::Write},
       {"the channels and residents", [] { return WriteServerChatData(DemoServerChatData()); }},

@@ -18,6 +18,20 @@ inline int32_t OfSector(int32_t h, int32_t v) {
   return east ? 9 : 7;
 }
 
+// The direction by the signs of a vector of h to the east and v to the
+// south alone; 2 (down) for no vector.
+inline int32_t OfSigns(int32_t h, int32_t v) {
+  static constexpr int32_t kBySigns[3][3] = {{7, 8, 9}, {4, 2, 6}, {1, 2, 3}};
+  const int32_t column = h < 0 ? 0 : h > 0 ? 2 : 1;
+  const int32_t row = v < 0 ? 0 : v > 0 ? 2 : 1;
+  return kBySigns[row][column];
+}
+
+// A real direction: 1 to 9 but the keypad's centre.
+inline bool IsValid(int32_t direction) {
+  return direction >= 1 && direction <= 9 && direction != 5;
+}
+
 inline int32_t Opposite(int32_t direction) {
   return 10 - direction;
 }

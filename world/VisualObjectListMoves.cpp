@@ -21,10 +21,6 @@ constexpr uint8_t kWalking = 2;
 constexpr uint8_t kActing = 3;
 constexpr int32_t kOverlapMode = 30;
 
-bool IsValidFacing(uint8_t facing) {
-  return facing >= 1 && facing <= 9 && facing != 5;
-}
-
 int32_t SpeedFactor(int32_t remaining) {
   if (remaining > 3) return 4;
   return remaining >= 2 ? 2 : 1;
@@ -172,7 +168,7 @@ void VisualObjectList::StepMoveQueue(MoveStep* step) {
       case MoveStep::kTurn:
         obj->animState = kStanding;
         // The speech packet's byte reaches here: only a real direction turns.
-        if (IsValidFacing(step->facing)) obj->facing = step->facing;
+        if (Facing::IsValid(step->facing)) obj->facing = step->facing;
         break;
       case MoveStep::kAction:
         obj->facing = step->facing;

@@ -1,5 +1,6 @@
 #include "core/ClientConfig.h"
 #include "core/LanguageText.h"
+#include "world/Facing.h"
 #include "world/HitGrid.h"
 #include "world/ObjectCatalogue.h"
 #include "world/Player.h"
@@ -14,14 +15,6 @@ constexpr uint16_t kDefaultItemSprite = 274;
 
 bool InTransientBand(uint16_t type) {
   return (type >= 15000 && type <= 20000) || (type >= 25000 && type <= 30000);
-}
-
-// The keypad direction from (x, y) towards (tx, ty); 2 for the same tile.
-int32_t DirectionTowards(int32_t x, int32_t y, int32_t tx, int32_t ty) {
-  static constexpr int32_t kByOffset[3][3] = {{7, 8, 9}, {4, 2, 6}, {1, 2, 3}};
-  const int32_t column = tx < x ? 0 : tx > x ? 2 : 1;
-  const int32_t row = ty < y ? 0 : ty > y ? 2 : 1;
-  return kByOffset[row][column];
 }
 
 // The creature and character types the player's own object can take.
@@ -93,7 +86,7 @@ int32_t VisualObjectList::FaceObject(int32_t id, int32_t otherId, bool store) {
   int32_t tx = 0, ty = 0;
   if (otherId != ThePlayer.id) GetObjectTile(otherId, tx, ty);
   VisualObject* obj = FindObject(id);
-  const int32_t direction = obj ? DirectionTowards(obj->viewX, obj->viewY, tx, ty) : 2;
+  const int32_t direction = obj ? Facing::OfSigns(tx - obj->viewX, ty - obj->viewY) : 2;
   if (obj && store) obj->facing = static_cast<uint8_t>(direction);
   return direction;
 }

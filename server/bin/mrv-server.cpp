@@ -3,8 +3,9 @@
 // the stand-in game server. Runs until interrupted (SIGINT or SIGTERM) and
 // logs what it receives. With --world it plays the game of the game folder's
 // "Server" files on its three world maps: the characters of the accounts,
-// kept in "characters" beside the accounts file, enter the world there. The
-// seed (1 by default) draws the creatures' wandering.
+// kept in "characters" beside the accounts file, enter the world there, with
+// its creatures, the characters it plays and its spells. The seed (1 by
+// default) draws the creatures' wandering and the rolls of the fights.
 // mrv-server --accounts FILE [--world FOLDER] --add-account NAME: adds the
 // account (or gives it a new password) with the password read from standard
 // input, and ends; with --world an account without a character gets one
@@ -35,6 +36,7 @@
 #include "server/GameServer.h"
 #include "server/GameWorld.h"
 #include "server/LoginService.h"
+#include "server/PopulationFiles.h"
 #include "server/ServerWorldFiles.h"
 #include "server/WorldTerrain.h"
 
@@ -194,14 +196,16 @@ int main(int argc, char** argv) {
   if (accountsFile.empty())
     std::fprintf(stderr, "mrv-server: no --accounts FILE, so every login is refused\n");
 
-  // The walking's files and maps, read only to serve.
+  // The walking's files and maps, and what lives there, read only to serve.
   std::optional<server_world::Ground> ground;
   std::optional<server_world::Terrain> terrain;
+  std::optional<server_world::Population> population;
   if (world) {
     std::string error;
     ground = server_world::ReadGround(&error);
     if (ground) terrain = server_world::ReadTerrain(*ground, &error);
-    if (!terrain) {
+    if (terrain) population = server_world::ReadPopulation(*world, &error);
+    if (!population) {
       std::fprintf(stderr, "mrv-server: %s in %s\n", error.c_str(), worldFolder->c_str());
       return 1;
     }
@@ -240,7 +244,7 @@ int main(int argc, char** argv) {
                                     .count();
     game = std::make_unique<GameWorld>(server, characters, std::move(*world),
                                        WorldClock::FromWallClock(wallSeconds), std::move(*ground),
-                                       std::move(*terrain), seed);
+                                       std::move(*terrain), seed, std::move(*population));
     game->Install();
   }
   if (!server.Start()) {

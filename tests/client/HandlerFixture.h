@@ -128,6 +128,14 @@ class HandlerFixture : public ::testing::Test {
     std::lock_guard<std::mutex> lock(mutex_);
     return sentBytes_;
   }
+  // The n-th packet the client sent, read as the record.
+  template <class Record>
+  Record SentAs(size_t n) {
+    const std::vector<uint8_t> bytes = SentPackets().at(n);
+    MVNPacket packet;
+    EXPECT_TRUE(packet.SetBuffer(bytes.data(), static_cast<int32_t>(bytes.size())));
+    return ReadPacket<Record>(packet);
+  }
   void ForgetSent() {
     std::lock_guard<std::mutex> lock(mutex_);
     sent_.clear();

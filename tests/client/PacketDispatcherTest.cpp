@@ -109,9 +109,9 @@ TEST_F(Dispatcher, EachTypeCountsInItsSlotOrNowhere) {
     uint16_t type;
     int32_t slot;
   } cases[] = {
-      // 1 and 9 have cases of their own, which count them as well.
+      // 1, 9 and 10001 to 10004 have cases of their own, which count them as well.
       {2, 2},        {3, 3},         {4, 4},          {5, 5},          {6, 6},
-      {7, 7},        {8, 8},         {149, 149},      {10001, 101},    {150, kNone},
+      {7, 7},        {8, 8},         {149, 149},      {10005, 105},    {150, kNone},
       {9999, kNone}, {10050, kNone}, {0x8000, kNone}, {0xFFFF, kNone},
   };
   for (const Case& c : cases) {

@@ -99,13 +99,6 @@ class PositionCasesTest : public HandlerFixture {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   }
-  template <class Record>
-  Record SentAs(size_t n) {
-    const std::vector<uint8_t> bytes = SentPackets().at(n);
-    MVNPacket packet;
-    EXPECT_TRUE(packet.SetBuffer(bytes.data(), static_cast<int32_t>(bytes.size())));
-    return ReadPacket<Record>(packet);
-  }
   static bool ClosePosted() {
     platform::WindowMessage m;
     bool closed = false;
@@ -194,7 +187,7 @@ TEST_F(PositionCasesTest, OwnMovesAreIgnoredDuringATeleportAndOthersQueuedInTheW
   Handle(Moved(42, 1003, 1004));
   const uint16_t type = packet_codec::RemapObjectType(1, false);
   EXPECT_EQ(view->Calls(),
-            Calls{"MoveObject 42 1003 1004 80 " + std::to_string(type) + " 5 3 [TW]"});
+            Calls{"MoveObject 42 1003 1004 0 0 80 " + std::to_string(type) + " 5 3 [TW]"});
 }
 
 TEST_F(PositionCasesTest, ATargetFifteenTilesAwayIsReportedAndForgottenAsIsOneTheServerDrops) {

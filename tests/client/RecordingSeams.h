@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/PacketBoxes.h"
@@ -146,15 +149,26 @@ class RecordingWalkingHooks : public WalkingHooks, public CallLog {
   void ClearPendingActions() override { Add("ClearPendingActions"); }
 };
 
-// A view that records every call but the locks, each with the locks it runs
-// under: " [TW]" inside the tile-map and the world lock, " [T]", " [W]", or
-// nothing. A lock out of order (the tile map inside the world lock, a world
-// lock inside the tile map's with a tag other than 0, an unlock of a lock not
-// held) is kept as a fault. The outer lock's tag of every site is kept.
-// Move moves the player's stored position as the tile map's does and
-// returns the step's keypad code.
+// A view that records every call but the locks and the world list's
+// queries, each with the locks it runs under: " [TW]" inside the tile-map
+// and the world lock, " [T]", " [W]", or nothing. The queries answer from
+// `objects`, which the calls that change an object keep up to date. A lock out of order (the tile
+// map inside the world lock, a world lock inside the tile map's with a tag other than 0, an unlock
+// of a lock not held) is kept as a fault. The outer lock's tag of every site is kept. Move moves
+// the player's stored position as the tile map's does and returns the step's keypad code.
 class RecordingPositionView : public PositionView, public CallLog {
  public:
+  // An object of the world list as the queries see it.
+  struct Known {
+    uint16_t type = 0;
+    int32_t viewX = 0;
+    int32_t viewY = 0;
+    bool plain = true;
+    bool finished = false;
+    int hits = 0;
+  };
+  std::map<int32_t, Known> objects;
+
   void LockTiles(int32_t tag) override {
     if (world_ > 0) faults_.push_back("tile map locked inside the world lock");
     if (tiles_++ == 0 && world_ == 0) tags_.push_back(tag);
@@ -188,10 +202,78 @@ class RecordingPositionView : public PositionView, public CallLog {
     Call("AddObject " + Str(id) + " " + Str(type) + " " + Str(x) + " " + Str(y) + " " + Str(light) +
          " " + Str(kind) + " " + Str(ownerId) + " " + Str(status));
   }
-  void MoveObject(int32_t id, int32_t x, int32_t y, int8_t status, uint16_t type, int8_t light,
-                  uint8_t kind) override {
-    Call("MoveObject " + Str(id) + " " + Str(x) + " " + Str(y) + " " + Str(status) + " " +
-         Str(type) + " " + Str(light) + " " + Str(kind));
+  void MoveObject(int32_t id, int32_t x, int32_t y, int32_t removeWhenDone, int32_t followUpType,
+                  int8_t status, uint16_t type, int8_t light, uint8_t kind) override {
+    Call("MoveObject " + Str(id) + " " + Str(x) + " " + Str(y) + " " + Str(removeWhenDone) + " " +
+         Str(followUpType) + " " + Str(status) + " " + Str(type) + " " + Str(light) + " " +
+         Str(kind));
+  }
+  void RemoveObject(int32_t id) override {
+    Call("RemoveObject " + Str(id));
+    objects.erase(id);
+  }
+  void SetObjectType(int32_t id, uint16_t type) override {
+    Call("SetObjectType " + Str(id) + " " + Str(type));
+    if (objects.count(id)) objects[id].type = type;
+  }
+  void SetPlayerType(uint16_t type) override { Call("SetPlayerType " + Str(type)); }
+  int32_t FindIdByType(uint16_t type) override {
+    for (const auto& [id, o] : objects)
+      if (o.type == type) return id;
+    return 0;
+  }
+  uint16_t GetObjectType(int32_t id) override {
+    return objects.count(id) ? objects[id].type : uint16_t{0};
+  }
+  bool HasObject(int32_t id) override { return objects.count(id) != 0; }
+  bool IsPlainObject(int32_t id) override { return objects.count(id) && objects[id].plain; }
+  bool IsObjectFinished(int32_t id) override { return !objects.count(id) || objects[id].finished; }
+  bool GetObjectTile(int32_t id, int32_t& viewX, int32_t& viewY) override {
+    if (!objects.count(id)) return false;
+    viewX = objects[id].viewX;
+    viewY = objects[id].viewY;
+    return true;
+  }
+  int32_t FaceObject(int32_t id, int32_t otherId, bool store) override {
+    Call("FaceObject " + Str(id) + " " + Str(otherId) + " " + Str(store));
+    return 2;
+  }
+  void SetObjectText(int32_t id, std::string_view text, uint32_t colour, uint8_t facing) override {
+    Call("SetObjectText " + Str(id) + " " + std::string(text) + " " + Str(colour) + " " +
+         Str(facing));
+  }
+  void SetObjectName(int32_t id, std::string_view name) override {
+    Call("SetObjectName " + Str(id) + " " + std::string(name));
+  }
+  void UpdateObjectText(int32_t id) override { Call("UpdateObjectText " + Str(id)); }
+  void SetObjectEquipment(int32_t id, const std::array<uint16_t, 8>& items) override {
+    std::string call = "SetObjectEquipment " + Str(id);
+    for (uint16_t item : items) call += " " + Str(item);
+    Call(call);
+  }
+  void SetObjectLight(int32_t id, uint8_t light, uint8_t status) override {
+    Call("SetObjectLight " + Str(id) + " " + Str(light) + " " + Str(status));
+  }
+  void AddSwingEffect(int32_t id, int8_t status) override {
+    Call("AddSwingEffect " + Str(id) + " " + Str(status));
+  }
+  // Counts as the world list does: true from the third hit on.
+  bool CountHit(int32_t id, bool askOnly) override {
+    Call("CountHit " + Str(id) + " " + Str(askOnly));
+    if (!objects.count(id)) return false;
+    return ++objects[id].hits > 2 && askOnly;
+  }
+  void QueueAction(int32_t attackerId, int32_t targetId, uint8_t unused, bool playFirstSound,
+                   int8_t status) override {
+    Call("QueueAction " + Str(attackerId) + " " + Str(targetId) + " " + Str(unused) + " " +
+         Str(playFirstSound) + " " + Str(status));
+  }
+  void SetOwnText(std::string_view text, uint32_t timeMs) override {
+    Call("SetOwnText " + std::string(text) + " " + Str(timeMs));
+  }
+  void SetOwnFacing(uint8_t facing) override { Call("SetOwnFacing " + Str(facing)); }
+  void StartOwnStrike(bool clearSecondAction) override {
+    Call("StartOwnStrike " + Str(clearSecondAction));
   }
   void ScrollView(int8_t dx, int8_t dy) override { Call("ScrollView " + Str(dx) + " " + Str(dy)); }
   void SpawnFixedObjects() override { Call("SpawnFixedObjects"); }

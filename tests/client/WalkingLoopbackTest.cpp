@@ -45,8 +45,6 @@ constexpr int32_t kDungeonCreatures[] = {GameWorld::kFirstCreatureId + 2,
                                          GameWorld::kFirstCreatureId + 3};
 // The game's start step that follows the install of its drawing thread.
 constexpr int kAfterDrawingThreadStep = 29;
-// The server looks at a step only this long after the last one it answered.
-constexpr auto kStepSpacing = std::chrono::milliseconds(GameWorld::kStepMs + 10);
 constexpr int kWanderWaitMs = 20000;
 constexpr int kDeathWaitMs = 30000;
 
@@ -106,40 +104,8 @@ class WalkingLoopback : public testing_support::WorldLoopbackFixture {
     world.Unlock(0);
     return found;
   }
-  static bool Has(int32_t id) {
-    TheVisualObjectList.Lock(0);
-    const bool has = TheVisualObjectList.HasObject(id);
-    TheVisualObjectList.Unlock(0);
-    return has;
-  }
-  // The last step answered, its scroll started and no request for the
-  // position (the game loop's after a slow answer) left unanswered.
-  static bool Confirmed() {
-    return MayMoveFlag.load() == 1 && PendingStep.active.load() == 0 &&
-           ScrollFramesLeft.load() == 0 && PositionRequestPending.load() == 0;
-  }
-  // One step as the maintenance thread sends it, once the last is confirmed;
-  // false when no answer (at `to`, when given) comes.
-  bool Step(uint16_t direction, std::optional<Place> to = std::nullopt) {
-    if (!Eventually(Confirmed)) return false;
-    std::this_thread::sleep_until(lastAnswer_ + kStepSpacing);
-    LastStepTime = platform::NowMs();
-    MayMoveFlag = 0;
-    SendToServer(client_packets::Step{direction});
-    const bool answered = Eventually([&] { return Confirmed() && (!to || Own() == *to); });
-    lastAnswer_ = std::chrono::steady_clock::now();
-    return answered;
-  }
-  // A teleport's end: the objects of the new place asked for and listed.
-  static bool Arrived(const Place& at) {
-    return Eventually([&] {
-      return Own() == at && TeleportPendingFlag.load() == 0 && WorldReadyFlag.load() == 1;
-    });
-  }
-
   DrawingThread body_{TheTileSet};
   testing_support::ScrollStandIn drawing_{&body_};
-  std::chrono::steady_clock::time_point lastAnswer_;
 };
 
 TEST_F(WalkingLoopback, TheStreetEndsAtItsWallTheStairTeleportsAndTheLavaKillsBackToTheMenu) {

@@ -2,19 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "boxes/ServerSend.h"
 #include "client/DrawingThreadControl.h"
 #include "client/GameState.h"
 #include "client/PacketDispatcher.h"
 #include "core/RegKeyHandler.h"
+#include "core/StatusIcons.h"
+#include "net/ClientPackets.h"
 #include "net/PacketCodec.h"
 #include "net/ServerConnection.h"
+#include "platform/time/Clock.h"
 #include "platform/window/Window.h"
 #include "server/CharacterStore.h"
+#include "server/GameWorld.h"
 #include "server/ServerWorldFiles.h"
 #include "tests/client/ClientFixture.h"
 #include "tests/client/HandlerFixture.h"
@@ -120,6 +128,38 @@ class WorldLoopbackFixture : public ClientFixture {
     ThePlayer.Unlock();
     return value;
   }
+  static bool Has(int32_t id) {
+    TheVisualObjectList.Lock(0);
+    const bool has = TheVisualObjectList.HasObject(id);
+    TheVisualObjectList.Unlock(0);
+    return has;
+  }
+  // The last step answered, its scroll started and no request for the
+  // position (the game loop's after a slow answer) left unanswered.
+  static bool Confirmed() {
+    return MayMoveFlag.load() == 1 && PendingStep.active.load() == 0 &&
+           ScrollFramesLeft.load() == 0 && PositionRequestPending.load() == 0;
+  }
+  // One step as the maintenance thread sends it, once the last is confirmed;
+  // false when no answer (at `to`, when given) comes.
+  bool Step(uint16_t direction, std::optional<server_world::Place> to = std::nullopt) {
+    if (!Eventually(Confirmed)) return false;
+    // The server looks at a step only this long after the last one it answered.
+    std::this_thread::sleep_until(lastAnswer_ + std::chrono::milliseconds(GameWorld::kStepMs + 10));
+    LastStepTime = platform::NowMs();
+    MayMoveFlag = 0;
+    SendToServer(client_packets::Step{direction});
+    const bool answered = Eventually([&] { return Confirmed() && (!to || Own() == *to); });
+    lastAnswer_ = std::chrono::steady_clock::now();
+    return answered;
+  }
+  // A teleport's end: the objects of the new place asked for and listed.
+  static bool Arrived(const server_world::Place& at) {
+    return Eventually([&] {
+      return Own() == at && TeleportPendingFlag.load() == 0 && WorldReadyFlag.load() == 1;
+    });
+  }
+
   // The client's window closed, the client ended (telling the server), and
   // the server ended.
   void EndTheRun(ServerProgram& program) {
@@ -133,6 +173,8 @@ class WorldLoopbackFixture : public ClientFixture {
     ResetPlayerForTest();
     ResetGameStateForTest();
   }
+
+  std::chrono::steady_clock::time_point lastAnswer_;
 };
 
 }  // namespace testing_support

@@ -22,6 +22,7 @@
 #include "server/GameWorld.h"
 #include "server/LoginService.h"
 #include "tests/server/TestClient.h"
+#include "tests/server/WorldFixture.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/TempGameFolder.h"
 #include "tools/DemoServerWorld.h"
@@ -29,112 +30,25 @@
 namespace {
 
 using server_world::Place;
+using testing_support::East;
 using testing_support::Eventually;
-using testing_support::TestClient;
+using testing_support::IdsOf;
+using testing_support::kEast;
+using testing_support::kNorth;
+using testing_support::kSouth;
+using testing_support::kStart;
+using testing_support::kWest;
+using testing_support::WorldPlayer;
 
-constexpr uint16_t kEast = 3, kSouth = 5, kWest = 7, kNorth = 1;
-// The demo's start, where every character of the tests enters.
-constexpr Place kStart{0, 1590, 1606};
 constexpr uint16_t kSheep = 20001;
 
-Place East(const Place& p, int n = 1) {
-  return {p.world, static_cast<uint16_t>(p.x + n), p.y};
-}
-
-// A client of the tests, logged in with its own account.
-struct Player {
-  TestClient client;
-
-  template <class Record>
-  std::vector<Record> All() {
-    std::vector<Record> out;
-    for (MVNPacket& p : client.Of(Record::kType)) out.push_back(ReadPacket<Record>(p));
-    return out;
-  }
-  // The n-th answer of its type, waited for.
-  template <class Record>
-  Record Answer(size_t n) {
-    EXPECT_TRUE(Eventually([&] { return client.Count(Record::kType) > n; }));
-    const std::vector<Record> all = All<Record>();
-    return all.size() > n ? all[n] : Record{};
-  }
-  // Everything sent before has been handled once this request's answer is here.
-  void Settle() {
-    const size_t n = client.Count(26);
-    client.Send(client_packets::CharacterListRequest{});
-    Answer<login_packets::CharacterList>(n);
-  }
-  Place Step(uint16_t direction) {
-    const size_t n = client.Count(9);
-    client.Send(client_packets::Step{direction});
-    const game_packets::OwnPosition at = Answer<game_packets::OwnPosition>(n);
-    return {at.world, at.x, at.y};
-  }
-  game_packets::ObjectsAround AskObjects() {
-    const size_t n = client.Count(46);
-    client.Send(client_packets::Ready{});
-    return Answer<game_packets::ObjectsAround>(n);
-  }
-  game_packets::EnterWorld Enter(const char* name) {
-    const size_t n = client.Count(13);
-    client.Send(client_packets::EnterGame{name});
-    return Answer<game_packets::EnterWorld>(n);
-  }
-};
-
-std::set<uint32_t> IdsOf(const std::vector<ObjectRecord>& objects) {
-  std::set<uint32_t> ids;
-  for (const ObjectRecord& o : objects) ids.insert(o.id);
-  return ids;
-}
-
-class ServerWalkingTest : public testing::Test {
- protected:
-  // Starts the world on the ground and terrain the test made.
-  void Open() {
-    world = std::make_unique<GameWorld>(server, characters, demo, 0, ground, terrain, 7);
-    world->SetTimeSource([this] { return nowMs.load(); });
-    log.Attach(server);
-    InstallLoginService(server, "Hello", accounts);
-    world->Install();
-    ASSERT_TRUE(server.Start());
-  }
-  void TearDown() override { server.Stop(); }
-
-  // A player of a new account, logged in and entered with its character.
-  Player& Join(const std::string& name) {
-    Player& p = players.emplace_back();
-    EXPECT_TRUE(accounts.Add(name, "password of " + name));
-    EXPECT_TRUE(characters.Add(GameWorld::StartCharacter(demo, name, name)));
-    EXPECT_TRUE(p.client.Connect(server.Address().port));
-    p.client.Send(client_packets::Login{name, "password of " + name, 7, 0});
-    // The hash is slow in a sanitized build.
-    EXPECT_TRUE(Eventually([&] { return p.client.Count(14) > 0; }, 30000));
-    EXPECT_EQ(p.Enter(name.c_str()).result, 0);
-    return p;
-  }
-  // Past the 100 ms rule.
-  void Later(uint32_t ms = GameWorld::kStepMs) { nowMs += ms; }
-  CharacterRecord Stored(const std::string& name) { return *characters.Find(name); }
-
-  testing_support::TempGameFolder folder;
-  testing_support::ServerLog log;  // before the server: filled until its threads end
-  const server_world::World demo = tools::DemoServerWorld();
-  server_world::Ground ground;
-  server_world::Terrain terrain;
-  std::atomic<uint32_t> nowMs{5000};
-  AccountStore accounts;
-  CharacterStore characters{folder.HostPath("characters")};
-  GameServer server{{"127.0.0.1", 0}};
-  std::unique_ptr<GameWorld> world;
-  std::list<Player> players;  // gone first
-};
+using ServerWalkingTest = testing_support::WorldFixture;
 
 TEST_F(ServerWalkingTest, AStepMovesOnlyIntoAFreeCellAndAStepWithin100msIsAnsweredUnchanged) {
   terrain.Block(East(kStart));
   ground.spawns = {{kSheep, {0, 1589, 1606}, 0}};  // west of the start, never moving
   Open();
-  Player& hero = Join("Hero");
+  WorldPlayer& hero = Join("Hero");
 
   // Into the wall, then at once into the open south: both unchanged, the
   // second for its haste; 100 ms after the first it moves.
@@ -151,7 +65,7 @@ TEST_F(ServerWalkingTest, AStepMovesOnlyIntoAFreeCellAndAStepWithin100msIsAnswer
   EXPECT_EQ(hero.Step(kWest), kStart);  // the creature holds the cell
 
   // Another character holds its cell too.
-  Player& other = Join("Other");
+  WorldPlayer& other = Join("Other");
   Later();
   EXPECT_EQ(other.Step(kSouth), south);
   Later();
@@ -170,7 +84,7 @@ TEST_F(ServerWalkingTest, AStepMovesOnlyIntoAFreeCellAndAStepWithin100msIsAnswer
 
 TEST_F(ServerWalkingTest, APositionTheClientReportsNeverMovesItAndOneThatDiffersGetsTheTrueOne) {
   Open();
-  Player& hero = Join("Hero");
+  WorldPlayer& hero = Join("Hero");
   hero.client.Send(client_packets::PositionReport{kEast, 1600, 1600});
   const game_packets::OwnPosition corrected = hero.Answer<game_packets::OwnPosition>(0);
   EXPECT_EQ(corrected, (game_packets::OwnPosition{1590, 1606, 0}));
@@ -200,8 +114,8 @@ TEST_F(ServerWalkingTest, TheObjectListsHoldWhatIsWithin16TilesAndFollowTheSteps
   const uint32_t item = GameWorld::kFirstGroundItemId;
   world->PlaceObject(0, {static_cast<uint16_t>(kStart.x - 16), kStart.y, 1, 1, item, 0, 0, 0});
   world->PlaceObject(1, {kStart.x, kStart.y, 1, 1, item + 1, 0, 0, 0});  // another world
-  Player& hero = Join("Hero");
-  Player& other = Join("Other");
+  WorldPlayer& hero = Join("Hero");
+  WorldPlayer& other = Join("Other");
   const uint32_t heroId = Stored("Hero").id, otherId = Stored("Other").id;
 
   // Nothing before the client asks; then all within 16 tiles, itself not.
@@ -245,7 +159,7 @@ TEST_F(ServerWalkingTest, APortalStepTeleportsOnlyAfterTheClientAskedForTheObjec
   ground.portals = {{East(kStart), dungeon}, {back, {0, 1590, 1610}}};
   ground.spawns = {{20011, {1, 1515, 1518}, 0}};
   Open();
-  Player& hero = Join("Hero");
+  WorldPlayer& hero = Join("Hero");
 
   // Its client has not asked for the entry's objects: the teleport waits.
   EXPECT_EQ(hero.Step(kEast), East(kStart));
@@ -272,7 +186,7 @@ TEST_F(ServerWalkingTest, CreaturesWanderATileAtATimeEvery1To3SecondsInsideTheir
   terrain.Block({0, static_cast<uint16_t>(home.x + 1), home.y});
   ground.spawns = {{kSheep, home, 2}};
   Open();
-  Player& hero = Join("Hero");
+  WorldPlayer& hero = Join("Hero");
   hero.AskObjects();
   const auto moves = [&] { return hero.All<game_packets::ObjectMoved>(); };
 
@@ -305,7 +219,7 @@ TEST_F(ServerWalkingTest, CreaturesWanderATileAtATimeEvery1To3SecondsInsideTheir
 TEST_F(ServerWalkingTest, LavaKillsAndFiveSecondsLaterTheCharacterIsBackAtTheStartInTheMenu) {
   for (int n = 1; n <= 3; ++n) terrain.SetDamage(East(kStart, n), 30);
   Open();
-  Player& hero = Join("Hero");
+  WorldPlayer& hero = Join("Hero");
   for (int n = 1; n <= 3; ++n) {
     if (n > 1) Later();
     EXPECT_EQ(hero.Step(kEast), East(kStart, n));
@@ -343,8 +257,8 @@ TEST_F(ServerWalkingTest, LavaKillsAndFiveSecondsLaterTheCharacterIsBackAtTheSta
 
 TEST_F(ServerWalkingTest, ReturnToMenuSavesTheCharacterWhereItStandsForItsNextEntry) {
   Open();
-  Player& hero = Join("Hero");
-  Player& other = Join("Other");
+  WorldPlayer& hero = Join("Hero");
+  WorldPlayer& other = Join("Other");
   other.AskObjects();
   EXPECT_EQ(hero.Step(kEast), East(kStart));
   world->ReturnToMenu(hero.client.Address());

@@ -1,0 +1,63 @@
+#include "server/GroundItems.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include "net/GamePackets.h"
+#include "server/GameServer.h"
+#include "server/GameWorld.h"
+
+GroundItems::GroundItems(GameWorld& world) : world_(world), next_(GameWorld::kFirstGroundItemId) {}
+
+uint32_t GroundItems::NextId() {
+  constexpr uint32_t kIds = GameWorld::kFirstFixedObjectId - GameWorld::kFirstGroundItemId;
+  for (uint32_t tries = 0; tries < kIds; ++tries) {
+    const uint32_t id = next_;
+    next_ = next_ + 1 == GameWorld::kFirstFixedObjectId ? GameWorld::kFirstGroundItemId : next_ + 1;
+    if (!world_.standing_.count(id)) return id;
+  }
+  return 0;  // every id lies on the ground
+}
+
+void GroundItems::Lay(const server_world::Place& at, const CarriedItem& item) {
+  const uint32_t id = NextId();
+  if (id == 0) return;
+  ObjectRecord r;
+  r.x = at.x;
+  r.y = at.y;
+  r.wireType = r.type = item.appearance;
+  r.id = id;
+  world_.standing_[id] = {at.world, r, item.name};
+  for (auto& [address, w] : world_.walkers_) {
+    if (!w.ready || !GameWorld::InRange(at, w.place)) continue;
+    w.inView.insert(id);
+    world_.Send(address, game_packets::ObjectAdded{r});
+  }
+}
+
+void GroundItems::OnDrop(PeerState& peer, const client_packets::DropItem& drop) {
+  const server_world::Walker* w = world_.WalkerOf(peer);
+  if (!w || w->dead) return;
+  std::optional<CarriedItem> dropped;
+  CharacterRecord after;
+  world_.store_.Change(w->name, [&](CharacterRecord& c) {
+    const auto item = std::find_if(c.backpack.begin(), c.backpack.end(),
+                                   [&](const CarriedItem& i) { return i.id == drop.id; });
+    if (item == c.backpack.end()) return;
+    dropped = *item;
+    c.backpack.erase(item);
+    after = c;
+  });
+  if (!dropped) {
+    world_.RefuseOnce(peer, drop.kType, "drops an item it does not carry");
+    return;
+  }
+  server_world::Place at{w->place.world, drop.x, drop.y};
+  if (!server_world::IsPlace(at) || !GameWorld::Within(w->place, at, kDropReach) ||
+      world_.terrain_.Blocked(at))
+    at = w->place;
+  Lay(at, *dropped);
+  world_.server_.Log(w->name + " drops " + dropped->name);
+  world_.SendBackpack(peer, after, 0);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "net/ClientPackets.h"
+#include "server/CharacterStore.h"
+#include "server/PeerState.h"
+#include "server/ServerWorldFiles.h"
+
+class GameWorld;
+
+// The items that lie on the ground, played under the world's lock: each a
+// standing object of its own id (GameWorld::kFirstGroundItemId on), its
+// type the item's appearance, its name the item's, shown to the clients in
+// range as it comes (10004). A character drops a carried item (12) on a
+// free tile within kDropReach of it, or else on its own; its backpack
+// follows (18).
+class GroundItems {
+ public:
+  static constexpr int kDropReach = 2;
+
+  explicit GroundItems(GameWorld& world);
+  GroundItems(const GroundItems&) = delete;
+  GroundItems& operator=(const GroundItems&) = delete;
+
+  void OnDrop(PeerState& peer, const client_packets::DropItem& drop);
+  void Lay(const server_world::Place& at, const CarriedItem& item);
+
+ private:
+  // A ground item id no object has.
+  uint32_t NextId();
+
+  GameWorld& world_;
+  uint32_t next_;
+};
