@@ -3,7 +3,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "client/BoxCases.h"
+#include "client/ChatCases.h"
 #include "client/EnterWorldCase.h"
+#include "client/GroupCases.h"
 #include "client/ItemCases.h"
 #include "client/PacketTypeStats.h"
 #include "client/PlayerStatCases.h"
@@ -11,6 +14,7 @@
 #include "core/ThreadControl.h"
 #include "core/TraceLog.h"
 #include "net/ClientPackets.h"
+#include "net/BoxListPackets.h"
 #include "net/GamePackets.h"
 #include "net/MVNPacket.h"
 #include "net/MVNPacketException.h"
@@ -80,6 +84,25 @@ const PacketCaseTable& GamePacketCases() {
       {game_packets::Money::kType, &HandleMoney},
       {game_packets::ItemName::kType, &HandleItemName},
       {game_packets::Mana::kType, &HandleMana},
+      {game_packets::Shout::kType, &HandleShout},
+      {game_packets::Page::kType, &HandlePage},
+      {game_packets::ChannelMessage::kType, &HandleChannelMessage},
+      {game_packets::ChannelUsers::kType, &HandleChannelUsers},
+      {game_packets::ChannelList::kType, &HandleChannelList},
+      {game_packets::TimedMessage::kType, &HandleNotice},
+      {game_packets::FunctionKeyAnswer::kType, &HandleFunctionKeyAnswer},
+      {game_packets::GroupMembers::kType, &HandleGroupMembers},
+      {game_packets::GroupInvitation::kType, &HandleGroupInvitation},
+      {game_packets::LeftGroup::kType, &HandleLeftGroup},
+      {game_packets::GroupDisbanded::kType, &HandleGroupDisbanded},
+      {game_packets::MemberHitPoints::kType, &HandleMemberHitPoints},
+      {game_packets::AutoShare::kType, &HandleAutoShare},
+      {game_packets::TrainerSkills::kType, &HandleTrainerSkills},
+      {game_packets::SkillsToLearn::kType, &HandleSkillsToLearn},
+      {game_packets::MerchantOffer::kType, &HandleMerchantOffer},
+      {game_packets::PurchaseOffer::kType, &HandlePurchaseOffer},
+      {game_packets::PlayerList::kType, &HandlePlayerList},
+      {game_packets::SpellList::kType, &HandleSpellList},
   };
   return cases;
 }
