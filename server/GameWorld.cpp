@@ -50,7 +50,8 @@ std::string TimeText(const GameTime& t) {
 
 GameWorld::GameWorld(GameServer& server, CharacterStore& store, server_world::World world,
                      uint64_t startGameSeconds, server_world::Ground ground,
-                     server_world::Terrain terrain, uint32_t seed)
+                     server_world::Terrain terrain, uint32_t seed,
+                     server_world::Society society)
     : server_(server),
       store_(store),
       world_(std::move(world)),
@@ -58,10 +59,13 @@ GameWorld::GameWorld(GameServer& server, CharacterStore& store, server_world::Wo
       terrain_(std::move(terrain)),
       clock_(startGameSeconds, platform::NowMs()),
       random_(seed),
-      now_([] { return platform::NowMs(); }) {
+      now_([] { return platform::NowMs(); }),
+      community_(server, *this, std::move(society)) {
   uint32_t id = kFirstCreatureId;
   for (const server_world::Spawn& spawn : ground_.spawns)
     creatures_.push_back({id++, spawn, spawn.home, std::nullopt});
+  for (const Figure& figure : community_.Figures())
+    standing_[figure.id] = {figure.place.world, figure.Record()};
 }
 
 void GameWorld::SetTimeSource(std::function<uint32_t()> nowMs) {
@@ -141,6 +145,25 @@ void GameWorld::Install() {
                        const auto drop = ReadPacket<client_packets::DropItems>(packet);
                        RemoveItems(peer, drop.itemIds, "drops");
                      });
+  const auto locked = [this](uint16_t type,
+                             std::function<void(PeerState&, MVNPacket&)> handler) {
+    server_.SetHandler(type, [this, handler](GameServer&, PeerState& peer, MVNPacket& packet) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      handler(peer, packet);
+    });
+  };
+  community_.Install(locked);
+  // Talk (30), speech (27) and acts (11) are for more parts of the world:
+  // each reaction in turn.
+  locked(client_packets::Talk::kType, [this](PeerState& peer, MVNPacket& packet) {
+    (void)community_.OnTalk(peer, ReadPacket<client_packets::Talk>(packet));
+  });
+  locked(client_packets::Say::kType, [this](PeerState& peer, MVNPacket& packet) {
+    (void)community_.OnSay(peer, ReadPacket<client_packets::Say>(packet));
+  });
+  locked(client_packets::Act::kType, [this](PeerState& peer, MVNPacket& packet) {
+    (void)community_.OnAct(peer, ReadPacket<client_packets::Act>(packet));
+  });
   server_.SetHandler(client_packets::DestroyItems::kType,
                      [this](GameServer&, PeerState& peer, MVNPacket& packet) {
                        const auto destroy = ReadPacket<client_packets::DestroyItems>(packet);
@@ -390,6 +413,7 @@ void GameWorld::OnEnter(PeerState& peer, MVNPacket& packet) {
   w.figure = c.figure;
   w.place = {c.world, c.x, c.y};
   Moved(w.place, RecordOf(w));
+  community_.Entered({w.peer, w.name, w.id, w.place});
 }
 
 void GameWorld::OnReady(PeerState& peer, MVNPacket& packet) {
@@ -444,10 +468,12 @@ void GameWorld::OnStatistics(PeerState& peer, MVNPacket& packet) {
 void GameWorld::OnSkills(PeerState& peer, MVNPacket& packet) {
   (void)ReadPacket<client_packets::SkillListRequest>(packet);  // a type alone
   std::lock_guard<std::mutex> lock(mutex_);
-  const std::optional<CharacterRecord> c = PlayedRecord(peer);
-  if (!c) return;
+  if (const std::optional<CharacterRecord> c = PlayedRecord(peer)) SendSkills(peer, *c);
+}
+
+void GameWorld::SendSkills(const PeerState& peer, const CharacterRecord& c) {
   game_packets::SkillList list;
-  for (const SkillValue& skill : c->skills)
+  for (const SkillValue& skill : c.skills)
     if (const server_world::SkillKind* kind = world_.FindSkill(skill.id))
       list.skills.push_back({skill.id, kind->useKind, skill.value, kind->name});
   Send(peer.address, list);
@@ -627,6 +653,7 @@ void GameWorld::Tick() {
     c.place = to;
     Moved(c.place, RecordOf(c));
   }
+  community_.Tick(now);
   std::vector<platform::SocketAddress> over;
   for (const auto& [address, w] : walkers_)
     if (w.dead && platform::HasElapsed(now, w.diedMs, kDeadMs - 1)) over.push_back(address);
@@ -683,8 +710,10 @@ void GameWorld::RemoveWalker(const platform::SocketAddress& peer) {
   const auto it = walkers_.find(peer);
   if (it == walkers_.end()) return;
   const uint32_t id = it->second.id;
+  const WorldPlayer gone{it->second.peer, it->second.name, id, it->second.place};
   walkers_.erase(it);
   Vanished(id);
+  community_.Gone(gone);
 }
 
 bool GameWorld::Held(const server_world::Place& place) const {
@@ -774,16 +803,18 @@ void GameWorld::RefreshView(Walker& w) {
 void GameWorld::StepTo(Walker& w, const server_world::Place& to) {
   w.place = to;
   const uint16_t damage = terrain_.Damage(to);
-  uint32_t hitPoints = 0;
+  uint32_t hitPoints = 0, maxHitPoints = 0;
   StoreWalker(w, [&](CharacterRecord& c) {
     c.hitPoints = c.hitPoints > damage ? c.hitPoints - damage : 0;
     hitPoints = c.hitPoints;
+    maxHitPoints = c.maxHitPoints;
   });
   SendPosition(w);
   Moved(w.place, RecordOf(w));
   RefreshView(w);
   if (damage > 0) {
     Send(w.peer, game_packets::HitPoints{hitPoints});
+    community_.HitPointsChanged(w.id, hitPoints, maxHitPoints);
     if (hitPoints == 0) {
       w.dead = true;
       w.diedMs = now_();
@@ -816,4 +847,16 @@ void GameWorld::StoreWalker(const Walker& w, const std::function<void(CharacterR
     c.y = w.place.y;
     if (more) more(c);
   });
+}
+
+std::optional<WorldPlayer> GameWorld::PlayerOf(const PeerState& peer) {
+  const Walker* w = WalkerOf(peer);
+  if (!w) return std::nullopt;
+  return WorldPlayer{w->peer, w->name, w->id, w->place};
+}
+
+std::vector<WorldPlayer> GameWorld::Players() {
+  std::vector<WorldPlayer> players;
+  for (const auto& [address, w] : walkers_) players.push_back({w.peer, w.name, w.id, w.place});
+  return players;
 }

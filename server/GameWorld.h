@@ -16,8 +16,11 @@
 #include "platform/threads/Event.h"
 #include "platform/threads/Thread.h"
 #include "server/CharacterStore.h"
+#include "server/Community.h"
+#include "server/ServerSocietyFiles.h"
 #include "server/ServerWorldFiles.h"
 #include "server/WorldClock.h"
+#include "server/WorldPlayers.h"
 #include "server/WorldTerrain.h"
 
 class GameServer;
@@ -60,7 +63,11 @@ struct PeerState;
 // damage (33 with the hit points left); at none the character dies (47) and
 // kDeadMs later stands at the start with full hit points, returned to the
 // menu.
-class GameWorld {
+//
+// Its people (Community: the chat, the groups, the merchants, trainers and
+// residents of the society's data) answer their own packets under the same
+// lock; the figures stand in the world from the start.
+class GameWorld : private WorldPlayers {
  public:
   static constexpr uint32_t kSilenceSaveMs = 120000;
   static constexpr uint32_t kSaveRoundMs = 1000;
@@ -83,8 +90,9 @@ class GameWorld {
   // Without a ground and terrain nothing blocks, hurts, leads away or wanders.
   GameWorld(GameServer& server, CharacterStore& store, server_world::World world,
             uint64_t startGameSeconds, server_world::Ground ground = {},
-            server_world::Terrain terrain = {}, uint32_t seed = 1);
-  ~GameWorld();
+            server_world::Terrain terrain = {}, uint32_t seed = 1,
+            server_world::Society society = {});
+  ~GameWorld() override;
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;
 
@@ -136,9 +144,20 @@ class GameWorld {
   void Send(const platform::SocketAddress& to, const Record& record);
   void SendBackpack(const PeerState& peer, const CharacterRecord& c, uint8_t open);
   void SendEquipment(const PeerState& peer, const CharacterRecord& c);
-  void SendStatistics(const PeerState& peer, const CharacterRecord& c);
+  void SendStatistics(const PeerState& peer, const CharacterRecord& c) override;
   // Saves, reporting a failure to the log.
   void SaveStore();
+
+  // What the community asks of the world.
+  std::optional<WorldPlayer> PlayerOf(const PeerState& peer) override;
+  std::vector<WorldPlayer> Players() override;
+  CharacterStore& Characters() override { return store_; }
+  const server_world::World& Kinds() const override { return world_; }
+  uint32_t GameMs() override { return now_(); }
+  void SendBackpack(const PeerState& peer, const CharacterRecord& c) override {
+    SendBackpack(peer, c, 0);
+  }
+  void SendSkills(const PeerState& peer, const CharacterRecord& c) override;
 
   void OnCharacterList(PeerState& peer, MVNPacket& packet);
   void OnEnter(PeerState& peer, MVNPacket& packet);
@@ -228,4 +247,5 @@ class GameWorld {
   platform::Event stop_{platform::Event::Reset::Manual};
   platform::Thread saver_;
   platform::Thread ticker_;
+  Community community_;
 };

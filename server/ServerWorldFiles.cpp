@@ -25,21 +25,7 @@ std::string Join(const std::vector<std::string>& fields) {
   return tabbed_text::Join(fields, kLineEnd);
 }
 
-class Errors {
- public:
-  explicit Errors(std::string* error) : error_(error) {}
-  bool At(const char* file, int line, const std::string& why) {
-    if (error_) *error_ = std::string(file) + " line " + std::to_string(line) + ": " + why;
-    return false;
-  }
-  bool In(const char* file, const std::string& why) {
-    if (error_) *error_ = std::string(file) + ": " + why;
-    return false;
-  }
-
- private:
-  std::string* error_;
-};
+using Errors = tabbed_text::FileErrors;
 
 bool ParseItems(const std::string& text, std::vector<ItemKind>& items, Errors& errors) {
   std::set<std::string> names;

@@ -52,6 +52,24 @@ inline std::string Join(const std::vector<std::string>& fields, const char* end 
   return line + end;
 }
 
+// A read's failure, told as the file, its line and the reason ("Server\\Items.txt
+// line 3: not an item record") where the caller asks for it; both return false.
+class FileErrors {
+ public:
+  explicit FileErrors(std::string* error) : error_(error) {}
+  bool At(const char* file, int line, const std::string& why) {
+    if (error_) *error_ = std::string(file) + " line " + std::to_string(line) + ": " + why;
+    return false;
+  }
+  bool In(const char* file, const std::string& why) {
+    if (error_) *error_ = std::string(file) + ": " + why;
+    return false;
+  }
+
+ private:
+  std::string* error_;
+};
+
 // The lines that hold records, numbered from 1: a line ends in "\n" or
 // "\r\n"; an empty line and one starting with "#" hold none.
 struct Line {

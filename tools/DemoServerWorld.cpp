@@ -30,7 +30,9 @@ server_world::World DemoServerWorld() {
       {252, "Blue Potion", kNotWorn, {}, 30, kGivesMana, 15},
       {146, "Apple", kNotWorn, {}, 5, kHeals, 5},
   };
-  world.skills = {{1, 0, "Swimming"}, {2, 1, "First Aid"}, {3, 2, "Tracking"}, {4, 3, "Taming"}};
+  // The last two a new character learns from the demo trainer.
+  world.skills = {{1, 0, "Swimming"}, {2, 1, "First Aid"}, {3, 2, "Tracking"},
+                  {4, 3, "Taming"},   {5, 0, "Herbalism"}, {6, 2, "Lockpicking"}};
   server_world::Start& s = world.start;
   s.world = 0;
   s.x = static_cast<uint16_t>(kDemoStarts[0].x);

@@ -3,7 +3,8 @@
 // the stand-in game server. Runs until interrupted (SIGINT or SIGTERM) and
 // logs what it receives. With --world it plays the game of the game folder's
 // "Server" files on its three world maps: the characters of the accounts,
-// kept in "characters" beside the accounts file, enter the world there. The
+// kept in "characters" beside the accounts file, enter the world there,
+// with its merchants, trainers, residents, spells and chat channels. The
 // seed (1 by default) draws the creatures' wandering.
 // mrv-server --accounts FILE [--world FOLDER] --add-account NAME: adds the
 // account (or gives it a new password) with the password read from standard
@@ -35,6 +36,7 @@
 #include "server/GameServer.h"
 #include "server/GameWorld.h"
 #include "server/LoginService.h"
+#include "server/ServerSocietyFiles.h"
 #include "server/ServerWorldFiles.h"
 #include "server/WorldTerrain.h"
 
@@ -197,11 +199,13 @@ int main(int argc, char** argv) {
   // The walking's files and maps, read only to serve.
   std::optional<server_world::Ground> ground;
   std::optional<server_world::Terrain> terrain;
+  std::optional<server_world::Society> society;
   if (world) {
     std::string error;
     ground = server_world::ReadGround(&error);
     if (ground) terrain = server_world::ReadTerrain(*ground, &error);
-    if (!terrain) {
+    if (terrain) society = server_world::ReadSociety(*world, &error);
+    if (!society) {
       std::fprintf(stderr, "mrv-server: %s in %s\n", error.c_str(), worldFolder->c_str());
       return 1;
     }
@@ -240,7 +244,7 @@ int main(int argc, char** argv) {
                                     .count();
     game = std::make_unique<GameWorld>(server, characters, std::move(*world),
                                        WorldClock::FromWallClock(wallSeconds), std::move(*ground),
-                                       std::move(*terrain), seed);
+                                       std::move(*terrain), seed, std::move(*society));
     game->Install();
   }
   if (!server.Start()) {
