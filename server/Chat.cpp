@@ -15,11 +15,6 @@ namespace {
 
 using platform::EqualsIgnoringAsciiCase;
 
-template <class Record>
-MVNPacket Packet(const Record& record) {
-  return BuildPacket(record);
-}
-
 }  // namespace
 
 Chat::Chat(GameServer& server, WorldPlayers& world,
@@ -84,13 +79,15 @@ const server_world::Resident* Chat::ResidentNamed(std::string_view name) const {
   return nullptr;
 }
 
-void Chat::Send(const platform::SocketAddress& to, MVNPacket& packet) {
+template <class Record>
+void Chat::Send(const platform::SocketAddress& to, const Record& record) {
+  // A packet of its own each: sending seals it.
+  MVNPacket packet = BuildPacket(record);
   server_.SendTo(to, packet);
 }
 
 void Chat::Notice(const platform::SocketAddress& to, const std::string& text) {
-  MVNPacket packet = Packet(game_packets::TimedMessage{kNoticeTenths, 0, text});
-  Send(to, packet);
+  Send(to, game_packets::TimedMessage{kNoticeTenths, 0, text});
 }
 
 void Chat::Entered(const WorldPlayer& player) {
@@ -113,9 +110,9 @@ void Chat::OnShout(PeerState& peer, const client_packets::Shout& shout) {
     server_.Log(from->name + " shouts under another name: dropped");
     return;
   }
-  MVNPacket packet = Packet(game_packets::Shout{from->name, shout.color, Clean(shout.text)});
+  const game_packets::Shout heard{from->name, shout.color, Clean(shout.text)};
   for (const WorldPlayer& p : world_.Players())
-    if (p.place.world == from->place.world) Send(p.peer, packet);
+    if (p.place.world == from->place.world) Send(p.peer, heard);
 }
 
 void Chat::OnPagesAllowed(PeerState& peer, const client_packets::PagesAllowed& allowed) {
@@ -128,24 +125,22 @@ void Chat::OnPage(PeerState& peer, const client_packets::Page& page) {
   const std::string to = Clean(page.first), text = Clean(page.second);
   if (const server_world::Resident* resident = ResidentNamed(to)) {
     if (!pagesAllowed_[from->peer]) return;
-    MVNPacket echo = Packet(game_packets::Page{resident->name, Clean(resident->pageEcho + text)});
-    Send(from->peer, echo);
+    Send(from->peer, game_packets::Page{resident->name, Clean(resident->pageEcho + text)});
     return;
   }
   for (const WorldPlayer& p : world_.Players()) {
     if (!EqualsIgnoringAsciiCase(p.name, to)) continue;
     if (!pagesAllowed_[p.peer]) return Notice(from->peer, p.name + " takes no pages.");
-    MVNPacket packet = Packet(game_packets::Page{from->name, text});
-    Send(p.peer, packet);
+    Send(p.peer, game_packets::Page{from->name, text});
     return;
   }
   Notice(from->peer, "Nobody named " + to + " is in the world.");
 }
 
 void Chat::SendLine(Room& room, const std::string& sender, const std::string& text) {
-  MVNPacket packet = Packet(game_packets::ChannelMessage{room.name, sender, text});
+  const game_packets::ChannelMessage line{room.name, sender, text};
   for (const Member& m : room.members)
-    if (!m.resident && m.listening) Send(m.peer, packet);
+    if (!m.resident && m.listening) Send(m.peer, line);
 }
 
 void Chat::SendList(const WorldPlayer& to) {
@@ -154,8 +149,7 @@ void Chat::SendList(const WorldPlayer& to) {
     const Member* m = room.Find(to.id);
     list.channels.push_back({room.name, m && m->listening ? uint8_t{1} : uint8_t{0}});
   }
-  MVNPacket packet = Packet(list);
-  Send(to.peer, packet);
+  Send(to.peer, list);
 }
 
 void Chat::DropEmptyRoom(std::string_view name) {
@@ -206,8 +200,7 @@ void Chat::OnUsers(PeerState& peer, const client_packets::ChannelUsersRequest& r
   users.channel = room->name;
   for (const Member& m : room->members)
     users.users.push_back({m.name, m.listening ? uint8_t{1} : uint8_t{0}});
-  MVNPacket packet = Packet(users);
-  Send(player->peer, packet);
+  Send(player->peer, users);
 }
 
 void Chat::OnLeave(PeerState& peer, const client_packets::LeaveChannel& leave) {

@@ -87,7 +87,8 @@ class Chat {
   Room* FindRoom(std::string_view name);
   // The member's room, or null with nothing sent when it is not one.
   Room* RoomOf(const WorldPlayer& player, std::string_view name);
-  void Send(const platform::SocketAddress& to, MVNPacket& packet);
+  template <class Record>
+  void Send(const platform::SocketAddress& to, const Record& record);
   void SendLine(Room& room, const std::string& sender, const std::string& text);
   void SendList(const WorldPlayer& to);
   void DropEmptyRoom(std::string_view name);

@@ -63,9 +63,12 @@ Groups::Member Groups::MemberOf(const Figure& resident) {
 
 template <class Record>
 void Groups::SendMembers(const Group& group, const Record& record) {
-  MVNPacket packet = BuildPacket(record);
-  for (const Member& m : group.members)
-    if (m.peer) server_.SendTo(*m.peer, packet);
+  for (const Member& m : group.members) {
+    if (!m.peer) continue;
+    // A packet of its own each: sending seals it.
+    MVNPacket packet = BuildPacket(record);
+    server_.SendTo(*m.peer, packet);
+  }
 }
 
 void Groups::SendGroup(const Group& group) {
@@ -138,6 +141,7 @@ void Groups::OnInvite(PeerState& peer, const client_packets::GroupInvite& invite
 
 void Groups::InviteBy(const Figure& resident, const WorldPlayer& player) {
   if (GroupOf(player.id)) return;
+  if (const Group* own = GroupOf(resident.id); own && own->leader != resident.id) return;
   invitations_[player.id] = resident.id;
   MVNPacket packet = BuildPacket(game_packets::GroupInvitation{resident.id, resident.name});
   server_.SendTo(player.peer, packet);

@@ -37,7 +37,8 @@ class Groups {
   void OnExpel(PeerState& peer, const client_packets::ExpelMember& expel);
   void OnAutoShare(PeerState& peer, const client_packets::GroupAutoShare& autoShare);
 
-  // A resident invites the player (78 with the resident).
+  // A resident invites the player (78 with the resident), unless it is in a
+  // group another leads.
   void InviteBy(const Figure& resident, const WorldPlayer& player);
   void HitPointsChanged(uint32_t id, uint32_t hitPoints, uint32_t maxHitPoints);
   // The player left the world: out of its group, its invitations gone.
