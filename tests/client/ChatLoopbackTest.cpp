@@ -186,6 +186,8 @@ TEST_F(ChatLoopback, AnnAndBobShoutPageIgnoreTalkInAChannelGroupAndBobTradesAndA
   const std::vector<game_packets::Shout> shouts = AnnGot<game_packets::Shout>();
   ASSERT_FALSE(shouts.empty());
   EXPECT_EQ(shouts.back(), (game_packets::Shout{kBob, kChatColour, "hi all"}));
+  // The shout came back to Bob too.
+  ASSERT_TRUE(Eventually([&] { return WasShown("Bob shouts: hi all", 0x32FF32); }, kWaitMs));
 
   // With Ann on Bob's ignore list her shout and page show nothing.
   TheClientConfig.IgnoreList.Add("ann");
