@@ -50,8 +50,8 @@ void LogShoutError(const std::string& name, const std::string& text) {
   LogFile log;
   log.SetFileName("Error.Log");
   log.SetMask(kLogAll);
-  for (const std::string& line : {std::string("Shout Error:"), TheLanguageText.GetText(kShoutText),
-                                  name, text})
+  for (const std::string& line :
+       {std::string("Shout Error:"), TheLanguageText.GetText(kShoutText), name, text})
     log.AddText(2, line + "\r\n");
 }
 
@@ -105,8 +105,7 @@ CaseEnd HandlePage(MVNPacket& packet) {
 
 CaseEnd HandleChannelMessage(MVNPacket& packet) {
   const auto m = ReadPacket<game_packets::ChannelMessage>(packet);
-  ThePacketBoxes().AddChatMessage(m.sender,
-                                  "[CC " + m.channel + "] " + m.sender + ": " + m.text);
+  ThePacketBoxes().AddChatMessage(m.sender, "[CC " + m.channel + "] " + m.sender + ": " + m.text);
   return CaseEnd::Timed;
 }
 

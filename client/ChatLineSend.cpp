@@ -56,8 +56,8 @@ void SendToTarget(const TargetRecord& target, const std::string& text) {
     TheVisualObjectList.SetObjectTextOffset(target.id, 0);
   }
   talk.targetId = static_cast<uint32_t>(target.id);
-  talk.facing =
-      static_cast<uint8_t>(Facing::OfSector(3 * (target.x - ThePlayer.x), 2 * (target.y - ThePlayer.y)));
+  talk.facing = static_cast<uint8_t>(
+      Facing::OfSector(3 * (target.x - ThePlayer.x), 2 * (target.y - ThePlayer.y)));
   talk.color = TheClientConfig.ChatTextColour.load();
   talk.text = text;
   SendToServer(talk);

@@ -221,6 +221,7 @@ void Chat::OnChannelList(PeerState& peer, const client_packets::ChannelListReque
 void Chat::OnListen(PeerState& peer, const client_packets::ListenToChannel& listen) {
   const std::optional<WorldPlayer> player = world_.PlayerOf(peer);
   if (!player) return;
-  if (Room* room = RoomOf(*player, listen.channel)) room->Find(player->id)->listening = listen.listen != 0;
+  if (Room* room = RoomOf(*player, listen.channel))
+    room->Find(player->id)->listening = listen.listen != 0;
   SendList(*player);
 }

@@ -50,8 +50,7 @@ std::string TimeText(const GameTime& t) {
 
 GameWorld::GameWorld(GameServer& server, CharacterStore& store, server_world::World world,
                      uint64_t startGameSeconds, server_world::Ground ground,
-                     server_world::Terrain terrain, uint32_t seed,
-                     server_world::Society society)
+                     server_world::Terrain terrain, uint32_t seed, server_world::Society society)
     : server_(server),
       store_(store),
       world_(std::move(world)),
@@ -145,8 +144,7 @@ void GameWorld::Install() {
                        const auto drop = ReadPacket<client_packets::DropItems>(packet);
                        RemoveItems(peer, drop.itemIds, "drops");
                      });
-  const auto locked = [this](uint16_t type,
-                             std::function<void(PeerState&, MVNPacket&)> handler) {
+  const auto locked = [this](uint16_t type, std::function<void(PeerState&, MVNPacket&)> handler) {
     server_.SetHandler(type, [this, handler](GameServer&, PeerState& peer, MVNPacket& packet) {
       std::lock_guard<std::mutex> lock(mutex_);
       handler(peer, packet);

@@ -75,8 +75,8 @@ void Groups::SendGroup(const Group& group) {
   game_packets::GroupMembers list;
   list.autoShare = group.autoShare ? 1 : 0;
   for (const Member& m : group.members)
-    list.members.push_back(
-        {m.id, m.number, m.hitPointPercent, m.id == group.leader ? uint8_t{1} : uint8_t{0}, m.name});
+    list.members.push_back({m.id, m.number, m.hitPointPercent,
+                            m.id == group.leader ? uint8_t{1} : uint8_t{0}, m.name});
   SendMembers(group, list);
 }
 

@@ -95,10 +95,11 @@ void Merchants::OnBuy(PeerState& peer, const client_packets::Buy& buy) {
   std::vector<std::pair<const server_world::ItemKind*, uint16_t>> bought;
   for (const client_packets::IdAndAmount& line : buy.entries) {
     const auto& sells = shops_[*shop].sells;
-    const auto item = std::find_if(sells.begin(), sells.end(), [&](const server_world::ShopItem& i) {
-      return i.itemId == line.id;
-    });
-    const server_world::ItemKind* kind = item == sells.end() ? nullptr : world_.Kinds().FindItem(item->name);
+    const auto item =
+        std::find_if(sells.begin(), sells.end(),
+                     [&](const server_world::ShopItem& i) { return i.itemId == line.id; });
+    const server_world::ItemKind* kind =
+        item == sells.end() ? nullptr : world_.Kinds().FindItem(item->name);
     if (!kind || line.amount < 1 || line.amount > kMostOfOne) return;
     cost += uint64_t{item->price} * line.amount;
     bought.emplace_back(kind, line.amount);
@@ -134,8 +135,8 @@ void Merchants::OnSell(PeerState& peer, const client_packets::Sell& sell) {
     const auto item = std::find_if(c.backpack.begin(), c.backpack.end(),
                                    [&](const CarriedItem& i) { return i.id == sell.itemId; });
     if (item == c.backpack.end()) return;
-    c.money = static_cast<uint32_t>(std::min<uint64_t>(
-        uint64_t{c.money} + PriceOf(*shop, *item), std::numeric_limits<uint32_t>::max()));
+    c.money = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{c.money} + PriceOf(*shop, *item),
+                                                       std::numeric_limits<uint32_t>::max()));
     c.backpack.erase(item);
     sold = true;
     after = c;

@@ -23,13 +23,15 @@ const char* WorldName(uint16_t world) {
 
 }  // namespace
 
-PlayerQueries::PlayerQueries(GameServer& server, WorldPlayers& world, server_world::SpellBook spells)
+PlayerQueries::PlayerQueries(GameServer& server, WorldPlayers& world,
+                             server_world::SpellBook spells)
     : server_(server), world_(world), spells_(std::move(spells)) {}
 
 void PlayerQueries::OnPlayerList(PeerState& peer, const client_packets::PlayerListRequest&) {
   if (!world_.PlayerOf(peer)) return;
   game_packets::PlayerList list;
-  for (const WorldPlayer& p : world_.Players()) list.players.push_back({p.name, WorldName(p.place.world)});
+  for (const WorldPlayer& p : world_.Players())
+    list.players.push_back({p.name, WorldName(p.place.world)});
   MVNPacket packet = BuildPacket(list);
   server_.SendTo(peer.address, packet);
 }

@@ -92,8 +92,8 @@ bool ParseShops(const std::string& text, const World& world, std::vector<Shop>& 
       ok = f.size() == 4 && HexId(f[1], shop.merchantId) && Reach(f[2], shop.dx) &&
            Reach(f[3], shop.dy);
       if (ok && !ids.insert(shop.merchantId).second)
-        return errors.At(kShopsFile, line.number, "the figure " + Hex(shop.merchantId) +
-                                                      " is there already");
+        return errors.At(kShopsFile, line.number,
+                         "the figure " + Hex(shop.merchantId) + " is there already");
       if (ok) shops.push_back(std::move(shop));
     } else if (key == "sells") {
       if (shops.empty()) return errors.At(kShopsFile, line.number, "no merchant before it");
@@ -132,8 +132,8 @@ bool ParseTrainers(const std::string& text, const World& world, std::vector<Trai
       ok = f.size() == 5 && HexId(f[1], trainer.trainerId) && Reach(f[2], trainer.dx) &&
            Reach(f[3], trainer.dy) && Number(f[4], trainer.points);
       if (ok && !ids.insert(trainer.trainerId).second)
-        return errors.At(kTrainersFile, line.number, "the figure " + Hex(trainer.trainerId) +
-                                                         " is there already");
+        return errors.At(kTrainersFile, line.number,
+                         "the figure " + Hex(trainer.trainerId) + " is there already");
       if (ok) trainers.push_back(std::move(trainer));
     } else if (key == "trains") {
       if (trainers.empty()) return errors.At(kTrainersFile, line.number, "no trainer before it");
@@ -207,7 +207,8 @@ bool ParseResidents(const std::string& text, const std::vector<Channel>& channel
         !Reach(f[3], r.dy))
       return errors.At(kResidentsFile, line.number, "not a resident record");
     if (!ids.insert(r.id).second)
-      return errors.At(kResidentsFile, line.number, "the figure " + Hex(r.id) + " is there already");
+      return errors.At(kResidentsFile, line.number,
+                       "the figure " + Hex(r.id) + " is there already");
     r.name = std::string(f[1]);
     r.pageEcho = std::string(f[4]);
     for (size_t c = 5; c < f.size(); ++c) {

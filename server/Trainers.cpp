@@ -137,8 +137,9 @@ void Trainers::OnLearn(PeerState& peer, const client_packets::LearnSkill& learn)
   const std::optional<size_t> trainer = Near(learn.trainerId, *player);
   if (!trainer) return;
   const auto& teaches = trainers_[*trainer].teaches;
-  const auto lesson = std::find_if(teaches.begin(), teaches.end(),
-                                   [&](const server_world::Lesson& l) { return l.skillId == learn.skill; });
+  const auto lesson =
+      std::find_if(teaches.begin(), teaches.end(),
+                   [&](const server_world::Lesson& l) { return l.skillId == learn.skill; });
   if (lesson == teaches.end()) return;
   bool learnt = false;
   CharacterRecord after;

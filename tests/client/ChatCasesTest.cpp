@@ -60,9 +60,9 @@ TEST_F(ChatCasesTest, ShoutsShowUnlessTurnedOffOrIgnored) {
   Handle(game_packets::Shout{"Ann", 7, "hello"});
   // A 300-byte name keeps 255, and the text after it is read in its place.
   Handle(game_packets::Shout{std::string(300, 'n'), 7, "hi"});
-  EXPECT_EQ(Messages(), (std::vector<Message>{{"Ann shouts: hello", kShoutColour, 7500},
-                                              {std::string(255, 'n') + " shouts: hi",
-                                               kShoutColour, 7500}}));
+  EXPECT_EQ(Messages(),
+            (std::vector<Message>{{"Ann shouts: hello", kShoutColour, 7500},
+                                  {std::string(255, 'n') + " shouts: hi", kShoutColour, 7500}}));
   EXPECT_TRUE(boxes.Calls().empty());
 }
 
@@ -135,8 +135,8 @@ TEST_F(ChatCasesTest, APageKeepsItsNameTextAndLineTo255Characters) {
   ASSERT_EQ(Messages().size(), 1u);
   const std::string line = Messages()[0].text;
   EXPECT_EQ(line, (std::string(255, 'n') + " pages you: " + std::string(255, 't')).substr(0, 255));
-  EXPECT_EQ(boxes.Calls(), std::vector<std::string>{"AddChatMessage " + std::string(255, 'n') +
-                                                    ": " + line});
+  EXPECT_EQ(boxes.Calls(),
+            std::vector<std::string>{"AddChatMessage " + std::string(255, 'n') + ": " + line});
 }
 
 // The language texts come from a file outside the client: a conversion the
@@ -171,11 +171,11 @@ TEST_F(ChatCasesTest, TheGroupPacketsReachTheGroupBox) {
   Handle(game_packets::AutoShare{1});
   Handle(game_packets::AutoShare{0});
   EXPECT_EQ(boxes.Calls(),
-            (std::vector<std::string>{
-                "UpdateGroupMembers 2 1", "GroupJoinRequest 65539 Aldo",
-                "AddChatMessage : Left group.", "UpdateGroupMembers 0 0",
-                "AddChatMessage : Group got disbanded.", "UpdateGroupMembers 0 0",
-                "UpdateGroupMemberValue 65539 50", "SetGroupAutoShare 1", "SetGroupAutoShare 0"}));
+            (std::vector<std::string>{"UpdateGroupMembers 2 1", "GroupJoinRequest 65539 Aldo",
+                                      "AddChatMessage : Left group.", "UpdateGroupMembers 0 0",
+                                      "AddChatMessage : Group got disbanded.",
+                                      "UpdateGroupMembers 0 0", "UpdateGroupMemberValue 65539 50",
+                                      "SetGroupAutoShare 1", "SetGroupAutoShare 0"}));
 }
 
 TEST_F(ChatCasesTest, NoticesAndFunctionKeyAnswersAreTimedMessages) {
@@ -193,12 +193,14 @@ TEST_F(ChatCasesTest, TheBoxListsGoToTheirBoxes) {
   Handle(game_packets::TrainerSkills{3, {{0, 1, 12, 17, 10, "Swimming"}}});
   Handle(game_packets::SkillsToLearn{3, {{1, 5, 50, "Herbalism"}, {0, 6, 80, "Lockpicking"}}});
   Handle(game_packets::MerchantOffer{100, {{101, 0, 40, 1, "Rope"}}});
-  Handle(game_packets::PurchaseOffer{100, {{0x00100001, 0, 20, "Rope"}, {0x00100002, 0, 12, "Potion"}}});
+  Handle(game_packets::PurchaseOffer{100,
+                                     {{0x00100001, 0, 20, "Rope"}, {0x00100002, 0, 12, "Potion"}}});
   Handle(game_packets::PlayerList{{{"Ann", "Town"}}});
   Handle(game_packets::SpellList{0, 40, 60, {}});
-  EXPECT_EQ(boxes.Calls(), (std::vector<std::string>{"OpenSkillOffer train 1", "OpenSkillOffer learn 2",
-                                                     "OpenTradeOffer buy 1", "OpenTradeOffer sell 2",
-                                                     "ShowPlayerList 1", "OpenSpellList 0 0"}));
+  EXPECT_EQ(boxes.Calls(),
+            (std::vector<std::string>{"OpenSkillOffer train 1", "OpenSkillOffer learn 2",
+                                      "OpenTradeOffer buy 1", "OpenTradeOffer sell 2",
+                                      "ShowPlayerList 1", "OpenSpellList 0 0"}));
 }
 
 GameBox* Open(BoxId id) {

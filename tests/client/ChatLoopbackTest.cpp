@@ -21,10 +21,10 @@
 #include "core/ClientConfig.h"
 #include "core/StatusIcons.h"
 #include "core/TimedMessage.h"
+#include "graphics/text/TextObject.h"
 #include "net/BoxListPackets.h"
 #include "net/ClientPackets.h"
 #include "net/GamePackets.h"
-#include "graphics/text/TextObject.h"
 #include "platform/window/Window.h"
 #include "tests/client/WorldLoopbackFixture.h"
 #include "tests/server/TestClient.h"
@@ -80,10 +80,11 @@ class ChatLoopback : public testing_support::WorldLoopbackFixture {
     if (GameDrawingThread().IsCreated())
       GTEST_SKIP() << "the game's drawing thread ran in this process already";
     WorldLoopbackFixture::SetUp();
-    for (const auto& [name, password] : {std::pair{kBob, kBobPassword}, std::pair{kAnn, kAnnPassword}})
-      ASSERT_EQ(ServerProgram::Run({"--accounts", Accounts(), "--world", game_.Path(),
-                                    "--add-account", name},
-                                   std::string(password) + "\n"),
+    for (const auto& [name, password] :
+         {std::pair{kBob, kBobPassword}, std::pair{kAnn, kAnnPassword}})
+      ASSERT_EQ(ServerProgram::Run(
+                    {"--accounts", Accounts(), "--world", game_.Path(), "--add-account", name},
+                    std::string(password) + "\n"),
                 0);
     SetTimedMessageSink([this](const std::string& text, uint32_t colour, uint32_t ms) {
       {
@@ -233,7 +234,8 @@ TEST_F(ChatLoopback, AnnAndBobShoutPageIgnoreTalkInAChannelGroupAndBobTradesAndA
   // Bob selects the demo merchant and acts on it, as the mouse does: the
   // trade box opens with the shop's list.
   const server_world::Shop shop = demo_shops::DemoShops()[0];
-  const uint16_t x = static_cast<uint16_t>(bob.x + shop.dx), y = static_cast<uint16_t>(bob.y + shop.dy);
+  const uint16_t x = static_cast<uint16_t>(bob.x + shop.dx),
+                 y = static_cast<uint16_t>(bob.y + shop.dy);
   Send(client_packets::Talk{x, y, shop.merchantId, 9, kChatColour, ""});
   Send(client_packets::Act{x, y, shop.merchantId});
   ASSERT_TRUE(Eventually([] { return BoxManager::IsBoxOpen(BoxIdTrade) != 0; }, kWaitMs));

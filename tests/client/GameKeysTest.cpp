@@ -92,7 +92,8 @@ class GameKeysTest : public testing_support::HandlerFixture {
   // The payloads sent, each without its seal.
   std::vector<std::vector<uint8_t>> Sent() {
     std::vector<std::vector<uint8_t>> out;
-    for (const std::vector<uint8_t>& bytes : SentPackets()) out.emplace_back(bytes.begin() + 4, bytes.end());
+    for (const std::vector<uint8_t>& bytes : SentPackets())
+      out.emplace_back(bytes.begin() + 4, bytes.end());
     return out;
   }
   static std::vector<uint8_t> Hex(std::string_view spaced) {
@@ -119,14 +120,10 @@ TEST_F(GameKeysTest, TheTypedCharactersEditTheLineBeforeItsCursor) {
     std::string line;
   };
   const Case cases[] = {
-      {"a letter on an empty line", "a", "a."},
-      {"two", "ab", "ab."},
-      {"Backspace after one", "a\b", ""},
-      {"Backspace after two", "ab\b", "a."},
-      {"Backspace on an empty line", "\b", ""},
-      {"a first blank", " ", ""},
-      {"a blank after a letter", "a ", "a ."},
-      {"Escape", "ab\x1B", ""},
+      {"a letter on an empty line", "a", "a."}, {"two", "ab", "ab."},
+      {"Backspace after one", "a\b", ""},       {"Backspace after two", "ab\b", "a."},
+      {"Backspace on an empty line", "\b", ""}, {"a first blank", " ", ""},
+      {"a blank after a letter", "a ", "a ."},  {"Escape", "ab\x1B", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,7 +236,7 @@ TEST_F(GameKeysTest, AShoutOrAPageTheSettingsForbidIsNotSent) {
 TEST_F(GameKeysTest, TheBoxKeysGoToTheBoxesAndTheirCharactersAreNotTyped) {
   boxes.boxTakesKeys = 1;
   Type("ab");
-  const uint32_t keys[] = {vk::kEscape, vk::kPrior, vk::kNext, vk::kEnd, vk::kHome,
+  const uint32_t keys[] = {vk::kEscape, vk::kPrior, vk::kNext,  vk::kEnd, vk::kHome,
                            vk::kLeft,   vk::kUp,    vk::kRight, vk::kDown};
   for (uint32_t key : keys) {
     SCOPED_TRACE(key);
@@ -291,7 +288,7 @@ TEST_F(GameKeysTest, TheFunctionKeysAskTheServerAndCastAgain) {
   Press(vk::kF1 + 2);
   Press(vk::kF1 + 3);
   EXPECT_EQ(Sent(), (std::vector<std::vector<uint8_t>>{Hex("00 48 00 F1"), Hex("00 48 00 F0"),
-                                                        Hex("00 48 00 F4")}));
+                                                       Hex("00 48 00 F4")}));
   Press(vk::kF1 + 4);
   Press(vk::kF1 + 6);  // F7 twice: a sample, then its trace
   Press(vk::kF1 + 6);
@@ -340,10 +337,14 @@ TEST(PageLine, TheNameEndsAtABlankOrAtItsClosingQuote) {
     PageLine page;
   };
   const Case cases[] = {
-      {"Bob hi", {"Bob", " hi"}},       {"Bob  two", {"Bob", "  two"}},
-      {"\"Bo b\" x", {"Bo b", " x"}},   {"\"Bo b\"x", {"Bo b", "x"}},
-      {"Bob", {"Bob", " "}},            {"\"Bo b", {"Bo b", " "}},
-      {"", {"", " "}},                  {" hi", {"", " hi"}},
+      {"Bob hi", {"Bob", " hi"}},
+      {"Bob  two", {"Bob", "  two"}},
+      {"\"Bo b\" x", {"Bo b", " x"}},
+      {"\"Bo b\"x", {"Bo b", "x"}},
+      {"Bob", {"Bob", " "}},
+      {"\"Bo b", {"Bo b", " "}},
+      {"", {"", " "}},
+      {" hi", {"", " hi"}},
   };
   for (const Case& c : cases) EXPECT_EQ(ParsePageLine(c.text), c.page) << c.text;
 }

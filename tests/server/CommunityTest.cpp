@@ -122,8 +122,10 @@ TEST_F(CommunityTest, TheFiguresStandByTheStartListedAsCharacters) {
     if (o.id >= kMerchant && o.id <= kAldo) figures.push_back(o);
   ASSERT_EQ(figures.size(), 3u);
   const uint16_t x = demo.start.x, y = demo.start.y;
-  EXPECT_EQ(figures[0], (ObjectRecord{uint16_t(x + 2), uint16_t(y - 2), 10005, 10005, kMerchant, 0, 1, 0}));
-  EXPECT_EQ(figures[1], (ObjectRecord{uint16_t(x - 2), uint16_t(y - 2), 10006, 10006, kTrainer, 0, 1, 0}));
+  EXPECT_EQ(figures[0],
+            (ObjectRecord{uint16_t(x + 2), uint16_t(y - 2), 10005, 10005, kMerchant, 0, 1, 0}));
+  EXPECT_EQ(figures[1],
+            (ObjectRecord{uint16_t(x - 2), uint16_t(y - 2), 10006, 10006, kTrainer, 0, 1, 0}));
   EXPECT_EQ(figures[2], (ObjectRecord{x, uint16_t(y - 3), 10007, 10007, kAldo, 0, 1, 0}));
   // The notice after the entry.
   EXPECT_TRUE(Eventually([&] { return !Notices(ann).empty(); }));
@@ -167,9 +169,9 @@ TEST_F(CommunityTest, APageReachesANameThatTakesPagesElseANoticeAnswers) {
   Settle(bob);
   ann.Send(client_packets::Page{"bob", " psst"});
   EXPECT_EQ(Nth<game_packets::Page>(bob, 0), (game_packets::Page{"Ann", " psst"}));
-  EXPECT_EQ(Notices(ann), (std::vector<std::string>{"Welcome to Morvane, Ann.",
-                                                    "Bob takes no pages.",
-                                                    "Nobody named Cid is in the world."}));
+  EXPECT_EQ(Notices(ann),
+            (std::vector<std::string>{"Welcome to Morvane, Ann.", "Bob takes no pages.",
+                                      "Nobody named Cid is in the world."}));
   // Aldo echoes a page to one who takes pages.
   ann.Send(client_packets::PagesAllowed{1});
   ann.Send(client_packets::Page{"aldo", "hi"});
@@ -180,14 +182,15 @@ TEST_F(CommunityTest, ChannelsAreMadeByTheirFirstJoinerWhosePasswordTheyKeep) {
   EnterBoth();
   ann.Send(client_packets::JoinChannel{"town", "secret"});
   EXPECT_EQ(Nth<game_packets::ChannelList>(ann, 0).channels,
-            (std::vector<game_packets::NamedFlag>{{"General", 0}, {"Trade", 0}, {"Guild", 0}, {"town", 1}}));
+            (std::vector<game_packets::NamedFlag>{
+                {"General", 0}, {"Trade", 0}, {"Guild", 0}, {"town", 1}}));
   bob.Send(client_packets::JoinChannel{"Town", "guess"});
   bob.Send(client_packets::JoinChannel{"Guild", "acorn"});
   bob.Send(client_packets::ChannelMessage{"town", "let me in"});
   Settle(bob);
-  EXPECT_EQ(Notices(bob), (std::vector<std::string>{"Welcome to Morvane, Bob.",
-                                                    "Wrong password for town.",
-                                                    "Wrong password for Guild."}));
+  EXPECT_EQ(Notices(bob),
+            (std::vector<std::string>{"Welcome to Morvane, Bob.", "Wrong password for town.",
+                                      "Wrong password for Guild."}));
   EXPECT_EQ(log.All().find("guess"), std::string::npos);
   EXPECT_EQ(log.All().find("acorn"), std::string::npos);
   EXPECT_EQ(log.All().find("secret"), std::string::npos);
@@ -237,10 +240,12 @@ TEST_F(CommunityTest, AnInvitationAcceptedMakesAGroupOfTwoWhichALeaverDisbands) 
   EnterBoth();
   const uint32_t annId = IdOf("Ann"), bobId = IdOf("Bob");
   ann.Send(client_packets::GroupInvite{bobId, 0, 0});
-  EXPECT_EQ(Nth<game_packets::GroupInvitation>(bob, 0), (game_packets::GroupInvitation{annId, "Ann"}));
+  EXPECT_EQ(Nth<game_packets::GroupInvitation>(bob, 0),
+            (game_packets::GroupInvitation{annId, "Ann"}));
   bob.Send(client_packets::AcceptInvitation{});
   const game_packets::GroupMembers group = Nth<game_packets::GroupMembers>(ann, 0);
-  EXPECT_EQ(group, (game_packets::GroupMembers{0, {{annId, 1, 80, 1, "Ann"}, {bobId, 1, 80, 0, "Bob"}}}));
+  EXPECT_EQ(group,
+            (game_packets::GroupMembers{0, {{annId, 1, 80, 1, "Ann"}, {bobId, 1, 80, 0, "Bob"}}}));
   EXPECT_EQ(Nth<game_packets::GroupMembers>(bob, 0), group);
 
   // A member expels nobody; the leader's auto-share reaches both.
@@ -262,7 +267,8 @@ TEST_F(CommunityTest, AldoAcceptsAtOnceInvitesOnJoinAndIsHurtTenSecondsLater) {
   const uint32_t annId = IdOf("Ann"), bobId = IdOf("Bob");
   ann.Send(client_packets::GroupInvite{kAldo, 0, 0});
   EXPECT_EQ(Nth<game_packets::GroupMembers>(ann, 0).members,
-            (std::vector<game_packets::GroupMember>{{annId, 1, 80, 1, "Ann"}, {kAldo, 1, 100, 0, "Aldo"}}));
+            (std::vector<game_packets::GroupMember>{{annId, 1, 80, 1, "Ann"},
+                                                    {kAldo, 1, 100, 0, "Aldo"}}));
   nowMs += Groups::kHurtMs - 1;
   world.Tick();
   Settle(ann);
@@ -278,7 +284,8 @@ TEST_F(CommunityTest, AldoAcceptsAtOnceInvitesOnJoinAndIsHurtTenSecondsLater) {
   ann.Send(client_packets::LeaveGroup{});
   Settle(ann);
   bob.Send(client_packets::Say{bobId, 0, 0, "join"});
-  EXPECT_EQ(Nth<game_packets::GroupInvitation>(bob, 0), (game_packets::GroupInvitation{kAldo, "Aldo"}));
+  EXPECT_EQ(Nth<game_packets::GroupInvitation>(bob, 0),
+            (game_packets::GroupInvitation{kAldo, "Aldo"}));
   bob.Send(client_packets::AcceptInvitation{});
   const game_packets::GroupMembers withAldo = Nth<game_packets::GroupMembers>(bob, 0);
   ASSERT_EQ(withAldo.members.size(), 2u);
@@ -292,8 +299,11 @@ TEST_F(CommunityTest, TheMerchantOffersSellsAndBuysWithinTheMoney) {
   ann.Send(client_packets::Talk{0, 0, kMerchant, 6, 0, ""});
   EXPECT_EQ(Nth<game_packets::Speech>(ann, 0).id, kMerchant);
   const game_packets::MerchantOffer offer = Nth<game_packets::MerchantOffer>(ann, 0);
-  EXPECT_EQ(offer, (game_packets::MerchantOffer{
-                       100, {{101, 0, 40, 1, "Rope"}, {102, 0, 5, 1, "Apple"}, {103, 0, 400, 0, "Battle Sword"}}}));
+  EXPECT_EQ(
+      offer,
+      (game_packets::MerchantOffer{
+          100,
+          {{101, 0, 40, 1, "Rope"}, {102, 0, 5, 1, "Apple"}, {103, 0, 400, 0, "Battle Sword"}}}));
   ann.Send(client_packets::Act{0, 0, kMerchant});
   EXPECT_EQ(Nth<game_packets::MerchantOffer>(ann, 1), offer);
 
@@ -302,7 +312,8 @@ TEST_F(CommunityTest, TheMerchantOffersSellsAndBuysWithinTheMoney) {
   ann.Send(client_packets::Buy{0, 0, kMerchant, {{101, 2}, {103, 1}}});
   ann.Send(client_packets::Buy{0, 0, kMerchant, {{102, 100}}});
   ann.Send(client_packets::Buy{0, 0, kMerchant, {{104, 1}}});
-  ann.Send(client_packets::Buy{0, 0, kMerchant, std::vector<client_packets::IdAndAmount>(51, {102, 1})});
+  ann.Send(
+      client_packets::Buy{0, 0, kMerchant, std::vector<client_packets::IdAndAmount>(51, {102, 1})});
   Settle(ann);
   EXPECT_EQ(Record("Ann"), start);
   EXPECT_EQ(ann.Count(53), 0u);
@@ -319,7 +330,8 @@ TEST_F(CommunityTest, TheMerchantOffersSellsAndBuysWithinTheMoney) {
   ann.Send(client_packets::Talk{0, 0, kMerchant, 6, 0, "sell"});
   const game_packets::PurchaseOffer purchase = Nth<game_packets::PurchaseOffer>(ann, 0);
   ASSERT_EQ(purchase.items.size(), bought.backpack.size());
-  EXPECT_EQ(purchase.items[0], (game_packets::PurchaseItem{bought.backpack[0].id, 0, 30, "Short Sword"}));
+  EXPECT_EQ(purchase.items[0],
+            (game_packets::PurchaseItem{bought.backpack[0].id, 0, 30, "Short Sword"}));
   ann.Send(client_packets::Sell{0, 0, kMerchant, bought.backpack[0].id});
   EXPECT_EQ(Nth<game_packets::Money>(ann, 1).value, 75u);
   EXPECT_EQ(Record("Ann").backpack.size(), bought.backpack.size() - 1);
@@ -362,7 +374,8 @@ TEST_F(CommunityTest, TheListsAndTheFunctionKeysAreAnswered) {
   std::vector<game_packets::PlayerEntry> players = Nth<game_packets::PlayerList>(ann, 0).players;
   std::sort(players.begin(), players.end(),
             [](const auto& a, const auto& b) { return a.user < b.user; });
-  EXPECT_EQ(players, (std::vector<game_packets::PlayerEntry>{{"Ann", "Surface"}, {"Bob", "Surface"}}));
+  EXPECT_EQ(players,
+            (std::vector<game_packets::PlayerEntry>{{"Ann", "Surface"}, {"Bob", "Surface"}}));
   ann.Send(client_packets::SpellListRequest{});
   const game_packets::SpellList spells = Nth<game_packets::SpellList>(ann, 0);
   EXPECT_EQ(spells.open, 1);

@@ -59,8 +59,8 @@ TEST(ServerSocietyFiles, AFactThatDoesNotHoldIsReportedWithItsPlace) {
        "Server\\Shops.txt line 2: not a shop fact"},
       {"a figure twice", shop, "trainer 0x00010001 -2 -2 3\r\n", "", "", "",
        "Server\\Trainers.txt line 1: the figure 0x00010001 is there already"},
-      {"a lesson the world lacks", "", "trainer 0x00010002 -2 -2 3\r\nteaches 9 50 1 Flying\r\n", "",
-       "", "", "Server\\Trainers.txt line 2: skill 9 is not in Server\\Skills.txt"},
+      {"a lesson the world lacks", "", "trainer 0x00010002 -2 -2 3\r\nteaches 9 50 1 Flying\r\n",
+       "", "", "", "Server\\Trainers.txt line 2: skill 9 is not in Server\\Skills.txt"},
       {"a spell of id 0", "", "", "spell 0 1 5 Nothing\r\n", "", "",
        "Server\\Spells.txt line 1: not a spell fact"},
       {"a channel twice", "", "", "", channels + "general\tpass\r\n", "",
@@ -76,8 +76,8 @@ TEST(ServerSocietyFiles, AFactThatDoesNotHoldIsReportedWithItsPlace) {
     Society society;
     society.channels = {{"kept", ""}};
     std::string error;
-    EXPECT_FALSE(
-        ParseSociety(c.shops, c.trainers, c.spells, c.channels, c.residents, world, society, &error));
+    EXPECT_FALSE(ParseSociety(c.shops, c.trainers, c.spells, c.channels, c.residents, world,
+                              society, &error));
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(society.channels.size(), 1u);  // nothing read into it
   }
