@@ -69,7 +69,12 @@ TEST_F(ChatCasesTest, ShoutsShowUnlessTurnedOffOrIgnored) {
 TEST_F(ChatCasesTest, AShoutWhoseTextIsCutShortIsLoggedAndDropped) {
   testing_support::TempGameFolder folder;
   // "Ann", the colour, then a text of 16 bytes of which two came.
-  EXPECT_THROW(HandleHex("001C 0003 416E6E 00000007 0010 6869"), MVNPacketException*);
+  try {
+    HandleHex("001C 0003 416E6E 00000007 0010 6869");
+    ADD_FAILURE() << "read whole";
+  } catch (MVNPacketException* e) {
+    delete e;
+  }
   EXPECT_EQ(folder.ReadHostFile("Error.Log"), "Shout Error:\r\n%s shouts: %s\r\nAnn\r\n\r\n");
   EXPECT_TRUE(Messages().empty());
 }

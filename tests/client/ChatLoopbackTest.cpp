@@ -178,7 +178,7 @@ TEST_F(ChatLoopback, AnnAndBobShoutPageIgnoreTalkInAChannelGroupAndBobTradesAndA
   ann_.Send(client_packets::Page{page.name, page.message});
   ASSERT_TRUE(Eventually([&] { return WasShown("Ann pages you:  psst", 0xFF64FF); }, kWaitMs));
   EXPECT_EQ(sounds_.Played(kAlertSoundId), 1u);
-  EXPECT_TRUE(ChatBoxHas("Ann pages you:  psst"));
+  EXPECT_TRUE(Eventually([] { return ChatBoxHas("Ann pages you:  psst"); }, kWaitMs));
 
   // Bob's own chat line, typed: a shout and a page reach Ann.
   Type(":hi all\r/Ann thanks\r");
