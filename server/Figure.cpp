@@ -43,3 +43,26 @@ void Figure::Say(GameServer& server, const WorldPlayer& to, const std::string& t
   MVNPacket packet = BuildPacket(game_packets::Speech{id, 0, kSpeechColour, text});
   server.SendTo(to.peer, packet);
 }
+
+std::optional<size_t> Figure::Find(const std::vector<Figure>& figures, uint32_t id) {
+  for (size_t n = 0; n < figures.size(); ++n)
+    if (figures[n].id == id) return n;
+  return std::nullopt;
+}
+
+std::optional<size_t> Figure::FindNear(const std::vector<Figure>& figures, uint32_t id,
+                                       const WorldPlayer& player, int32_t tiles) {
+  const std::optional<size_t> n = Find(figures, id);
+  if (!n || !figures[*n].Near(player, tiles)) return std::nullopt;
+  return n;
+}
+
+bool Figure::Addressed(WorldPlayers& world, const PeerState& peer,
+                       const std::vector<Figure>& figures, uint32_t id, int32_t tiles,
+                       const Answer& answer) {
+  if (!Find(figures, id)) return false;
+  const std::optional<WorldPlayer> player = world.PlayerOf(peer);
+  if (!player) return true;
+  if (const std::optional<size_t> n = FindNear(figures, id, *player, tiles)) answer(*n, *player);
+  return true;
+}

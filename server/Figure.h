@@ -1,13 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "net/PacketFields.h"
 #include "server/ServerWorldFiles.h"
 #include "server/WorldPlayers.h"
 
 class GameServer;
+struct PeerState;
 
 // One figure the server plays (a merchant, a trainer, a resident): it
 // stands still where its data puts it, relative to the world's start, and
@@ -29,4 +33,17 @@ struct Figure {
   bool Near(const WorldPlayer& player, int32_t tiles) const;
   // Its speech (27) to one player.
   void Say(GameServer& server, const WorldPlayer& to, const std::string& text) const;
+
+  // The index of the figure with the id among `figures`; with a player, only
+  // when it stands within `tiles` of the player.
+  static std::optional<size_t> Find(const std::vector<Figure>& figures, uint32_t id);
+  static std::optional<size_t> FindNear(const std::vector<Figure>& figures, uint32_t id,
+                                        const WorldPlayer& player, int32_t tiles);
+  // A talk (30) or an act (11) on the object `id`: false when none of
+  // `figures` is it; else true, and `answer` runs with the figure's index
+  // and the peer's player when that stands within `tiles` of it.
+  using Answer = std::function<void(size_t figure, const WorldPlayer& player)>;
+  static bool Addressed(WorldPlayers& world, const PeerState& peer,
+                        const std::vector<Figure>& figures, uint32_t id, int32_t tiles,
+                        const Answer& answer);
 };

@@ -36,9 +36,8 @@ Groups::Group* Groups::GroupOf(uint32_t id) {
 }
 
 const Figure* Groups::Resident(uint32_t id) const {
-  for (const Figure& r : residents_)
-    if (r.id == id) return &r;
-  return nullptr;
+  const std::optional<size_t> n = Figure::Find(residents_, id);
+  return n ? &residents_[*n] : nullptr;
 }
 
 Groups::Member Groups::MemberOf(const WorldPlayer& player) {

@@ -18,36 +18,20 @@ Merchants::Merchants(GameServer& server, WorldPlayers& world, std::vector<server
         Figure::Standing(shop.merchantId, kFigureType, "", world_.Kinds().start, shop.dx, shop.dy));
 }
 
-std::optional<size_t> Merchants::Find(uint32_t id) const {
-  for (size_t s = 0; s < shops_.size(); ++s)
-    if (shops_[s].merchantId == id) return s;
-  return std::nullopt;
-}
-
-std::optional<size_t> Merchants::Near(uint32_t id, const WorldPlayer& player) const {
-  const std::optional<size_t> shop = Find(id);
-  if (!shop || !figures_[*shop].Near(player, kReach)) return std::nullopt;
-  return shop;
-}
-
 bool Merchants::OnTalk(PeerState& peer, const client_packets::Talk& talk) {
-  const std::optional<size_t> shop = Find(talk.targetId);
-  if (!shop) return false;
-  const std::optional<WorldPlayer> player = world_.PlayerOf(peer);
-  if (!player || !Near(talk.targetId, *player)) return true;
-  if (talk.text.empty())
-    Offer(*shop, peer, *player);
-  else if (platform::EqualsIgnoringAsciiCase(talk.text, "sell"))
-    OfferPurchase(*shop, peer, *player);
-  return true;
+  return Figure::Addressed(world_, peer, figures_, talk.targetId, kReach,
+                           [&](size_t shop, const WorldPlayer& player) {
+                             if (talk.text.empty())
+                               Offer(shop, peer, player);
+                             else if (platform::EqualsIgnoringAsciiCase(talk.text, "sell"))
+                               OfferPurchase(shop, peer, player);
+                           });
 }
 
 bool Merchants::OnAct(PeerState& peer, const client_packets::Act& act) {
-  const std::optional<size_t> shop = Find(act.id);
-  if (!shop) return false;
-  const std::optional<WorldPlayer> player = world_.PlayerOf(peer);
-  if (player && Near(act.id, *player)) Offer(*shop, peer, *player);
-  return true;
+  return Figure::Addressed(
+      world_, peer, figures_, act.id, kReach,
+      [&](size_t shop, const WorldPlayer& player) { Offer(shop, peer, player); });
 }
 
 void Merchants::Offer(size_t shop, const PeerState& peer, const WorldPlayer& player) {
@@ -87,7 +71,7 @@ void Merchants::Answer(const PeerState& peer, const CharacterRecord& after) {
 void Merchants::OnBuy(PeerState& peer, const client_packets::Buy& buy) {
   const std::optional<WorldPlayer> player = world_.PlayerOf(peer);
   if (!player) return;
-  const std::optional<size_t> shop = Near(buy.targetId, *player);
+  const std::optional<size_t> shop = Figure::FindNear(figures_, buy.targetId, *player, kReach);
   const size_t lines = buy.entries.size();
   if (!shop || lines == 0 || lines > kMostLines) return;
   // What the lines cost, and the kinds they add; refused whole.
@@ -127,7 +111,7 @@ void Merchants::OnBuy(PeerState& peer, const client_packets::Buy& buy) {
 void Merchants::OnSell(PeerState& peer, const client_packets::Sell& sell) {
   const std::optional<WorldPlayer> player = world_.PlayerOf(peer);
   if (!player) return;
-  const std::optional<size_t> shop = Near(sell.merchantId, *player);
+  const std::optional<size_t> shop = Figure::FindNear(figures_, sell.merchantId, *player, kReach);
   if (!shop) return;
   bool sold = false;
   CharacterRecord after;

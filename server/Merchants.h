@@ -38,9 +38,6 @@ class Merchants {
   void OnSell(PeerState& peer, const client_packets::Sell& sell);
 
  private:
-  // The merchant's index when it is one and the peer's player stands near it.
-  std::optional<size_t> Near(uint32_t id, const WorldPlayer& player) const;
-  std::optional<size_t> Find(uint32_t id) const;
   // The greeting (27) and what the merchant sells (41).
   void Offer(size_t shop, const PeerState& peer, const WorldPlayer& player);
   void OfferPurchase(size_t shop, const PeerState& peer, const WorldPlayer& player);

@@ -17,17 +17,13 @@ Residents::Residents(GameServer& server, WorldPlayers& world, Groups& groups,
     : server_(server), world_(world), groups_(groups), figures_(std::move(figures)) {}
 
 bool Residents::OnTalk(PeerState& peer, const client_packets::Talk& talk) {
-  for (const Figure& resident : figures_) {
-    if (resident.id != talk.targetId) continue;
-    const std::optional<WorldPlayer> player = world_.PlayerOf(peer);
-    if (!player || !resident.Near(*player, kTalkRange)) return true;
-    if (talk.text.empty())
-      resident.Say(server_, *player, kGreeting);
-    else if (platform::EqualsIgnoringAsciiCase(talk.text, kJoinWord))
-      groups_.InviteBy(resident, *player);
-    return true;
-  }
-  return false;
+  return Figure::Addressed(world_, peer, figures_, talk.targetId, kTalkRange,
+                           [&](size_t n, const WorldPlayer& player) {
+                             if (talk.text.empty())
+                               figures_[n].Say(server_, player, kGreeting);
+                             else if (platform::EqualsIgnoringAsciiCase(talk.text, kJoinWord))
+                               groups_.InviteBy(figures_[n], player);
+                           });
 }
 
 bool Residents::OnSay(PeerState& peer, const client_packets::Say& say) {

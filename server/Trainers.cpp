@@ -28,36 +28,20 @@ Trainers::Trainers(GameServer& server, WorldPlayers& world,
         Figure::Standing(t.trainerId, kFigureType, "", world_.Kinds().start, t.dx, t.dy));
 }
 
-std::optional<size_t> Trainers::Find(uint32_t id) const {
-  for (size_t t = 0; t < trainers_.size(); ++t)
-    if (trainers_[t].trainerId == id) return t;
-  return std::nullopt;
-}
-
-std::optional<size_t> Trainers::Near(uint32_t id, const WorldPlayer& player) const {
-  const std::optional<size_t> trainer = Find(id);
-  if (!trainer || !figures_[*trainer].Near(player, kReach)) return std::nullopt;
-  return trainer;
-}
-
 bool Trainers::OnTalk(PeerState& peer, const client_packets::Talk& talk) {
-  const std::optional<size_t> trainer = Find(talk.targetId);
-  if (!trainer) return false;
-  const std::optional<WorldPlayer> player = world_.PlayerOf(peer);
-  if (!player || !Near(talk.targetId, *player)) return true;
-  if (talk.text.empty())
-    OfferTraining(*trainer, peer, *player);
-  else if (platform::EqualsIgnoringAsciiCase(talk.text, "learn"))
-    OfferLessons(*trainer, peer, *player);
-  return true;
+  return Figure::Addressed(world_, peer, figures_, talk.targetId, kReach,
+                           [&](size_t trainer, const WorldPlayer& player) {
+                             if (talk.text.empty())
+                               OfferTraining(trainer, peer, player);
+                             else if (platform::EqualsIgnoringAsciiCase(talk.text, "learn"))
+                               OfferLessons(trainer, peer, player);
+                           });
 }
 
 bool Trainers::OnAct(PeerState& peer, const client_packets::Act& act) {
-  const std::optional<size_t> trainer = Find(act.id);
-  if (!trainer) return false;
-  const std::optional<WorldPlayer> player = world_.PlayerOf(peer);
-  if (player && Near(act.id, *player)) OfferTraining(*trainer, peer, *player);
-  return true;
+  return Figure::Addressed(
+      world_, peer, figures_, act.id, kReach,
+      [&](size_t trainer, const WorldPlayer& player) { OfferTraining(trainer, peer, player); });
 }
 
 void Trainers::OfferTraining(size_t trainer, const PeerState& peer, const WorldPlayer& player) {
@@ -99,7 +83,7 @@ void Trainers::SendMoney(const PeerState& peer, const CharacterRecord& c) {
 void Trainers::OnTrain(PeerState& peer, const client_packets::TrainSkills& train) {
   const std::optional<WorldPlayer> player = world_.PlayerOf(peer);
   if (!player) return;
-  const std::optional<size_t> trainer = Near(train.targetId, *player);
+  const std::optional<size_t> trainer = Figure::FindNear(figures_, train.targetId, *player, kReach);
   if (!trainer || train.entries.empty()) return;
   const server_world::Trainer& t = trainers_[*trainer];
   bool trained = false;
@@ -134,7 +118,8 @@ void Trainers::OnTrain(PeerState& peer, const client_packets::TrainSkills& train
 void Trainers::OnLearn(PeerState& peer, const client_packets::LearnSkill& learn) {
   const std::optional<WorldPlayer> player = world_.PlayerOf(peer);
   if (!player) return;
-  const std::optional<size_t> trainer = Near(learn.trainerId, *player);
+  const std::optional<size_t> trainer =
+      Figure::FindNear(figures_, learn.trainerId, *player, kReach);
   if (!trainer) return;
   const auto& teaches = trainers_[*trainer].teaches;
   const auto lesson =

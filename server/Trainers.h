@@ -40,9 +40,6 @@ class Trainers {
   void OnLearn(PeerState& peer, const client_packets::LearnSkill& learn);
 
  private:
-  std::optional<size_t> Find(uint32_t id) const;
-  // The trainer's index when it is one and the player stands near it.
-  std::optional<size_t> Near(uint32_t id, const WorldPlayer& player) const;
   // The greeting (27) and the training offer (40).
   void OfferTraining(size_t trainer, const PeerState& peer, const WorldPlayer& player);
   void OfferLessons(size_t trainer, const PeerState& peer, const WorldPlayer& player);
