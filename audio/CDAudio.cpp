@@ -248,6 +248,10 @@ bool CDAudio::IsStarted() {
   return State().started.load();
 }
 
+uint32_t CDAudio::ThreadId() {
+  return State().worker.Id();
+}
+
 int32_t CDAudio::CurrentTrack() {
   return State().currentTrack.load();
 }

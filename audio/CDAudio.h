@@ -45,6 +45,8 @@ class CDAudio {
   static bool PostCommand(CDCommand command);
 
   static bool IsStarted();
+  // The worker's thread id; 0 while none runs.
+  static uint32_t ThreadId();
   static int32_t CurrentTrack();
   // Wakes of the worker so far (tests wait on them).
   static uint64_t Wakes();

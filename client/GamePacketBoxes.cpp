@@ -13,6 +13,8 @@
 #include "boxes/TradeBox.h"
 #include "core/CAutoLock.h"
 #include "net/PacketCodec.h"
+#include "ui/BoxEvent.h"
+#include "ui/BoxManager.h"
 #include "ui/widgets/RootBoxUI.h"
 #include "world/Player.h"
 
@@ -120,6 +122,14 @@ void GamePacketBoxes::HighlightSpellTargets() {
 
 void GamePacketBoxes::EndSpellTargetHighlight() {
   SpellbookBox::EndTargetHighlight();
+}
+
+void GamePacketBoxes::RootKeyPress(int32_t key) {
+  (void)RootBoxUI::GetInstance()->KeyPress(key, 0);  // a key a widget took goes on too
+}
+
+int32_t GamePacketBoxes::BoxKeyDown(int32_t key) {
+  return BoxManager::HandleEvent(BoxEventKeyDown, key, nullptr, nullptr);
 }
 
 GameBox* GamePacketBoxes::Held(BoxId id) {

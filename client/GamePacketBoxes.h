@@ -50,6 +50,10 @@ class GamePacketBoxes : public PacketBoxes {
   void HighlightSpellTargets() override;
   void EndSpellTargetHighlight() override;
 
+  // The root under the UI lock; the box manager's key routing.
+  void RootKeyPress(int32_t key) override;
+  int32_t BoxKeyDown(int32_t key) override;
+
   bool FindBox(BoxId id) override;
   void UnlockBox(BoxId id) override;
   // For a handler that found none: the box of the id, new or opened by

@@ -4,8 +4,10 @@
 
 #include "audio/CDAudio.h"
 #include "client/DrawingGate.h"
+#include "client/GameKeys.h"
 #include "client/GameState.h"
 #include "client/LoginScreens.h"
+#include "client/PacketBoxes.h"
 #include "core/AppInfo.h"
 #include "core/ClientConfig.h"
 #include "core/LanguageText.h"
@@ -85,30 +87,42 @@ void OnKillFocus(WParam gainsFocus) {
 // Every key-down waits so long: auto-repeat reaches the game at most 20
 // times a second.
 constexpr uint32_t kKeyDownPauseMs = 50;
-constexpr int32_t kNameEntryMode = 6;
 
-// The keys before the game: the screens read them from LastKey.
+// Every key goes to the Ctrl shortcuts; before the game the screens read
+// the arrows from LastKey, in the game the game's keys take it.
 void OnKeyDown(WParam key) {
   TheClock().Sleep(kKeyDownPauseMs);
-  if (key == vk::kControl) ControlKeyDown = 1;
-  if (!IsTextEntryMode(ScreenMode.load())) return;
-  if (key == vk::kDown) LastKey = kKeyArrowDown;
-  if (key == vk::kUp) LastKey = kKeyArrowUp;
+  if (key == vk::kControl) {
+    ControlKeyDown = 1;
+    ThePacketBoxes().HighlightSpellTargets();
+  }
+  TheClientConfig.Hotkeys.Dispatch(static_cast<uint32_t>(key),
+                                   static_cast<uint8_t>(ControlKeyDown.load()));
+  GameKeyTaken = 0;
+  const int32_t mode = ScreenMode.load();
+  if (IsTextEntryMode(mode)) {
+    if (key == vk::kDown) LastKey = kKeyArrowDown;
+    if (key == vk::kUp) LastKey = kKeyArrowUp;
+  }
+  if (mode == kScreenInGame) OnGameKeyDown(static_cast<uint32_t>(key));
 }
 
 void OnKeyUp(WParam key) {
-  if (key == vk::kControl) ControlKeyDown = 0;
+  if (key != vk::kControl) return;
+  ControlKeyDown = 0;
+  ThePacketBoxes().EndSpellTargetHighlight();
 }
 
 void OnChar(WParam character) {
   const auto c = static_cast<uint8_t>(character);
   const int32_t mode = ScreenMode.load();
   // The name entry takes a character as typed, Ctrl or not.
-  if (mode == kNameEntryMode) {
+  if (mode == kScreenNameEntry) {
     LastKey = c;
   } else if (IsTextEntryMode(mode) && ControlKeyDown.load() == 0) {
     LastKey = static_cast<uint8_t>(std::tolower(c));
   }
+  if (mode == kScreenInGame) OnGameChar(c);
 }
 
 }  // namespace

@@ -69,6 +69,12 @@ class PacketBoxes {
   // The player list (51): the open one, or a new one, shows the list.
   virtual void ShowPlayerList(const game_packets::PlayerList& /*list*/) {}
 
+  // A key of the game: the widget tree's root gets a key or a typed
+  // character (its answer is not used); the box framework routes a key down
+  // and answers whether a box took it.
+  virtual void RootKeyPress(int32_t /*key*/) {}
+  virtual int32_t BoxKeyDown(int32_t /*key*/) { return 0; }
+
   // The framework boxes, by id. True when one is open: it is then locked.
   virtual bool FindBox(BoxId /*id*/) { return false; }
   virtual void UnlockBox(BoxId /*id*/) {}

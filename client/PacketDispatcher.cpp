@@ -3,8 +3,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "client/BoxCases.h"
+#include "client/ChatCases.h"
 #include "client/CombatCases.h"
 #include "client/EnterWorldCase.h"
+#include "client/GroupCases.h"
 #include "client/ItemCases.h"
 #include "client/ObjectCases.h"
 #include "client/PacketTypeStats.h"
@@ -12,6 +15,7 @@
 #include "client/PositionCases.h"
 #include "core/ThreadControl.h"
 #include "core/TraceLog.h"
+#include "net/BoxListPackets.h"
 #include "net/ClientPackets.h"
 #include "net/GamePackets.h"
 #include "net/MVNPacket.h"
@@ -95,6 +99,25 @@ const PacketCaseTable& GamePacketCases() {
       {game_packets::RangedBlow::kType, &HandleRangedBlow},
       {game_packets::SkillResult::kType, &HandleSkillResult},
       {game_packets::SpellEffect::kType, &HandleSpellEffect},
+      {game_packets::Shout::kType, &HandleShout},
+      {game_packets::Page::kType, &HandlePage},
+      {game_packets::ChannelMessage::kType, &HandleChannelMessage},
+      {game_packets::ChannelUsers::kType, &HandleChannelUsers},
+      {game_packets::ChannelList::kType, &HandleChannelList},
+      {game_packets::TimedMessage::kType, &HandleNotice},
+      {game_packets::FunctionKeyAnswer::kType, &HandleFunctionKeyAnswer},
+      {game_packets::GroupMembers::kType, &HandleGroupMembers},
+      {game_packets::GroupInvitation::kType, &HandleGroupInvitation},
+      {game_packets::LeftGroup::kType, &HandleLeftGroup},
+      {game_packets::GroupDisbanded::kType, &HandleGroupDisbanded},
+      {game_packets::MemberHitPoints::kType, &HandleMemberHitPoints},
+      {game_packets::AutoShare::kType, &HandleAutoShare},
+      {game_packets::TrainerSkills::kType, &HandleTrainerSkills},
+      {game_packets::SkillsToLearn::kType, &HandleSkillsToLearn},
+      {game_packets::MerchantOffer::kType, &HandleMerchantOffer},
+      {game_packets::PurchaseOffer::kType, &HandlePurchaseOffer},
+      {game_packets::PlayerList::kType, &HandlePlayerList},
+      {game_packets::SpellList::kType, &HandleSpellList},
   };
   return cases;
 }

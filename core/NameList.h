@@ -14,6 +14,9 @@ class NameList : public CursorList<std::string> {
   virtual ~NameList();
 
   void Add(std::string_view name);
+  // Whether a name of the list is `name`, without regard to ASCII case;
+  // under the list's lock.
+  bool Holds(std::string_view name);
   // Frees every name, under the list's lock.
   void Empty();
 };

@@ -116,6 +116,11 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
       if (thread.Running()) return true;
     return false;
   }
+  std::array<uint32_t, kThreadCount> ThreadIds() const {
+    std::array<uint32_t, kThreadCount> ids{};
+    for (int role = 0; role < kThreadCount; ++role) ids[role] = threads_[role].Id();
+    return ids;
+  }
 
   void SetServerAddress(const platform::SocketAddress& server) {
     CAutoLock lock(listLock_);
@@ -896,6 +901,10 @@ size_t CPacketTransport::FailedPeerCount() const {
 
 bool CPacketTransport::ThreadsRunning() const {
   return core_->ThreadsRunning();
+}
+
+std::array<uint32_t, 5> CPacketTransport::ThreadIds() const {
+  return core_->ThreadIds();
 }
 
 uint32_t CPacketTransport::PeekNextSequence() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -114,6 +115,9 @@ class CPacketTransport {
   size_t ReassemblyBytes() const;
   size_t PeerCount() const;
   bool ThreadsRunning() const;
+  // The ids of the five threads (receive, send, delivery, processing,
+  // resend); 0 for one not started.
+  std::array<uint32_t, 5> ThreadIds() const;
 
   // The process-wide sequence counter (0 at start, never reset).
   static uint32_t PeekNextSequence();

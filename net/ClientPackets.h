@@ -463,6 +463,11 @@ using MessageOfTheDayRequest = TypeOnly<66, kLogin>;
 using InfoRequest = IdAtTile<68, kMedium>;  // objects of types 10011 and 10012
 using UnknownCombatant = IdAtTile<71, kOnce>;
 using FunctionKeyQuery = WordOnly<72, kOnce>;  // 240, 241 or 244
+// The function keys' queries, which the server's answer (73) carries back:
+// what is in this place (F3), who is near (F2), what there is to find (F4).
+inline constexpr uint16_t kQueryPlace = 240;
+inline constexpr uint16_t kQueryNear = 241;
+inline constexpr uint16_t kQueryFind = 244;
 using LeaveChannel = Channel<74, kOnce>;
 using ChannelListRequest = TypeOnly<75, kOnce>;
 using GroupInvite = IdAtTile<78, kOnce>;

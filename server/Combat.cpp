@@ -119,12 +119,13 @@ void Combat::OnCast(PeerState& peer, const client_packets::CastSpell& cast) {
   if (spell->damage < 0) {
     const uint32_t heal = static_cast<uint32_t>(-spell->damage);
     if (onWalker) {
-      uint32_t hitPoints = 0;
+      uint32_t hitPoints = 0, most = 0;
       world_.store_.Change(onWalker->name, [&](CharacterRecord& r) {
         r.hitPoints = std::min(r.maxHitPoints, r.hitPoints + Roll(heal));
         hitPoints = r.hitPoints;
+        most = r.maxHitPoints;
       });
-      world_.Send(onWalker->peer, game_packets::HitPoints{hitPoints});
+      world_.TellHitPoints(*onWalker, hitPoints, most);
     } else if (onCreature && onCreature->kind) {
       onCreature->hitPoints =
           std::min(onCreature->kind->hitPoints, onCreature->hitPoints + Roll(heal));
@@ -235,7 +236,7 @@ void Combat::Strike(Creature& c, Walker& w) {
   else
     world_.SendInRange(c.place, game_packets::MeleeBlow{c.id, w.id, 0, 0, Percent(hitPoints, most),
                                                         Positions(c.place, w.place)});
-  world_.Send(w.peer, game_packets::HitPoints{hitPoints});
+  world_.TellHitPoints(w, hitPoints, most);
   if (hitPoints == 0) world_.Die(w);
 }
 

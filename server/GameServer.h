@@ -77,7 +77,9 @@ class GameServer {
   // Looks at the transport while it runs (its load, peers and drops).
   void InspectTransport(const std::function<void(const CPacketTransport&)>& look) const;
 
-  // Seals the packet and sends it to a client with the resend class of its type.
+  // Seals the packet and sends it to a client with the resend class of its
+  // type. The seal is written into `packet`, so a packet goes to one client:
+  // build one for each.
   void SendTo(const platform::SocketAddress& client, MVNPacket& packet);
 
   size_t PeerCount();

@@ -64,7 +64,7 @@ void CopyRoll(const CharacterRecord& c, Answer& answer) {
 GameWorld::GameWorld(GameServer& server, CharacterStore& store, server_world::World world,
                      uint64_t startGameSeconds, server_world::Ground ground,
                      server_world::Terrain terrain, uint32_t seed,
-                     server_world::Population population)
+                     server_world::Population population, server_world::Society society)
     : server_(server),
       store_(store),
       world_(std::move(world)),
@@ -74,7 +74,8 @@ GameWorld::GameWorld(GameServer& server, CharacterStore& store, server_world::Wo
       random_(seed),
       creation_(seed),
       now_([] { return platform::NowMs(); }),
-      population_(std::move(population)) {
+      population_(std::move(population)),
+      community_(server, *this, std::move(society), population_.spells) {
   uint32_t id = kFirstCreatureId;
   for (const server_world::Spawn& spawn : ground_.spawns) {
     Creature& c = creatures_.emplace_back();
@@ -85,6 +86,8 @@ GameWorld::GameWorld(GameServer& server, CharacterStore& store, server_world::Wo
     if (c.kind) c.hitPoints = c.kind->hitPoints;
   }
   npcs_.PlaceAll(Now());
+  for (const Figure& figure : community_.Figures())
+    standing_[figure.id] = {figure.place.world, figure.Record()};
 }
 
 void GameWorld::SetTimeSource(std::function<uint32_t()> nowMs) {
@@ -172,8 +175,17 @@ void GameWorld::Install() {
   React<client_packets::CastSpell>([this](PeerState& p, const auto& r) { combat_.OnCast(p, r); });
   React<client_packets::UseSkill>(
       [this](PeerState& p, const auto& r) { combat_.OnUseSkill(p, r); });
-  React<client_packets::Say>([this](PeerState& p, const auto& r) { speech_.OnSay(p, r); });
-  React<client_packets::Talk>([this](PeerState& p, const auto& r) { speech_.OnTalk(p, r); });
+  // Speech (27) is everyone's to hear, and a resident may take it up; a
+  // talk (30) to a figure of the community is its own, else it is speech's;
+  // acts (11) go to the community's figures.
+  React<client_packets::Say>([this](PeerState& p, const auto& r) {
+    speech_.OnSay(p, r);
+    (void)community_.OnSay(p, r);
+  });
+  React<client_packets::Talk>([this](PeerState& p, const auto& r) {
+    if (!community_.OnTalk(p, r)) speech_.OnTalk(p, r);
+  });
+  React<client_packets::Act>([this](PeerState& p, const auto& r) { (void)community_.OnAct(p, r); });
   React<client_packets::NextTextRequest>(
       [this](PeerState& p, const auto& r) { speech_.OnNextText(p, r); });
   React<client_packets::NameRequest>(
@@ -184,6 +196,13 @@ void GameWorld::Install() {
       [this](PeerState& p, const auto& r) { queries_.OnUnknown(p, r); });
   React<client_packets::DropItem>(
       [this](PeerState& p, const auto& r) { groundItems_.OnDrop(p, r); });
+  const auto locked = [this](uint16_t type, std::function<void(PeerState&, MVNPacket&)> handler) {
+    server_.SetHandler(type, [this, handler](GameServer&, PeerState& peer, MVNPacket& packet) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      handler(peer, packet);
+    });
+  };
+  community_.Install(locked);
   server_.SetHandler(client_packets::DestroyItems::kType,
                      [this](GameServer&, PeerState& peer, MVNPacket& packet) {
                        const auto destroy = ReadPacket<client_packets::DestroyItems>(packet);
@@ -527,6 +546,7 @@ void GameWorld::OnEnter(PeerState& peer, MVNPacket& packet) {
   w.figure = c.figure;
   w.place = {c.world, c.x, c.y};
   Moved(w.place, RecordOf(w));
+  community_.Entered({w.peer, w.name, w.id, w.place});
 }
 
 void GameWorld::OnReady(PeerState& peer, MVNPacket& packet) {
@@ -581,10 +601,12 @@ void GameWorld::OnStatistics(PeerState& peer, MVNPacket& packet) {
 void GameWorld::OnSkills(PeerState& peer, MVNPacket& packet) {
   (void)ReadPacket<client_packets::SkillListRequest>(packet);  // a type alone
   std::lock_guard<std::mutex> lock(mutex_);
-  const std::optional<CharacterRecord> c = PlayedRecord(peer);
-  if (!c) return;
+  if (const std::optional<CharacterRecord> c = PlayedRecord(peer)) SendSkills(peer, *c);
+}
+
+void GameWorld::SendSkills(const PeerState& peer, const CharacterRecord& c) {
   game_packets::SkillList list;
-  for (const SkillValue& skill : c->skills)
+  for (const SkillValue& skill : c.skills)
     if (const server_world::SkillKind* kind = world_.FindSkill(skill.id))
       list.skills.push_back({skill.id, kind->useKind, skill.value, kind->name});
   Send(peer.address, list);
@@ -779,6 +801,7 @@ void GameWorld::Tick() {
   }
   combat_.Tick(now);
   npcs_.Tick(Now());
+  community_.Tick(now);
   std::vector<platform::SocketAddress> over;
   for (const auto& [address, w] : walkers_)
     if (w.dead && platform::HasElapsed(now, w.diedMs, kDeadMs - 1)) over.push_back(address);
@@ -855,9 +878,16 @@ void GameWorld::RemoveWalker(const platform::SocketAddress& peer) {
   const auto it = walkers_.find(peer);
   if (it == walkers_.end()) return;
   const uint32_t id = it->second.id;
+  const WorldPlayer gone{it->second.peer, it->second.name, id, it->second.place};
   walkers_.erase(it);
   Vanished(id);
   speech_.Forget(id);
+  community_.Gone(gone);
+}
+
+void GameWorld::TellHitPoints(const Walker& w, uint32_t hitPoints, uint32_t maxHitPoints) {
+  Send(w.peer, game_packets::HitPoints{hitPoints});
+  community_.HitPointsChanged(w.id, hitPoints, maxHitPoints);
 }
 
 void GameWorld::Die(Walker& w) {
@@ -969,16 +999,17 @@ void GameWorld::RefreshView(Walker& w) {
 void GameWorld::StepTo(Walker& w, const server_world::Place& to) {
   w.place = to;
   const uint16_t damage = terrain_.Damage(to);
-  uint32_t hitPoints = 0;
+  uint32_t hitPoints = 0, maxHitPoints = 0;
   StoreWalker(w, [&](CharacterRecord& c) {
     c.hitPoints = c.hitPoints > damage ? c.hitPoints - damage : 0;
     hitPoints = c.hitPoints;
+    maxHitPoints = c.maxHitPoints;
   });
   SendPosition(w);
   Moved(w.place, RecordOf(w));
   RefreshView(w);
   if (damage > 0) {
-    Send(w.peer, game_packets::HitPoints{hitPoints});
+    TellHitPoints(w, hitPoints, maxHitPoints);
     if (hitPoints == 0) {
       Die(w);
       return;
@@ -1008,4 +1039,16 @@ void GameWorld::StoreWalker(const Walker& w, const std::function<void(CharacterR
     c.y = w.place.y;
     if (more) more(c);
   });
+}
+
+std::optional<WorldPlayer> GameWorld::PlayerOf(const PeerState& peer) {
+  const Walker* w = WalkerOf(peer);
+  if (!w) return std::nullopt;
+  return WorldPlayer{w->peer, w->name, w->id, w->place};
+}
+
+std::vector<WorldPlayer> GameWorld::Players() {
+  std::vector<WorldPlayer> players;
+  for (const auto& [address, w] : walkers_) players.push_back({w.peer, w.name, w.id, w.place});
+  return players;
 }

@@ -22,14 +22,17 @@
 #include "server/CharacterCreation.h"
 #include "server/CharacterStore.h"
 #include "server/Combat.h"
+#include "server/Community.h"
 #include "server/GroundItems.h"
 #include "server/Npcs.h"
 #include "server/ObjectQueries.h"
 #include "server/PopulationFiles.h"
+#include "server/ServerSocietyFiles.h"
 #include "server/ServerWorldFiles.h"
 #include "server/Speech.h"
 #include "server/WorldClock.h"
 #include "server/WorldObjects.h"
+#include "server/WorldPlayers.h"
 #include "server/WorldTerrain.h"
 
 class GameServer;
@@ -88,7 +91,11 @@ struct PeerState;
 // What a peer names there (an object, a spell, a skill) must exist in its
 // character's world within the packet's reach, or the packet is dropped,
 // logged once a peer and type.
-class GameWorld {
+//
+// Its people (Community: the chat, the groups, the merchants, trainers and
+// residents of the society's data) answer their own packets under the same
+// lock; the figures stand in the world from the start.
+class GameWorld : private WorldPlayers {
  public:
   static constexpr uint32_t kSilenceSaveMs = 120000;
   static constexpr uint32_t kSaveRoundMs = 1000;
@@ -117,8 +124,8 @@ class GameWorld {
   GameWorld(GameServer& server, CharacterStore& store, server_world::World world,
             uint64_t startGameSeconds, server_world::Ground ground = {},
             server_world::Terrain terrain = {}, uint32_t seed = 1,
-            server_world::Population population = {});
-  ~GameWorld();
+            server_world::Population population = {}, server_world::Society society = {});
+  ~GameWorld() override;
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;
 
@@ -188,7 +195,7 @@ class GameWorld {
   }
   void SendBackpack(const PeerState& peer, const CharacterRecord& c, uint8_t open);
   void SendEquipment(const PeerState& peer, const CharacterRecord& c);
-  void SendStatistics(const PeerState& peer, const CharacterRecord& c);
+  void SendStatistics(const PeerState& peer, const CharacterRecord& c) override;
   // The values of attributes 1 to 7 with the bonuses of what is worn.
   std::array<uint16_t, 7> CurrentAttributes(const CharacterRecord& c) const;
   void GainExperienceLocked(const platform::SocketAddress& peer, uint32_t amount);
@@ -202,6 +209,17 @@ class GameWorld {
   // world's lock.
   template <class Record>
   void React(std::function<void(PeerState&, const Record&)> react);
+
+  // What the community asks of the world.
+  std::optional<WorldPlayer> PlayerOf(const PeerState& peer) override;
+  std::vector<WorldPlayer> Players() override;
+  CharacterStore& Characters() override { return store_; }
+  const server_world::World& Kinds() const override { return world_; }
+  uint32_t GameMs() override { return now_(); }
+  void SendBackpack(const PeerState& peer, const CharacterRecord& c) override {
+    SendBackpack(peer, c, 0);
+  }
+  void SendSkills(const PeerState& peer, const CharacterRecord& c) override;
 
   void OnCharacterList(PeerState& peer, MVNPacket& packet);
   void OnEnter(PeerState& peer, MVNPacket& packet);
@@ -240,6 +258,8 @@ class GameWorld {
   std::optional<Located> Locate(uint32_t id);
   // The same, only in the walker's world within `range` tiles of it.
   std::optional<Located> Reach(const Walker& w, uint32_t id, int range);
+  // A walker's hit points changed: 33 to its client, and its group told.
+  void TellHitPoints(const Walker& w, uint32_t hitPoints, uint32_t maxHitPoints);
   // The character's death: 47 now, and kDeadMs later the menu.
   void Die(Walker& w);
   // A creature steps through a portal: gone for kReturnMs.
@@ -294,4 +314,5 @@ class GameWorld {
   platform::Event stop_{platform::Event::Reset::Manual};
   platform::Thread saver_;
   platform::Thread ticker_;
+  Community community_;
 };

@@ -30,8 +30,12 @@ server_world::World DemoServerWorld() {
       {kDemoPotionType, "Potion", kNotWorn, {}, 25, kHeals, 20},
       {252, "Blue Potion", kNotWorn, {}, 30, kGivesMana, 15},
       {146, "Apple", kNotWorn, {}, 5, kHeals, 5},
+      {143, "Bread", kNotWorn, {}, 25, kHeals, 10},
+      {115, "Lamp", kNotWorn, {}, 300, kNoUse, 0},
   };
-  world.skills = {{1, 0, "Swimming"}, {2, 1, "First Aid"}, {3, 2, "Tracking"}, {4, 3, "Taming"}};
+  // The last two a new character learns from the demo trainer.
+  world.skills = {{1, 0, "Swimming"}, {2, 1, "First Aid"}, {3, 2, "Tracking"},
+                  {4, 3, "Taming"},   {5, 0, "Herbalism"}, {6, 2, "Lockpicking"}};
   server_world::Start& s = world.start;
   s.world = 0;
   s.x = static_cast<uint16_t>(kDemoStarts[0].x);

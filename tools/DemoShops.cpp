@@ -1,12 +1,10 @@
 #include "tools/DemoShops.h"
 
-#include <cstdio>
-
 #include "platform/files/GameFiles.h"
 
 namespace demo_shops {
 
-std::vector<Shop> DemoShops() {
+std::vector<server_world::Shop> DemoShops() {
   return {{0x00010001,
            2,
            -2,
@@ -14,24 +12,10 @@ std::vector<Shop> DemoShops() {
            50}};
 }
 
-std::string FileContent(const std::vector<Shop>& shops) {
-  std::string file = "# merchant ID DX DY, then what he sells and buys\r\n";
-  for (const Shop& shop : shops) {
-    char id[16];
-    std::snprintf(id, sizeof id, "0x%08X", shop.merchantId);
-    file += "merchant " + std::string(id) + " " + std::to_string(shop.dx) + " " +
-            std::to_string(shop.dy) + "\r\n";
-    for (const ShopItem& item : shop.sells)
-      file += "sells " + std::to_string(item.itemId) + " " + std::to_string(item.price) + " " +
-              std::to_string(item.flag) + " " + item.name + "\r\n";
-    file += "buys " + std::to_string(shop.buyPercent) + "\r\n";
-  }
-  return file;
-}
-
 bool Write() {
-  return platform::CreateGameFolder("Server") &&
-         platform::WriteGameFile("Server\\Shops.txt", FileContent(DemoShops()));
+  const std::optional<std::string> text = server_world::FormatShops(DemoShops());
+  return text && platform::CreateGameFolder("Server") &&
+         platform::WriteGameFile(server_world::kShopsFile, *text);
 }
 
 }  // namespace demo_shops

@@ -4,8 +4,9 @@
 // logs what it receives. With --world it plays the game of the game folder's
 // "Server" files on its three world maps: the characters of the accounts,
 // kept in "characters" beside the accounts file, enter the world there, with
-// its creatures, the characters it plays and its spells. The seed (1 by
-// default) draws the creatures' wandering and the rolls of the fights.
+// its creatures, the characters it plays, its merchants, trainers,
+// residents, spells and chat channels. The seed (1 by default) draws the
+// creatures' wandering and the rolls of the fights.
 // mrv-server --accounts FILE [--world FOLDER] --add-account NAME: adds the
 // account (or gives it a new password) with the password read from standard
 // input, and ends; with --world an account without a character gets one
@@ -37,6 +38,7 @@
 #include "server/GameWorld.h"
 #include "server/LoginService.h"
 #include "server/PopulationFiles.h"
+#include "server/ServerSocietyFiles.h"
 #include "server/ServerWorldFiles.h"
 #include "server/WorldTerrain.h"
 
@@ -200,12 +202,14 @@ int main(int argc, char** argv) {
   std::optional<server_world::Ground> ground;
   std::optional<server_world::Terrain> terrain;
   std::optional<server_world::Population> population;
+  std::optional<server_world::Society> society;
   if (world) {
     std::string error;
     ground = server_world::ReadGround(&error);
     if (ground) terrain = server_world::ReadTerrain(*ground, &error);
     if (terrain) population = server_world::ReadPopulation(*world, &error);
-    if (!population) {
+    if (population) society = server_world::ReadSociety(*world, &error);
+    if (!society) {
       std::fprintf(stderr, "mrv-server: %s in %s\n", error.c_str(), worldFolder->c_str());
       return 1;
     }
@@ -242,9 +246,9 @@ int main(int argc, char** argv) {
     const int64_t wallSeconds = std::chrono::duration_cast<std::chrono::seconds>(
                                     std::chrono::system_clock::now().time_since_epoch())
                                     .count();
-    game = std::make_unique<GameWorld>(server, characters, std::move(*world),
-                                       WorldClock::FromWallClock(wallSeconds), std::move(*ground),
-                                       std::move(*terrain), seed, std::move(*population));
+    game = std::make_unique<GameWorld>(
+        server, characters, std::move(*world), WorldClock::FromWallClock(wallSeconds),
+        std::move(*ground), std::move(*terrain), seed, std::move(*population), std::move(*society));
     game->Install();
   }
   if (!server.Start()) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(DemoShopsTest, TheDemoMerchantSellsThreeItemsAndBuysAtHalfPrice) {
+TEST(DemoShopsTest, TheDemoMerchantSellsThreeItemsOfTheWorldAndBuysAtHalfPrice) {
   testing_support::TempGameFolder folder;
   ASSERT_TRUE(demo_shops::Write());
   EXPECT_EQ(folder.ReadHostFile("Server/Shops.txt"),

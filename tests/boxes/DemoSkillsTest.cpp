@@ -23,7 +23,7 @@ TEST(DemoSkillsTest, TheDemoTrainerAndSpellsAreWrittenLineByLine) {
             "spell 11 6 5 8 30005 3 Firewall\r\n"
             "spell 12 0 5 8 30018 -15 Heal\r\n"
             "spell 13 7 5 8 30015 2 Curse\r\n"
-            "spell 14 1 5 8 30002 6 Fire Bolt\r\n");
+            "spell 14 1 5 8 30002 6 Bolt\r\n");
 }
 
 }  // namespace

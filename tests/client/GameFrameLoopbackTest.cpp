@@ -142,6 +142,9 @@ TEST_F(GameFrameLoopbackTest, LevelSpeechNetworkIconAndTheLostConnectionShowInTh
   // The server answers the position request, so no step is outstanding and
   // no time-out raises the icon.
   ASSERT_TRUE(Until([] { return MayMoveFlag.load() == 1; }));
+  // The server's welcome notice after the entry shows in this frame and the
+  // next ones compared with it.
+  ASSERT_TRUE(Until([] { return MessageListed("Welcome to Morvane"); }));
   const std::optional<platform::PresentedFrame> plain = FrameAfter(3);
   ASSERT_TRUE(plain);
 

@@ -50,14 +50,15 @@ class LoginServer {
 
   // Through the agreement and, once the message of the day shows, logged
   // in with the account.
-  static platform::DialogScript LogInScript() {
+  static platform::DialogScript LogInScript(const char* account = kAccount,
+                                            const char* password = kPassword) {
     return platform::DialogScript()
         .WaitForDialog(139)
         .Click(1)
         .WaitForDialog(108)
         .WaitForText(1013, kMotdLine)
-        .SetText(1000, kAccount)
-        .SetText(1001, kPassword)
+        .SetText(1000, account)
+        .SetText(1001, password)
         .Click(1);
   }
 

@@ -259,6 +259,8 @@ TEST(MainWindowKeys, TypedKeysReachTheScreensLoweredButInTheNameEntry) {
   };
   const Case cases[] = {
       {"a letter on the menu", 5, 0, WM_CHAR, 'P', 'p'},
+      {"a letter on the title", 1, 0, WM_CHAR, 'A', 'a'},
+      {"the down arrow on the title", 1, 0, WM_KEYDOWN, vk::kDown, kKeyArrowDown},
       {"Enter on the list", 10, 0, WM_CHAR, 13, 13},
       {"the name entry keeps the case", 6, 0, WM_CHAR, 'A', 'A'},
       {"the name entry with Ctrl", 6, 1, WM_CHAR, 'B', 'B'},
@@ -282,7 +284,7 @@ TEST(MainWindowKeys, TypedKeysReachTheScreensLoweredButInTheNameEntry) {
   EXPECT_EQ(ControlKeyDown.load(), 1);
   (void)WndProc(0, WM_KEYUP, vk::kControl, 0);
   EXPECT_EQ(ControlKeyDown.load(), 0);
-  EXPECT_EQ(clock.Sleeps(), (std::vector<uint32_t>(4, 50)));
+  EXPECT_EQ(clock.Sleeps(), (std::vector<uint32_t>(5, 50)));
   ScreenMode = 0;
   LastKey = 0;
 }

@@ -43,6 +43,8 @@ class RecordingPacketBoxes : public PacketBoxes, public CallLog {
   std::set<BoxId> open;
   std::string channel;
   int32_t mode = 0;
+  // What BoxKeyDown answers.
+  int32_t boxTakesKeys = 0;
 
   void EnterWorld() override { Add("EnterWorld"); }
   void UpdateInventory() override { Add("UpdateInventory"); }
@@ -94,6 +96,17 @@ class RecordingPacketBoxes : public PacketBoxes, public CallLog {
   void CastQuickSpell() override { Add("CastQuickSpell"); }
   void HighlightSpellTargets() override { Add("HighlightSpellTargets"); }
   void EndSpellTargetHighlight() override { Add("EndSpellTargetHighlight"); }
+  void OpenTradeOffer(const game_packets::MerchantOffer& offer) override {
+    Add("OpenTradeOffer buy " + std::to_string(offer.items.size()));
+  }
+  void OpenTradeOffer(const game_packets::PurchaseOffer& offer) override {
+    Add("OpenTradeOffer sell " + std::to_string(offer.items.size()));
+  }
+  void RootKeyPress(int32_t key) override { Add("RootKeyPress " + std::to_string(key)); }
+  int32_t BoxKeyDown(int32_t key) override {
+    Add("BoxKeyDown " + std::to_string(key));
+    return boxTakesKeys;
+  }
   void ShowPlayerList(const game_packets::PlayerList& list) override {
     Add("ShowPlayerList " + std::to_string(list.players.size()));
   }

@@ -86,14 +86,16 @@ class WorldLoopbackFixture : public ClientFixture {
     key.WriteProfileInt("MusicVolume", 10);
     key.Close();
   }
-  // The client started and logged in; Enter on the screens plays the
+  // The client started and logged in (with the login server's account, or
+  // another the server program has); Enter on the screens plays the
   // account's first character (26, then 13) and the server's answer enters
   // the world.
-  void StartAndEnter() {
+  void StartAndEnter(const char* account = LoginServer::kAccount,
+                     const char* password = LoginServer::kPassword) {
     TheVisualObjectList.playerObject.type = 0;
     TheVisualObjectList.playerDrawing = -1;
-    platform::SetDialogScript(LoginServer::LogInScript());
-    const std::string loggedIn = std::string("Logged in as ") + LoginServer::kAccount + "\r\n";
+    platform::SetDialogScript(LoginServer::LogInScript(account, password));
+    const std::string loggedIn = std::string("Logged in as ") + account + "\r\n";
     const size_t runs = LinesOf(loggedIn);
     StartWinMain("RunMorvane");
     ASSERT_TRUE(Eventually([&] { return LinesOf(loggedIn) > runs; }));

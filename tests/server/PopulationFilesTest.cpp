@@ -35,7 +35,7 @@ TEST(PopulationFiles, TheDemosReadBackAsWrittenAndEachOfItsCreaturesFights) {
   // Every spell shows an effect the client draws.
   for (const SpellKind& spell : read->spells.spells)
     EXPECT_TRUE(ObjectCatalogue::IsEffectType(spell.effect)) << spell.name;
-  EXPECT_EQ(read->FindSpell(14)->name, "Fire Bolt");
+  EXPECT_EQ(read->FindSpell(14)->name, "Bolt");
   EXPECT_EQ(read->FindSpell(14)->effect, 30002);
 }
 
@@ -79,6 +79,9 @@ TEST(PopulationFiles, ALineThatDoesNotHoldItsRecordIsReportedWithItsPlace) {
       {"world 3", creatures, "10005\t3\t1\t1\t0\tTobin\tHi.\r\n", spells,
        "Server\\Npcs.txt line 1: not a character record"},
       {"a spell without a name", creatures, npcs, "spell 15 1 5 8 30002 6\r\n",
+       "Server\\Spells.txt line 1: not a mana or spell record"},
+      {"a spell of id 0, which would end the client's list", creatures, npcs,
+       "spell 0 1 5 8 30002 6 Nothing\r\n",
        "Server\\Spells.txt line 1: not a mana or spell record"},
       {"a spell twice", creatures, npcs, spells + "spell 14 1 5 8 30002 6 Bolt\r\n",
        "Server\\Spells.txt line 5: the spell is there already"},

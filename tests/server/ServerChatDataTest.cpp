@@ -24,12 +24,12 @@ TEST(ServerChatData, TheDemoResidentAndItsChannelsAreWrittenOneALine) {
   EXPECT_EQ(FileText("Server\\Channels.txt"),
             "General\t\r\nTrade\t\r\nGuild\t" + password + "\r\n");
   EXPECT_EQ(FileText("server\\residents.TXT"),
-            "0x00010003\tAldo\tYou said: \tGeneral\tTrade\tGuild\r\n");
+            "0x00010003\tAldo\t0\t-3\tYou said: \tGeneral\tTrade\tGuild\r\n");
 }
 
 TEST(ServerChatData, AFieldThatWouldBreakItsLineIsRefused) {
   testing_support::TempGameFolder folder;
-  const tools::ServerResident good{1, "Aldo", "You said: ", {"General"}};
+  const tools::ServerResident good{1, "Aldo", 0, -3, "You said: ", {"General"}};
   struct Case {
     const char* name;
     tools::ServerChatData data;
@@ -38,9 +38,10 @@ TEST(ServerChatData, AFieldThatWouldBreakItsLineIsRefused) {
       {"a tab in a channel's name", {{{"Gen\teral", ""}}, {good}}},
       {"a line break in a password", {{{"Guild", "o\r\nak"}}, {good}}},
       {"an empty channel name", {{{"", ""}}, {good}}},
-      {"an empty resident name", {{}, {{2, "", "", {}}}}},
-      {"a tab in a page echo", {{}, {{2, "Bo", "a\tb", {}}}}},
-      {"an empty channel of a resident", {{}, {{2, "Bo", "", {""}}}}},
+      {"an empty resident name", {{}, {{2, "", 0, 0, "", {}}}}},
+      {"a tab in a page echo", {{}, {{2, "Bo", 0, 0, "a\tb", {}}}}},
+      {"an empty channel of a resident", {{}, {{2, "Bo", 0, 0, "", {""}}}}},
+      {"a resident beyond its reach", {{}, {{2, "Bo", 65, 0, "", {}}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
