@@ -71,9 +71,6 @@ class TileSet {
   static constexpr uint32_t kKeepAliveEveryMs = 1000;
   static constexpr uint32_t kAfterLoadPauseMs = 100;
   static constexpr uint16_t kKeepAlivePacket = 10;
-  // Where the loading sign stands on the screen.
-  static constexpr int32_t kLoadingSignX = 585;
-  static constexpr int32_t kLoadingSignY = 425;
   // The panel sprites, loaded and never drawn.
   static constexpr std::array<const char*, 4> kPanelSpriteNames = {"Status", "Corner", "pp 1",
                                                                    "pp 2"};
@@ -397,8 +394,6 @@ class TileSet {
   // line (when given).
   void DrawBar(platform::VideoSurface& back, int32_t bar, int64_t value, int64_t maximum,
                const char* filledLine, const char* emptyLine);
-  // The sign that shows while an area loads, on both display buffers.
-  void ShowLoadingSign();
 
   // The values a recipe's selectors read for the cell being drawn.
   struct CellVariables {

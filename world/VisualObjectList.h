@@ -300,8 +300,6 @@ class VisualObjectList {
   // object on or below its row; doors never delay it.
   static bool RasterizesThePlayerBefore(const VisualObject& obj);
   bool InGridRange(const VisualObject& obj) const;
-  // The disk icon over the last frame while a drawing loads in the game view.
-  void ShowLoadingIndicator();
   std::unique_ptr<Drawing> MakeDrawing(int32_t n);
   // The exit teardown of TheVisualObjectList, run before the globals it
   // releases into (the sprite packs, the sound table) are destroyed.

@@ -2,12 +2,9 @@
 
 #include "audio/GameSoundTable.h"
 #include "core/ClientConfig.h"
-#include "core/StatusIcons.h"
 #include "core/TimedMessage.h"
 #include "core/TraceLog.h"
 #include "graphics/ActivityIcons.h"
-#include "graphics/DirectDrawDisplay.h"
-#include "graphics/DisplayFrameLock.h"
 #include "world/AppearanceCatalogue.h"
 #include "world/FrameSetDrawing.h"
 #include "world/PuppetDrawing.h"
@@ -17,31 +14,12 @@
 namespace {
 
 constexpr uint32_t kStaticSound = 2;
-constexpr int32_t kIndicatorX = 585;
-constexpr int32_t kIndicatorY = 425;
 
 bool IsTransient(int32_t type) {
   return (type >= 15000 && type <= 19999) || (type >= 25000 && type <= 29999);
 }
 
 }  // namespace
-
-void VisualObjectList::ShowLoadingIndicator() {
-  if (WorldReadyFlag.load() == 0 || !LoadingIndicator.IsLoaded() || !TheDisplay) return;
-  // Never interleaved with the drawing thread's layers and flip.
-  const std::lock_guard<platform::RecursiveLock> frame(DisplayFrameLock);
-  const platform::SurfacePtr primary = PrimarySurface.Use();
-  const platform::SurfacePtr back = BackSurface.Use();
-  static const platform::Rect kScreen{0, 0, 640, 480};
-  DrawOptions options;
-  options.clip = &kScreen;
-  options.target = back.get();
-  // Drawn over what is on screen; the next frame starts from it again.
-  back->Blt(nullptr, primary.get(), nullptr, platform::DDBLT_WAIT);
-  LoadingIndicator.Draw(kIndicatorX, kIndicatorY, &options);
-  if (!TheDisplay->IsWindowed()) primary->Flip(platform::DDFLIP_WAIT);
-  back->Blt(nullptr, primary.get(), nullptr, platform::DDBLT_WAIT);
-}
 
 std::unique_ptr<Drawing> VisualObjectList::MakeDrawing(int32_t n) {
   const AppearanceCatalogue::DrawingEntry& e = AppearanceCatalogue::DrawingEntryOf(n);
@@ -87,7 +65,7 @@ int32_t VisualObjectList::LoadDrawing(int32_t n) {
   ArrangeExitTeardown();
   size_t soundsTaken = 0;
   try {
-    ShowLoadingIndicator();
+    ShowActivityIcon(LoadingIndicator);
     if (TheClientConfig.DebugMode.load() != 0)
       ShowTimedMessage("Loading Drawing #" + std::to_string(n), 0xFFFFFF, 10000);
     drawings[size_t(n)] = MakeDrawing(n);
