@@ -61,30 +61,30 @@ std::unique_ptr<Drawing> VisualObjectList::MakeDrawing(int32_t n) {
 }
 
 int32_t VisualObjectList::LoadDrawing(int32_t n) {
-  if (n < 0 || n >= kDrawingCount || drawingLoaded[size_t(n)]) return n;
+  if (n < 0 || n >= kDrawingCount || drawingTable.drawingLoaded[size_t(n)]) return n;
   ArrangeExitTeardown();
   size_t soundsTaken = 0;
   try {
     ShowActivityIcon(LoadingIndicator);
     if (TheClientConfig.DebugMode.load() != 0)
       ShowTimedMessage("Loading Drawing #" + std::to_string(n), 0xFFFFFF, 10000);
-    drawings[size_t(n)] = MakeDrawing(n);
-    std::array<uint16_t, kDrawingSoundSlots>& row = drawingSounds[size_t(n)];
+    drawingTable.drawings[size_t(n)] = MakeDrawing(n);
+    std::array<uint16_t, kDrawingSoundSlots>& row = drawingTable.drawingSounds[size_t(n)];
     row.fill(0);
     for (const AppearanceCatalogue::Sound& sound : AppearanceCatalogue::DrawingEntryOf(n).sounds) {
       GameSoundTable[sound.id].Load(sound.name, kStaticSound);
       row[soundsTaken++] = sound.id;
     }
-    drawingLoaded[size_t(n)] = 1;
+    drawingTable.drawingLoaded[size_t(n)] = 1;
   } catch (...) {
     TheTraceLog << "* ERR = x10, " << n << "\r\n";
     // Nothing half-built stays behind for the next caller to take as usable.
-    if (std::unique_ptr<Drawing>& drawing = drawings[size_t(n)]) {
+    if (std::unique_ptr<Drawing>& drawing = drawingTable.drawings[size_t(n)]) {
       drawing->Release();
       drawing.reset();
     }
     for (size_t i = 0; i < soundsTaken; ++i)
-      GameSoundTable[drawingSounds[size_t(n)][i]].Release(false);
+      GameSoundTable[drawingTable.drawingSounds[size_t(n)][i]].Release(false);
     throw;
   }
   return n;
@@ -93,8 +93,8 @@ int32_t VisualObjectList::LoadDrawing(int32_t n) {
 void VisualObjectList::SetupCreature(int32_t type, VisualObject& obj) {
   LoadDrawing(obj.drawingNumber);
   const int32_t n = obj.drawingNumber;
-  if (n < 0 || n >= kDrawingCount || !drawings[size_t(n)]) return;
-  Drawing& drawing = *drawings[size_t(n)];
+  if (n < 0 || n >= kDrawingCount || !drawingTable.drawings[size_t(n)]) return;
+  Drawing& drawing = *drawingTable.drawings[size_t(n)];
 
   if (IsTransient(type)) {
     // A corpse or another passing look: no footprint, its own sounds kept.
@@ -169,9 +169,11 @@ void VisualObjectList::SetupCreature(int32_t type, VisualObject& obj) {
 
 void VisualObjectList::DrawPlayerOverlap(WorldTileMap& tiles, int32_t frame, int32_t mode) {
   const int32_t n = playerDrawing;
-  if (n < 0 || n >= kDrawingCount || !drawingLoaded[size_t(n)] || !drawings[size_t(n)]) return;
-  std::unique_ptr<FrameInfo> info =
-      drawings[size_t(n)]->GetCurrentVSF(playerObject.facing, frame, playerObject.animState);
+  if (n < 0 || n >= kDrawingCount || !drawingTable.drawingLoaded[size_t(n)] ||
+      !drawingTable.drawings[size_t(n)])
+    return;
+  std::unique_ptr<FrameInfo> info = drawingTable.drawings[size_t(n)]->GetCurrentVSF(
+      playerObject.facing, frame, playerObject.animState);
   if (!info) return;
   tiles.DrawOverlap(halfViewWidth, halfViewHeight,
                     playerImage.GetOffsetX() + halfViewWidth * 32 - 48,
