@@ -46,7 +46,9 @@ struct TileNoiseTable {
 // the window of ids around the view, the view surfaces, the tile catalogue
 // and the custom wall sets. Start-up configures the sizes and world files
 // and calls Create; from then on the packet handlers load areas and move the
-// view and the drawing thread presents it, all under Lock.
+// view and the drawing thread presents it, all under Lock. The view's place
+// in the ring with the scroll of its last step (Scroll) and the custom wall
+// sets (Walls) are parts of their own, each with the rules it keeps.
 //
 // The world model builds above the tile map; it is reached only through the
 // attached TileSetWorld.
