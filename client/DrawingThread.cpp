@@ -140,7 +140,7 @@ void DrawingThread::ApplyConfirmedStep(bool afterWait) {
   {
     const TileSetLockGuard tiles(tiles_, afterWait ? kScrollAfterWaitTag : kScrollTag);
     const WorldLockGuard objects(world.worldLock, 0);
-    ScrollFramesLeft = kScrollFrames * std::max(tiles_.ScrollDivisor, 1);
+    ScrollFramesLeft = kScrollFrames * std::max(tiles_.Scroll.ScrollDivisor, 1);
     world.ScrollView(static_cast<int8_t>(PendingStep.dx.load()),
                      static_cast<int8_t>(PendingStep.dy.load()));
     // Taken over at once: an object added from now on stands against the

@@ -29,14 +29,15 @@ bool Sprite::Create(uint16_t width, uint16_t height, uint32_t keyed, uint8_t col
                     int16_t offsetX, int16_t offsetY, int16_t mirrorOffsetX,
                     int16_t mirrorOffsetY) {
   Release();
-  width_ = width;
-  height_ = height;
-  keyed_ = keyed;
-  colorKey_ = colorKey;
-  offsetX_ = offsetX;
-  offsetY_ = offsetY;
-  mirrorOffsetX_ = mirrorOffsetX;
-  mirrorOffsetY_ = mirrorOffsetY;
+  header_ = SpriteHeader{};
+  header_.width = width;
+  header_.height = height;
+  header_.colorKeyed = keyed;
+  header_.colorKey = colorKey;
+  header_.offsetX = offsetX;
+  header_.offsetY = offsetY;
+  header_.mirrorOffsetX = mirrorOffsetX;
+  header_.mirrorOffsetY = mirrorOffsetY;
   return SystemSurface::Create(width, height, colorKey, "Create Sprite", "Create Sprite 2",
                                &surface_);
 }
@@ -66,14 +67,7 @@ void Sprite::Load(const char* name) {
   if (!CheckDD(SystemSurface::CopyIn(*surface, pixels.data(), h.width, h.height), "Load Sprite 3"))
     return;
   surface_ = std::move(surface);
-  width_ = h.width;
-  height_ = h.height;
-  offsetX_ = h.offsetX;
-  offsetY_ = h.offsetY;
-  mirrorOffsetX_ = h.mirrorOffsetX;
-  mirrorOffsetY_ = h.mirrorOffsetY;
-  keyed_ = h.colorKeyed;
-  colorKey_ = h.colorKey;
+  header_ = h;
 }
 
 void Sprite::LoadPalette(const char* name) {
@@ -110,10 +104,11 @@ std::unique_ptr<platform::SurfaceDC> Sprite::GetDC() {
 void Sprite::Draw(int x, int y, const Rect* clip, uint16_t, const Rect* wrap,
                   platform::VideoSurface* target, bool mirror, int8_t, int translucent) {
   if (!surface_ || !target) return;
-  const int64_t bx = static_cast<int64_t>(x) + (mirror ? mirrorOffsetX_ : offsetX_);
-  const int64_t by = static_cast<int64_t>(y) + (mirror ? mirrorOffsetY_ : offsetY_);
-  const SpriteRenderer::RawPicture picture{*surface_, SpritePlacement::Box(bx, by, width_, height_),
-                                           keyed_ != 0, colorKey_};
+  const SpriteHeader& h = header_;
+  const int64_t bx = static_cast<int64_t>(x) + (mirror ? h.mirrorOffsetX : h.offsetX);
+  const int64_t by = static_cast<int64_t>(y) + (mirror ? h.mirrorOffsetY : h.offsetY);
+  const SpriteRenderer::RawPicture picture{
+      *surface_, SpritePlacement::Box(bx, by, h.width, h.height), h.colorKeyed != 0, h.colorKey};
   const bool checkerboard = translucent || (Dither.load() && translucent_);
   DrawOptions options;
   options.clip = clip;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/SpriteHeader.h"
 #include "platform/text/DeviceContext.h"
 #include "platform/video/VideoSurface.h"
 #include "platform/video/VideoTypes.h"
@@ -42,12 +43,12 @@ class Sprite {
 
   // The palette buffer (null until LoadPalette).
   platform::PaletteEntry* GetPalette() { return palette_ ? palette_->data() : nullptr; }
-  uint16_t GetWidth() const { return width_; }
-  uint16_t GetHeight() const { return height_; }
-  int16_t GetOffsetX() const { return offsetX_; }
-  int16_t GetOffsetY() const { return offsetY_; }
-  uint8_t GetColorKey() const { return colorKey_; }
-  uint32_t IsColorKeyed() const { return keyed_; }
+  uint16_t GetWidth() const { return header_.width; }
+  uint16_t GetHeight() const { return header_.height; }
+  int16_t GetOffsetX() const { return header_.offsetX; }
+  int16_t GetOffsetY() const { return header_.offsetY; }
+  uint8_t GetColorKey() const { return header_.colorKey; }
+  uint32_t IsColorKeyed() const { return header_.colorKeyed; }
   platform::VideoSurface* GetSurface() const { return surface_.get(); }
   const platform::SurfacePtr& SharedSurface() const { return surface_; }
 
@@ -75,13 +76,8 @@ class Sprite {
  private:
   platform::SurfacePtr surface_;
   std::unique_ptr<Palette> palette_;
-  uint16_t height_ = 0;
-  uint16_t width_ = 0;
-  int16_t offsetX_ = 0;
-  int16_t offsetY_ = 0;
-  int16_t mirrorOffsetX_ = 0;
-  int16_t mirrorOffsetY_ = 0;
-  uint32_t keyed_ = 0;
-  uint8_t colorKey_ = 0;
+  // Its size, offsets and colour key, as the packs' sprite header gives them
+  // (kind and data size are not used).
+  SpriteHeader header_;
   uint32_t translucent_ = 0;
 };

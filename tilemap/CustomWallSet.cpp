@@ -88,7 +88,7 @@ void CustomWallSet::Release() {
 }
 
 SpriteHandle& CustomWallSet::Handle(Group group, int32_t handle) const {
-  return owner_.WallGroupSlots[group][slots_[group]][handle];
+  return owner_.Walls.WallGroupSlots[group][slots_[group]][handle];
 }
 
 void CustomWallSet::RoleOffset(int32_t role, int32_t variants, int32_t& dx, int32_t& dy) {

@@ -14,7 +14,7 @@ class TileSet;
 // A named family of wall sprites (corners, borders, plain and dark pieces and
 // up to five kinds of exception pieces) registered on a run of tile ids from
 // a base id; a tile id of the set is drawn by its role, id - base id. The
-// sprites live in the owner's wall groups (TileSet::WallGroupSlots).
+// sprites live in the owner's wall groups (CustomWallTable::WallGroupSlots).
 class CustomWallSet {
  public:
   // The wall groups, in the order of every set's slots.

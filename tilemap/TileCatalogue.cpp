@@ -4,6 +4,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "tilemap/TerrainTransitions.h"
+
 namespace {
 
 // The terrains and the ids whose own loader is their grid.
@@ -232,38 +234,6 @@ constexpr ListEntry kMaskSets[] = {
     {"", R"~("tmpl3 1" to "tmpl3 32")~"},
 };
 
-// The transitions: their ids, two terrains (a grid, or the list of id 8
-// "DesertTile" or 14 "Floor: Wooden") and a mask set, loaded in this order.
-struct TransitionEntry {
-  const char* ids;
-  const char* first;
-  const char* second;
-  const char* masks;
-};
-constexpr TransitionEntry kTransitions[] = {
-    {"280-282, 285-307, 510-513", "GreenGrass", "EarthTile", "tmpl1"},
-    {"308-339", "DesertTile", "Floor: Wooden", "tmpl3"},
-    {"340-367, 515-518", "Water", "DesertTile", "tmpl3"},
-    {"380-407, 520-523", "Water", "GreenGrass", "tmpl3"},
-    {"410-437, 525-528", "GreenGrass", "Grass", "tmpl1"},
-    {"440-467, 530-533", "Water", "Grass", "tmpl3"},
-    {"470-497, 535-538", "Grass", "EarthTile", "tmpl1"},
-    {"540-554, 556-572", "GreenGrass", "DesertTile", "tmpl3"},
-    {"580-611", "EarthTile", "DesertTile", "tmpl3"},
-    {"620-651", "Grass", "DesertTile", "tmpl3"},
-    {"660-691", "Water", "CavernFloor", "tmpl3"},
-    {"700-731", "HardRock", "Grass", "tmpl1"},
-    {"740-771", "HardRock", "EarthTile", "tmpl1"},
-    {"780-811", "HardRock", "GreenGrass", "tmpl1"},
-    {"820-851", "Water", "EarthTile", "tmpl3"},
-    {"860-891", "Water", "HardRock", "tmpl3"},
-    {"900-931", "HardRock", "DesertTile", "tmpl1"},
-    {"940-954, 956-972", "GreenGrass", "Floor: Wooden", "tmpl3"},
-    {"980-994, 996-999, 1100-1112", "Grass", "Floor: Wooden", "tmpl3"},
-    {"1120-1134, 1136-1152", "EarthTile", "Floor: Wooden", "tmpl3"},
-    {"1160-1174, 1176-1192", "GreenGrass", "DungeonRockFloor", "tmpl1"},
-};
-
 // Ids whose graphics are missing from the packs: the loader only asks the
 // debugger "Y'a des NAME dans la map ?".
 struct MissingEntry {
@@ -327,6 +297,21 @@ int32_t ReadNumber(std::string_view text, std::string_view whole) {
       value >= TileCatalogue::kTileIds)
     Malformed("tile ids", whole);
   return value;
+}
+
+// The ranges less the ids marked in `taken`.
+std::vector<TileIdRange> WithoutIds(const std::vector<TileIdRange>& ranges,
+                                    const std::vector<bool>& taken) {
+  std::vector<TileIdRange> kept;
+  for (const TileIdRange& range : ranges)
+    for (int32_t id = range.first; id <= range.last; ++id) {
+      if (taken[id]) continue;
+      if (!kept.empty() && kept.back().last == id - 1)
+        kept.back().last = id;
+      else
+        kept.push_back({id, id});
+    }
+  return kept;
 }
 
 // Splits a name into its text and trailing decimal number ("Ice 10": "Ice ", 10).
@@ -467,11 +452,18 @@ TileCatalogue::TileCatalogue() {
     grid.grid = g;
     gridLoaders_[g] = Add(std::move(grid));
   }
-  for (const TransitionEntry& entry : kTransitions) {
+  // A transition's loader serves the members that have no loader of their own.
+  std::vector<bool> graphicsMissing(kTileIds, false);
+  for (const MissingEntry& entry : kMissingGraphics)
+    for (const TileIdRange& range : ParseTileIds(entry.ids))
+      for (int32_t id = range.first; id <= range.last; ++id) graphicsMissing[id] = true;
+  for (const TerrainTransition& entry : kTerrainTransitions) {
     TileLoader transition;
     transition.kind = TileLoader::Kind::Transition;
-    transition.ids = ParseTileIds(entry.ids);
-    transition.parts = {TerrainLoader(entry.first), TerrainLoader(entry.second),
+    transition.ids = WithoutIds(ParseTileIds(entry.members), graphicsMissing);
+    const bool firstFirst = entry.load == TerrainTransition::Load::FirstThenSecond;
+    transition.parts = {TerrainLoader(firstFirst ? entry.first : entry.second),
+                        TerrainLoader(firstFirst ? entry.second : entry.first),
                         MaskSetLoader(entry.masks)};
     if (transition.parts[2] < 0) Malformed("mask set", entry.masks);
     Add(std::move(transition));

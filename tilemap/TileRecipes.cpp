@@ -3,6 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "tilemap/TerrainTransitions.h"
 #include "tilemap/TileCatalogue.h"
 
 namespace {
@@ -732,39 +733,6 @@ constexpr FloorTable kFloorTables[] = {
 };
 constexpr const char* kFloorTableRecipe = "a 5 x 5 table, given below.";
 
-// The transition families: members, the terrain where the mask is 1, the
-// other terrain, and the mask set. A terrain is a grid, or "DesertTile" by
-// R + 1 or "Floor: Wooden" by R / 2 + 1, one R for both terrains of a draw.
-struct FamilyEntry {
-  const char* ids;
-  const char* first;
-  const char* second;
-  const char* masks;
-};
-constexpr FamilyEntry kFamilies[] = {
-    {"280-307, 510-513", "GreenGrass", "EarthTile", "tmpl1"},
-    {"308-339", "Floor: Wooden", "DesertTile", "tmpl3"},
-    {"340-367, 515-518", "DesertTile", "Water", "tmpl3"},
-    {"380-407, 520-523", "GreenGrass", "Water", "tmpl3"},
-    {"410-437, 525-528", "GreenGrass", "Grass", "tmpl1"},
-    {"440-467, 530-533", "Grass", "Water", "tmpl3"},
-    {"470-497, 535-538", "Grass", "EarthTile", "tmpl1"},
-    {"540-554, 556-572", "DesertTile", "GreenGrass", "tmpl3"},
-    {"580-611", "DesertTile", "EarthTile", "tmpl3"},
-    {"620-651", "DesertTile", "Grass", "tmpl3"},
-    {"660-691", "CavernFloor", "Water", "tmpl3"},
-    {"700-731", "HardRock", "Grass", "tmpl1"},
-    {"740-771", "HardRock", "EarthTile", "tmpl1"},
-    {"780-811", "HardRock", "GreenGrass", "tmpl1"},
-    {"820-851", "EarthTile", "Water", "tmpl3"},
-    {"860-891", "HardRock", "Water", "tmpl3"},
-    {"900-931", "HardRock", "DesertTile", "tmpl1"},
-    {"940-954, 956-972", "Floor: Wooden", "GreenGrass", "tmpl3"},
-    {"980-994, 996-999, 1100-1112", "Floor: Wooden", "Grass", "tmpl3"},
-    {"1120-1134, 1136-1152", "Floor: Wooden", "EarthTile", "tmpl3"},
-    {"1160-1174, 1176-1192", "GreenGrass", "DungeonRockFloor", "tmpl1"},
-};
-
 // Reads the catalogue's recipe notation, left to right.
 class RecipeReader {
  public:
@@ -976,7 +944,8 @@ TileRecipeDraw ListDraw(TileRecipeDraw::Kind kind, const std::string& run,
   return draw;
 }
 
-// A terrain of a family as a draw: its grid by the cell, or a list by R.
+// A terrain of a family as a draw: its grid by the cell, "DesertTile" by
+// R + 1 or "Floor: Wooden" by R / 2 + 1, one R for both terrains of a draw.
 TileRecipeDraw Terrain(std::string_view name, std::vector<std::string>& slots) {
   if (name == "DesertTile" || name == "Floor: Wooden") {
     const bool desert = name == "DesertTile";
@@ -1026,12 +995,12 @@ TileRecipes::TileRecipes() {
     placed.push_back({ParseTileIds(table.ids), recipes_.size()});
     recipes_.push_back(std::move(recipe));
   }
-  for (const FamilyEntry& entry : kFamilies) {
+  for (const TerrainTransition& entry : kTerrainTransitions) {
     TransitionFamily family;
-    for (const TileIdRange& range : ParseTileIds(entry.ids))
+    for (const TileIdRange& range : ParseTileIds(entry.members))
       for (int32_t id = range.first; id <= range.last; ++id) family.members.push_back(id);
     if (family.members.size() != TransitionFamily::kMaskOrder.size())
-      throw std::invalid_argument(std::string("tile recipe: family of ") + entry.ids);
+      throw std::invalid_argument(std::string("tile recipe: family of ") + entry.members);
     family.first = Terrain(entry.first, slotNames_);
     family.second = Terrain(entry.second, slotNames_);
     family.maskSet = entry.masks;

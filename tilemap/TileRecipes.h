@@ -10,7 +10,8 @@
 // where, in which facing and with which variant rule. Kept as data in the
 // catalogue's own notation ("\"Wooden Armoir SW\" (30, -15) m", "by H: 1-3
 // \"Blood1\"; ...") and read once into the records below; the terrain
-// transitions are a table of families of their own.
+// transitions' families come from the table the catalogue's loaders read
+// too (tilemap/TerrainTransitions.h).
 
 // What a variant is picked by, for a cell of world-tracking column c and
 // row r: (c + k) mod n, (r + k) mod n, a fresh random number mod n, or the

@@ -54,8 +54,8 @@ void TileSet::SetShownViewSize(int8_t width, int8_t height) {
   // The resting source and the screen rectangle of the smaller view: a tile
   // and a half in from the view surface's corner, as for the full view.
   const int32_t w = TileWidth, h = TileHeight;
-  SmoothSource = {w + w / 2, h + h / 2, w * (ShownWidth + 1) - w / 2,
-                  h * (ShownHeight + 1) - h / 2};
+  Scroll.SmoothSource = {w + w / 2, h + h / 2, w * (ShownWidth + 1) - w / 2,
+                         h * (ShownHeight + 1) - h / 2};
   ScreenRect = {0, 0, w * (ShownWidth - 1), h * (ShownHeight - 1)};
 }
 

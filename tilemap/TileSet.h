@@ -16,6 +16,8 @@
 #include "platform/video/VideoSurface.h"
 #include "platform/video/VideoTypes.h"
 #include "tilemap/CustomWallSet.h"
+#include "tilemap/CustomWallTable.h"
+#include "tilemap/ScrollRing.h"
 #include "tilemap/SpriteSlots.h"
 #include "tilemap/TileBlender.h"
 #include "tilemap/TileCatalogue.h"
@@ -44,7 +46,9 @@ struct TileNoiseTable {
 // the window of ids around the view, the view surfaces, the tile catalogue
 // and the custom wall sets. Start-up configures the sizes and world files
 // and calls Create; from then on the packet handlers load areas and move the
-// view and the drawing thread presents it, all under Lock.
+// view and the drawing thread presents it, all under Lock. The view's place
+// in the ring with the scroll of its last step (Scroll) and the custom wall
+// sets (Walls) are parts of their own, each with the rules it keeps.
 //
 // The world model builds above the tile map; it is reached only through the
 // attached TileSetWorld.
@@ -56,8 +60,8 @@ class TileSet {
   static constexpr int32_t kMaxWallSets = 1000;
   // Slots per wall group; a set takes one slot of every group, and the last
   // slot is never used, so at most nine sets exist.
-  static constexpr int32_t kWallGroupSlots = 10;
-  static constexpr int32_t kMaxCustomSets = kWallGroupSlots - 1;
+  static constexpr int32_t kWallGroupSlots = CustomWallTable::kGroupSlots;
+  static constexpr int32_t kMaxCustomSets = CustomWallTable::kMaxSets;
   static constexpr uint16_t kBlackTileId = 20;
   static constexpr uint16_t kEmptyAreaId = 0x1414;
   // World map files are cut into blocks of 128 x 128 tiles, 24 x 24 of them,
@@ -71,9 +75,6 @@ class TileSet {
   static constexpr uint32_t kKeepAliveEveryMs = 1000;
   static constexpr uint32_t kAfterLoadPauseMs = 100;
   static constexpr uint16_t kKeepAlivePacket = 10;
-  // Where the loading sign stands on the screen.
-  static constexpr int32_t kLoadingSignX = 585;
-  static constexpr int32_t kLoadingSignY = 425;
   // The panel sprites, loaded and never drawn.
   static constexpr std::array<const char*, 4> kPanelSpriteNames = {"Status", "Corner", "pp 1",
                                                                    "pp 2"};
@@ -84,13 +85,10 @@ class TileSet {
   static constexpr int32_t kFenceKinds = 2;
   // User texts of the labels of the hit-point, mana and experience bars.
   static constexpr std::array<int, 3> kBarLabelTexts = {156, 157, 158};
-  // The ring: WorldSurface addressed modulo its size, 23 x 33 tiles.
-  static constexpr int32_t kRingWidth = 736;
-  static constexpr int32_t kRingHeight = 528;
-  // A step is shown in this many frames of 8 x 4 pixels (over the divisor).
-  static constexpr int32_t kScrollSteps = 4;
-  static constexpr int32_t kScrollStepX = 8;
-  static constexpr int32_t kScrollStepY = 4;
+  // The ring: WorldSurface addressed modulo its size (see ScrollRing).
+  static constexpr int32_t kRingWidth = ScrollRing::kWidth;
+  static constexpr int32_t kRingHeight = ScrollRing::kHeight;
+  static constexpr int32_t kScrollSteps = ScrollRing::kSteps;
   // The status bars: 91 pixels of a row from y 14 to 21, the empty part in 91.
   static constexpr int32_t kBarWidth = 91;
   static constexpr int32_t kBarTop = 14;
@@ -244,8 +242,6 @@ class TileSet {
   // Draws into the ring what a step uncovers: bit 0 the new row, bit 1 the
   // new column; then composes the moved view with its objects.
   void DrawEdgeStrip(int32_t mask);
-  // Fills WrapSource and WrapDest for a ring offset.
-  void SetWrapRects(int32_t ringX, int32_t ringY);
   // Hands a finished move or rebuild to the presentation.
   void SwapViewSurfaces();
   // Rebuilds ViewSurface from the ring at the shown offset, with the objects.
@@ -305,14 +301,8 @@ class TileSet {
   std::unique_ptr<uint16_t[]> Area;
 
   std::array<const TileLoader*, kTileIds> TileLoaders{};
-  std::array<CustomWallSet*, kTileIds> CustomWallSets{};
-  std::vector<std::unique_ptr<CustomWallSet>> WallSetList;
-  int32_t WallSetCount = 0;
-  // The sprites of the wall sets: per group, per set's slot, its handles.
-  std::array<std::array<std::unique_ptr<SpriteHandle[]>, kWallGroupSlots>,
-             CustomWallSet::kGroupCount>
-      WallGroupSlots;
-  std::array<int32_t, CustomWallSet::kGroupCount> WallGroupCounts{};
+  // The custom wall sets and their sprites.
+  CustomWallTable Walls;
 
   // World map file names; the position is the world index.
   std::vector<std::string> WorldFiles;
@@ -325,31 +315,14 @@ class TileSet {
   platform::SurfacePtr ViewSurface;
   platform::SurfacePtr WorldSurface;
 
+  // The view's place in the ring and the scroll of its last step.
+  ScrollRing Scroll;
   platform::Rect ScreenRect{};
-  platform::Rect SmoothSource{};
-  platform::Rect SmoothCurrent{};
   platform::Rect FullRect{};
   platform::Rect FullRectSource{};
-  std::array<platform::Rect, 4> WrapSource{};
-  std::array<platform::Rect, 4> WrapDest{};
-  int32_t StepsPending = 0;
-  int32_t FramesLeft = 0;
-  int32_t MoveX = 0;
-  int32_t MoveY = 0;
-  int32_t ShownMoveX = 0;
-  int32_t ShownMoveY = 0;
-  int32_t RingX = 0;
-  int32_t RingY = 0;
-  int32_t ShownRingX = 0;
-  int32_t ShownRingY = 0;
-  int32_t PrevRingX = 0;
-  int32_t PrevRingY = 0;
   int32_t xPos = 0;
   int32_t yPos = 0;
   int32_t World = 0;
-  // The scroll's divisor of the last move and of the scroll being shown (1).
-  int32_t ScrollDivisor = 1;
-  int32_t ShownScrollDivisor = 1;
   // Clock time of the last presented frame.
   uint32_t LastFrameTime = 0;
 
@@ -385,7 +358,7 @@ class TileSet {
   // The view surface's corner of the resting view: a tile and a half in.
   int32_t RestLeft() const { return TileWidth + TileWidth / 2; }
   int32_t RestTop() const { return TileHeight + TileHeight / 2; }
-  // Copies the four ring quadrants of WrapSource into a view surface.
+  // Copies the four ring quadrants of Scroll.WrapSource into a view surface.
   void CopyRing(platform::VideoSurface& target);
   // The strips of a step, into the ring.
   void DrawRowStrip(const platform::Rect& ring);
@@ -397,8 +370,6 @@ class TileSet {
   // line (when given).
   void DrawBar(platform::VideoSurface& back, int32_t bar, int64_t value, int64_t maximum,
                const char* filledLine, const char* emptyLine);
-  // The sign that shows while an area loads, on both display buffers.
-  void ShowLoadingSign();
 
   // The values a recipe's selectors read for the cell being drawn.
   struct CellVariables {

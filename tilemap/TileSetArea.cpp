@@ -6,11 +6,8 @@
 #include <vector>
 
 #include "core/LittleEndian.h"
-#include "core/StatusIcons.h"
 #include "core/TraceLog.h"
 #include "graphics/ActivityIcons.h"
-#include "graphics/DirectDrawDisplay.h"
-#include "graphics/DisplayFrameLock.h"
 #include "net/MVNPacket.h"
 #include "net/ServerConnection.h"
 #include "platform/files/GameFiles.h"
@@ -78,24 +75,6 @@ void TileSet::DecodeBlock(const uint8_t* stream, size_t bytes, uint16_t* ids) {
   }
 }
 
-void TileSet::ShowLoadingSign() {
-  if (WorldReadyFlag.load() == 0 || !MapLoadingIndicator.IsLoaded() || !TheDisplay) return;
-  const std::lock_guard<platform::RecursiveLock> frame(DisplayFrameLock);
-  const platform::SurfacePtr primary = PrimarySurface.Use();
-  const platform::SurfacePtr back = BackSurface.Use();
-  static const platform::Rect kScreen{0, 0, 640, 480};
-  DrawOptions options;
-  options.clip = &kScreen;
-  options.target = back.get();
-  // Both buffers show the sign while the area loads.
-  if (back != primary) back->Blt(nullptr, primary.get(), nullptr, platform::DDBLT_WAIT);
-  MapLoadingIndicator.Draw(kLoadingSignX, kLoadingSignY, &options);
-  if (!TheDisplay->IsWindowed()) {
-    primary->Flip(platform::DDFLIP_WAIT);
-    back->Blt(nullptr, primary.get(), nullptr, platform::DDBLT_WAIT);
-  }
-}
-
 void TileSet::LoadArea(int32_t x0, int32_t y0, int32_t world) {
   if (world < 0 || world >= WorldFileCount) throw TileSetError("no world " + std::to_string(world));
   if (!Area || AreaWidth != 2 * kBlockSize || AreaHeight != 2 * kBlockSize)
@@ -107,7 +86,7 @@ void TileSet::LoadArea(int32_t x0, int32_t y0, int32_t world) {
       MapWidth > kBlockSize * kBlocksPerRow || MapHeight > kBlockSize * kBlocksPerRow)
     throw TileSetError("a position outside the world");
 
-  ShowLoadingSign();
+  ShowActivityIcon(MapLoadingIndicator);
   platform::GameFile file;
   if (!file.Open(WorldFiles[world], platform::GameFile::Mode::Read))
     throw TileSetError("cannot open " + WorldFiles[world]);

@@ -1,4 +1,4 @@
-// The tile catalogue's loaders and the custom wall sets of TileSet.
+// The tile catalogue's loaders of TileSet.
 
 #include "core/ThreadControl.h"
 #include "core/TraceLog.h"
@@ -9,36 +9,7 @@
 
 void TileSet::AddCustomWallSet(int32_t baseId, std::string_view name, int32_t variants,
                                int32_t kinds) {
-  bool full = WallSetCount >= kMaxCustomSets;
-  for (int32_t count : WallGroupCounts) full = full || count >= kMaxCustomSets;
-  if (full) {
-    TheTraceLog << "NOT ENOUGH CUSTOM [" << WallGroupCounts[CustomWallSet::kCorner] + 1 << ", "
-                << WallGroupCounts[CustomWallSet::kPlain] + 1 << ", "
-                << WallGroupCounts[CustomWallSet::kDark] + 1 << "]\r\n";
-    throw TileSetError("no room for another custom wall set");
-  }
-  if (variants < 1 || variants > CustomWallSet::kMaxVariants || kinds < 0 ||
-      kinds > CustomWallSet::kMaxKinds)
-    throw TileSetError("custom wall set " + std::string(name) + ": bad variant or kind count");
-  const std::vector<int32_t> roles = CustomWallSet::Roles(kinds);
-  if (baseId < 0 || baseId + roles.back() >= kTileIds)
-    throw TileSetError("custom wall set " + std::string(name) + ": ids beyond the table");
-
-  std::array<int32_t, CustomWallSet::kGroupCount> slots{};
-  for (int32_t g = 0; g < CustomWallSet::kGroupCount; ++g) slots[g] = WallGroupCounts[g];
-  auto set =
-      std::make_unique<CustomWallSet>(*this, slots, variants, kinds, baseId, std::string(name));
-  // Corners, borders, plain and dark pieces always; the exception groups of its kinds.
-  const int32_t usedGroups = CustomWallSet::kException1 + 2 * kinds;
-  for (int32_t g = 0; g < usedGroups; ++g) {
-    const auto group = static_cast<CustomWallSet::Group>(g);
-    WallGroupSlots[g][slots[g]] =
-        std::make_unique<SpriteHandle[]>(CustomWallSet::HandleCount(group, variants));
-  }
-  for (int32_t role : roles) CustomWallSets[baseId + role] = set.get();
-  for (int32_t& count : WallGroupCounts) ++count;
-  WallSetList.push_back(std::move(set));
-  ++WallSetCount;
+  Walls.Add(*this, baseId, name, variants, kinds);
 }
 
 void TileSet::AddFenceWalls() {
@@ -54,7 +25,7 @@ bool TileSet::LoadTile(int32_t id) {
     RunLoader(*loader);
     return true;
   }
-  if (CustomWallSet* set = CustomWallSets[id]) {
+  if (CustomWallSet* set = Walls.CustomWallSets[id]) {
     set->Load();
     return true;
   }
@@ -63,7 +34,7 @@ bool TileSet::LoadTile(int32_t id) {
 
 void TileSet::ReleaseTileSprites() {
   slots_.ReleaseAll();
-  for (const std::unique_ptr<CustomWallSet>& set : WallSetList) set->Release();
+  Walls.Release();
   loaderDone_.clear();
 }
 

@@ -46,8 +46,8 @@ bool TileSet::DrawTile(int32_t x, int32_t y, int32_t id, const platform::Rect* c
   try {
     if (const TileRecipe* recipe = TileRecipes::Get().Find(id)) {
       RunRecipe(*recipe, x, y, on, noShadow, translucent, Variables(r));
-    } else if (id >= 1 && id < kTileIds && CustomWallSets[id]) {
-      CustomWallSets[id]->Draw(id, x, y, clip, word, wrap, target, DrawColumn);
+    } else if (id >= 1 && id < kTileIds && Walls.CustomWallSets[id]) {
+      Walls.CustomWallSets[id]->Draw(id, x, y, clip, word, wrap, target, DrawColumn);
     } else {
       graphics_->DrawPicture(BlackTile, x, y, on);
     }

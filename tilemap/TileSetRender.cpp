@@ -93,23 +93,15 @@ void TileSet::DrawBar(platform::VideoSurface& back, int32_t bar, int64_t value, 
 
 void TileSet::Render(uint8_t walking) {
   try {
-    const int32_t divisor = ShownScrollDivisor > 0 ? ShownScrollDivisor : 1;
-    const int32_t stepX = kScrollStepX / divisor, stepY = kScrollStepY / divisor;
     TraceFailure("* ERR = x55-1\r\n", [&] {
       if (RedrawFlag.load() != 0) ScrollBlit();
     });
     const platform::SurfacePtr back = BackSurface.Use();
     if (!back) throw TileSetError("no back surface to draw the frame on");
-    if (FramesLeft > 0) {
-      SmoothCurrent.left += ShownMoveX * stepX;
-      SmoothCurrent.right += ShownMoveX * stepX;
-      SmoothCurrent.top += ShownMoveY * stepY;
-      SmoothCurrent.bottom += ShownMoveY * stepY;
-      --FramesLeft;
-    }
+    Scroll.NextFrame();
 
     TraceFailure("* ERR = x55-2\r\n", [&] {
-      if (back->Blt(&ScreenRect, ViewSurface.get(), &SmoothCurrent, platform::DDBLT_WAIT) !=
+      if (back->Blt(&ScreenRect, ViewSurface.get(), &Scroll.SmoothCurrent, platform::DDBLT_WAIT) !=
           platform::DD_OK)
         throw TileSetError("the view was not copied to the back surface");
       const uint32_t now = platform::NowMs();
@@ -122,8 +114,7 @@ void TileSet::Render(uint8_t walking) {
     TraceFailure("* ERR = x55-3\r\n", [&] {
       // The objects follow the scroll.
       TraceFailure("* ERR = x55-3-1-3\r\n", [&] {
-        world_->DrawObjects(ShownMoveX * FramesLeft * stepX, ShownMoveY * FramesLeft * stepY,
-                            walking != 0, back.get(), true);
+        world_->DrawObjects(Scroll.LagX(), Scroll.LagY(), walking != 0, back.get(), true);
       });
       TraceFailure("* ERR = x55-3-1-5\r\n", [&] {
         if (attackCursor_ && (world_->HighlightCount() & 1) != 0)
@@ -181,7 +172,8 @@ void TileSet::AnimateWater() {
       if (id != 2 && id != 11 && (id < 470 || id > 500)) continue;
       DrawColumn = j + shift;
       DrawRow = i + shift;
-      DrawTile(TileWidth * (j - 25) - SmoothCurrent.left, TileHeight * (i - 25) - SmoothCurrent.top,
-               4, &ScreenRect, 0, nullptr, false, back.get(), false, 1);
+      DrawTile(TileWidth * (j - 25) - Scroll.SmoothCurrent.left,
+               TileHeight * (i - 25) - Scroll.SmoothCurrent.top, 4, &ScreenRect, 0, nullptr, false,
+               back.get(), false, 1);
     }
 }

@@ -101,7 +101,8 @@ void TileSet::DrawStandingCells(const CellSpan& span, int32_t originX, int32_t o
 void TileSet::SetRestingRects() {
   const int32_t w = TileWidth, h = TileHeight;
   ScreenRect = {0, 0, w * (ViewWidth - 1), h * (ViewHeight - 1)};
-  SmoothSource = {w + w / 2, h + h / 2, w * (ViewWidth + 1) - w / 2, h * (ViewHeight + 1) - h / 2};
+  Scroll.SmoothSource = {w + w / 2, h + h / 2, w * (ViewWidth + 1) - w / 2,
+                         h * (ViewHeight + 1) - h / 2};
   FullRect = FullRectSource = {0, 0, w * (ViewWidth + 2), h * (ViewHeight + 2)};
 }
 
@@ -117,8 +118,8 @@ void TileSet::Teleport(int32_t x, int32_t y, int32_t world, int32_t fade) {
 }
 
 void TileSet::RebuildView() {
-  RingX = RingY = ShownRingX = ShownRingY = 0;
-  StripOffset = StepsPending = MoveX = MoveY = 0;
+  Scroll.Rest();
+  StripOffset = 0;
   CopyWindow();
   const platform::Rect clip{0, 0, static_cast<int32_t>(WorldSurface->Width()),
                             static_cast<int32_t>(WorldSurface->Height())};
@@ -135,7 +136,8 @@ void TileSet::RebuildView() {
   {
     const TileSetWorldLock worldLock(*world_, 0);
     world_->DrawPlayerOverlap(*this);
-    world_->DrawObjects(SmoothSource.left, SmoothSource.top, false, ComposeSurface.get(), false);
+    world_->DrawObjects(Scroll.SmoothSource.left, Scroll.SmoothSource.top, false,
+                        ComposeSurface.get(), false);
   }
 }
 

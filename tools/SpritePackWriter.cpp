@@ -5,22 +5,13 @@
 #include "graphics/packs/ScrambledFileWriter.h"
 #include "tools/LittleEndianBytes.h"
 
-using tools::Put16;
 using tools::Put32;
 
-std::vector<uint8_t> SpritePackWriter::HeaderBytes(const Sprite& h, uint32_t dataSize) {
-  std::vector<uint8_t> out(32, 0);
-  out[4] = h.kind;
-  Put16(out, 6, h.width);
-  Put16(out, 8, h.height);
-  Put16(out, 10, static_cast<uint16_t>(h.offsetX));
-  Put16(out, 12, static_cast<uint16_t>(h.offsetY));
-  Put16(out, 14, static_cast<uint16_t>(h.mirrorOffsetX));
-  Put16(out, 16, static_cast<uint16_t>(h.mirrorOffsetY));
-  Put32(out, 20, h.colorKeyed);
-  out[24] = h.colorKey;
-  Put32(out, 28, dataSize);
-  return out;
+std::vector<uint8_t> SpritePackWriter::HeaderBytes(const Sprite& header, uint32_t dataSize) {
+  Sprite h = header;
+  h.dataSize = dataSize;
+  const std::array<uint8_t, SpriteHeader::kSize> bytes = h.Bytes();
+  return {bytes.begin(), bytes.end()};
 }
 
 void SpritePackWriter::AddRaw(std::string_view name, const Sprite& header,
@@ -28,7 +19,7 @@ void SpritePackWriter::AddRaw(std::string_view name, const Sprite& header,
   if (pixels.size() != static_cast<size_t>(header.width) * header.height)
     throw std::invalid_argument("RAW sprite pixels do not match its size");
   Sprite h = header;
-  h.kind = 1;
+  h.kind = SpriteHeader::kRaw;
   std::vector<uint8_t> data = HeaderBytes(h, 0);
   data.insert(data.end(), pixels.begin(), pixels.end());
   AddEntry(name, flag, std::move(data));
@@ -37,7 +28,7 @@ void SpritePackWriter::AddRaw(std::string_view name, const Sprite& header,
 void SpritePackWriter::AddNck(std::string_view name, const Sprite& header,
                               const std::vector<uint8_t>& stream, uint8_t flag) {
   Sprite h = header;
-  h.kind = 2;
+  h.kind = SpriteHeader::kNck;
   std::vector<uint8_t> data = HeaderBytes(h, static_cast<uint32_t>(stream.size()));
   data.insert(data.end(), stream.begin(), stream.end());
   AddEntry(name, flag, std::move(data));

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "graphics/SpriteHeader.h"
+
 // Writes sprite packs (".vsf"): 12 unread bytes, the u32 directory offset,
 // the entries' data, then the directory (u32 count; per entry u8 flag, u32
 // data offset, u16 name length, the name), all little-endian. Write scrambles
@@ -14,18 +16,9 @@ class SpritePackWriter {
   static constexpr uint8_t kSharedSprite = 1;  // flag of entries the shared cache hands out
   static constexpr uint8_t kByNameOnly = 0;    // palettes and the like
 
-  // The fields of the 32-byte sprite header that the client reads.
-  struct Sprite {
-    uint8_t kind = 1;
-    uint16_t width = 0;
-    uint16_t height = 0;
-    int16_t offsetX = 0;
-    int16_t offsetY = 0;
-    int16_t mirrorOffsetX = 0;
-    int16_t mirrorOffsetY = 0;
-    uint32_t colorKeyed = 0;
-    uint8_t colorKey = 0;
-  };
+  // The sprite header the readers parse; kind, data size and the unread
+  // bytes as each Add says.
+  using Sprite = SpriteHeader;
 
   // A RAW sprite: width x height palette indices, row after row.
   void AddRaw(std::string_view name, const Sprite& header, const std::vector<uint8_t>& pixels,

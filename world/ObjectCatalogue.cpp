@@ -1,6 +1,7 @@
 #include "world/ObjectCatalogue.h"
 
 #include <initializer_list>
+#include <span>
 
 std::array<int8_t, ObjectCatalogue::kSpriteCount> ObjectHighlightDefaults{};
 
@@ -294,6 +295,29 @@ const ParameterRow kParameters[] = {
     {{1, 1, 3, 0, -20, 0, nullptr}, {{327, 327}}},
 };
 
+// The drawings of the creature and effect types, a run of consecutive
+// types from `first` each; types outside the runs have none.
+constexpr int8_t kCharacterDrawings[] = {13, 14, 15, 16, 17, 23, 71, 71};  // 10005..10012
+constexpr int8_t kCreatureDrawings[] = {
+    2,  8,  7,  18, 19, 24, 9,  20, 21, 22, 3,  10, 4,  5,  0,  25,  // 20001..20016
+    26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38,              // 20017..20029
+    67, 68, 69, 70, 65, 66, 72, 73, 74, 1,  75, 76, 6,  11, 12, 77,  // 20030..20045
+};
+constexpr int8_t kEffectDrawings[] = {
+    39, 55,                                                  // 30001, 30002
+    41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54,  // 30003..30016
+    40, 59, 60, 61, 62, 63, 57, 56, 58, 64,                  // 30017..30026
+};
+struct DrawingRun {
+  int32_t first;
+  std::span<const int8_t> drawings;
+};
+constexpr DrawingRun kDrawingRuns[] = {
+    {10005, kCharacterDrawings},
+    {20001, kCreatureDrawings},
+    {30001, kEffectDrawings},
+};
+
 }  // namespace
 
 std::string SpriteName(int32_t type) {
@@ -379,115 +403,9 @@ ItemParameters ItemParametersOf(int32_t type) {
 int8_t DrawingNumberOf(int32_t type) {
   // Transient forms take the drawing of the type they stand for.
   if ((type >= 15005 && type <= 15012) || (type >= 25001 && type <= 25045)) type -= 5000;
-  switch (type) {
-    case 10005:
-      return 13;
-    case 10006:
-      return 14;
-    case 10007:
-      return 15;
-    case 10008:
-      return 16;
-    case 10009:
-      return 17;
-    case 10010:
-      return 23;
-    case 10011:
-    case 10012:
-      return 71;
-    case 20001:
-      return 2;
-    case 20002:
-      return 8;
-    case 20003:
-      return 7;
-    case 20004:
-      return 18;
-    case 20005:
-      return 19;
-    case 20006:
-      return 24;
-    case 20007:
-      return 9;
-    case 20008:
-      return 20;
-    case 20009:
-      return 21;
-    case 20010:
-      return 22;
-    case 20011:
-      return 3;
-    case 20012:
-      return 10;
-    case 20013:
-      return 4;
-    case 20014:
-      return 5;
-    case 20015:
-      return 0;
-    case 20016:
-      return 25;
-    case 20030:
-      return 67;
-    case 20031:
-      return 68;
-    case 20032:
-      return 69;
-    case 20033:
-      return 70;
-    case 20034:
-      return 65;
-    case 20035:
-      return 66;
-    case 20036:
-      return 72;
-    case 20037:
-      return 73;
-    case 20038:
-      return 74;
-    case 20039:
-      return 1;
-    case 20040:
-      return 75;
-    case 20041:
-      return 76;
-    case 20042:
-      return 6;
-    case 20043:
-      return 11;
-    case 20044:
-      return 12;
-    case 20045:
-      return 77;
-    case 30001:
-      return 39;
-    case 30002:
-      return 55;
-    case 30017:
-      return 40;
-    case 30018:
-      return 59;
-    case 30019:
-      return 60;
-    case 30020:
-      return 61;
-    case 30021:
-      return 62;
-    case 30022:
-      return 63;
-    case 30023:
-      return 57;
-    case 30024:
-      return 56;
-    case 30025:
-      return 58;
-    case 30026:
-      return 64;
-    default:
-      break;
-  }
-  if (type >= 20017 && type <= 20029) return static_cast<int8_t>(26 + (type - 20017));
-  if (type >= 30003 && type <= 30016) return static_cast<int8_t>(41 + (type - 30003));
+  for (const DrawingRun& run : kDrawingRuns)
+    if (type >= run.first && type - run.first < static_cast<int32_t>(run.drawings.size()))
+      return run.drawings[static_cast<size_t>(type - run.first)];
   return -1;
 }
 

@@ -1,5 +1,8 @@
 #include "world/PuppetDrawing.h"
 
+#include <bit>
+#include <initializer_list>
+
 #include "core/TraceLog.h"
 #include "net/ClientPackets.h"
 #include "net/PacketCodec.h"
@@ -181,119 +184,105 @@ const char* const kPartNames[PuppetDrawing::kParts] = {
 constexpr int32_t kHidden = -1;
 constexpr int32_t kKeep = -2;  // a value the layer's row lacks: shown, part unchanged
 
+// The appearance values of a row, as bits: values 0 to 31.
+constexpr uint32_t Values(std::initializer_list<int> values) {
+  uint32_t bits = 0;
+  for (int v : values) bits |= 1u << v;
+  return bits;
+}
+
+// One row of a layer: its values choose the male part and the female part
+// (kHidden: the layer is hidden). A counted row gives each value after its
+// lowest the part after.
+struct PartChoice {
+  int8_t layer;
+  uint32_t values;
+  int16_t male;
+  int16_t female;
+  bool counted = false;
+};
+constexpr PartChoice kPartChoices[] = {
+    {0, Values({0}), 0, 58},  // left hand
+    {0, Values({1, 3}), 1, 75},
+    {0, Values({2}), 2, 85},
+    {1, Values({0}), 3, 60},  // left arm
+    {1, Values({2}), 4, kHidden},
+    {1, Values({9}), 3, kHidden},
+    {1, Values({1, 3, 5, 8, 12, 13, 14}), kHidden, kHidden},
+    {2, Values({0}), 5, 56},  // feet
+    {2, Values({1, 2, 3, 5, 10}), kHidden, kHidden},
+    {3, Values({0}), 6, 55},  // legs
+    {3, Values({1}), 7, 62},
+    {3, Values({2}), 8, 69},
+    {3, Values({3}), 9, 66},
+    {3, Values({8}), 11, 64},
+    {3, Values({9}), 10, kHidden},
+    {3, Values({5, 12}), kHidden, kHidden},
+    {4, Values({0}), 12, 54},  // body
+    {4, Values({1}), 13, 73},
+    {4, Values({2}), 14, 68},
+    {4, Values({3}), 15, 67},
+    {4, Values({5}), 16, 92},
+    {4, Values({8}), 17, 65},
+    {4, Values({9}), 18, 71},
+    {4, Values({12}), 19, 19},
+    {4, Values({13}), 21, 21},
+    {4, Values({14}), 20, 20},
+    {5, Values({0}), 22, 53},  // head
+    {5, Values({1, 2, 3, 4}), kHidden, kHidden},
+    {6, Values({0}), 26, 57},  // right hand
+    {6, Values({1, 3}), 27, 76},
+    {6, Values({2}), 28, 84},
+    {7, Values({0}), 29, 59},  // right arm
+    {7, Values({2}), 30, kHidden},
+    {7, Values({9}), 29, kHidden},
+    {7, Values({1, 3, 5, 8, 12, 13, 14}), kHidden, kHidden},
+    {8, Values({0}), kHidden, kHidden},  // weapon
+    {8, Values({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), 31, 31, true},
+    {8, Values({12, 13, 14, 15}), 79, 79, true},
+    {9, Values({0}), kHidden, kHidden},  // shield
+    {9, Values({1}), 42, 42},
+    {9, Values({2}), 43, 43},
+    {9, Values({3}), 44, 44},
+    {10, Values({0, 5}), kHidden, kHidden},  // boots
+    {10, Values({1}), 45, 74},
+    {10, Values({2}), 46, 83},
+    {10, Values({10}), 47, 86},
+    {11, Values({0}), kHidden, kHidden},  // helmet
+    {11, Values({1}), 90, 91},
+    {11, Values({2}), 23, 61},
+    {11, Values({3}), 24, 87},
+    {11, Values({4}), 25, 25},
+    {11, Values({6}), 48, 48},
+    {11, Values({7}), 49, 49},
+    {12, Values({0}), kHidden, kHidden},  // cape, lower part
+    {12, Values({11}), 50, 50},
+    {13, Values({0}), kHidden, kHidden},  // robe, lower part
+    {13, Values({1}), kHidden, 63},
+    {13, Values({13}), 52, 52},
+    {13, Values({14}), 51, 51},
+    {14, Values({0}), kHidden, kHidden},  // cape, upper part
+    {14, Values({11}), 77, 77},
+    {15, Values({0, 1}), 88, 72},         // hair, hidden under most helmets (below)
+    {16, Values({0}), kHidden, kHidden},  // robe
+    {16, Values({9}), kHidden, 70},
+};
+constexpr int32_t kHairLayer = 15;
+constexpr int32_t kHelmetLayer = 11;
+constexpr uint32_t kHelmetsOverHair = Values({1, 2, 3, 4, 8});
+
 // The part layer `layer` shows for appearance byte `value`, kHidden or kKeep.
 // `a` is the whole appearance (the hair looks at the helmet).
 int32_t ChoosePart(int32_t layer, uint8_t value, bool male, const std::array<uint8_t, 32>& a) {
-  auto sexed = [male](int32_t m, int32_t f) { return male ? m : f; };
-  auto in = [value](std::initializer_list<int> values) {
-    for (int v : values)
-      if (value == v) return true;
-    return false;
-  };
-  switch (layer) {
-    case 0:  // left hand
-      if (value == 0) return sexed(0, 58);
-      if (in({1, 3})) return sexed(1, 75);
-      if (value == 2) return sexed(2, 85);
-      return kKeep;
-    case 1:  // left arm
-      if (value == 0) return sexed(3, 60);
-      if (value == 2) return sexed(4, kHidden);
-      if (value == 9) return sexed(3, kHidden);
-      if (in({1, 3, 5, 8, 12, 13, 14})) return kHidden;
-      return kKeep;
-    case 2:  // feet
-      if (value == 0) return sexed(5, 56);
-      if (in({1, 2, 3, 5, 10})) return kHidden;
-      return kKeep;
-    case 3:  // legs
-      if (value == 0) return sexed(6, 55);
-      if (value == 1) return sexed(7, 62);
-      if (value == 2) return sexed(8, 69);
-      if (value == 3) return sexed(9, 66);
-      if (value == 8) return sexed(11, 64);
-      if (value == 9) return sexed(10, kHidden);
-      if (in({5, 12})) return kHidden;
-      return kKeep;
-    case 4:  // body
-      if (value == 0) return sexed(12, 54);
-      if (value == 1) return sexed(13, 73);
-      if (value == 2) return sexed(14, 68);
-      if (value == 3) return sexed(15, 67);
-      if (value == 5) return sexed(16, 92);
-      if (value == 8) return sexed(17, 65);
-      if (value == 9) return sexed(18, 71);
-      if (value == 12) return 19;
-      if (value == 13) return 21;
-      if (value == 14) return 20;
-      return kKeep;
-    case 5:  // head
-      if (value == 0) return sexed(22, 53);
-      if (in({1, 2, 3, 4})) return kHidden;
-      return kKeep;
-    case 6:  // right hand
-      if (value == 0) return sexed(26, 57);
-      if (in({1, 3})) return sexed(27, 76);
-      if (value == 2) return sexed(28, 84);
-      return kKeep;
-    case 7:  // right arm
-      if (value == 0) return sexed(29, 59);
-      if (value == 2) return sexed(30, kHidden);
-      if (value == 9) return sexed(29, kHidden);
-      if (in({1, 3, 5, 8, 12, 13, 14})) return kHidden;
-      return kKeep;
-    case 8:  // weapon
-      if (value == 0) return kHidden;
-      if (value >= 1 && value <= 11) return 31 + (value - 1);
-      if (value >= 12 && value <= 15) return 79 + (value - 12);
-      return kKeep;
-    case 9:  // shield
-      if (value == 0) return kHidden;
-      if (value >= 1 && value <= 3) return 42 + (value - 1);
-      return kKeep;
-    case 10:  // boots
-      if (in({0, 5})) return kHidden;
-      if (value == 1) return sexed(45, 74);
-      if (value == 2) return sexed(46, 83);
-      if (value == 10) return sexed(47, 86);
-      return kKeep;
-    case 11:  // helmet
-      if (value == 0) return kHidden;
-      if (value == 1) return sexed(90, 91);
-      if (value == 2) return sexed(23, 61);
-      if (value == 3) return sexed(24, 87);
-      if (value == 4) return 25;
-      if (value == 6) return 48;
-      if (value == 7) return 49;
-      return kKeep;
-    case 12:  // cape, lower part
-      if (value == 0) return kHidden;
-      if (value == 11) return 50;
-      return kKeep;
-    case 13:  // robe, lower part
-      if (value == 0) return kHidden;
-      if (value == 1) return sexed(kHidden, 63);
-      if (value == 13) return 52;
-      if (value == 14) return 51;
-      return kKeep;
-    case 14:  // cape, upper part
-      if (value == 0) return kHidden;
-      if (value == 11) return 77;
-      return kKeep;
-    case 15:  // hair, under most helmets
-      if (in({0, 1})) {
-        const uint8_t helmet = a[11];
-        if (helmet == 1 || helmet == 2 || helmet == 3 || helmet == 4 || helmet == 8) return kHidden;
-        return sexed(88, 72);
-      }
-      return kKeep;
-    case 16:  // robe
-      if (value == 0) return kHidden;
-      if (value == 9) return sexed(kHidden, 70);
-      return kKeep;
-    default:
-      return kKeep;
+  if (value >= 32) return kKeep;
+  for (const PartChoice& row : kPartChoices) {
+    if (row.layer != layer || !(row.values & (1u << value))) continue;
+    if (layer == kHairLayer && a[kHelmetLayer] < 32 && (kHelmetsOverHair & (1u << a[kHelmetLayer])))
+      return kHidden;
+    const int32_t part = male ? row.male : row.female;
+    return row.counted ? part + value - std::countr_zero(row.values) : part;
   }
+  return kKeep;
 }
 
 bool ValidFrame(int32_t frame, int32_t count) {

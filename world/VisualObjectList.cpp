@@ -79,8 +79,9 @@ void VisualObjectList::LoadObjectSprites() {
 void VisualObjectList::ReleaseAll() {
   RemoveAll();
   ReleaseDrawings();
-  if (playerDrawing >= 0 && playerDrawing < kDrawingSlots && drawingLoaded[size_t(playerDrawing)])
-    FreeDrawing(playerDrawing, true);
+  if (playerDrawing >= 0 && playerDrawing < kDrawingSlots &&
+      drawingTable.drawingLoaded[size_t(playerDrawing)])
+    drawingTable.Free(playerDrawing, true);
 }
 
 void VisualObjectList::RemoveAll() {
@@ -107,20 +108,7 @@ void VisualObjectList::KillObject() {
 
 void VisualObjectList::ReleaseDrawings() {
   for (int32_t n = 0; n < kDrawingCount; ++n)
-    if (drawingLoaded[size_t(n)] && n != playerDrawing) FreeDrawing(n, true);
-}
-
-void VisualObjectList::FreeDrawing(int32_t n, bool forceSounds) {
-  drawingLoaded[size_t(n)] = 0;
-  if (std::unique_ptr<Drawing>& drawing = drawings[size_t(n)]) {
-    drawing->Release();
-    drawing.reset();
-  }
-  // The row keeps its ids until the drawing loads again.
-  for (uint16_t id : drawingSounds[size_t(n)]) {
-    if (id == 0) break;
-    if (id < kGameSoundCount) GameSoundTable[id].Release(forceSounds);
-  }
+    if (drawingTable.drawingLoaded[size_t(n)] && n != playerDrawing) drawingTable.Free(n, true);
 }
 
 void VisualObjectList::FreeTimedSounds() {

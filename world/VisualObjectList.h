@@ -16,6 +16,7 @@
 #include "tilemap/TileRandom.h"
 #include "world/Drawing.h"
 #include "world/DrawingSprites.h"
+#include "world/DrawingTable.h"
 #include "world/FixedObjectTable.h"
 #include "world/GameClock.h"
 #include "world/ObjectCatalogue.h"
@@ -33,9 +34,9 @@ class TextFont;
 
 class VisualObjectList {
  public:
-  static constexpr int32_t kDrawingSlots = 100;
+  static constexpr int32_t kDrawingSlots = DrawingTable::kSlots;
   static constexpr int32_t kDrawingCount = 78;  // numbers 0 to 77 are used
-  static constexpr int32_t kDrawingSoundSlots = 11;
+  static constexpr int32_t kDrawingSoundSlots = DrawingTable::kSoundSlots;
 
   // Registers the dungeon torches. The tile map, the drawings' sprite
   // access, the connection and the clock are the standard ones unless a
@@ -226,10 +227,8 @@ class VisualObjectList {
   // shared by every walk.
   CursorList<VisualObject> objects;
   std::array<SpriteHandle, ObjectCatalogue::kSpriteCount> objectSprites;
-  std::array<std::unique_ptr<Drawing>, kDrawingSlots> drawings;
-  std::array<uint8_t, kDrawingSlots> drawingLoaded{};
-  // The sound ids loaded with each drawing; a 0 ends a row.
-  std::array<std::array<uint16_t, kDrawingSoundSlots>, kDrawingSlots> drawingSounds{};
+  // The shared drawings with their sounds.
+  DrawingTable drawingTable;
   CursorList<VisualObject>::Node* savedCursor = nullptr;
   // Hit sounds waiting to play; their own lock guards them.
   CursorList<TimedSound> timedSounds;
@@ -266,9 +265,6 @@ class VisualObjectList {
   GameClock& clock_;
 
  private:
-  // Releases one drawing slot: the drawing goes, and each of its sounds
-  // loses a user (all of them when forced).
-  void FreeDrawing(int32_t n, bool forceSounds);
   void FreeTimedSounds();
   // The first object with the id, with the cursor on it; null for none.
   VisualObject* FindObject(int32_t id);
@@ -300,8 +296,6 @@ class VisualObjectList {
   // object on or below its row; doors never delay it.
   static bool RasterizesThePlayerBefore(const VisualObject& obj);
   bool InGridRange(const VisualObject& obj) const;
-  // The disk icon over the last frame while a drawing loads in the game view.
-  void ShowLoadingIndicator();
   std::unique_ptr<Drawing> MakeDrawing(int32_t n);
   // The exit teardown of TheVisualObjectList, run before the globals it
   // releases into (the sprite packs, the sound table) are destroyed.

@@ -175,7 +175,8 @@ void VisualObjectList::SetObjectEquipment(int32_t id, const std::array<uint16_t,
   obj->appearance.fill(0);
   FillAppearance(obj->appearance, items);
   // Without the paper doll loaded the set-up dresses it once it loads.
-  if (drawingLoaded[kPaperDoll] && drawings[kPaperDoll]) drawings[kPaperDoll]->Dress(obj);
+  if (drawingTable.drawingLoaded[kPaperDoll] && drawingTable.drawings[kPaperDoll])
+    drawingTable.drawings[kPaperDoll]->Dress(obj);
 }
 
 void VisualObjectList::QueueAction(int32_t attackerId, int32_t targetId, uint8_t,
@@ -294,8 +295,10 @@ bool VisualObjectList::ExpireTexts() {
   timedSounds.Unlock();
 
   for (int32_t n = 0; n < kDrawingCount; ++n) {
-    if (!drawingLoaded[size_t(n)] || n == playerDrawing || !drawings[size_t(n)]) continue;
-    if (drawings[size_t(n)]->IsExpired(kDrawingUnusedMs)) FreeDrawing(n, false);
+    if (!drawingTable.drawingLoaded[size_t(n)] || n == playerDrawing ||
+        !drawingTable.drawings[size_t(n)])
+      continue;
+    if (drawingTable.drawings[size_t(n)]->IsExpired(kDrawingUnusedMs)) drawingTable.Free(n, false);
   }
   return changed;
 }

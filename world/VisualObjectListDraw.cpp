@@ -231,19 +231,21 @@ class VisualObjectList::DrawPass {
   Drawing* DrawingOf(const VisualObject& obj) {
     const int32_t n = obj.drawingNumber;
     if (n < 0 || n >= kDrawingCount) return nullptr;
-    if (!list_.drawingLoaded[size_t(n)]) {
+    if (!list_.drawingTable.drawingLoaded[size_t(n)]) {
       try {
         list_.LoadDrawing(n);
       } catch (...) {
         return nullptr;
       }
     }
-    return list_.drawingLoaded[size_t(n)] ? list_.drawings[size_t(n)].get() : nullptr;
+    return list_.drawingTable.drawingLoaded[size_t(n)]
+               ? list_.drawingTable.drawings[size_t(n)].get()
+               : nullptr;
   }
   Drawing* PlayerDrawing() const {
     const int32_t n = list_.playerDrawing;
-    if (n < 0 || n >= kDrawingCount || !list_.drawingLoaded[size_t(n)]) return nullptr;
-    return list_.drawings[size_t(n)].get();
+    if (n < 0 || n >= kDrawingCount || !list_.drawingTable.drawingLoaded[size_t(n)]) return nullptr;
+    return list_.drawingTable.drawings[size_t(n)].get();
   }
 
   // The idle cycle of a figure at rest: its n standing frames once, then

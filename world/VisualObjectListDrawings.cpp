@@ -2,12 +2,9 @@
 
 #include "audio/GameSoundTable.h"
 #include "core/ClientConfig.h"
-#include "core/StatusIcons.h"
 #include "core/TimedMessage.h"
 #include "core/TraceLog.h"
 #include "graphics/ActivityIcons.h"
-#include "graphics/DirectDrawDisplay.h"
-#include "graphics/DisplayFrameLock.h"
 #include "world/AppearanceCatalogue.h"
 #include "world/FrameSetDrawing.h"
 #include "world/PuppetDrawing.h"
@@ -17,31 +14,12 @@
 namespace {
 
 constexpr uint32_t kStaticSound = 2;
-constexpr int32_t kIndicatorX = 585;
-constexpr int32_t kIndicatorY = 425;
 
 bool IsTransient(int32_t type) {
   return (type >= 15000 && type <= 19999) || (type >= 25000 && type <= 29999);
 }
 
 }  // namespace
-
-void VisualObjectList::ShowLoadingIndicator() {
-  if (WorldReadyFlag.load() == 0 || !LoadingIndicator.IsLoaded() || !TheDisplay) return;
-  // Never interleaved with the drawing thread's layers and flip.
-  const std::lock_guard<platform::RecursiveLock> frame(DisplayFrameLock);
-  const platform::SurfacePtr primary = PrimarySurface.Use();
-  const platform::SurfacePtr back = BackSurface.Use();
-  static const platform::Rect kScreen{0, 0, 640, 480};
-  DrawOptions options;
-  options.clip = &kScreen;
-  options.target = back.get();
-  // Drawn over what is on screen; the next frame starts from it again.
-  back->Blt(nullptr, primary.get(), nullptr, platform::DDBLT_WAIT);
-  LoadingIndicator.Draw(kIndicatorX, kIndicatorY, &options);
-  if (!TheDisplay->IsWindowed()) primary->Flip(platform::DDFLIP_WAIT);
-  back->Blt(nullptr, primary.get(), nullptr, platform::DDBLT_WAIT);
-}
 
 std::unique_ptr<Drawing> VisualObjectList::MakeDrawing(int32_t n) {
   const AppearanceCatalogue::DrawingEntry& e = AppearanceCatalogue::DrawingEntryOf(n);
@@ -83,30 +61,30 @@ std::unique_ptr<Drawing> VisualObjectList::MakeDrawing(int32_t n) {
 }
 
 int32_t VisualObjectList::LoadDrawing(int32_t n) {
-  if (n < 0 || n >= kDrawingCount || drawingLoaded[size_t(n)]) return n;
+  if (n < 0 || n >= kDrawingCount || drawingTable.drawingLoaded[size_t(n)]) return n;
   ArrangeExitTeardown();
   size_t soundsTaken = 0;
   try {
-    ShowLoadingIndicator();
+    ShowActivityIcon(LoadingIndicator);
     if (TheClientConfig.DebugMode.load() != 0)
       ShowTimedMessage("Loading Drawing #" + std::to_string(n), 0xFFFFFF, 10000);
-    drawings[size_t(n)] = MakeDrawing(n);
-    std::array<uint16_t, kDrawingSoundSlots>& row = drawingSounds[size_t(n)];
+    drawingTable.drawings[size_t(n)] = MakeDrawing(n);
+    std::array<uint16_t, kDrawingSoundSlots>& row = drawingTable.drawingSounds[size_t(n)];
     row.fill(0);
     for (const AppearanceCatalogue::Sound& sound : AppearanceCatalogue::DrawingEntryOf(n).sounds) {
       GameSoundTable[sound.id].Load(sound.name, kStaticSound);
       row[soundsTaken++] = sound.id;
     }
-    drawingLoaded[size_t(n)] = 1;
+    drawingTable.drawingLoaded[size_t(n)] = 1;
   } catch (...) {
     TheTraceLog << "* ERR = x10, " << n << "\r\n";
     // Nothing half-built stays behind for the next caller to take as usable.
-    if (std::unique_ptr<Drawing>& drawing = drawings[size_t(n)]) {
+    if (std::unique_ptr<Drawing>& drawing = drawingTable.drawings[size_t(n)]) {
       drawing->Release();
       drawing.reset();
     }
     for (size_t i = 0; i < soundsTaken; ++i)
-      GameSoundTable[drawingSounds[size_t(n)][i]].Release(false);
+      GameSoundTable[drawingTable.drawingSounds[size_t(n)][i]].Release(false);
     throw;
   }
   return n;
@@ -115,8 +93,8 @@ int32_t VisualObjectList::LoadDrawing(int32_t n) {
 void VisualObjectList::SetupCreature(int32_t type, VisualObject& obj) {
   LoadDrawing(obj.drawingNumber);
   const int32_t n = obj.drawingNumber;
-  if (n < 0 || n >= kDrawingCount || !drawings[size_t(n)]) return;
-  Drawing& drawing = *drawings[size_t(n)];
+  if (n < 0 || n >= kDrawingCount || !drawingTable.drawings[size_t(n)]) return;
+  Drawing& drawing = *drawingTable.drawings[size_t(n)];
 
   if (IsTransient(type)) {
     // A corpse or another passing look: no footprint, its own sounds kept.
@@ -191,9 +169,11 @@ void VisualObjectList::SetupCreature(int32_t type, VisualObject& obj) {
 
 void VisualObjectList::DrawPlayerOverlap(WorldTileMap& tiles, int32_t frame, int32_t mode) {
   const int32_t n = playerDrawing;
-  if (n < 0 || n >= kDrawingCount || !drawingLoaded[size_t(n)] || !drawings[size_t(n)]) return;
-  std::unique_ptr<FrameInfo> info =
-      drawings[size_t(n)]->GetCurrentVSF(playerObject.facing, frame, playerObject.animState);
+  if (n < 0 || n >= kDrawingCount || !drawingTable.drawingLoaded[size_t(n)] ||
+      !drawingTable.drawings[size_t(n)])
+    return;
+  std::unique_ptr<FrameInfo> info = drawingTable.drawings[size_t(n)]->GetCurrentVSF(
+      playerObject.facing, frame, playerObject.animState);
   if (!info) return;
   tiles.DrawOverlap(halfViewWidth, halfViewHeight,
                     playerImage.GetOffsetX() + halfViewWidth * 32 - 48,

@@ -11,6 +11,7 @@
 #include "world/Facing.h"
 #include "world/GameViewState.h"
 #include "world/ObjectCatalogue.h"
+#include "world/PaintersOrder.h"
 #include "world/Player.h"
 #include "world/VisualObjectList.h"
 
@@ -91,8 +92,9 @@ void VisualObjectList::SlideTo(VisualObject& obj, const MoveStep& step, int32_t 
   FrameInfo* frame = nullptr;
   const int32_t n = obj.drawingNumber;
   if (n >= 0) {
-    if (n < kDrawingCount && drawingLoaded[size_t(n)] && drawings[size_t(n)]) {
-      fromDrawing = drawings[size_t(n)]->GetCurrentVSF(obj.facing, 0, kWalking);
+    if (n < kDrawingCount && drawingTable.drawingLoaded[size_t(n)] &&
+        drawingTable.drawings[size_t(n)]) {
+      fromDrawing = drawingTable.drawings[size_t(n)]->GetCurrentVSF(obj.facing, 0, kWalking);
       frame = fromDrawing.get();
     }
   } else if (obj.type < ObjectCatalogue::kSpriteCount) {
@@ -192,15 +194,8 @@ void VisualObjectList::StepMoveQueue(MoveStep* step) {
 }
 
 void VisualObjectList::PruneAndSortObjects() {
-  struct Entry {
-    CursorList<VisualObject>::Node* node;
-    int8_t row;
-    int8_t level;
-    int8_t column;
-    uint32_t owner;
-  };
-  std::vector<Entry> entries;
-  entries.reserve(size_t(std::max(objects.Count, 0)));
+  PaintersOrder order;
+  order.Reserve(size_t(std::max(objects.Count, 0)));
   objects.First();
   while (objects.Next()) {
     VisualObject& obj = *objects.Current();
@@ -210,8 +205,8 @@ void VisualObjectList::PruneAndSortObjects() {
       const uint32_t owner = ObjectCatalogue::IsDoor(obj.type) ? 0u
                              : obj.ownerId == 0                ? 1u
                                                                : static_cast<uint32_t>(obj.ownerId);
-      entries.push_back({objects.CursorNode(), static_cast<int8_t>(obj.viewY + obj.standLevel),
-                         obj.standLevel, obj.viewX, owner});
+      order.Add({objects.CursorNode(), static_cast<int8_t>(obj.viewY + obj.standLevel),
+                 obj.standLevel, obj.viewX, owner});
       continue;
     }
     if (obj.light == clock_.objectLightMax || obj.light == clock_.objectLightMin) obj.light = 0;
@@ -228,31 +223,8 @@ void VisualObjectList::PruneAndSortObjects() {
     KillObject();
   }
   if (objectCount != objects.Count) TheTraceLog << "!!!!!!!!!!!!!!!!!!!!\r\n";
-  if (objectCount != static_cast<int32_t>(entries.size()))
-    TheTraceLog << "???????????????????? " << objectCount << ", " << entries.size() << "\r\n";
+  if (objectCount != static_cast<int32_t>(order.Size()))
+    TheTraceLog << "???????????????????? " << objectCount << ", " << order.Size() << "\r\n";
 
-  // Four exchange passes, kept as they are: they are not stable, and the
-  // order of equal objects shows on screen. The first sorts by row; the
-  // others exchange only within a row, so each runs over its row alone.
-  for (size_t l = 0; l < entries.size(); ++l)
-    for (size_t m = l + 1; m < entries.size(); ++m)
-      if (entries[m].row < entries[l].row) std::swap(entries[l], entries[m]);
-  using Condition = bool (*)(const Entry& l, const Entry& m);
-  static constexpr Condition kRowPasses[] = {
-      [](const Entry& l, const Entry& m) { return m.level < l.level; },
-      [](const Entry& l, const Entry& m) { return m.column < l.column; },
-      [](const Entry& l, const Entry& m) { return m.owner < l.owner; },
-  };
-  for (size_t first = 0, end = 0; first < entries.size(); first = end) {
-    while (end < entries.size() && entries[end].row == entries[first].row) ++end;
-    for (Condition pass : kRowPasses)
-      for (size_t l = first; l < end; ++l)
-        for (size_t m = l + 1; m < end; ++m)
-          if (pass(entries[l], entries[m])) std::swap(entries[l], entries[m]);
-  }
-
-  std::vector<CursorList<VisualObject>::Node*> order;
-  order.reserve(entries.size());
-  for (const Entry& e : entries) order.push_back(e.node);
-  objects.Relink(order);
+  objects.Relink(order.Sorted());
 }

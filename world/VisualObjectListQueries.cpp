@@ -151,8 +151,8 @@ void VisualObjectList::SelectPlayerDrawing(int32_t) {
     playerDrawing = ObjectCatalogue::DrawingNumberOf(playerObject.type);
   const int32_t n = playerDrawing;
   LoadDrawing(n);
-  if (n < 0 || n >= kDrawingCount || !drawings[size_t(n)]) return;
-  Drawing& drawing = *drawings[size_t(n)];
+  if (n < 0 || n >= kDrawingCount || !drawingTable.drawings[size_t(n)]) return;
+  Drawing& drawing = *drawingTable.drawings[size_t(n)];
   if (n == kPaperDoll) drawing.Dress(&playerObject);
   // Made again only when it changes: the maintenance pass selects on every
   // round, and a new image would lose the wall pieces drawn into it.

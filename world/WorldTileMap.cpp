@@ -30,9 +30,9 @@ bool WorldTileMap::Fading() {
 
 void WorldTileMap::PendingScrollShift(int32_t& x, int32_t& y) {
   x = y = 0;
-  if (!tiles_.IsCreated() || tiles_.StepsPending == 0) return;
-  x = -32 * tiles_.MoveX;
-  y = -16 * tiles_.MoveY;
+  if (!tiles_.IsCreated() || tiles_.Scroll.StepsPending == 0) return;
+  x = -32 * tiles_.Scroll.MoveX;
+  y = -16 * tiles_.Scroll.MoveY;
 }
 
 WorldTileMap& WorldTileMap::Standard() {

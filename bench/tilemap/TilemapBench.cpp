@@ -146,7 +146,7 @@ void BM_Frame(benchmark::State& state) {
   // A diagonal step leaves the ring at (32, 16): four quadrants to copy.
   tiles.Move(scene.world.PlayerX() + 1, scene.world.PlayerY() + 1);
   tiles.SwapViewSurfaces();
-  while (tiles.FramesLeft > 0) tiles.Render(0);
+  while (tiles.Scroll.FramesLeft > 0) tiles.Render(0);
   tiles.FadeLevel = 100;
   for (auto _ : state) {
     tiles.SetRedrawFlag();

@@ -209,7 +209,7 @@ TEST_F(StepBookkeepingTest, ASecondConfirmationWaitsForTheScrollOfTheFirst) {
   for (int32_t divisor : {1, 2}) {
     SCOPED_TRACE(divisor);
     ResetAll();
-    tiles_.ScrollDivisor = divisor;
+    tiles_.Scroll.ScrollDivisor = divisor;
     Confirm(1, 0);
     drawing_.ApplyConfirmedStep(false);
     Confirm(1, 0);
@@ -223,7 +223,7 @@ TEST_F(StepBookkeepingTest, ASecondConfirmationWaitsForTheScrollOfTheFirst) {
     EXPECT_EQ(PendingStep.active.load(), 0);
     EXPECT_EQ(ScrollFramesLeft.load(), 4 * divisor);
   }
-  tiles_.ScrollDivisor = 1;
+  tiles_.Scroll.ScrollDivisor = 1;
 }
 
 TEST_F(StepBookkeepingTest, AnObjectAddedOnceTheViewScrolledStandsOnItsTile) {
@@ -289,7 +289,7 @@ TEST_F(DrawingThreadTest, AStepRightScrollsInFourFramesToTheViewAFreshTeleportGi
   for (int frame = 2; frame <= 5; ++frame) {
     drawing_.Tick();
     ASSERT_TRUE(drawing_.WaitForFrames(frame));
-    lefts.push_back(town_.SmoothCurrent.left);
+    lefts.push_back(town_.Scroll.SmoothCurrent.left);
   }
   EXPECT_EQ(lefts, (std::vector<int32_t>{24, 32, 40, 48}));
   EXPECT_EQ(ThePlayer.x, kStart.x + 1);

@@ -10,6 +10,7 @@
 #include "graphics/SpriteHandle.h"
 #include "graphics/SpritePack.h"
 #include "graphics/packs/MemMapFile.h"
+#include "graphics/packs/ScrambledFileWriter.h"
 #include "graphics/packs/SpritePackError.h"
 #include "platform/files/GameFiles.h"
 #include "tests/graphics/DisplayFixture.h"
@@ -17,7 +18,6 @@
 #include "tests/support/TempGameFolder.h"
 #include "tests/support/VideoFaults.h"
 #include "tools/NckEncoder.h"
-#include "graphics/packs/ScrambledFileWriter.h"
 #include "tools/SpritePackWriter.h"
 
 namespace {
@@ -98,6 +98,43 @@ class SpritePackTest : public testing::Test {
   testing_support::DisplayFixture display_;
   SpritePack pack_;
 };
+
+// The writer lays out the header the readers parse: the bytes, and back.
+TEST(SpriteHeaderTest, TheWriterWritesTheBytesTheReaderParses) {
+  Sprite h;
+  h.kind = SpriteHeader::kNck;
+  h.width = 0x0102;
+  h.height = 0x0304;
+  h.offsetX = -2;
+  h.offsetY = 0x0506;
+  h.mirrorOffsetX = -300;
+  h.mirrorOffsetY = 7;
+  h.colorKeyed = 0x08090A0B;
+  h.colorKey = 0xC5;
+  const std::vector<uint8_t> bytes = SpritePackWriter::HeaderBytes(h, 0x11223344);
+  const std::vector<uint8_t> expected = {
+      0, 0, 0, 0, 2,    0,    0x02, 0x01, 0x04, 0x03, 0xFE, 0xFF, 0x06, 0x05, 0xD4, 0xFE,
+      7, 0, 0, 0, 0x0B, 0x0A, 0x09, 0x08, 0xC5, 0,    0,    0,    0x44, 0x33, 0x22, 0x11};
+  EXPECT_EQ(bytes, expected);
+
+  std::vector<uint8_t> withUnread = bytes;
+  withUnread[0] = 0xAA;
+  withUnread[19] = 0xBB;  // between the mirror offset and the key flag
+  const SpriteHeader read = SpriteHeader::Parse(withUnread.data());
+  EXPECT_EQ(read.kind, h.kind);
+  EXPECT_EQ(read.width, h.width);
+  EXPECT_EQ(read.height, h.height);
+  EXPECT_EQ(read.offsetX, h.offsetX);
+  EXPECT_EQ(read.offsetY, h.offsetY);
+  EXPECT_EQ(read.mirrorOffsetX, h.mirrorOffsetX);
+  EXPECT_EQ(read.mirrorOffsetY, h.mirrorOffsetY);
+  EXPECT_EQ(read.colorKeyed, h.colorKeyed);
+  EXPECT_EQ(read.colorKey, h.colorKey);
+  EXPECT_EQ(read.dataSize, 0x11223344u);
+  // The unread bytes are kept and written back as they came.
+  const std::array<uint8_t, SpriteHeader::kSize> again = read.Bytes();
+  EXPECT_EQ(std::vector<uint8_t>(again.begin(), again.end()), withUnread);
+}
 
 TEST_F(SpritePackTest, MergesTheSevenPacksInFileOrder) {
   EXPECT_EQ(pack_.FindFile("Last"), 7);

@@ -14,7 +14,7 @@ class CustomWallSetTest : public testing_support::TileSetFixture {
     WritePacks();
     Configure(tiles_);
     tiles_.Create();
-    fence_ = tiles_.CustomWallSets[3184];
+    fence_ = tiles_.Walls.CustomWallSets[3184];
     ASSERT_NE(fence_, nullptr);
   }
   CustomWallSet* fence_ = nullptr;
@@ -23,16 +23,16 @@ class CustomWallSetTest : public testing_support::TileSetFixture {
 TEST_F(CustomWallSetTest, TheFenceOwnsItsTenPiecesAndTwoExceptionKinds) {
   for (int32_t id = 0; id < TileSet::kTileIds; ++id) {
     const bool fence = (id >= 3184 && id <= 3193) || (id >= 3198 && id <= 3201);
-    EXPECT_EQ(tiles_.CustomWallSets[id], fence ? fence_ : nullptr) << id;
+    EXPECT_EQ(tiles_.Walls.CustomWallSets[id], fence ? fence_ : nullptr) << id;
   }
   EXPECT_EQ(fence_->Name(), "Fence");
   EXPECT_EQ(fence_->Variants(), 3);
   EXPECT_EQ(fence_->Kinds(), 2);
-  EXPECT_EQ(tiles_.WallSetCount, 1);
-  for (int32_t count : tiles_.WallGroupCounts) EXPECT_EQ(count, 1);
+  EXPECT_EQ(tiles_.Walls.WallSetCount, 1);
+  for (int32_t count : tiles_.Walls.WallGroupCounts) EXPECT_EQ(count, 1);
   // Slots of the exception kinds the fence lacks stay empty.
-  EXPECT_TRUE(tiles_.WallGroupSlots[CustomWallSet::kException2Dark][0]);
-  EXPECT_FALSE(tiles_.WallGroupSlots[CustomWallSet::kException3][0]);
+  EXPECT_TRUE(tiles_.Walls.WallGroupSlots[CustomWallSet::kException2Dark][0]);
+  EXPECT_FALSE(tiles_.Walls.WallGroupSlots[CustomWallSet::kException3][0]);
 }
 
 TEST_F(CustomWallSetTest, LoadingTheFenceLoadsItsTwentySixSpritesInOrderOnce) {
@@ -120,17 +120,17 @@ TEST(CustomWallSetLimitTest, NineSetsFitAndATenthIsRefusedBeforeItRegistersAnyth
   TileSet tiles;
   for (int32_t n = 0; n < 9; ++n)
     tiles.AddCustomWallSet(100 + 30 * n, "Set" + std::to_string(n), 1 + n % 3, n % 6);
-  EXPECT_EQ(tiles.WallSetCount, 9);
-  const auto sets = tiles.CustomWallSets;
-  const auto counts = tiles.WallGroupCounts;
+  EXPECT_EQ(tiles.Walls.WallSetCount, 9);
+  const auto sets = tiles.Walls.CustomWallSets;
+  const auto counts = tiles.Walls.WallGroupCounts;
   TraceCapture trace;
   EXPECT_THROW(tiles.AddCustomWallSet(1000, "Tenth", 3, 5), TileSetError);
   EXPECT_EQ(trace.Text(), "NOT ENOUGH CUSTOM [10, 10, 10]\r\n");
-  EXPECT_EQ(tiles.CustomWallSets, sets);
-  EXPECT_EQ(tiles.WallGroupCounts, counts);
-  EXPECT_EQ(tiles.WallSetCount, 9);
-  EXPECT_EQ(tiles.WallSetList.size(), 9u);
-  for (const auto& group : tiles.WallGroupSlots) EXPECT_FALSE(group[9]);
+  EXPECT_EQ(tiles.Walls.CustomWallSets, sets);
+  EXPECT_EQ(tiles.Walls.WallGroupCounts, counts);
+  EXPECT_EQ(tiles.Walls.WallSetCount, 9);
+  EXPECT_EQ(tiles.Walls.WallSetList.size(), 9u);
+  for (const auto& group : tiles.Walls.WallGroupSlots) EXPECT_FALSE(group[9]);
 }
 
 TEST(CustomWallSetLimitTest, BadCountsAndIdsBeyondTheTableAreRefused) {
@@ -140,11 +140,11 @@ TEST(CustomWallSetLimitTest, BadCountsAndIdsBeyondTheTableAreRefused) {
   EXPECT_THROW(tiles.AddCustomWallSet(100, "SixKinds", 2, 6), TileSetError);
   EXPECT_THROW(tiles.AddCustomWallSet(-1, "Negative", 2, 0), TileSetError);
   EXPECT_THROW(tiles.AddCustomWallSet(4073, "PastTheEnd", 2, 5), TileSetError);
-  EXPECT_EQ(tiles.WallSetCount, 0);
+  EXPECT_EQ(tiles.Walls.WallSetCount, 0);
   // The last base whose highest id still fits.
   tiles.AddCustomWallSet(4086, "AtTheEnd", 2, 0);
-  EXPECT_NE(tiles.CustomWallSets[4095], nullptr);
-  EXPECT_EQ(tiles.WallGroupCounts[CustomWallSet::kException5Dark], 1);
+  EXPECT_NE(tiles.Walls.CustomWallSets[4095], nullptr);
+  EXPECT_EQ(tiles.Walls.WallGroupCounts[CustomWallSet::kException5Dark], 1);
 }
 
 }  // namespace

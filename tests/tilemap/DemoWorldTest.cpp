@@ -105,7 +105,8 @@ class DemoWorldCoverage : public DemoWorldTest {
       if (id == 20) continue;
       const std::string what = "id " + std::to_string(id);
       std::vector<std::string> names;
-      if (const CustomWallSet* set = id < TileSet::kTileIds ? tiles.CustomWallSets[id] : nullptr) {
+      if (const CustomWallSet* set =
+              id < TileSet::kTileIds ? tiles.Walls.CustomWallSets[id] : nullptr) {
         for (const CustomWallSet::Piece& piece : set->Pieces()) names.push_back(piece.name);
       } else if (const TileRecipe* recipe = TileRecipes::Get().Find(id)) {
         std::vector<const TileRecipeDraw*> draws;

@@ -170,7 +170,7 @@ TEST_F(TileAreaTest, AFailedLoadChangesNothingAndLeavesNoFileOpen) {
   const std::vector<uint16_t> area(tiles_.Area.get(), tiles_.Area.get() + 256 * 256);
   const std::vector<uint8_t> composed = tiles_.ComposeSurface->CopyPixels();
   const std::vector<uint8_t> ring = tiles_.WorldSurface->CopyPixels();
-  tiles_.RingX = 64;
+  tiles_.Scroll.RingX = 64;
   // The first failure's trace machinery opens what it keeps; count after it.
   EXPECT_THROW(tiles_.Teleport(500, 500, 3, 0), TileSetError);
   const int openBefore = OpenFiles();
@@ -203,7 +203,7 @@ TEST_F(TileAreaTest, AFailedLoadChangesNothingAndLeavesNoFileOpen) {
     EXPECT_EQ(tiles_.xPos, 104) << c.what;
     EXPECT_EQ(tiles_.yPos, 104) << c.what;
     EXPECT_EQ(tiles_.World, 0) << c.what;
-    EXPECT_EQ(tiles_.RingX, 64) << c.what;
+    EXPECT_EQ(tiles_.Scroll.RingX, 64) << c.what;
     EXPECT_EQ(tiles_.FadeRequested.load(), 0) << c.what;
     EXPECT_EQ(tiles_.ComposeSurface->CopyPixels(), composed) << c.what;
     EXPECT_EQ(tiles_.WorldSurface->CopyPixels(), ring) << c.what;

@@ -43,7 +43,7 @@ TEST_F(TileGoldenTest, TheFloorsAndTheFenceOnOneSheet) {
   const int fenceTop = (index / kColumns + 4) * 16;
   int piece = 0;
   for (int32_t id = 3184; id <= 3201; ++id) {
-    if (!tiles_.CustomWallSets[id]) continue;
+    if (!tiles_.Walls.CustomWallSets[id]) continue;
     tiles_.DrawColumn = 35;
     tiles_.DrawRow = 0;
     ASSERT_TRUE(tiles_.DrawTile(64 + piece * 64, fenceTop, id, &clip, 0, nullptr, false,

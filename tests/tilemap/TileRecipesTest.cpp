@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 
@@ -65,6 +67,63 @@ TEST(TileRecipesTest, TransitionsUseTheMaskOfTheirMember) {
   EXPECT_EQ(mask(510), "tmpl1 29");
   EXPECT_EQ(mask(308), "tmpl3 2");
   EXPECT_EQ(mask(1192), "tmpl1 32");
+}
+
+// Whether catalogue loader `part` loads the terrain `draw` blends.
+bool LoadsTerrain(int32_t part, const TileRecipeDraw& draw) {
+  const TileLoader& loader = TileCatalogue::Get().Loaders()[part];
+  if (draw.kind == TileRecipeDraw::Kind::Grid)
+    return loader.kind == TileLoader::Kind::TerrainGrid && loader.grid == draw.grid;
+  return loader.kind == TileLoader::Kind::NamedList && !draw.names.empty() &&
+         loader.names.size() >= draw.names.size() &&
+         std::equal(draw.names.begin(), draw.names.end(), loader.names.begin());
+}
+
+TEST(TileRecipesTest, EveryTransitionIdHasOneFamilyOverWhatItsLoaderLoads) {
+  const TileCatalogue& catalogue = TileCatalogue::Get();
+  const TileRecipes& recipes = TileRecipes::Get();
+  std::map<int32_t, int> familiesOf;
+  for (const TransitionFamily& f : recipes.Families())
+    for (int32_t id : f.members) ++familiesOf[id];
+  std::map<int32_t, const TileLoader*> loaderOf;
+  for (const TileLoader& loader : catalogue.Loaders())
+    for (const TileIdRange& range : loader.ids)
+      for (int32_t id = range.first; id <= range.last; ++id) loaderOf[id] = &loader;
+
+  std::set<int32_t> familiesWithALoader;
+  for (const TileLoader& loader : catalogue.Loaders()) {
+    if (loader.kind != TileLoader::Kind::Transition) continue;
+    std::set<int32_t> families;
+    for (const TileIdRange& range : loader.ids)
+      for (int32_t id = range.first; id <= range.last; ++id) {
+        EXPECT_EQ(familiesOf[id], 1) << id;
+        const TileRecipe* recipe = recipes.Find(id);
+        ASSERT_NE(recipe, nullptr) << id;
+        ASSERT_EQ(recipe->choice, TileRecipe::Choice::Blend) << id;
+        families.insert(recipe->family);
+      }
+    ASSERT_EQ(families.size(), 1u) << loader.ids.front().first;
+    const int32_t index = *families.begin();
+    EXPECT_TRUE(familiesWithALoader.insert(index).second) << index;
+    const TransitionFamily& family = recipes.Families()[index];
+    // The loader loads both terrains the family blends (in either order) and its masks.
+    EXPECT_TRUE((LoadsTerrain(loader.parts[0], family.first) &&
+                 LoadsTerrain(loader.parts[1], family.second)) ||
+                (LoadsTerrain(loader.parts[0], family.second) &&
+                 LoadsTerrain(loader.parts[1], family.first)))
+        << family.members.front();
+    EXPECT_EQ(loader.parts[2], catalogue.MaskSetLoader(family.maskSet)) << family.members.front();
+    // The members it does not serve say their graphics are missing.
+    for (int32_t id : family.members)
+      if (loaderOf[id] != &loader) {
+        ASSERT_NE(loaderOf[id], nullptr) << id;
+        EXPECT_EQ(loaderOf[id]->kind, TileLoader::Kind::MissingGraphics) << id;
+      }
+  }
+  EXPECT_EQ(familiesWithALoader.size(), recipes.Families().size());
+  EXPECT_EQ(loaderOf[283]->kind, TileLoader::Kind::MissingGraphics);
+  EXPECT_EQ(loaderOf[282]->kind, TileLoader::Kind::Transition);
+  EXPECT_EQ(loaderOf[282], loaderOf[285]);
 }
 
 TEST(TileRecipesTest, TheNotationIsReadWholeOrRefused) {

@@ -15,6 +15,43 @@ namespace {
 
 using Draw = testing_support::RecordingGraphics::Draw;
 
+// The ring on its own: a step turns it a tile around its edges, and the
+// shown scroll runs its frames from the old view to the resting one.
+TEST(ScrollRingTest, AStepTurnsTheRingAndItsScrollComesToRest) {
+  struct Case {
+    int32_t dx, dy, divisor;
+    int32_t ringX, ringY;
+  };
+  for (const Case& c : {Case{-1, 0, 1, 704, 0}, Case{1, 1, 1, 32, 16}, Case{0, -1, 2, 0, 512}}) {
+    ScrollRing ring;
+    ring.SmoothSource = {48, 24, 688, 504};
+    ring.Begin(c.dx, c.dy);
+    ring.ScrollDivisor = c.divisor;
+    ring.TurnRing(32, 16);
+    ring.HoldBack();
+    EXPECT_EQ(ring.RingX, c.ringX);
+    EXPECT_EQ(ring.RingY, c.ringY);
+    EXPECT_EQ(ring.PrevRingX, 0);
+    EXPECT_EQ(ring.StepsPending, ScrollRing::kSteps);
+    const platform::Rect held = ring.SmoothSource;
+    EXPECT_EQ(held.left, 48 - 32 * c.dx);
+    EXPECT_EQ(held.top, 24 - 16 * c.dy);
+
+    ring.ShowStep();
+    ring.StartScroll();
+    EXPECT_EQ(ring.StepsPending, 0);
+    EXPECT_EQ(ring.SmoothCurrent, held);
+    EXPECT_EQ(ring.SmoothSource, (platform::Rect{48, 24, 688, 504}));
+    EXPECT_EQ(ring.FramesLeft, ScrollRing::kSteps * c.divisor);
+    EXPECT_EQ(ring.LagX(), 32 * c.dx);
+    while (ring.FramesLeft > 0) ring.NextFrame();
+    EXPECT_EQ(ring.SmoothCurrent, ring.SmoothSource);
+    EXPECT_EQ(ring.LagX(), 0);
+    ring.NextFrame();  // at rest it stays there
+    EXPECT_EQ(ring.SmoothCurrent, ring.SmoothSource);
+  }
+}
+
 // A world of GreenGrass with a patch of EarthTile, seen from (1000, 1000)
 // and handed to the presentation.
 class TileScrollTest : public testing_support::TileSetFixture {
@@ -56,13 +93,13 @@ class TileScrollTest : public testing_support::TileSetFixture {
             tiles_.yPos,
             world_.playerX,
             world_.playerY,
-            tiles_.MoveX,
-            tiles_.MoveY,
-            tiles_.StepsPending,
-            tiles_.RingX,
-            tiles_.RingY,
-            tiles_.ScrollDivisor,
-            tiles_.SmoothSource,
+            tiles_.Scroll.MoveX,
+            tiles_.Scroll.MoveY,
+            tiles_.Scroll.StepsPending,
+            tiles_.Scroll.RingX,
+            tiles_.Scroll.RingY,
+            tiles_.Scroll.ScrollDivisor,
+            tiles_.Scroll.SmoothSource,
             tiles_.WorldSurface->CopyPixels(),
             tiles_.ComposeSurface->CopyPixels()};
   }
@@ -72,28 +109,28 @@ class TileScrollTest : public testing_support::TileSetFixture {
 
 TEST_F(TileScrollTest, AStepRightScrollsInFourFrames) {
   EXPECT_EQ(tiles_.Move(kX + 1, kY), 6);
-  EXPECT_EQ(tiles_.RingX, 32);
-  EXPECT_EQ(tiles_.RingY, 0);
-  EXPECT_EQ(tiles_.SmoothSource.left, 16);
+  EXPECT_EQ(tiles_.Scroll.RingX, 32);
+  EXPECT_EQ(tiles_.Scroll.RingY, 0);
+  EXPECT_EQ(tiles_.Scroll.SmoothSource.left, 16);
   EXPECT_EQ(tiles_.xPos, 105);
   EXPECT_EQ(world_.playerX, kX + 1);
-  EXPECT_EQ(tiles_.StepsPending, 4);
+  EXPECT_EQ(tiles_.Scroll.StepsPending, 4);
 
   tiles_.SwapViewSurfaces();
-  EXPECT_EQ(tiles_.SmoothCurrent.left, 16);
-  EXPECT_EQ(tiles_.SmoothSource.left, 48);
-  EXPECT_EQ(tiles_.StepsPending, 0);
-  EXPECT_EQ(tiles_.FramesLeft, 4);
+  EXPECT_EQ(tiles_.Scroll.SmoothCurrent.left, 16);
+  EXPECT_EQ(tiles_.Scroll.SmoothSource.left, 48);
+  EXPECT_EQ(tiles_.Scroll.StepsPending, 0);
+  EXPECT_EQ(tiles_.Scroll.FramesLeft, 4);
   EXPECT_EQ(world_.facingCopies, 2);  // the teleport's swap and this one
   std::vector<int32_t> lefts;
   for (int frame = 0; frame < 4; ++frame) {
     tiles_.Render(0);
-    lefts.push_back(tiles_.SmoothCurrent.left);
+    lefts.push_back(tiles_.Scroll.SmoothCurrent.left);
   }
   EXPECT_EQ(lefts, (std::vector<int32_t>{24, 32, 40, 48}));
-  EXPECT_EQ(tiles_.FramesLeft, 0);
+  EXPECT_EQ(tiles_.Scroll.FramesLeft, 0);
   tiles_.Render(0);
-  EXPECT_EQ(tiles_.SmoothCurrent, (platform::Rect{48, 24, 688, 504}));
+  EXPECT_EQ(tiles_.Scroll.SmoothCurrent, (platform::Rect{48, 24, 688, 504}));
 }
 
 TEST_F(TileScrollTest, EveryDirectionHasItsKeypadCode) {
@@ -113,8 +150,8 @@ TEST_F(TileScrollTest, EveryDirectionHasItsKeypadCode) {
 TEST_F(TileScrollTest, AStepLeftFromTheRingsOriginWrapsAndDrawsColumn26AtZero) {
   graphics_.draws.clear();
   EXPECT_EQ(tiles_.Move(kX - 1, kY), 4);
-  EXPECT_EQ(tiles_.RingX, 704);
-  EXPECT_EQ(tiles_.PrevRingX, 0);
+  EXPECT_EQ(tiles_.Scroll.RingX, 704);
+  EXPECT_EQ(tiles_.Scroll.PrevRingX, 0);
   // The floors of the new column: one per ring row, all at x 0.
   std::vector<int> rows;
   for (const Draw& d : graphics_.draws) {
@@ -123,7 +160,7 @@ TEST_F(TileScrollTest, AStepLeftFromTheRingsOriginWrapsAndDrawsColumn26AtZero) {
   }
   ASSERT_EQ(rows.size(), 33u);
   for (int k = 0; k < 33; ++k) EXPECT_EQ(rows[k], 16 * k);
-  EXPECT_EQ(tiles_.SmoothSource.left, 80);
+  EXPECT_EQ(tiles_.Scroll.SmoothSource.left, 80);
 }
 
 TEST_F(TileScrollTest, LongStepsAndASecondStepBeforeTheSwapChangeNothing) {
@@ -156,14 +193,15 @@ TEST_F(TileScrollTest, TheRingIsCopiedInOneOrFourQuadrants) {
     int32_t ox, oy, quadrants;
   };
   for (const Case& c : {Case{0, 0, 1}, Case{32, 16, 4}}) {
-    tiles_.ShownRingX = c.ox;
-    tiles_.ShownRingY = c.oy;
+    tiles_.Scroll.ShownRingX = c.ox;
+    tiles_.Scroll.ShownRingY = c.oy;
     tiles_.SetRedrawFlag();
     world_.objectPasses.clear();
     tiles_.Render(0);
     EXPECT_EQ(tiles_.RedrawFlag.load(), 0);
     int copied = 0;
-    for (const platform::Rect& r : tiles_.WrapDest) copied += r.Width() > 0 && r.Height() > 0;
+    for (const platform::Rect& r : tiles_.Scroll.WrapDest)
+      copied += r.Width() > 0 && r.Height() > 0;
     EXPECT_EQ(copied, c.quadrants);
     const std::vector<uint8_t> view = tiles_.ViewSurface->CopyPixels();
     for (int y = 0; y < 528; y += 7)

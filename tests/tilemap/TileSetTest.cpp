@@ -41,7 +41,7 @@ TEST_F(TileSetTest, CreateAfterTheStartUpConfigurationMakesBuffersSurfacesAndTex
   EXPECT_EQ(tiles_.BlackTile.GetWidth(), 32);
   for (const Sprite& panel : tiles_.PanelSprites) EXPECT_EQ(panel.GetWidth(), 8);
   EXPECT_EQ(tiles_.TileLoaders[20]->kind, TileLoader::Kind::BlackTile);
-  EXPECT_EQ(tiles_.CustomWallSets[3184], tiles_.WallSetList[0].get());
+  EXPECT_EQ(tiles_.Walls.CustomWallSets[3184], tiles_.Walls.WallSetList[0].get());
   // Nothing but the tile map's own sprites is loaded yet.
   EXPECT_TRUE(graphics_.loads.empty());
   EXPECT_THROW(tiles_.Create(), TileSetError);
@@ -65,7 +65,7 @@ TEST_F(TileSetTest, AZeroViewOrAreaSizeThrowsAndAllocatesNothing) {
     EXPECT_EQ(tiles.VisibleCount, 0u);
     EXPECT_FALSE(tiles.WorldSurface);
     EXPECT_EQ(tiles.TileLoaders[1], nullptr);
-    EXPECT_EQ(tiles.WallSetCount, 0);
+    EXPECT_EQ(tiles.Walls.WallSetCount, 0);
     EXPECT_FALSE(tiles.BlackTile.GetSurface());
   }
 }
@@ -94,7 +94,7 @@ TEST_F(TileSetTest, AMissingPanelSpriteThrowsAndLeavesNothingLoaded) {
   EXPECT_ANY_THROW(tiles_.Create());
   EXPECT_FALSE(tiles_.BlackTile.GetSurface());
   EXPECT_EQ(tiles_.TileLoaders[20], nullptr);
-  EXPECT_EQ(tiles_.WallSetCount, 0);
+  EXPECT_EQ(tiles_.Walls.WallSetCount, 0);
   EXPECT_FALSE(tiles_.WorldSurface);
 }
 
@@ -177,11 +177,11 @@ TEST_F(TileSetTest, AShownViewSizeMovesTheRestingSourceAndScreen) {
   EXPECT_EQ(tiles_.ShownHeight, 27);
   EXPECT_EQ(tiles_.ViewWidth, 21);
   EXPECT_EQ(world_.viewSizes.back(), (std::pair<int32_t, int32_t>{19, 27}));
-  EXPECT_EQ(tiles_.SmoothSource, (platform::Rect{48, 24, 624, 440}));
+  EXPECT_EQ(tiles_.Scroll.SmoothSource, (platform::Rect{48, 24, 624, 440}));
   EXPECT_EQ(tiles_.ScreenRect, (platform::Rect{0, 0, 576, 416}));
   // The full size gives the rectangles of the whole view.
   tiles_.SetShownViewSize(20, 30);
-  EXPECT_EQ(tiles_.SmoothSource, (platform::Rect{48, 24, 688, 504}));
+  EXPECT_EQ(tiles_.Scroll.SmoothSource, (platform::Rect{48, 24, 688, 504}));
   EXPECT_EQ(tiles_.ScreenRect, (platform::Rect{0, 0, 640, 480}));
 }
 

@@ -78,7 +78,7 @@ TEST_F(TileViewTest, TeleportSetsTheRectanglesDrawsTheObjectsAndStartsTheFade) {
   EXPECT_EQ(tiles_.FadeLevel, 77);
   EXPECT_EQ(tiles_.FadeRequested.load(), 0);
   EXPECT_EQ(tiles_.ScreenRect, (platform::Rect{0, 0, 640, 480}));
-  EXPECT_EQ(tiles_.SmoothSource, (platform::Rect{48, 24, 688, 504}));
+  EXPECT_EQ(tiles_.Scroll.SmoothSource, (platform::Rect{48, 24, 688, 504}));
   EXPECT_EQ(tiles_.FullRect, (platform::Rect{0, 0, 736, 528}));
   EXPECT_EQ(tiles_.xPos, 104);
   EXPECT_EQ(tiles_.yPos, 104);
@@ -92,13 +92,13 @@ TEST_F(TileViewTest, TeleportSetsTheRectanglesDrawsTheObjectsAndStartsTheFade) {
   // The composed picture is the ring's.
   EXPECT_EQ(tiles_.ComposeSurface->CopyPixels(), tiles_.WorldSurface->CopyPixels());
 
-  tiles_.RingX = 96;
-  tiles_.StepsPending = 4;
+  tiles_.Scroll.RingX = 96;
+  tiles_.Scroll.StepsPending = 4;
   tiles_.Teleport(kX, kY, 0, 1);
   EXPECT_EQ(tiles_.FadeLevel, 0);
   EXPECT_EQ(tiles_.FadeRequested.load(), 1);
-  EXPECT_EQ(tiles_.RingX, 0);
-  EXPECT_EQ(tiles_.StepsPending, 0);
+  EXPECT_EQ(tiles_.Scroll.RingX, 0);
+  EXPECT_EQ(tiles_.Scroll.StepsPending, 0);
 }
 
 TEST_F(TileViewTest, TheOverlapRedrawsOnlyTheTallTilesInFrontOfTheObject) {

@@ -65,7 +65,7 @@ class TileWalkTest : public testing_support::TileSetFixture {
     fresh_.WorldModel().SetPlayerPosition(x, y);
     fresh_.Teleport(x, y, 0, 0);
     const platform::Rect rest{48, 24, 688, 504};
-    const platform::Rect& from = walker.SmoothSource;
+    const platform::Rect& from = walker.Scroll.SmoothSource;
     const platform::Rect shown{std::min(from.left, rest.left), std::min(from.top, rest.top),
                                std::max(from.right, rest.right),
                                std::max(from.bottom, rest.bottom)};
@@ -112,12 +112,13 @@ TEST_F(TileWalkTest, ALongWalkAcrossAreaReloadsShowsWhatAFreshCompositionShows) 
 // Where a step may draw in the ring: the new row (and the row above it when
 // moving up) and the new column, all the width or height of the ring.
 bool InStrips(const TileSet& tiles, int32_t x, int32_t y) {
-  if (tiles.MoveY != 0) {
-    const int32_t top = tiles.MoveY > 0 ? tiles.PrevRingY : tiles.PrevRingY - 16;
-    const int32_t rows = tiles.MoveY > 0 ? 16 : 32;
+  if (tiles.Scroll.MoveY != 0) {
+    const int32_t top =
+        tiles.Scroll.MoveY > 0 ? tiles.Scroll.PrevRingY : tiles.Scroll.PrevRingY - 16;
+    const int32_t rows = tiles.Scroll.MoveY > 0 ? 16 : 32;
     if ((y - top + 528) % 528 < rows) return true;
   }
-  return tiles.MoveX != 0 && (x - tiles.PrevRingX + 736) % 736 < 32;
+  return tiles.Scroll.MoveX != 0 && (x - tiles.Scroll.PrevRingX + 736) % 736 < 32;
 }
 
 TEST_F(TileWalkTest, AStepDrawsOnlyTheStripsItUncovers) {

@@ -85,8 +85,8 @@ TEST_F(AppearanceCatalogueTest, EveryDrawingLoadsAndSetsUpFromTheDemoFolder) {
   TraceCapture trace;
   for (int n = 0; n < AppearanceCatalogue::kDrawingCount; ++n) {
     ASSERT_EQ(list_.LoadDrawing(n), n);
-    ASSERT_NE(list_.drawings[size_t(n)], nullptr) << n;
-    EXPECT_EQ(list_.drawingLoaded[size_t(n)], 1) << n;
+    ASSERT_NE(list_.drawingTable.drawings[size_t(n)], nullptr) << n;
+    EXPECT_EQ(list_.drawingTable.drawingLoaded[size_t(n)], 1) << n;
   }
   EXPECT_EQ(trace.Text().find("Error"), std::string::npos);
   for (const char* name :
@@ -100,7 +100,7 @@ TEST_F(AppearanceCatalogueTest, EveryDrawingLoadsAndSetsUpFromTheDemoFolder) {
   // Entry 44 shares 112 with the healing effects.
   EXPECT_EQ(GameSoundTable[112].Name(), "Healing");
   EXPECT_TRUE(GameSoundTable[112].Source().HasEntry());
-  EXPECT_EQ(list_.drawingSounds[44][0], 112);
+  EXPECT_EQ(list_.drawingTable.drawingSounds[44][0], 112);
 }
 
 TEST_F(AppearanceCatalogueTest, SoundOneTwelveHoldsHealingWhenThePentacleLoadsFirst) {
@@ -151,7 +151,7 @@ TEST_F(AppearanceCatalogueTest, ADrawingLoadsOnceAndShowsTheIndicatorOnlyInTheGa
 
 TEST_F(AppearanceCatalogueTest, ReleaseDrawingsGivesBackTheRowsSoundsAndKeepsThePlayers) {
   list_.LoadDrawing(10);
-  EXPECT_EQ(list_.drawingSounds[10],
+  EXPECT_EQ(list_.drawingTable.drawingSounds[10],
             (std::array<uint16_t, 11>{4, 12, 18, 38, 39, 0, 0, 0, 0, 0, 0}));
   list_.LoadDrawing(77);
   list_.LoadDrawing(0);
@@ -160,9 +160,9 @@ TEST_F(AppearanceCatalogueTest, ReleaseDrawingsGivesBackTheRowsSoundsAndKeepsThe
   list_.ReleaseDrawings();
   for (uint16_t id : {4, 12, 18, 38, 39, 8, 9, 10})
     EXPECT_FALSE(GameSoundTable[id].IsLoaded()) << id;
-  EXPECT_EQ(list_.drawings[77], nullptr);
-  EXPECT_EQ(list_.drawings[10], nullptr);
-  EXPECT_NE(list_.drawings[0], nullptr);
+  EXPECT_EQ(list_.drawingTable.drawings[77], nullptr);
+  EXPECT_EQ(list_.drawingTable.drawings[10], nullptr);
+  EXPECT_NE(list_.drawingTable.drawings[0], nullptr);
   EXPECT_TRUE(GameSoundTable[45].IsLoaded());
 }
 
@@ -177,8 +177,8 @@ TEST_F(AppearanceCatalogueTest, AFailedLoadLeavesNothingAndTheNextCallTriesAgain
   TraceCapture trace;
   EXPECT_ANY_THROW(list_.LoadDrawing(77));
   EXPECT_NE(trace.Text().find("* ERR = x10, 77\r\n"), std::string::npos);
-  EXPECT_EQ(list_.drawings[77], nullptr);
-  EXPECT_EQ(list_.drawingLoaded[77], 0);
+  EXPECT_EQ(list_.drawingTable.drawings[77], nullptr);
+  EXPECT_EQ(list_.drawingTable.drawingLoaded[77], 0);
   EXPECT_TRUE(NoSpriteInUse());
   for (uint16_t id : {8, 9, 10}) EXPECT_FALSE(GameSoundTable[id].IsLoaded()) << id;
   sprites_.lookups.clear();
@@ -219,7 +219,7 @@ TEST_F(AppearanceCatalogueTest, SetupCreatureGivesEachTypeItsSoundsFootprintAndI
   list_.SetupCreature(20030, *camel);
   EXPECT_FALSE(camel->sounds[0].IsLoaded());
   EXPECT_EQ(camel->hitTop, 4);
-  const Drawing& dromedary = *list_.drawings[67];
+  const Drawing& dromedary = *list_.drawingTable.drawings[67];
   EXPECT_EQ(camel->spriteWidth, dromedary.boxWidth + 32);
   EXPECT_EQ(camel->spriteHeight, dromedary.boxHeight + 16);
   EXPECT_EQ(camel->spriteOffsetX, dromedary.boxX);

@@ -528,8 +528,8 @@ TEST_F(DrawObjectsTest, AFailureTracesItsStagesOutwardsAndReleasesTheBackSurface
   list_.failTexts = false;
   DrawingFor(20001);
   Add(2, 20001, 0, 2);
-  list_.drawings[2].reset();
-  list_.drawingLoaded[2] = 0;
+  list_.drawingTable.drawings[2].reset();
+  list_.drawingTable.drawingLoaded[2] = 0;
   TraceCapture trace;
   EXPECT_NO_THROW(Draw());
   EXPECT_NE(trace.Text().find("* ERR = x10, 2\r\n"), std::string::npos);

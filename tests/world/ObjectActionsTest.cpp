@@ -241,13 +241,13 @@ TEST_F(ActionsTest, ADrawingUnusedForAnHourGoesButThePlayersStays) {
   list_.playerDrawing = 13;
   At(100000 + 3600000);
   list_.ExpireTexts();
-  EXPECT_EQ(list_.drawingLoaded[3], 1);
+  EXPECT_EQ(list_.drawingTable.drawingLoaded[3], 1);
   At(100000 + 3600001);
   list_.ExpireTexts();
-  EXPECT_EQ(list_.drawingLoaded[3], 0);
-  EXPECT_EQ(list_.drawings[3], nullptr);
-  EXPECT_EQ(list_.drawingLoaded[13], 1);
-  EXPECT_NE(list_.drawings[13], nullptr);
+  EXPECT_EQ(list_.drawingTable.drawingLoaded[3], 0);
+  EXPECT_EQ(list_.drawingTable.drawings[3], nullptr);
+  EXPECT_EQ(list_.drawingTable.drawingLoaded[13], 1);
+  EXPECT_NE(list_.drawingTable.drawings[13], nullptr);
 }
 
 TEST_F(ActionsTest, ANameIsAskedForAtMostOnceASecondWithTheObjectsOwnTile) {

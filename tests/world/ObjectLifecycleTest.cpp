@@ -116,7 +116,7 @@ TEST_F(LifecycleTest, AnOwnerNotInViewAddsNothingPlaysNothingAndLightsNothing) {
   ASSERT_GE(effectDrawing, 0);
   Add(-10000, 30001, 0, 0, 100, 55);  // no object 55
   EXPECT_TRUE(Ids().empty());
-  EXPECT_EQ(list_.drawingLoaded[size_t(effectDrawing)], 0);
+  EXPECT_EQ(list_.drawingTable.drawingLoaded[size_t(effectDrawing)], 0);
   EXPECT_EQ(gameClock_.objectLightMax, 5);
 
   Add(55, 10001);
@@ -340,8 +340,8 @@ TEST_F(LifecycleTest, AnUndressedPaperDollAsksTheServerForItsDress) {
   VisualObjectList list(tiles_, sprites_, server.connection, gameClock_);
   list.SetViewSize(20, 30);
   FixedFrameDrawing* doll = new FixedFrameDrawing;
-  list.drawings[71].reset(doll);
-  list.drawingLoaded[71] = 1;
+  list.drawingTable.drawings[71].reset(doll);
+  list.drawingTable.drawingLoaded[71] = 1;
 
   TraceCapture trace;
   list.AddObject(1234, 10011, 300, 400, 0, 0, 0, 100);

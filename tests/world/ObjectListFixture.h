@@ -86,8 +86,8 @@ class ObjectListFixtureOf : public DrawingFixture {
   // A loaded drawing in slot n that needs no sprites.
   FixedFrameDrawing& Preload(int32_t n) {
     auto* drawing = new FixedFrameDrawing;
-    list_.drawings[size_t(n)].reset(drawing);
-    list_.drawingLoaded[size_t(n)] = 1;
+    list_.drawingTable.drawings[size_t(n)].reset(drawing);
+    list_.drawingTable.drawingLoaded[size_t(n)] = 1;
     return *drawing;
   }
 

@@ -79,8 +79,8 @@ TEST_F(MovesTest, AMoveOfAnUndressedPaperDollAsksForItsDressAgain) {
   testing_support::LinkedServer server;
   ASSERT_TRUE(server.bound && server.connected);
   VisualObjectList list(tiles_, sprites_, server.connection, gameClock_);
-  list.drawings[71] = std::make_unique<FixedFrameDrawing>();
-  list.drawingLoaded[71] = 1;
+  list.drawingTable.drawings[71] = std::make_unique<FixedFrameDrawing>();
+  list.drawingTable.drawingLoaded[71] = 1;
   list.AddObject(1234, 10011, 300, 400, 0, 0, 0, 100);
   TraceCapture trace;
   list.MoveObject(1234, 301, 400, 0, 0, 0, 0, 0, 0);

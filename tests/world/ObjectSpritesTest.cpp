@@ -124,10 +124,10 @@ TEST_F(ObjectSpritesTest, TheGlobalListGivesBackItsSpritesAndSoundsBeforeTheirOw
         TheVisualObjectList.LoadObjectSprites();
         auto drawing = std::make_unique<FrameSetDrawing>();
         drawing->LoadFrames(1, "DungeonTorch-");
-        TheVisualObjectList.drawings[39] = std::move(drawing);
-        TheVisualObjectList.drawingLoaded[39] = 1;
+        TheVisualObjectList.drawingTable.drawings[39] = std::move(drawing);
+        TheVisualObjectList.drawingTable.drawingLoaded[39] = 1;
         GameSoundTable[112].Load("Healing", 2);
-        TheVisualObjectList.drawingSounds[39] = {112};
+        TheVisualObjectList.drawingTable.drawingSounds[39] = {112};
         std::exit(TheSpritePack.UseCount(TheVisualObjectList.objectSprites[10].Handle() - 1) == 2
                       ? 3
                       : 4);

@@ -153,12 +153,12 @@ TEST(TileSetWorldModelTest, ThePlayersOverlapWaitsForItsLoadedDrawing) {
   objects.playerImage.Create(72, 76, 1, 0, -36, -60, 0, 0);
   objects.DrawPlayerOverlap(tiles, 0, 1);  // no drawing yet
   auto* drawing = new testing_support::FixedFrameDrawing;
-  objects.drawings[71].reset(drawing);
+  objects.drawingTable.drawings[71].reset(drawing);
   objects.playerDrawing = 71;
   objects.DrawPlayerOverlap(tiles, 0, 1);  // not loaded
   EXPECT_TRUE(tiles.overlaps.empty());
 
-  objects.drawingLoaded[71] = 1;
+  objects.drawingTable.drawingLoaded[71] = 1;
   objects.playerObject.facing = 6;
   objects.playerObject.animState = 2;
   objects.playerObject.behindWall = 0;

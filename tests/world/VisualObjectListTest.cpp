@@ -22,8 +22,8 @@ TEST(VisualObjectListTest, AFreshListHoldsNoObjectsNoDrawingsAndTheDungeonTorche
   EXPECT_EQ(list.objectCount, 0);
   EXPECT_EQ(list.objects.Count, 0);
   for (int n = 0; n < VisualObjectList::kDrawingSlots; ++n) {
-    EXPECT_EQ(list.drawings[size_t(n)], nullptr) << n;
-    EXPECT_EQ(list.drawingLoaded[size_t(n)], 0) << n;
+    EXPECT_EQ(list.drawingTable.drawings[size_t(n)], nullptr) << n;
+    EXPECT_EQ(list.drawingTable.drawingLoaded[size_t(n)], 0) << n;
   }
   EXPECT_EQ(list.playerDrawing, -1);
   for (int row = 0; row < HitGrid::kHeight; ++row)
@@ -150,10 +150,10 @@ class ReleaseTest : public testing::Test {
       ++list.objectCount;
     }
     for (int i = 0; i < 2; ++i) list.timedSounds.AddTail(new CountedTimedSound);
-    list.drawings[3] = std::make_unique<CountedDrawing>();
-    list.drawingLoaded[3] = 1;
+    list.drawingTable.drawings[3] = std::make_unique<CountedDrawing>();
+    list.drawingTable.drawingLoaded[3] = 1;
     // A row stops at its first 0.
-    list.drawingSounds[3] = {20, 21, 0, 22};
+    list.drawingTable.drawingSounds[3] = {20, 21, 0, 22};
   }
 };
 
@@ -164,13 +164,13 @@ TEST_F(ReleaseTest, ReleaseAllAndTheEndFreeEveryObjectStepSoundAndDrawingOnce) {
     EXPECT_EQ(alive, 3 + 3 * 3 + 2 + 1);
     // The player's drawing was never loaded: its row releases nothing.
     list.playerDrawing = 5;
-    list.drawingSounds[5] = {6, 23};
+    list.drawingTable.drawingSounds[5] = {6, 23};
     list.ReleaseAll();
     EXPECT_EQ(alive, 2);  // the timed sounds go with the list
     EXPECT_EQ(list.objectCount, 0);
     EXPECT_EQ(list.objects.Count, 0);
-    EXPECT_EQ(list.drawings[3], nullptr);
-    EXPECT_EQ(list.drawingLoaded[3], 0);
+    EXPECT_EQ(list.drawingTable.drawings[3], nullptr);
+    EXPECT_EQ(list.drawingTable.drawingLoaded[3], 0);
     // Forced: every user goes.
     EXPECT_EQ(Users(20), 0);
     EXPECT_EQ(Users(21), 0);
@@ -178,7 +178,7 @@ TEST_F(ReleaseTest, ReleaseAllAndTheEndFreeEveryObjectStepSoundAndDrawingOnce) {
     EXPECT_EQ(Users(6), 2);
     EXPECT_EQ(Users(23), 2);
     // The row stays until the drawing loads again.
-    EXPECT_EQ(list.drawingSounds[3][1], 21);
+    EXPECT_EQ(list.drawingTable.drawingSounds[3][1], 21);
     list.ReleaseAll();
   }
   EXPECT_EQ(alive, 0);
@@ -189,11 +189,11 @@ TEST_F(ReleaseTest, ReleaseDrawingsKeepsThePlayersDrawingWhichReleaseAllFrees) {
   Fill(list);
   list.playerDrawing = 3;
   list.ReleaseDrawings();
-  EXPECT_NE(list.drawings[3], nullptr);
+  EXPECT_NE(list.drawingTable.drawings[3], nullptr);
   EXPECT_EQ(Users(20), 2);
   list.ReleaseAll();
-  EXPECT_EQ(list.drawings[3], nullptr);
-  EXPECT_EQ(list.drawingLoaded[3], 0);
+  EXPECT_EQ(list.drawingTable.drawings[3], nullptr);
+  EXPECT_EQ(list.drawingTable.drawingLoaded[3], 0);
   EXPECT_EQ(Users(20), 0);
   EXPECT_EQ(Users(22), 2);
 }
