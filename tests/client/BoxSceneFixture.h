@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -82,13 +83,23 @@ class BoxSceneFixture : public InProcessWorldFixture {
     return Until([&] { return Received(type, from).size() >= count; });
   }
 
-  // A user's action, on a thread of its own while the clock moves.
-  void Act(const std::function<void()>& action) {
-    std::future<void> done = std::async(std::launch::async, action);
-    ASSERT_TRUE(
-        Until([&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-    done.get();
+  // What `look` answers, asked on a thread of its own while the clock moves:
+  // a lock it takes may be held by a thread that waits on the clock (the
+  // box manager's while a box opens, for one). A look that does not end
+  // within a minute ends the test program.
+  template <class Look>
+  auto Query(Look look) -> decltype(look()) {
+    std::future<decltype(look())> answer = std::async(std::launch::async, look);
+    if (!Until([&] {
+          return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        })) {
+      ADD_FAILURE() << "a look at the client waited a minute";
+      std::abort();
+    }
+    return answer.get();
   }
+  // A user's action, so.
+  void Act(const std::function<void()>& action) { Query(action); }
   // Ctrl and a letter, as the window procedure hands it to the hotkeys.
   void PressCtrl(char letter) {
     Act([letter] { TheClientConfig.Hotkeys.Dispatch(static_cast<uint8_t>(letter), 1); });
@@ -136,12 +147,14 @@ class BoxSceneFixture : public InProcessWorldFixture {
   }
 
   // A point of an open box, given relative to it.
-  static std::optional<BoxPoint> OnBox(BoxId id, BoxPoint p) {
-    GameBox* box = BoxManager::FindBox(id);
-    if (!box) return std::nullopt;
-    const BoxPoint at{box->GetLayout()->left + p.x, box->GetLayout()->top + p.y};
-    box->Unlock();
-    return at;
+  std::optional<BoxPoint> OnBox(BoxId id, BoxPoint p) {
+    return Query([&]() -> std::optional<BoxPoint> {
+      GameBox* box = BoxManager::FindBox(id);
+      if (!box) return std::nullopt;
+      const BoxPoint at{box->GetLayout()->left + p.x, box->GetLayout()->top + p.y};
+      box->Unlock();
+      return at;
+    });
   }
   void ClickOnBox(BoxId id, BoxPoint p) {
     const std::optional<BoxPoint> at = OnBox(id, p);
@@ -154,19 +167,29 @@ class BoxSceneFixture : public InProcessWorldFixture {
     DoubleClickAt(*at);
   }
   bool UntilBoxOpen(BoxId id, bool open = true) {
-    return Until([&] { return (BoxManager::IsBoxOpen(id) != 0) == open; });
+    return Until([&] { return Query([&] { return BoxManager::IsBoxOpen(id) != 0; }) == open; });
+  }
+  // The ids of the open boxes, front to back.
+  std::vector<int32_t> OpenBoxIds() {
+    return Query([] {
+      std::vector<int32_t> ids;
+      for (GameBox* box : BoxManager::OpenBoxes()) ids.push_back(box->GetLayout()->id);
+      return ids;
+    });
   }
 
   // Where a click on the game view reaches the object with the id: a view
   // cell it covers, at a point that the cursor's cell ((x + 32) / 32,
   // (y - 8) / 16) and the aiming cell ((x + 48) / 32, (y - 8) / 16) both
   // take; none while no cell shows it.
-  static std::optional<BoxPoint> WorldObjectPoint(int32_t id) {
-    const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
-    for (int32_t row = 0; row < IdGrid.Height(); ++row)
-      for (int32_t column = 0; column < IdGrid.Width(); ++column)
-        if (IdGrid.Get(column, row) == id) return BoxPoint{column * 32 - 24, row * 16 + 16};
-    return std::nullopt;
+  std::optional<BoxPoint> WorldObjectPoint(int32_t id) {
+    return Query([id]() -> std::optional<BoxPoint> {
+      const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
+      for (int32_t row = 0; row < IdGrid.Height(); ++row)
+        for (int32_t column = 0; column < IdGrid.Width(); ++column)
+          if (IdGrid.Get(column, row) == id) return BoxPoint{column * 32 - 24, row * 16 + 16};
+      return std::nullopt;
+    });
   }
 
  private:

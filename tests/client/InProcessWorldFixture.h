@@ -18,6 +18,7 @@
 #include "platform/sockets/SocketAddress.h"
 #include "platform/time/Clock.h"
 #include "platform/video/VideoPresenter.h"
+#include "platform/window/Window.h"
 #include "server/CharacterStore.h"
 #include "server/GameWorld.h"
 #include "tests/client/GameStartFixture.h"
@@ -42,11 +43,14 @@ class InProcessWorldFixture : public GameStartFixture {
     world_.Install();
   }
   ~InProcessWorldFixture() override {
-    // A run that failed half way: its threads end before the clock goes.
+    // A run the test left running: its threads end before the clock goes.
+    // The quit routine waits on the clock, so it runs on a thread of its
+    // own while the clock moves.
     server_.Server().Stop();
     if (winMain_.valid() && !Ended()) {
-      TheThreadControl.Quit();
+      std::thread quit([] { TheThreadControl.Quit(); });
       (void)Until([&] { return Ended(); });
+      quit.join();
     }
   }
 
@@ -101,6 +105,12 @@ class InProcessWorldFixture : public GameStartFixture {
         },
         kStepMs, 2000));
     ASSERT_TRUE(Until([] { return TheTileSet.Fading.load() == 0 && MayMoveFlag.load() == 1; }));
+  }
+  // The client's window closed: the quit routine ends the client.
+  void CloseTheClient() {
+    platform::PostMessage(platform::MainWindow(), platform::WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Until([&] { return Ended(); }));
+    EXPECT_EQ(WinMainResult(), 1);
   }
   // The client as the server knows it.
   static platform::SocketAddress ClientPeer() {

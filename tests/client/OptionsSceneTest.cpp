@@ -14,7 +14,6 @@
 #include "core/RegKeyHandler.h"
 #include "graphics/ScalePalette.h"
 #include "platform/video/VideoPalette.h"
-#include "platform/window/Window.h"
 #include "tests/client/BoxSceneFixture.h"
 #include "ui/BoxIds.h"
 #include "ui/BoxManager.h"
@@ -50,10 +49,9 @@ class OptionsScene : public testing_support::BoxSceneFixture {
     std::copy_n(frame.palette.begin(), shown.size(), shown.begin());
     return shown;
   }
-  static size_t TextPages() {
-    size_t n = 0;
-    for (GameBox* box : BoxManager::OpenBoxes()) n += box->GetLayout()->id == BoxIdTextPage;
-    return n;
+  size_t TextPages() {
+    const std::vector<int32_t> open = OpenBoxIds();
+    return size_t(std::count(open.begin(), open.end(), BoxIdTextPage));
   }
 };
 
@@ -65,7 +63,7 @@ TEST_F(OptionsScene, ANewCharacterSeesTheWelcomePageAndTheOptionsSetGammaPagesAn
   EXPECT_EQ(TextPages(), 1u);
   PressEscape();
   ASSERT_TRUE(UntilBoxOpen(BoxIdTextPage, false));
-  EXPECT_FALSE(BoxManager::IsBoxOpen(BoxIdOptions));
+  EXPECT_TRUE(UntilBoxOpen(BoxIdOptions, false));
   // No box left to close: the options box.
   PressEscape();
   ASSERT_TRUE(UntilBoxOpen(BoxIdOptions));
@@ -128,9 +126,7 @@ TEST_F(OptionsScene, ACharacterWithExperienceSeesNoWelcomePage) {
   ASSERT_TRUE(FrameAfter(5));
   EXPECT_EQ(TextPages(), 0u);
   EXPECT_EQ(WelcomePagePending.load(), 1) << "still due to a new character of this run";
-  platform::PostMessage(platform::MainWindow(), platform::WM_CLOSE, 0, 0);
-  ASSERT_TRUE(Until([&] { return Ended(); }));
-  EXPECT_EQ(WinMainResult(), 1);
+  CloseTheClient();
 }
 
 }  // namespace
