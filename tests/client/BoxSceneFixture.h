@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -126,14 +127,17 @@ class BoxSceneFixture : public InProcessWorldFixture {
     Settle();
   }
   // A left click, a double click, and a press carried to another point
-  // (a drag of the box framework).
+  // (a drag of the box framework). Each begins past the double-click time
+  // of the click before, as a user's next click does.
   void ClickAt(BoxPoint at) {
     MoveMouseTo(at);
+    PauseBetweenClicks();
     SetLeftButton(true);
     SetLeftButton(false);
   }
   void DoubleClickAt(BoxPoint at) {
     MoveMouseTo(at);
+    PauseBetweenClicks();
     for (int n = 0; n < 2; ++n) {
       SetLeftButton(true);
       SetLeftButton(false);
@@ -141,6 +145,7 @@ class BoxSceneFixture : public InProcessWorldFixture {
   }
   void DragFromTo(BoxPoint from, BoxPoint to) {
     MoveMouseTo(from);
+    PauseBetweenClicks();
     SetLeftButton(true);
     MoveMouseTo(to);
     SetLeftButton(false);
@@ -195,6 +200,9 @@ class BoxSceneFixture : public InProcessWorldFixture {
  private:
   static uint16_t TypeOf(const Bytes& payload) {
     return payload.size() < 2 ? 0 : static_cast<uint16_t>(payload[0] << 8 | payload[1]);
+  }
+  void PauseBetweenClicks() {
+    ASSERT_TRUE(Pass(std::max(MouseButtons::kClickMs, RootBoxUI::kClickMs) + 50));
   }
   // The mouse thread read the machine twice, and the game loop passed
   // twice since (its passes are 20 ms apart).
