@@ -205,12 +205,15 @@ class BoxSceneFixture : public InProcessWorldFixture {
     ASSERT_TRUE(Pass(std::max(MouseButtons::kClickMs, RootBoxUI::kClickMs) + 50));
   }
   // The mouse thread read the machine twice, and the game loop passed
-  // twice since (its passes are 20 ms apart).
+  // twice since (its passes are 20 ms apart); or what the mouse did ended
+  // the client.
   void Settle() {
     platform::HeadlessInput& input = platform::HeadlessInput::Instance();
     const uint32_t reads = input.MouseReads();
-    ASSERT_TRUE(Until([&] { return input.MouseReads() >= reads + 2; }));
-    ASSERT_TRUE(Pass(40));
+    ASSERT_TRUE(Until([&] { return input.MouseReads() >= reads + 2 || QuitFlag.load() != 0; }));
+    if (QuitFlag.load() == 0) {
+      ASSERT_TRUE(Pass(40));
+    }
   }
 
   // The game loop's mouse pass as far as the boxes: the button states (an
