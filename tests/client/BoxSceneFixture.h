@@ -79,6 +79,12 @@ class BoxSceneFixture : public InProcessWorldFixture {
       if (TypeOf(received_[n]) == type) out.push_back(received_[n]);
     return out;
   }
+  // The bytes, then an item id.
+  static Bytes WithId(const char* hex, uint32_t id) {
+    Bytes bytes = Hex(hex);
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(id >> shift));
+    return bytes;
+  }
   // Until the server has handled `count` packets of the type since `from`.
   bool UntilReceived(uint16_t type, size_t from = 0, size_t count = 1) {
     return Until([&] { return Received(type, from).size() >= count; });

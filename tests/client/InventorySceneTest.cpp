@@ -31,12 +31,6 @@ using Find = GameUI* (*)(InventoryUI& box);
 
 class InventoryScene : public testing_support::BoxSceneFixture {
  protected:
-  // The bytes, then a count of one and the item id.
-  static Bytes WithOneId(const char* hex, uint32_t id) {
-    Bytes bytes = Hex(hex);
-    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(id >> shift));
-    return bytes;
-  }
   // The kit's id of a named item, as the server stores it.
   uint32_t KitId(const char* name) {
     const std::optional<CharacterRecord> c = characters_.Find(LoginServer::kAccount);
@@ -173,7 +167,7 @@ TEST_F(InventoryScene, TheBoxEquipsTakesOffDropsAndDestroysByTheServersAnswers) 
   mark = ReceivedCount();
   Carry(*at, Middle(&BodyArea));
   ASSERT_TRUE(UntilReceived(21, mark));
-  EXPECT_EQ(Received(21, mark), std::vector<Bytes>{WithOneId("00 15", helmet)});
+  EXPECT_EQ(Received(21, mark), std::vector<Bytes>{WithId("00 15", helmet)});
   ASSERT_TRUE(Until([&] { return InSlot(kHead) == helmet; }));
   EXPECT_EQ(IdsIn(&InventoryGrid).size(), kit - 1);
 
@@ -188,35 +182,31 @@ TEST_F(InventoryScene, TheBoxEquipsTakesOffDropsAndDestroysByTheServersAnswers) 
   EXPECT_EQ(InSlot(kHead), 0u);
   ASSERT_TRUE(Until([&] { return IdsIn(&InventoryGrid).size() == kit; }));
 
-  // The rope on the ground grid and Drop: 84, and the server's 18 takes it
-  // away.
-  at = PictureOf(rope);
-  ASSERT_TRUE(at);
-  ClickAt(*at);
-  at = FreeBlockFor(&GroundGrid);
-  ASSERT_TRUE(at);
-  ClickAt(*at);
-  EXPECT_EQ(IdsIn(&GroundGrid), std::vector<uint32_t>{rope});
-  mark = ReceivedCount();
-  ClickAt(Middle(&DropButton));
-  ASSERT_TRUE(UntilReceived(84, mark));
-  EXPECT_EQ(Received(84, mark), std::vector<Bytes>{WithOneId("00 54 00 01", rope)});
-  ASSERT_TRUE(Until([&] { return IdsIn(&GroundGrid).empty(); }));
-  EXPECT_FALSE(PictureOf(rope));
-
-  // The potion on the junk grid and Junk: 85.
-  at = PictureOf(potion);
-  ASSERT_TRUE(at);
-  ClickAt(*at);
-  at = FreeBlockFor(&JunkGrid);
-  ASSERT_TRUE(at);
-  ClickAt(*at);
-  EXPECT_EQ(IdsIn(&JunkGrid), std::vector<uint32_t>{potion});
-  mark = ReceivedCount();
-  ClickAt(Middle(&JunkButton));
-  ASSERT_TRUE(UntilReceived(85, mark));
-  EXPECT_EQ(Received(85, mark), std::vector<Bytes>{WithOneId("00 55 00 01", potion)});
-  ASSERT_TRUE(Until([&] { return IdsIn(&JunkGrid).empty(); }));
+  // The rope on the ground grid and Drop: 84; the potion on the junk grid
+  // and Junk: 85. The server's 18 takes each away.
+  struct Removal {
+    uint32_t item;
+    Find grid, button;
+    uint16_t type;
+    const char* sent;  // before the id
+  };
+  for (const Removal& r : {Removal{rope, &GroundGrid, &DropButton, 84, "00 54 00 01"},
+                           Removal{potion, &JunkGrid, &JunkButton, 85, "00 55 00 01"}}) {
+    SCOPED_TRACE(r.type);
+    at = PictureOf(r.item);
+    ASSERT_TRUE(at);
+    ClickAt(*at);
+    at = FreeBlockFor(r.grid);
+    ASSERT_TRUE(at);
+    ClickAt(*at);
+    EXPECT_EQ(IdsIn(r.grid), std::vector<uint32_t>{r.item});
+    mark = ReceivedCount();
+    ClickAt(Middle(r.button));
+    ASSERT_TRUE(UntilReceived(r.type, mark));
+    EXPECT_EQ(Received(r.type, mark), std::vector<Bytes>{WithId(r.sent, r.item)});
+    ASSERT_TRUE(Until([&] { return IdsIn(r.grid).empty(); }));
+    EXPECT_FALSE(PictureOf(r.item));
+  }
   EXPECT_EQ(IdsIn(&InventoryGrid).size(), kit - 2);
 
   // At the quit the character's inventory key is made again, empty.

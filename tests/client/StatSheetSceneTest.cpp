@@ -31,12 +31,6 @@ constexpr uint8_t kHead = 3;
 
 class StatSheetScene : public testing_support::BoxSceneFixture {
  protected:
-  // The bytes, then an item id.
-  static Bytes WithId(const char* hex, uint32_t id) {
-    Bytes bytes = Hex(hex);
-    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(id >> shift));
-    return bytes;
-  }
   struct Sheet {
     int32_t points = -1;
     uint32_t base1 = 0;
