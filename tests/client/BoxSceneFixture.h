@@ -15,6 +15,7 @@
 
 #include "client/DrawingThread.h"
 #include "client/GameMouse.h"
+#include "core/CAutoLock.h"
 #include "core/ClientConfig.h"
 #include "input/MouseButtons.h"
 #include "input/MouseDevice.h"
@@ -157,6 +158,14 @@ class BoxSceneFixture : public InProcessWorldFixture {
     SetLeftButton(false);
   }
 
+  // The middle of a widget of the widget tree, found under the UI lock.
+  BoxPoint MiddleOf(const std::function<GameUI*()>& find) {
+    return Query([&] {
+      CAutoLock ui(RootBoxUI::GetInstance()->GetUILock());
+      const platform::Rect f = find()->GetFrame();
+      return BoxPoint{(f.left + f.right) / 2, (f.top + f.bottom) / 2};
+    });
+  }
   // A point of an open box, given relative to it.
   std::optional<BoxPoint> OnBox(BoxId id, BoxPoint p) {
     return Query([&]() -> std::optional<BoxPoint> {

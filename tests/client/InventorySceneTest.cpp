@@ -41,11 +41,7 @@ class InventoryScene : public testing_support::BoxSceneFixture {
   }
   // The middle of a widget of the box, or of the picture of a carried item.
   BoxPoint Middle(Find find) {
-    return Query([find] {
-      CAutoLock ui(RootBoxUI::GetInstance()->GetUILock());
-      const platform::Rect f = find(*InventoryUI::GetInstance())->GetFrame();
-      return BoxPoint{(f.left + f.right) / 2, (f.top + f.bottom) / 2};
-    });
+    return MiddleOf([find] { return find(*InventoryUI::GetInstance()); });
   }
   // (Pictures take their places on the screen when a frame draws them.)
   std::optional<BoxPoint> PictureOf(uint32_t itemId) {
