@@ -10,8 +10,10 @@
 #include <optional>
 
 #include "client/GameState.h"
+#include "client/TimedMessageList.h"
 #include "core/ClientConfig.h"
 #include "core/RegKeyHandler.h"
+#include "core/ScopedLock.h"
 #include "graphics/ScalePalette.h"
 #include "platform/video/VideoPalette.h"
 #include "tests/client/BoxSceneFixture.h"
@@ -70,8 +72,14 @@ TEST_F(OptionsScene, ANewCharacterSeesTheWelcomePageAndTheOptionsSetGammaPagesAn
   EXPECT_EQ(TextPages(), 0u);
 
   // Gamma +: the frames show the palette of "Bright2", and nothing else changes
-  // but the gamma's caption.
+  // but the gamma's caption (once no timed message may go meanwhile).
   ASSERT_EQ(TheClientConfig.GammaStep.load(), 1);
+  ASSERT_TRUE(Until([&] {
+    return Query([] {
+      const ScopedLock<TimedMessageList> list(TheTimedMessageList);
+      return TheTimedMessageList.Entries().Count == 0;
+    });
+  }));
   MoveMouseTo(*OnBox(BoxIdOptions, kGammaUp));
   const std::optional<platform::PresentedFrame> before = FrameAfter(3);
   ASSERT_TRUE(before);
