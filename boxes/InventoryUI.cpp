@@ -327,6 +327,20 @@ void InventoryUI::UpdateEquipment() {
   }
 }
 
+void InventoryUI::UpdateItemName(uint32_t itemId, const std::string& name) {
+  CAutoLock ui(UILock());
+  ItemList& list = ThePlayer.inventory;
+  ScopedLock<ItemList> guard(list);
+  list.First();
+  while (list.Next()) {
+    BagItem* item = list.Current();
+    auto* picture = dynamic_cast<ItemUI*>(item->lpWidget);
+    if (item->itemId != itemId || !picture) continue;
+    delete picture->lpHelpText;
+    picture->lpHelpText = HelpText(name.c_str());
+  }
+}
+
 void InventoryUI::UpdateStats() {
   CAutoLock ui(UILock());
   std::array<int32_t, kLabels> base{};

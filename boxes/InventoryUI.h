@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/widgets/BoxUI.h"
@@ -101,6 +102,9 @@ class InventoryUI final : public BoxUI {
   void UpdateInventory(ItemList& list);
   // The slots from the player's equipment (19).
   void UpdateEquipment();
+  // The tooltips of the carried items with the id: the name the server gave
+  // them (59, after the entries took it).
+  void UpdateItemName(uint32_t itemId, const std::string& name);
   // The labels from the player's attributes (43).
   void UpdateStats();
   // At quit: the character's inventory key made again, empty.

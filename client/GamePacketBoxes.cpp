@@ -71,6 +71,10 @@ void GamePacketBoxes::UpdateEquipment() {
   InventoryUI::GetInstance()->UpdateEquipment();
 }
 
+void GamePacketBoxes::UpdateItemName(uint32_t itemId, const std::string& name) {
+  InventoryUI::GetInstance()->UpdateItemName(itemId, name);
+}
+
 void GamePacketBoxes::UpdateInventoryStats() {
   InventoryUI::GetInstance()->UpdateStats();
 }

@@ -29,9 +29,11 @@ class GamePacketBoxes : public PacketBoxes {
   void UpdateCharacterSkills() override;
 
   // The inventory box, built hidden on the first: the backpack (after the
-  // list was merged), the equipment and the attributes.
+  // list was merged), the equipment, the names of carried items and the
+  // attributes.
   void UpdateInventory() override;
   void UpdateEquipment() override;
+  void UpdateItemName(uint32_t itemId, const std::string& name) override;
   void UpdateInventoryStats() override;
 
   // The group box, built hidden on the first.

@@ -156,6 +156,11 @@ void GameServer::SetLogSink(LogSink sink) {
   log_ = std::move(sink);
 }
 
+void GameServer::SetReceiveTap(ReceiveTap tap) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  receiveTap_ = std::move(tap);
+}
+
 void GameServer::Log(const std::string& line) {
   LogSink sink;
   {
@@ -230,6 +235,7 @@ void GameServer::OnDatagram(platform::SocketAddress from, const uint8_t* bytes, 
   const bool intact = packet.Unseal();
   const uint16_t type = packet.GetType();
   Handler handler;
+  ReceiveTap tap;
   PeerState peer;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -245,7 +251,19 @@ void GameServer::OnDatagram(platform::SocketAddress from, const uint8_t* bytes, 
     peer = state;
     auto h = handlers_.find(type);
     if (h != handlers_.end()) handler = h->second;
+    if (intact) tap = receiveTap_;
   }
+  // Seen once handled, whatever the handler made of it.
+  struct Seen {
+    ReceiveTap tap;
+    platform::SocketAddress from;
+    std::vector<uint8_t> payload;
+    ~Seen() {
+      if (tap) tap(from, payload);
+    }
+  } seen{std::move(tap), from, {}};
+  if (seen.tap)
+    seen.payload.assign(packet.Data().begin() + MVNPacket::kHeaderSize, packet.Data().end());
   // Logged once handled, when nothing was wrong with it; counted otherwise.
   const std::string arrived = "from " + from.ToString() + ": type " + std::to_string(type) + ", " +
                               std::to_string(length) + " bytes";

@@ -31,14 +31,6 @@ namespace testing_support {
 
 using Bytes = std::vector<uint8_t>;
 
-// Hexadecimal bytes with blanks between them as one likes ("00 2A 0007").
-inline Bytes Hex(std::string_view text) {
-  std::string digits;
-  for (char c : text)
-    if (c != ' ') digits += c;
-  return FromHex(digits);
-}
-
 // A packet holding the payload bytes.
 inline MVNPacket PacketOf(const Bytes& payload) {
   MVNPacket packet;

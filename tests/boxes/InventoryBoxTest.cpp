@@ -281,6 +281,16 @@ TEST_F(Inventory, ADoubleClickUsesAndARightClickAsksForAMissingName) {
   RightClick(first);
   EXPECT_EQ(TakeSentHex(), Strings{"00 3B 00 10 00 01"});
   EXPECT_TRUE(PictureOf(Find(Id(1)))->IsHelpShown());
+  // The answer names it (the entry first, then its picture's tooltip).
+  {
+    ScopedLock<ItemList> guard(ThePlayer.inventory);
+    Find(Id(1))->SetName("Rope");
+  }
+  Box().UpdateItemName(Id(1), "Rope");
+  EXPECT_EQ(HelpOf(PictureOf(Find(Id(1)))), "Rope");
+  EXPECT_EQ(HelpOf(PictureOf(Find(Id(2)))), "Bread");
+  RightClick(first);
+  EXPECT_TRUE(TakeSentHex().empty());
   RightClick(CellCentre(Box().InventoryGrid(), 1, 0));
   EXPECT_TRUE(TakeSentHex().empty());
 }

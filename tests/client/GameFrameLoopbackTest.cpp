@@ -5,11 +5,9 @@
 // notice before the client closes with its exit message.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "client/GameState.h"
 #include "client/MaintenanceThread.h"
@@ -19,15 +17,10 @@
 #include "core/StatusIcons.h"
 #include "core/TextFormat.h"
 #include "input/MouseDevice.h"
-#include "net/ServerConnection.h"
 #include "platform/time/Clock.h"
 #include "platform/window/Window.h"
-#include "server/CharacterStore.h"
 #include "server/GameWorld.h"
-#include "tests/client/GameStartFixture.h"
-#include "tests/client/ScreenKeys.h"
-#include "tools/DemoServerWorld.h"
-#include "tools/DemoWorld.h"
+#include "tests/client/InProcessWorldFixture.h"
 #include "world/VisualObjectList.h"
 #include "world/WorldLock.h"
 
@@ -57,49 +50,8 @@ size_t Changed(const platform::PresentedFrame& a, const platform::PresentedFrame
   return n;
 }
 
-class GameFrameLoopbackTest : public testing_support::GameStartFixture {
+class GameFrameLoopbackTest : public testing_support::InProcessWorldFixture {
  protected:
-  static constexpr uint32_t kStepMs = 10;
-
-  GameFrameLoopbackTest() {
-    EXPECT_TRUE(characters_.Add(
-        GameWorld::StartCharacter(demo_, LoginServer::kAccount, LoginServer::kAccount)));
-    world_.Install();
-  }
-  ~GameFrameLoopbackTest() override {
-    // A run that failed half way: its threads end before the clock goes.
-    server_.Server().Stop();
-    if (winMain_.valid() && !Ended()) {
-      TheThreadControl.Quit();
-      (void)Until([&] { return Ended(); });
-    }
-  }
-
-  bool Ended() { return winMain_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
-  // The clock moved on in steps, each once every thread waits, until `done`;
-  // each step also lets `paceUs` of real time pass, for the work that waits
-  // on no clock (the server's password check, datagrams on their way).
-  bool Until(const std::function<bool()>& done, uint32_t stepMs = kStepMs, uint32_t paceUs = 200) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      if (!clock_->AllSleepersParked()) {
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-        continue;
-      }
-      clock_->Advance(stepMs);
-      std::this_thread::sleep_for(std::chrono::microseconds(paceUs));
-    }
-    return true;
-  }
-  // The frame presented once `count` more have been since the call.
-  std::optional<platform::PresentedFrame> FrameAfter(uint64_t count = 2) {
-    const std::shared_ptr<platform::VideoPresenter> presenter = Presenter();
-    if (!presenter) return std::nullopt;
-    const uint64_t from = presenter->FrameCount();
-    if (!Until([&] { return presenter->FrameCount() >= from + count; })) return std::nullopt;
-    return presenter->LastFrame();
-  }
   // Whether a timed message reads `text` (its wrapped line keeps the space
   // after the last word).
   static bool MessageListed(const std::string& text) {
@@ -113,35 +65,13 @@ class GameFrameLoopbackTest : public testing_support::GameStartFixture {
     }
     return false;
   }
-
-  platform::ScopedManualClock clock_{100000};
-  const server_world::World demo_ = tools::DemoServerWorld();
-  CharacterStore characters_{game_.HostPath("characters")};
-  GameWorld world_{server_.Server(), characters_, demo_, 12 * 3600};
 };
 
 TEST_F(GameFrameLoopbackTest, LevelSpeechNetworkIconAndTheLostConnectionShowInTheFrames) {
-  WriteDemoGame();
-  ASSERT_TRUE(tools::WriteDemoWorlds());
   // The new character's welcome page would cover the view.
   WelcomePagePending = 0;
-  ASSERT_TRUE(server_.Start());
-  platform::SetDialogScript(LoginServer::LogInScript());
-  StartWinMain("RunMorvane");
-  // Enter past the splash, the title, the menu and the character list, typed
-  // whenever the screens took the last key, until the server's list of the
-  // objects around puts the world on screen.
-  auto typed = std::chrono::steady_clock::now() - std::chrono::seconds(1);
-  ASSERT_TRUE(Until(
-      [&] {
-        testing_support::TypeEnterWhenTaken(typed);
-        return WorldReadyFlag.load() == 1;
-      },
-      kStepMs, 2000));
+  EnterTheWorld();
   MouseDevice::SetPosition(40, 40);  // the cursor off the parts looked at
-  // The server answers the position request, so no step is outstanding and
-  // no time-out raises the icon.
-  ASSERT_TRUE(Until([] { return MayMoveFlag.load() == 1; }));
   // The server's welcome notice after the entry shows in this frame and the
   // next ones compared with it.
   ASSERT_TRUE(Until([] { return MessageListed("Welcome to Morvane"); }));
@@ -151,8 +81,7 @@ TEST_F(GameFrameLoopbackTest, LevelSpeechNetworkIconAndTheLostConnectionShowInTh
   // A level: "Level Up!" from the next frame on, without the network icon.
   // The one peer the server knows is the client.
   ASSERT_TRUE(Until([&] { return server_.Server().PeerCount() == 1; }));
-  const platform::SocketAddress client(platform::kLoopbackAddress,
-                                       TheServerConnection.Transport()->LocalAddress().port);
+  const platform::SocketAddress client = ClientPeer();
   ASSERT_TRUE(server_.Server().Peer(client)) << client.ToString();
   world_.GainExperience(client, 100);
   ASSERT_TRUE(Until([] { return LevelUpFlag.load() == 1; }));

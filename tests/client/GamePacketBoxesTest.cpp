@@ -131,13 +131,21 @@ class InventorySeam : public InventoryBox {
   GamePacketBoxes boxes_;
 };
 
-TEST_F(InventorySeam, TheBackpackEquipmentAndStatisticsReachTheHiddenInventoryBox) {
+TEST_F(InventorySeam, TheBackpackEquipmentNamesAndStatisticsReachTheHiddenInventoryBox) {
   BagItem* rope = NewItem({Id(1), kCell, "Rope"});
+  BagItem* nameless = NewItem({Id(4), kSmall, ""});
   {
     ScopedLock<ItemList> guard(ThePlayer.inventory);
     ThePlayer.inventory.AddTail(rope);
+    ThePlayer.inventory.AddTail(nameless);
   }
   boxes_.UpdateInventory();
+  // The server's name for it, as the entries took it (59).
+  {
+    ScopedLock<ItemList> guard(ThePlayer.inventory);
+    nameless->SetName("Potion");
+  }
+  boxes_.UpdateItemName(Id(4), "Potion");
   {
     ScopedLock<Player> guard(ThePlayer);
     ThePlayer.equipment[3].reset(NewItem({Id(2), kCell, "Helm"}));
@@ -153,6 +161,9 @@ TEST_F(InventorySeam, TheBackpackEquipmentAndStatisticsReachTheHiddenInventoryBo
   EXPECT_EQ(box.Slot(3)->lpItem, PictureOf(Worn(3)));
   EXPECT_NE(box.Slot(3)->lpItem, nullptr);
   EXPECT_EQ(box.Label(3)->GetTextObject()->GetText(), "17");  // the row of attribute 5
+  ASSERT_NE(PictureOf(nameless), nullptr);
+  EXPECT_EQ(PictureOf(nameless)->lpHelpText->GetText(), "Potion");
+  EXPECT_EQ(PictureOf(rope)->lpHelpText->GetText(), "Rope");
   EXPECT_TRUE(SentBytes().empty());
 }
 

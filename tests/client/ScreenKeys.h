@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 #include "client/LoginScreens.h"
@@ -9,15 +10,20 @@
 
 namespace testing_support {
 
-// Enter typed into the main window once the login screens took the last
-// key, at most once each `every`; `typed` is when it was typed last.
-inline void TypeEnterWhenTaken(std::chrono::steady_clock::time_point& typed,
-                               std::chrono::milliseconds every = std::chrono::milliseconds(50)) {
+// A character typed into the main window once the login screens took the
+// last key, at most once each `every`; `typed` is when one was typed last.
+inline void TypeWhenTaken(std::chrono::steady_clock::time_point& typed, uint32_t character,
+                          std::chrono::milliseconds every = std::chrono::milliseconds(50)) {
   const auto now = std::chrono::steady_clock::now();
   if (LastKey.load() == 0 && now - typed > every) {
     typed = now;
-    platform::PostMessage(platform::MainWindow(), platform::WM_CHAR, 13, 0);
+    platform::PostMessage(platform::MainWindow(), platform::WM_CHAR, character, 0);
   }
+}
+// Enter, so.
+inline void TypeEnterWhenTaken(std::chrono::steady_clock::time_point& typed,
+                               std::chrono::milliseconds every = std::chrono::milliseconds(50)) {
+  TypeWhenTaken(typed, 13, every);
 }
 
 // The player at a whole start: Enter typed whenever the login screens took

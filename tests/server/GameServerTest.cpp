@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -160,6 +161,41 @@ TEST(GameServer, APacketItsHandlerFailsOnIsCountedAndDropped) {
   ASSERT_TRUE(peer.has_value());
   EXPECT_EQ(peer->malformedByType, (std::map<uint16_t, uint32_t>{{59, 2}}));
   EXPECT_EQ(server.PeerCount(), 1u);
+}
+
+// What arrives whole reaches the receive tap once handled: with or without
+// a handler, also when the handler fails on it.
+TEST(GameServer, TheReceiveTapSeesEachWholePacketOnceHandled) {
+  std::mutex mutex;
+  std::vector<std::vector<uint8_t>> seen;  // before the server: filled until its threads end
+  std::atomic<int> handled{0};
+  int handledWhenSeen = 0;
+  GameServer server({"127.0.0.1", 0});
+  server.SetReceiveTap([&](const platform::SocketAddress&, const std::vector<uint8_t>& payload) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (payload[1] == 59) {
+      EXPECT_EQ(handled.load(), ++handledWhenSeen) << "seen before it was handled";
+    }
+    seen.push_back(payload);
+  });
+  server.SetHandler(59, [&](GameServer&, PeerState&, MVNPacket& packet) {
+    ++handled;
+    ReadPacket<client_packets::ItemDescriptionRequest>(packet);
+  });
+  ASSERT_TRUE(server.Start());
+  Client client;
+  ASSERT_TRUE(client.Connect(server.Address().port));
+  client.Send(client_packets::ItemDescriptionRequest{0x00100002});
+  client.Send(client_packets::PagesAllowed{1});  // no handler
+  client.Send(59);                               // its handler fails on it
+  ASSERT_TRUE(Eventually([&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return seen.size() == 3;
+  }));
+  std::lock_guard<std::mutex> lock(mutex);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::vector<uint8_t>>{
+                      {0x00, 0x3B}, {0x00, 0x3B, 0x00, 0x10, 0x00, 0x02}, {0x00, 0x59, 0x01}}));
 }
 
 TEST(GameServer, RefusesAnAddressItCannotBind) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,14 @@ inline std::vector<uint8_t> FromHex(std::string_view hex) {
   for (size_t i = 0; i < bytes.size(); ++i)
     bytes[i] = static_cast<uint8_t>(digit(hex[2 * i]) << 4 | digit(hex[2 * i + 1]));
   return bytes;
+}
+
+// The same with blanks between them as one likes ("00 2A 0007").
+inline std::vector<uint8_t> Hex(std::string_view text) {
+  std::string digits;
+  for (char c : text)
+    if (c != ' ') digits += c;
+  return FromHex(digits);
 }
 
 }  // namespace testing_support

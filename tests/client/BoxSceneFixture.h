@@ -1,0 +1,282 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "client/DrawingThread.h"
+#include "client/GameMouse.h"
+#include "core/CAutoLock.h"
+#include "core/ClientConfig.h"
+#include "input/MouseButtons.h"
+#include "input/MouseDevice.h"
+#include "input/MouseEventQueue.h"
+#include "platform/input/headless/HeadlessInput.h"
+#include "tests/client/InProcessWorldFixture.h"
+#include "tests/support/HexBytes.h"
+#include "ui/BoxEvent.h"
+#include "ui/BoxIds.h"
+#include "ui/BoxManager.h"
+#include "ui/GameBox.h"
+#include "ui/widgets/RootBoxUI.h"
+#include "world/HitGrid.h"
+#include "world/VisualObjectList.h"
+#include "world/WorldLock.h"
+
+namespace testing_support {
+
+// The scenes of the game's boxes: the whole client in the in-process
+// server's world, the mouse worked through the headless machine (the mouse
+// thread reads it, the game loop hands what it did to the boxes), the keys
+// of the boxes pressed, and every packet the server received kept in order.
+// Every wait moves the manual clock; a user's action that pauses on the
+// clock (a box opening plays its sound and waits 10 ms) runs off the test's
+// thread.
+class BoxSceneFixture : public InProcessWorldFixture {
+ protected:
+  using Bytes = std::vector<uint8_t>;
+
+  BoxSceneFixture() {
+    platform::HeadlessInput::Instance().Reset();
+    server_.Server().SetReceiveTap([this](const platform::SocketAddress&, const Bytes& payload) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      received_.push_back(payload);
+    });
+    // The game loop's mouse pass up to the boxes, until the start installs
+    // the game view's own.
+    SetGameMouseHandler(&PassMouseToTheBoxes);
+  }
+  ~BoxSceneFixture() override {
+    SetGameMouseHandler(nullptr);
+    server_.Server().SetReceiveTap(nullptr);
+    platform::HeadlessInput::Instance().Reset();
+  }
+  void SetUp() override {
+    // The game's drawing thread is made once a process: one that ran and
+    // ended with an earlier start in this process never draws again.
+    if (GameDrawingThread().IsCreated())
+      GTEST_SKIP() << "the game's drawing thread ran in this process already";
+  }
+
+  // What the server received: the payloads (type word first) of the type
+  // from the `from`-th packet on.
+  size_t ReceivedCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_.size();
+  }
+  std::vector<Bytes> Received(uint16_t type, size_t from = 0) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<Bytes> out;
+    for (size_t n = from; n < received_.size(); ++n)
+      if (TypeOf(received_[n]) == type) out.push_back(received_[n]);
+    return out;
+  }
+  // The bytes, then an item id.
+  static Bytes WithId(const char* hex, uint32_t id) {
+    Bytes bytes = Hex(hex);
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(id >> shift));
+    return bytes;
+  }
+  // Until the server has handled `count` packets of the type since `from`.
+  bool UntilReceived(uint16_t type, size_t from = 0, size_t count = 1) {
+    return Until([&] { return Received(type, from).size() >= count; });
+  }
+
+  // What `look` answers, asked on a thread of its own while the clock moves:
+  // a lock it takes may be held by a thread that waits on the clock (the
+  // box manager's while a box opens, for one). A look that does not end
+  // within a minute ends the test program.
+  template <class Look>
+  auto Query(Look look) -> decltype(look()) {
+    std::future<decltype(look())> answer = std::async(std::launch::async, look);
+    if (!Until([&] {
+          return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        })) {
+      ADD_FAILURE() << "a look at the client waited a minute";
+      std::abort();
+    }
+    return answer.get();
+  }
+  // A user's action, so.
+  void Act(const std::function<void()>& action) { Query(action); }
+  // Ctrl and a letter, as the window procedure hands it to the hotkeys.
+  void PressCtrl(char letter) {
+    Act([letter] { TheClientConfig.Hotkeys.Dispatch(static_cast<uint8_t>(letter), 1); });
+  }
+  // Escape, as the window procedure hands it to the widget tree and the boxes.
+  void PressEscape() {
+    Act([] {
+      RootBoxUI::GetInstance()->KeyPress(BoxManager::kEscapeKey, 0);
+      BoxManager::HandleEvent(BoxEventKeyDown, BoxManager::kEscapeKey, nullptr, nullptr);
+    });
+  }
+
+  // The mouse moved onto a screen point, once the mouse thread took it there.
+  void MoveMouseTo(BoxPoint to) {
+    const int32_t divisor = std::max(MouseSpeedDivisor.load(), 1);
+    platform::HeadlessInput::Instance().MoveMouse((to.x - MousePosition.x.load()) * divisor,
+                                                  (to.y - MousePosition.y.load()) * divisor);
+    ASSERT_TRUE(
+        Until([&] { return MousePosition.x.load() == to.x && MousePosition.y.load() == to.y; }));
+    Settle();
+  }
+  void SetLeftButton(bool down) {
+    platform::HeadlessInput::Instance().SetButton(0, down);
+    Settle();
+  }
+  // A left click, a double click, and a press carried to another point
+  // (a drag of the box framework). Each begins past the double-click time
+  // of the click before, as a user's next click does.
+  void ClickAt(BoxPoint at) {
+    MoveMouseTo(at);
+    PauseBetweenClicks();
+    SetLeftButton(true);
+    SetLeftButton(false);
+  }
+  void DoubleClickAt(BoxPoint at) {
+    MoveMouseTo(at);
+    PauseBetweenClicks();
+    for (int n = 0; n < 2; ++n) {
+      SetLeftButton(true);
+      SetLeftButton(false);
+    }
+  }
+  void DragFromTo(BoxPoint from, BoxPoint to) {
+    MoveMouseTo(from);
+    PauseBetweenClicks();
+    SetLeftButton(true);
+    MoveMouseTo(to);
+    SetLeftButton(false);
+  }
+
+  // The middle of a widget of the widget tree, found under the UI lock.
+  BoxPoint MiddleOf(const std::function<GameUI*()>& find) {
+    return Query([&] {
+      CAutoLock ui(RootBoxUI::GetInstance()->GetUILock());
+      const platform::Rect f = find()->GetFrame();
+      return BoxPoint{(f.left + f.right) / 2, (f.top + f.bottom) / 2};
+    });
+  }
+  // A point of an open box, given relative to it.
+  std::optional<BoxPoint> OnBox(BoxId id, BoxPoint p) {
+    return Query([&]() -> std::optional<BoxPoint> {
+      GameBox* box = BoxManager::FindBox(id);
+      if (!box) return std::nullopt;
+      const BoxPoint at{box->GetLayout()->left + p.x, box->GetLayout()->top + p.y};
+      box->Unlock();
+      return at;
+    });
+  }
+  void ClickOnBox(BoxId id, BoxPoint p) {
+    const std::optional<BoxPoint> at = OnBox(id, p);
+    ASSERT_TRUE(at) << "box " << id << " is not open";
+    ClickAt(*at);
+  }
+  void DoubleClickOnBox(BoxId id, BoxPoint p) {
+    const std::optional<BoxPoint> at = OnBox(id, p);
+    ASSERT_TRUE(at) << "box " << id << " is not open";
+    DoubleClickAt(*at);
+  }
+  bool UntilBoxOpen(BoxId id, bool open = true) {
+    return Until([&] { return Query([&] { return BoxManager::IsBoxOpen(id) != 0; }) == open; });
+  }
+  // The ids of the open boxes, front to back.
+  std::vector<int32_t> OpenBoxIds() {
+    return Query([] {
+      std::vector<int32_t> ids;
+      for (GameBox* box : BoxManager::OpenBoxes()) ids.push_back(box->GetLayout()->id);
+      return ids;
+    });
+  }
+
+  // Where a click on the game view reaches the object with the id: a view
+  // cell it covers, at a point that the cursor's cell ((x + 32) / 32,
+  // (y - 8) / 16) and the aiming cell ((x + 48) / 32, (y - 8) / 16) both
+  // take; none while no cell shows it.
+  std::optional<BoxPoint> WorldObjectPoint(int32_t id) {
+    return Query([id]() -> std::optional<BoxPoint> {
+      const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
+      for (int32_t row = 0; row < IdGrid.Height(); ++row)
+        for (int32_t column = 0; column < IdGrid.Width(); ++column)
+          if (IdGrid.Get(column, row) == id) return BoxPoint{column * 32 - 24, row * 16 + 16};
+      return std::nullopt;
+    });
+  }
+
+ private:
+  static uint16_t TypeOf(const Bytes& payload) {
+    return payload.size() < 2 ? 0 : static_cast<uint16_t>(payload[0] << 8 | payload[1]);
+  }
+  void PauseBetweenClicks() {
+    ASSERT_TRUE(Pass(std::max(MouseButtons::kClickMs, RootBoxUI::kClickMs) + 50));
+  }
+  // The mouse thread read the machine twice, and the game loop passed
+  // twice since (its passes are 20 ms apart); or what the mouse did ended
+  // the client.
+  void Settle() {
+    platform::HeadlessInput& input = platform::HeadlessInput::Instance();
+    const uint32_t reads = input.MouseReads();
+    ASSERT_TRUE(Until([&] { return input.MouseReads() >= reads + 2 || QuitFlag.load() != 0; }));
+    if (QuitFlag.load() == 0) {
+      ASSERT_TRUE(Pass(40));
+    }
+  }
+
+  // The game loop's mouse pass as far as the boxes: the button states (an
+  // armed aiming callback takes its state), one queued event for the widget
+  // tree, and when the tree took none the left state as a box event (a
+  // drag's first pass at the point where the button went down) and a right
+  // click after it.
+  static void PassMouseToTheBoxes() {
+    static std::atomic<bool> dragStartSent{false};
+    int32_t x = 0, y = 0;
+    MouseButtonState states[MouseButtons::kButtons];
+    MouseDevice::GetButtonStates(x, y, states);
+    if (MouseEventQueue::GetInstance().DispatchOne()) return;
+    BoxPoint point{x, y};
+    uint32_t event = 0;
+    switch (states[0]) {
+      case MouseButtonState::Pressed:
+        event = BoxEventPress;
+        break;
+      case MouseButtonState::Click:
+        event = BoxEventLeftClick;
+        break;
+      case MouseButtonState::DoubleClick:
+        event = BoxEventDoubleClick;
+        break;
+      case MouseButtonState::Held:
+        event = BoxEventDrag;
+        break;
+      case MouseButtonState::DragEnded:
+        event = BoxEventDrop;
+        break;
+      default:
+        break;
+    }
+    if (states[0] != MouseButtonState::Held) {
+      dragStartSent = false;
+    } else if (!dragStartSent.exchange(true)) {
+      MouseDevice::GetButtonDownPosition(point.x, point.y, 0);
+    }
+    if (event) BoxManager::HandleEvent(event, 0, nullptr, &point);
+    if (states[1] == MouseButtonState::Click) {
+      BoxPoint at{x, y};
+      BoxManager::HandleEvent(BoxEventRightClick, 0, nullptr, &at);
+    }
+  }
+
+  std::mutex mutex_;
+  std::vector<Bytes> received_;
+};
+
+}  // namespace testing_support

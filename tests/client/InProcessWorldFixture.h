@@ -1,0 +1,127 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "client/GameState.h"
+#include "client/LoginScreens.h"
+#include "core/StatusIcons.h"
+#include "core/ThreadControl.h"
+#include "net/ServerConnection.h"
+#include "platform/sockets/SocketAddress.h"
+#include "platform/time/Clock.h"
+#include "platform/video/VideoPresenter.h"
+#include "platform/window/Window.h"
+#include "server/CharacterStore.h"
+#include "server/GameWorld.h"
+#include "tests/client/GameStartFixture.h"
+#include "tests/client/ScreenKeys.h"
+#include "tilemap/TileSet.h"
+#include "tools/DemoServerWorld.h"
+#include "tools/DemoWorld.h"
+
+namespace testing_support {
+
+// The whole client, headless under the manual clock, in the world of the
+// stand-in server's game in-process on loopback: the login server's account
+// holds a new character of the demo start, "Tester"; a test may add more
+// before it enters.
+class InProcessWorldFixture : public GameStartFixture {
+ protected:
+  static constexpr uint32_t kStepMs = 10;
+
+  InProcessWorldFixture() {
+    EXPECT_TRUE(characters_.Add(
+        GameWorld::StartCharacter(demo_, LoginServer::kAccount, LoginServer::kAccount)));
+    world_.Install();
+  }
+  ~InProcessWorldFixture() override {
+    // A run the test left running: its threads end before the clock goes.
+    // The quit routine waits on the clock, so it runs on a thread of its
+    // own while the clock moves.
+    server_.Server().Stop();
+    if (winMain_.valid() && !Ended()) {
+      std::thread quit([] { TheThreadControl.Quit(); });
+      (void)Until([&] { return Ended(); });
+      quit.join();
+    }
+  }
+
+  bool Ended() { return winMain_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+  // The clock moved on in steps, each once every thread waits, until `done`;
+  // each step also lets `paceUs` of real time pass, for the work that waits
+  // on no clock (the server's password check, datagrams on their way).
+  bool Until(const std::function<bool()>& done, uint32_t stepMs = kStepMs, uint32_t paceUs = 200) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      if (!clock_->AllSleepersParked()) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        continue;
+      }
+      clock_->Advance(stepMs);
+      std::this_thread::sleep_for(std::chrono::microseconds(paceUs));
+    }
+    return true;
+  }
+  // The clock moved on by at least `ms` (and every thread let run).
+  bool Pass(uint32_t ms) {
+    const uint32_t from = platform::NowMs();
+    return Until([&] { return platform::NowMs() - from >= ms; });
+  }
+  // The frame presented once `count` more have been since the call.
+  std::optional<platform::PresentedFrame> FrameAfter(uint64_t count = 2) {
+    const std::shared_ptr<platform::VideoPresenter> presenter = Presenter();
+    if (!presenter) return std::nullopt;
+    const uint64_t from = presenter->FrameCount();
+    if (!Until([&] { return presenter->FrameCount() >= from + count; })) return std::nullopt;
+    return presenter->LastFrame();
+  }
+
+  // The demo game and its worlds written, the server started, the client
+  // started and logged in; on the character list `choose` is typed (Enter:
+  // the first character), Enter before it whenever the screens took the last
+  // key, until the server's list of the objects around puts the world on
+  // screen, the view has faded in and the server has answered the position
+  // request.
+  void EnterTheWorld(uint32_t choose = 13) {
+    WriteDemoGame();
+    ASSERT_TRUE(tools::WriteDemoWorlds());
+    ASSERT_TRUE(server_.Start());
+    platform::SetDialogScript(LoginServer::LogInScript());
+    StartWinMain("RunMorvane");
+    auto typed = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    ASSERT_TRUE(Until(
+        [&] {
+          TypeWhenTaken(typed, ScreenMode.load() == kScreenList ? choose : 13);
+          return WorldReadyFlag.load() == 1;
+        },
+        kStepMs, 2000));
+    ASSERT_TRUE(Until([] { return TheTileSet.Fading.load() == 0 && MayMoveFlag.load() == 1; }));
+  }
+  // The client's window closed: the quit routine ends the client.
+  void CloseTheClient() {
+    platform::PostMessage(platform::MainWindow(), platform::WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Until([&] { return Ended(); }));
+    EXPECT_EQ(WinMainResult(), 1);
+  }
+  // The client as the server knows it.
+  static platform::SocketAddress ClientPeer() {
+    return platform::SocketAddress(platform::kLoopbackAddress,
+                                   TheServerConnection.Transport()->LocalAddress().port);
+  }
+
+  platform::ScopedManualClock clock_{100000};
+  const server_world::World demo_ = tools::DemoServerWorld();
+  CharacterStore characters_{game_.HostPath("characters")};
+  GameWorld world_{server_.Server(), characters_, demo_, 12 * 3600};
+};
+
+}  // namespace testing_support
