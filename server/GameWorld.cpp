@@ -62,6 +62,8 @@ GameWorld::GameWorld(GameServer& server, CharacterStore& store, server_world::Wo
   uint32_t id = kFirstCreatureId;
   for (const server_world::Spawn& spawn : ground_.spawns)
     creatures_.push_back({id++, spawn, spawn.home, std::nullopt});
+  for (const server_world::StandingObject& o : ground_.objects)
+    standing_[o.id] = {o.at.world, {o.at.x, o.at.y, o.type, o.type, o.id, 0, o.classRequest, 0}};
 }
 
 void GameWorld::SetTimeSource(std::function<uint32_t()> nowMs) {
@@ -135,6 +137,18 @@ void GameWorld::Install() {
   server_.SetHandler(client_packets::TimeRequestCompanion::kType,
                      [](GameServer&, PeerState&, MVNPacket& packet) {
                        (void)ReadPacket<client_packets::TimeRequestCompanion>(packet);
+                     });
+  server_.SetHandler(client_packets::Use::kType,
+                     [this](GameServer&, PeerState& peer, MVNPacket& packet) {
+                       const auto use = ReadPacket<client_packets::Use>(packet);
+                       std::lock_guard<std::mutex> lock(mutex_);
+                       objectUse_.Use(peer, use);
+                     });
+  server_.SetHandler(client_packets::Act::kType,
+                     [this](GameServer&, PeerState& peer, MVNPacket& packet) {
+                       const auto act = ReadPacket<client_packets::Act>(packet);
+                       std::lock_guard<std::mutex> lock(mutex_);
+                       objectUse_.Act(peer, act);
                      });
   server_.SetHandler(client_packets::DropItems::kType,
                      [this](GameServer&, PeerState& peer, MVNPacket& packet) {
@@ -693,8 +707,8 @@ bool GameWorld::Held(const server_world::Place& place) const {
   for (const Creature& c : creatures_)
     if (c.place == place) return true;
   for (const auto& [id, s] : standing_)
-    if (id >= kFirstFigureId && id <= kLastFigureId && s.world == place.world &&
-        s.object.x == place.x && s.object.y == place.y)
+    if (((id >= kFirstFigureId && id <= kLastFigureId) || ObjectUse::Blocks(s.object)) &&
+        s.world == place.world && s.object.x == place.x && s.object.y == place.y)
       return true;
   return false;
 }

@@ -16,6 +16,7 @@
 #include "platform/threads/Event.h"
 #include "platform/threads/Thread.h"
 #include "server/CharacterStore.h"
+#include "server/ObjectUse.h"
 #include "server/ServerWorldFiles.h"
 #include "server/WorldClock.h"
 #include "server/WorldTerrain.h"
@@ -59,7 +60,8 @@ struct PeerState;
 // inside their radius by the walking's rules. A step onto a hazard costs its
 // damage (33 with the hit points left); at none the character dies (47) and
 // kDeadMs later stands at the start with full hit points, returned to the
-// menu.
+// menu. The objects of the ground's "Server\\Objects.txt" stand in the world
+// from the start; what using them and acting on them does is ObjectUse's.
 class GameWorld {
  public:
   static constexpr uint32_t kSilenceSaveMs = 120000;
@@ -127,6 +129,8 @@ class GameWorld {
   void TakeObject(uint32_t id);
 
  private:
+  friend class ObjectUse;
+
   // The character's name a known, logged-in peer plays.
   std::optional<std::string> Playing(const platform::SocketAddress& peer);
   std::optional<std::string> Playing(const PeerState& peer);
@@ -223,6 +227,7 @@ class GameWorld {
   std::map<platform::SocketAddress, Walker> walkers_;
   std::vector<Creature> creatures_;
   std::map<uint32_t, Standing> standing_;
+  ObjectUse objectUse_{*this};
   std::mt19937 random_;
   std::function<uint32_t()> now_;
   platform::Event stop_{platform::Event::Reset::Manual};

@@ -124,6 +124,10 @@ bool ParseStart(const std::string& text, Start& start, Errors& errors) {
   return true;
 }
 
+constexpr size_t kGroundFiles = 5;
+constexpr const char* kGroundFileNames[kGroundFiles] = {kBlockingFile, kHazardsFile, kPortalsFile,
+                                                        kSpawnsFile, kObjectsFile};
+
 bool IsPlace(const Place& p) {
   return p.world < kWorlds && p.x < kWorldSize && p.y < kWorldSize;
 }
@@ -183,6 +187,21 @@ bool ParsePortals(const std::string& text, std::vector<Portal>& portals, Errors&
                                          std::to_string(portal.to.x) + ", " +
                                          std::to_string(portal.to.y) + ") in world " +
                                          std::to_string(portal.to.world));
+  return true;
+}
+
+bool ParseObjects(const std::string& text, std::vector<StandingObject>& objects, Errors& errors) {
+  std::set<uint32_t> ids;
+  for (const Line& line : RecordLines(text)) {
+    const std::vector<std::string_view> f = Fields(line.text);
+    StandingObject o;
+    if (f.size() != 6 || !Number(f[0], o.id, 1) || !ParsePlace(f, 1, o.at) ||
+        !Number(f[4], o.type, 1) || !Number(f[5], o.classRequest))
+      return errors.At(kObjectsFile, line.number, "not an object record");
+    if (!ids.insert(o.id).second)
+      return errors.At(kObjectsFile, line.number, "the id is there already");
+    objects.push_back(o);
+  }
   return true;
 }
 
@@ -356,43 +375,57 @@ std::optional<std::string> FormatSpawns(const std::vector<Spawn>& spawns) {
   return text;
 }
 
+std::optional<std::string> FormatObjects(const std::vector<StandingObject>& objects) {
+  std::string text = "# object id, world, x, y, object type, class request\r\n";
+  std::set<uint32_t> ids;
+  for (const StandingObject& o : objects) {
+    if (o.id == 0 || o.type == 0 || !IsPlace(o.at) || !ids.insert(o.id).second) return std::nullopt;
+    std::vector<std::string> f = {std::to_string(o.id)};
+    for (std::string& field : PlaceFields(o.at)) f.push_back(std::move(field));
+    f.push_back(std::to_string(o.type));
+    f.push_back(std::to_string(o.classRequest));
+    text += Join(f);
+  }
+  return text;
+}
+
 bool ParseGround(const std::string& blocking, const std::string& hazards,
-                 const std::string& portals, const std::string& spawns, Ground& ground,
-                 std::string* error) {
+                 const std::string& portals, const std::string& spawns, const std::string& objects,
+                 Ground& ground, std::string* error) {
   Errors errors(error);
   Ground read;
   if (!ParseBlocking(blocking, read.blocking, errors) ||
       !ParseHazards(hazards, read.hazards, errors) ||
-      !ParsePortals(portals, read.portals, errors) || !ParseSpawns(spawns, read.spawns, errors))
+      !ParsePortals(portals, read.portals, errors) || !ParseSpawns(spawns, read.spawns, errors) ||
+      !ParseObjects(objects, read.objects, errors))
     return false;
   ground = std::move(read);
   return true;
 }
 
 bool WriteGround(const Ground& ground) {
-  const std::optional<std::string> texts[4] = {
+  const std::optional<std::string> texts[kGroundFiles] = {
       FormatBlocking(ground.blocking), FormatHazards(ground.hazards), FormatPortals(ground.portals),
-      FormatSpawns(ground.spawns)};
-  const char* files[4] = {kBlockingFile, kHazardsFile, kPortalsFile, kSpawnsFile};
+      FormatSpawns(ground.spawns), FormatObjects(ground.objects)};
   if (!platform::CreateGameFolder("Server")) return false;
-  for (int i = 0; i < 4; ++i)
-    if (!texts[i] || !platform::WriteGameFile(files[i], *texts[i])) return false;
+  for (size_t i = 0; i < kGroundFiles; ++i)
+    if (!texts[i] || !platform::WriteGameFile(kGroundFileNames[i], *texts[i])) return false;
   return true;
 }
 
 std::optional<Ground> ReadGround(std::string* error) {
-  std::string texts[4];
-  const char* files[4] = {kBlockingFile, kHazardsFile, kPortalsFile, kSpawnsFile};
-  for (int i = 0; i < 4; ++i) {
-    const std::optional<std::vector<uint8_t>> bytes = platform::ReadGameFile(files[i]);
+  std::string texts[kGroundFiles];
+  for (size_t i = 0; i < kGroundFiles; ++i) {
+    const std::optional<std::vector<uint8_t>> bytes = platform::ReadGameFile(kGroundFileNames[i]);
     if (!bytes) {
-      if (error) *error = std::string("cannot read ") + files[i];
+      if (error) *error = std::string("cannot read ") + kGroundFileNames[i];
       return std::nullopt;
     }
     texts[i].assign(bytes->begin(), bytes->end());
   }
   Ground ground;
-  if (!ParseGround(texts[0], texts[1], texts[2], texts[3], ground, error)) return std::nullopt;
+  if (!ParseGround(texts[0], texts[1], texts[2], texts[3], texts[4], ground, error))
+    return std::nullopt;
   return ground;
 }
 

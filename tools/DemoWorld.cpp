@@ -396,6 +396,7 @@ server_world::Ground DemoGround() {
       {20003, {0, 1620, 1622}, 5}, {20011, {1, 1512, 1520}, 4},
       {20012, {1, 1530, 1522}, 4}, {20013, {2, 1550, 1515}, 5},
   };
+  ground.objects = {kDemoDoor, kDemoBag, kDemoStander, kDemoSheep};
   return ground;
 }
 
