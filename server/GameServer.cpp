@@ -156,6 +156,11 @@ void GameServer::SetLogSink(LogSink sink) {
   log_ = std::move(sink);
 }
 
+void GameServer::SetPacketWatch(PacketWatch watch) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  watch_ = std::move(watch);
+}
+
 void GameServer::Log(const std::string& line) {
   LogSink sink;
   {
@@ -230,6 +235,7 @@ void GameServer::OnDatagram(platform::SocketAddress from, const uint8_t* bytes, 
   const bool intact = packet.Unseal();
   const uint16_t type = packet.GetType();
   Handler handler;
+  PacketWatch watch;
   PeerState peer;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -245,7 +251,9 @@ void GameServer::OnDatagram(platform::SocketAddress from, const uint8_t* bytes, 
     peer = state;
     auto h = handlers_.find(type);
     if (h != handlers_.end()) handler = h->second;
+    watch = watch_;
   }
+  if (intact && watch) watch(from, packet);
   // Logged once handled, when nothing was wrong with it; counted otherwise.
   const std::string arrived = "from " + from.ToString() + ": type " + std::to_string(type) + ", " +
                               std::to_string(length) + " bytes";

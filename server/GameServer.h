@@ -36,6 +36,8 @@ class GameServer {
  public:
   using Handler = std::function<void(GameServer& server, PeerState& peer, MVNPacket& packet)>;
   using LogSink = std::function<void(const std::string& line)>;
+  using PacketWatch =
+      std::function<void(const platform::SocketAddress& from, const MVNPacket& packet)>;
 
   static constexpr uint16_t kKeepAlive = client_packets::KeepAliveAnswer::kType;
   static constexpr uint32_t kKeepAliveSilenceMs = 1000;
@@ -64,6 +66,9 @@ class GameServer {
   // Replaces the handler of a packet type.
   void SetHandler(uint16_t type, Handler handler);
   void SetLogSink(LogSink sink);
+  // Sees each packet that arrives whole, before its handler (tests that
+  // record what a client sent).
+  void SetPacketWatch(PacketWatch watch);
   void Log(const std::string& line);
   // Counts a packet by what was wrong with it, for the next summary line.
   void CountFault(const std::string& kind);
@@ -102,10 +107,11 @@ class GameServer {
   // answer on the delivery thread; never destroyed while the mutex is held.
   mutable std::mutex transportMutex_;
   std::unique_ptr<CPacketTransport> transport_;
-  std::mutex mutex_;  // handlers, peers, log sink
+  std::mutex mutex_;  // handlers, peers, log sink, watch
   std::map<uint16_t, Handler> handlers_;
   std::map<platform::SocketAddress, PeerState> peers_;
   LogSink log_;
+  PacketWatch watch_;
   std::map<std::string, uint64_t> faults_;  // since the last summary
   uint32_t lastFaultReportMs_ = 0;
   bool faultsReported_ = false;

@@ -579,14 +579,18 @@ void GameWorld::OnStep(PeerState& peer, MVNPacket& packet) {
   Walker* w = WalkerOf(peer);
   if (!w) return;
   const uint32_t now = now_();
-  // Steps that come too fast are not looked at, so they do not hold the
-  // next one back either.
-  if (w->dead || (w->stepped && !platform::HasElapsed(now, w->lastStepMs, kStepMs - 1))) {
+  // The time since the last step earns steps; one too soon costs nothing.
+  if (w->stepped)
+    w->stepCredit = static_cast<uint32_t>(
+        std::min<uint64_t>(kStepBurst * kStepMs,
+                           uint64_t{w->stepCredit} + static_cast<uint32_t>(now - w->lastStepMs)));
+  w->stepped = true;
+  w->lastStepMs = now;
+  if (w->dead || w->stepCredit < kStepMs) {
     SendPosition(*w);
     return;
   }
-  w->stepped = true;
-  w->lastStepMs = now;
+  w->stepCredit -= kStepMs;
   const client_packets::Step::Offset d = client_packets::Step::OffsetOf(step.direction);
   const int32_t x = w->place.x + d.dx, y = w->place.y + d.dy;
   const bool inside =

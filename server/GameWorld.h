@@ -47,9 +47,11 @@ struct PeerState;
 // In the world the server decides where each character stands. A step (1 to
 // 8) moves it to the next cell of its direction when that cell is inside
 // the world, not blocked by the terrain and not held by a creature or
-// another character, and is answered with the position (9) either way; a
-// step that comes within kStepMs of the last one looked at is answered
-// unchanged, and so is every step of a dead character. The position the
+// another character, and is answered with the position (9) either way. A
+// walker earns a step each kStepMs, two at the most (a walk's second step
+// comes as soon as its first is shown, the next ones a scroll apart): a step
+// with none earned is answered unchanged, and so is every step of a dead
+// character. The position the
 // client reports (16) never moves it: a report that differs is answered
 // with the true one. Each client is told of the objects within kViewRange
 // tiles: all of them when it asks (46), then those that come (16), move (1)
@@ -70,6 +72,7 @@ class GameWorld {
   // The refusal of an entry the client handles as such.
   static constexpr uint8_t kEntryRefused = 3;
   static constexpr uint32_t kStepMs = 100;
+  static constexpr uint32_t kStepBurst = 2;
   static constexpr int kViewRange = 16;
   static constexpr uint32_t kWanderMinMs = 1000;
   static constexpr uint32_t kWanderMaxMs = 3000;
@@ -173,6 +176,7 @@ class GameWorld {
     server_world::Place place;
     bool stepped = false;
     uint32_t lastStepMs = 0;
+    uint32_t stepCredit = kStepBurst * kStepMs;  // ms earned, kStepMs a step
     // The client asked for the objects of its last entry or teleport.
     bool ready = false;
     bool dead = false;

@@ -98,8 +98,8 @@ class KeyboardWalkLoopback : public testing_support::WorldLoopbackFixture {
   // step by step: it sent no step but east, each only once the answer (9)
   // to the one before had come, and the player stood where each answer put
   // it. The steps sent, the answers that moved the figure (a step the
-  // server finds within 100 ms of the last it took is answered where the
-  // figure stands), and the positions the answers gave.
+  // server finds too soon is answered where the figure stands), and the
+  // positions the answers gave.
   struct Walk {
     size_t steps = 0;
     size_t moves = 0;

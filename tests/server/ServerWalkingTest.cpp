@@ -132,23 +132,29 @@ class ServerWalkingTest : public testing::Test {
   std::list<Player> players;  // gone first
 };
 
-TEST_F(ServerWalkingTest, AStepMovesOnlyIntoAFreeCellAndAStepWithin100msIsAnsweredUnchanged) {
+TEST_F(ServerWalkingTest, AStepMovesOnlyIntoAFreeCellAndAStepTooSoonIsAnsweredUnchanged) {
   terrain.Block(East(kStart));
   ground.spawns = {{kSheep, {0, 1589, 1606}, 0}};  // west of the start, never moving
   Open();
   Player& hero = Join("Hero");
 
-  // Into the wall, then at once into the open south: both unchanged, the
-  // second for its haste; 100 ms after the first it moves.
+  // Into the wall (unchanged), then at once into the open south: two steps
+  // at once are earned, a third is answered unchanged for its haste until
+  // 100 ms have earned the next.
   EXPECT_EQ(hero.Step(kEast), kStart);
-  Later(GameWorld::kStepMs - 1);
-  EXPECT_EQ(hero.Step(kSouth), kStart);
-  Later(1);
   const Place south{0, 1590, 1607};
   EXPECT_EQ(hero.Step(kSouth), south);
   EXPECT_EQ(Stored("Hero").y, 1607);  // kept with the character
-  Later();
+  EXPECT_EQ(hero.Step(kNorth), south);
+  Later(GameWorld::kStepMs - 1);
+  EXPECT_EQ(hero.Step(kNorth), south);
+  Later(1);
   EXPECT_EQ(hero.Step(kNorth), kStart);
+  // Time saves at most two steps.
+  Later(10 * GameWorld::kStepMs);
+  EXPECT_EQ(hero.Step(kSouth), south);
+  EXPECT_EQ(hero.Step(kNorth), kStart);
+  EXPECT_EQ(hero.Step(kSouth), kStart);
   Later();
   EXPECT_EQ(hero.Step(kWest), kStart);  // the creature holds the cell
 
