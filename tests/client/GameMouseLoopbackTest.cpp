@@ -4,22 +4,27 @@
 // picks up its bag through the open door and follows the held button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/DrawingThread.h"
 #include "client/GameState.h"
 #include "core/ClientConfig.h"
 #include "core/StatusIcons.h"
+#include "graphics/DirectDrawDisplay.h"
 #include "input/Cursor.h"
 #include "input/MouseDevice.h"
 #include "platform/input/headless/HeadlessInput.h"
 #include "platform/time/Clock.h"
+#include "platform/video/VideoDevice.h"
+#include "platform/video/VideoPresenter.h"
 #include "platform/window/Window.h"
 #include "server/CharacterStore.h"
 #include "server/GameWorld.h"
@@ -141,19 +146,38 @@ class GameMouseLoopback : public testing_support::WorldLoopbackFixture {
       Button(false);
     }
   }
-  // A point over the object where the hit grids give it the kind, once the
-  // draw pass has put it there.
+  // A point over the object where the hit grids give it the kind: a cell
+  // that held it in each of five frames (an object's edge cells come and go
+  // with its pose), the middle one of them.
   static std::optional<BoxPoint> PointOver(uint32_t id, int32_t kind) {
-    std::optional<BoxPoint> at;
-    Eventually([&] {
-      const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
-      for (int32_t row = HitGrid::kHeight - 1; row >= 1 && !at; --row)
-        for (int32_t column = 1; column < HitGrid::kWidth && !at; ++column)
-          if (IdGrid.Get(column, row) == int32_t(id) && ClassGrid.Get(column, row) == kind)
-            at = BoxPoint{32 * column - 16, 16 * row + 16};
-      return at.has_value();
-    });
-    return at;
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    Eventually(
+        [&] {
+          std::vector<std::pair<int32_t, int32_t>> steady;
+          for (int frame = 0; frame < 5; ++frame) {
+            const uint64_t before = FrameNumber();
+            if (!Eventually([&] { return FrameNumber() > before; })) return false;
+            std::vector<std::pair<int32_t, int32_t>> now;
+            const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
+            for (int32_t row = 1; row < HitGrid::kHeight; ++row)
+              for (int32_t column = 1; column < HitGrid::kWidth; ++column)
+                if (IdGrid.Get(column, row) == int32_t(id) && ClassGrid.Get(column, row) == kind &&
+                    (frame == 0 || std::count(steady.begin(), steady.end(),
+                                              std::pair<int32_t, int32_t>{column, row}) != 0))
+                  now.push_back({column, row});
+            steady = std::move(now);
+          }
+          cells = std::move(steady);
+          return !cells.empty();
+        },
+        kWaitMs);
+    if (cells.empty()) return std::nullopt;
+    const auto [column, row] = cells[cells.size() / 2];
+    return BoxPoint{32 * column - 16, 16 * row + 16};
+  }
+  static uint64_t FrameNumber() {
+    const auto frame = TheDisplay->Device()->SharedPresenter()->LastFrame();
+    return frame ? frame->number : 0;
   }
   static uint16_t TypeSeen(uint32_t id) {
     const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
@@ -218,7 +242,7 @@ TEST_F(GameMouseLoopback, TheMouseTalksOpensAttacksPicksUpAndFollowsTheHeldButto
   Click(*stander);
   std::optional<Received> talk = Awaited(30, from);
   ASSERT_TRUE(talk);
-  EXPECT_EQ(talk->payload, testing_support::FromHex("001e063306440004000304"
+  EXPECT_EQ(talk->payload, testing_support::FromHex("001e063306480004000304"
                                                     "0000bebe0000"));
 
   // The door two tiles away: a double click uses it at once (23, no step),

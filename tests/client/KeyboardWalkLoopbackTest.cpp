@@ -118,8 +118,10 @@ class KeyboardWalkLoopback : public testing_support::WorldLoopbackFixture {
           ++walk.steps;
         } else {
           // The position asked after a late answer, the objects' and the
-          // time's requests, the keep-alive's answer.
-          EXPECT_TRUE(e.type == 9 || e.type == 46 || e.type == 45 || e.type == 60 || e.type == 10)
+          // time's requests, the keep-alive's answer, the dress of a
+          // character that came into view.
+          EXPECT_TRUE(e.type == 9 || e.type == 46 || e.type == 45 || e.type == 60 || e.type == 10 ||
+                      e.type == 68)
               << "sent type " << e.type;
         }
         continue;
@@ -201,7 +203,8 @@ TEST_F(KeyboardWalkLoopback, RightHeldWalksTheStreetToItsWallAndTheHourTurnAsksF
   EXPECT_EQ(first.answeredX.back(), start.x + int32_t(first.moves));
   EXPECT_EQ(Own().x, start.x + first.moves);
 
-  // Its frames scroll the view 8 pixels each, 4 frames a move.
+  // Its frames scroll the view 8 pixels each, 4 frames a move (one may
+  // change more than the scroll: the day's light, a creature's step).
   size_t scrollFrames = 0;
   std::optional<platform::PngImage> before = dumps.Read(heldFrames);
   for (uint64_t n : dumps.Between(heldFrames, dumps.Last())) {
@@ -213,7 +216,8 @@ TEST_F(KeyboardWalkLoopback, RightHeldWalksTheStreetToItsWallAndTheHourTurnAsksF
       ++scrollFrames;
     before = std::move(frame);
   }
-  EXPECT_EQ(scrollFrames, 4 * first.moves);
+  EXPECT_LE(scrollFrames, 4 * first.moves);
+  EXPECT_GE(scrollFrames + 1, 4 * first.moves);
 
   // Held on until the figure stands at the wall's foot and the next try is in.
   const Place wall{0, static_cast<uint16_t>(tools::kDemoStreetWallX - 1), kStreetRow};
@@ -236,13 +240,14 @@ TEST_F(KeyboardWalkLoopback, RightHeldWalksTheStreetToItsWallAndTheHourTurnAsksF
 
   // The key sent only steps east (the wall's among them). Besides: the
   // entry's pending request for the objects went with the first 16, a step
-  // answered late may have been asked after, and the clock asks for the
-  // time whenever the game's hour turns.
+  // answered late may have been asked after, the clock asks for the time
+  // whenever the game's hour turns, and the town's character is asked for
+  // its dress once it is in view.
   std::map<int, int> walk = Counted(TypesSince(program, held));
   EXPECT_GE(walk[3], wall.x - start.x + 1);
   EXPECT_LE(walk[46], 1);
   for (const auto& [type, count] : walk)
-    EXPECT_TRUE(type == 3 || type == 9 || type == 46 || type == 45 || type == 60)
+    EXPECT_TRUE(type == 3 || type == 9 || type == 46 || type == 45 || type == 60 || type == 68)
         << "type " << type << " x " << count;
 
   // The view the steps scrolled to is the one a teleport there builds
