@@ -338,11 +338,14 @@ TEST_F(GameMouseLoopback, TheMouseTalksOpensAttacksPicksUpAndFollowsTheHeldButto
   ASSERT_TRUE(Eventually([] { return InGameFlag.load() == 0; }, kWaitMs));
   // Enter on the screens until the list plays the character again.
   ASSERT_TRUE(testing_support::TypeEnterUntil([] { return InGameFlag.load() == 1; }));
-  ASSERT_TRUE(
-      Eventually([] { return WorldReadyFlag.load() == 1 && Seen(tools::kDemoDoor.id); }, kWaitMs));
+  ASSERT_TRUE(Eventually(
+      [] {
+        return WorldReadyFlag.load() == 1 && Seen(tools::kDemoDoor.id) &&
+               Seen(tools::kDemoSheep.id) && Seen(tools::kDemoStander.id);
+      },
+      kWaitMs));
   EXPECT_FALSE(Seen(tools::kDemoBag.id));
   EXPECT_EQ(TypeSeen(tools::kDemoDoor.id), 16);
-  EXPECT_TRUE(Seen(tools::kDemoSheep.id));
 
   platform::PostMessage(platform::MainWindow(), platform::WM_CLOSE, 0, 0);
   EXPECT_EQ(WinMainResult(), 1);
