@@ -17,6 +17,7 @@
 #include "client/DrawTimer.h"
 #include "client/DrawingThread.h"
 #include "client/GameHotkeys.h"
+#include "client/GameMouse.h"
 #include "client/GamePacketBoxes.h"
 #include "client/LoginDialog.h"
 #include "client/LoginHandshake.h"
@@ -339,6 +340,7 @@ void InitGame() {
   PacketTypeStats.ZeroCountsAndTotals();
   InstallGamePacketBoxes();
   InstallGameWalking();
+  InstallGameMouse();
   InstallDrawingThread();
   // Escape with no box left to close opens the options box.
   BoxManager::SetOptionsOpener(&OptionsBox::Open);

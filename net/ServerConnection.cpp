@@ -61,6 +61,7 @@ CPacketTransport* ServerConnection::Transport() {
 
 void ServerConnection::SendPacket(MVNPacket& packet) {
   std::lock_guard<std::mutex> guard(transportMutex_);
+  if (sendWatch_) sendWatch_(packet);
   if (sendTap_)
     sendTap_(packet);
   else if (transport_)
@@ -70,6 +71,11 @@ void ServerConnection::SendPacket(MVNPacket& packet) {
 void ServerConnection::SetSendTap(SendTap tap) {
   std::lock_guard<std::mutex> guard(transportMutex_);
   sendTap_ = std::move(tap);
+}
+
+void ServerConnection::SetSendWatch(SendTap watch) {
+  std::lock_guard<std::mutex> guard(transportMutex_);
+  sendWatch_ = std::move(watch);
 }
 
 void ServerConnection::PushPacket(MVNPacket* packet) {

@@ -58,6 +58,9 @@ class ServerConnection {
   // nothing when not connected. With a send tap the tap takes it instead.
   void SendPacket(MVNPacket& packet);
   void SetSendTap(SendTap tap);
+  // Sees each packet SendPacket is given, before the tap or the seal, and
+  // lets it go on (tests that watch a running client).
+  void SetSendWatch(SendTap watch);
 
   void Lock() { lock_.Lock(); }
   void Unlock() { lock_.Unlock(); }
@@ -95,7 +98,8 @@ class ServerConnection {
   int32_t port_ = 0;
   std::deque<MVNPacket*> loginQueue_;
   platform::Event packetPushed_{platform::Event::Reset::Auto};
-  SendTap sendTap_;  // guarded by transportMutex_
+  SendTap sendTap_;    // guarded by transportMutex_
+  SendTap sendWatch_;  // guarded by transportMutex_
   static constexpr uint64_t kNever = ~uint64_t{0};
   std::atomic<uint64_t> lastHeard_{kNever};
   CLock lock_;

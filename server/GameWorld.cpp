@@ -88,6 +88,8 @@ GameWorld::GameWorld(GameServer& server, CharacterStore& store, server_world::Wo
   npcs_.PlaceAll(Now());
   for (const Figure& figure : community_.Figures())
     standing_[figure.id] = {figure.place.world, figure.Record()};
+  for (const server_world::StandingObject& o : ground_.objects)
+    standing_[o.id] = {o.at.world, {o.at.x, o.at.y, o.type, o.type, o.id, 0, o.classRequest, 0}};
 }
 
 void GameWorld::SetTimeSource(std::function<uint32_t()> nowMs) {
@@ -177,7 +179,8 @@ void GameWorld::Install() {
       [this](PeerState& p, const auto& r) { combat_.OnUseSkill(p, r); });
   // Speech (27) is everyone's to hear, and a resident may take it up; a
   // talk (30) to a figure of the community is its own, else it is speech's;
-  // acts (11) go to the community's figures.
+  // an act (11) on a figure of the community is its own, else it is on an
+  // object; so is a use (23).
   React<client_packets::Say>([this](PeerState& p, const auto& r) {
     speech_.OnSay(p, r);
     (void)community_.OnSay(p, r);
@@ -185,7 +188,10 @@ void GameWorld::Install() {
   React<client_packets::Talk>([this](PeerState& p, const auto& r) {
     if (!community_.OnTalk(p, r)) speech_.OnTalk(p, r);
   });
-  React<client_packets::Act>([this](PeerState& p, const auto& r) { (void)community_.OnAct(p, r); });
+  React<client_packets::Act>([this](PeerState& p, const auto& r) {
+    if (!community_.OnAct(p, r)) (void)objectUse_.Act(p, r);
+  });
+  React<client_packets::Use>([this](PeerState& p, const auto& r) { (void)objectUse_.Use(p, r); });
   React<client_packets::NextTextRequest>(
       [this](PeerState& p, const auto& r) { speech_.OnNextText(p, r); });
   React<client_packets::NameRequest>(
@@ -731,14 +737,18 @@ void GameWorld::OnStep(PeerState& peer, MVNPacket& packet) {
   Walker* w = WalkerOf(peer);
   if (!w) return;
   const uint32_t now = now_();
-  // Steps that come too fast are not looked at, so they do not hold the
-  // next one back either.
-  if (w->dead || (w->stepped && !platform::HasElapsed(now, w->lastStepMs, kStepMs - 1))) {
+  // The time since the last step earns steps; one too soon costs nothing.
+  if (w->stepped)
+    w->stepCredit = static_cast<uint32_t>(
+        std::min<uint64_t>(kStepBurst * kStepMs,
+                           uint64_t{w->stepCredit} + static_cast<uint32_t>(now - w->lastStepMs)));
+  w->stepped = true;
+  w->lastStepMs = now;
+  if (w->dead || w->stepCredit < kStepMs) {
     SendPosition(*w);
     return;
   }
-  w->stepped = true;
-  w->lastStepMs = now;
+  w->stepCredit -= kStepMs;
   const client_packets::Step::Offset d = client_packets::Step::OffsetOf(step.direction);
   const int32_t x = w->place.x + d.dx, y = w->place.y + d.dy;
   const bool inside =
@@ -912,8 +922,8 @@ bool GameWorld::Held(const server_world::Place& place) const {
     if (c.Alive() && c.place == place) return true;
   // The figures the server plays stand in the way; items on the ground do not.
   for (const auto& [id, s] : standing_)
-    if (id >= kFirstFigureId && id < kFirstCreatureId && s.world == place.world &&
-        s.object.x == place.x && s.object.y == place.y)
+    if (((id >= kFirstFigureId && id < kFirstCreatureId) || ObjectUse::Blocks(s.object)) &&
+        s.world == place.world && s.object.x == place.x && s.object.y == place.y)
       return true;
   return false;
 }

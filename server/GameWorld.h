@@ -26,6 +26,7 @@
 #include "server/GroundItems.h"
 #include "server/Npcs.h"
 #include "server/ObjectQueries.h"
+#include "server/ObjectUse.h"
 #include "server/PopulationFiles.h"
 #include "server/ServerSocietyFiles.h"
 #include "server/ServerWorldFiles.h"
@@ -67,9 +68,11 @@ struct PeerState;
 // In the world the server decides where each character stands. A step (1 to
 // 8) moves it to the next cell of its direction when that cell is inside
 // the world, not blocked by the terrain and not held by a creature or
-// another character, and is answered with the position (9) either way; a
-// step that comes within kStepMs of the last one looked at is answered
-// unchanged, and so is every step of a dead character. The position the
+// another character, and is answered with the position (9) either way. A
+// walker earns a step each kStepMs, two at the most (a walk's second step
+// comes as soon as its first is shown, the next ones a scroll apart): a step
+// with none earned is answered unchanged, and so is every step of a dead
+// character. The position the
 // client reports (16) never moves it: a report that differs is answered
 // with the true one. Each client is told of the objects within kViewRange
 // tiles: all of them when it asks (46), then those that come (16), move (1)
@@ -80,7 +83,8 @@ struct PeerState;
 // inside their radius by the walking's rules. A step onto a hazard costs its
 // damage (33 with the hit points left); at none the character dies (47) and
 // kDeadMs later stands at the start with full hit points, returned to the
-// menu.
+// menu. The objects of the ground's "Server\\Objects.txt" stand in the world
+// from the start; what using them and acting on them does is ObjectUse's.
 //
 // What lives there (server/PopulationFiles.h) has a class of its own that
 // the world owns and runs under its lock: the fights (Combat), speech and
@@ -103,6 +107,8 @@ class GameWorld : private WorldPlayers {
   // The refusal of an entry the client handles as such.
   static constexpr uint8_t kEntryRefused = 3;
   static constexpr uint32_t kStepMs = 100;
+  static constexpr uint32_t kStepBurst = 2;
+  static_assert(server_world::Walker::kStepCreditMs == kStepBurst * kStepMs);
   static constexpr int kViewRange = 16;
   static constexpr uint32_t kWanderMinMs = 1000;
   static constexpr uint32_t kWanderMaxMs = 3000;
@@ -174,6 +180,7 @@ class GameWorld : private WorldPlayers {
   friend class GroundItems;
   friend class Npcs;
   friend class ObjectQueries;
+  friend class ObjectUse;
   friend class Speech;
 
   // The character's name a known, logged-in peer plays.
@@ -301,6 +308,7 @@ class GameWorld : private WorldPlayers {
   std::map<platform::SocketAddress, Walker> walkers_;
   std::vector<Creature> creatures_;
   std::map<uint32_t, Standing> standing_;
+  ObjectUse objectUse_{*this};
   std::mt19937 random_;
   CharacterCreation creation_;
   std::function<uint32_t()> now_;

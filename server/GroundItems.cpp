@@ -29,11 +29,20 @@ void GroundItems::Lay(const server_world::Place& at, const CarriedItem& item) {
   r.wireType = r.type = item.appearance;
   r.id = id;
   world_.standing_[id] = {at.world, r, item.name};
+  lying_[id] = item;
   for (auto& [address, w] : world_.walkers_) {
     if (!w.ready || !GameWorld::InRange(at, w.place)) continue;
     w.inView.insert(id);
     world_.Send(address, game_packets::ObjectAdded{r});
   }
+}
+
+std::optional<CarriedItem> GroundItems::Take(uint32_t id) {
+  const auto it = lying_.find(id);
+  if (it == lying_.end()) return std::nullopt;
+  CarriedItem item = std::move(it->second);
+  lying_.erase(it);
+  return item;
 }
 
 void GroundItems::OnDrop(PeerState& peer, const client_packets::DropItem& drop) {

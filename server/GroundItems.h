@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 
 #include "net/ClientPackets.h"
 #include "server/CharacterStore.h"
@@ -14,7 +16,8 @@ class GameWorld;
 // type the item's appearance, its name the item's, shown to the clients in
 // range as it comes (10004). A character drops a carried item (12) on a
 // free tile within kDropReach of it, or else on its own; its backpack
-// follows (18).
+// follows (18). An item taken up again (ObjectUse) goes back into the
+// taker's backpack as it was.
 class GroundItems {
  public:
   static constexpr int kDropReach = 2;
@@ -25,6 +28,9 @@ class GroundItems {
 
   void OnDrop(PeerState& peer, const client_packets::DropItem& drop);
   void Lay(const server_world::Place& at, const CarriedItem& item);
+  // The item that lay as the ground object `id`, no longer there; nullopt
+  // for an object that is no item laid here.
+  std::optional<CarriedItem> Take(uint32_t id);
 
  private:
   // A ground item id no object has.
@@ -32,4 +38,5 @@ class GroundItems {
 
   GameWorld& world_;
   uint32_t next_;
+  std::map<uint32_t, CarriedItem> lying_;  // by ground object id
 };

@@ -152,6 +152,21 @@ bool ParsePortals(const std::string& text, std::vector<Portal>& portals, Errors&
   return true;
 }
 
+bool ParseObjects(const std::string& text, std::vector<StandingObject>& objects, Errors& errors) {
+  std::set<uint32_t> ids;
+  for (const Line& line : RecordLines(text)) {
+    const std::vector<std::string_view> f = Fields(line.text);
+    StandingObject o;
+    if (f.size() != 6 || !Number(f[0], o.id, 1) || !ParsePlace(f, 1, o.at) ||
+        !Number(f[4], o.type, 1) || !Number(f[5], o.classRequest))
+      return errors.At(kObjectsFile, line.number, "not an object record");
+    if (!ids.insert(o.id).second)
+      return errors.At(kObjectsFile, line.number, "the id is there already");
+    objects.push_back(o);
+  }
+  return true;
+}
+
 bool ParseSpawns(const std::string& text, std::vector<Spawn>& spawns, Errors& errors) {
   for (const Line& line : RecordLines(text)) {
     const std::vector<std::string_view> f = Fields(line.text);
@@ -351,14 +366,29 @@ std::optional<std::string> FormatSpawns(const std::vector<Spawn>& spawns) {
   return text;
 }
 
+std::optional<std::string> FormatObjects(const std::vector<StandingObject>& objects) {
+  std::string text = "# object id, world, x, y, object type, class request\r\n";
+  std::set<uint32_t> ids;
+  for (const StandingObject& o : objects) {
+    if (o.id == 0 || o.type == 0 || !IsPlace(o.at) || !ids.insert(o.id).second) return std::nullopt;
+    std::vector<std::string> f = {std::to_string(o.id)};
+    for (std::string& field : PlaceFields(o.at)) f.push_back(std::move(field));
+    f.push_back(std::to_string(o.type));
+    f.push_back(std::to_string(o.classRequest));
+    text += FileLine(f);
+  }
+  return text;
+}
+
 bool ParseGround(const std::string& blocking, const std::string& hazards,
-                 const std::string& portals, const std::string& spawns, Ground& ground,
-                 std::string* error) {
+                 const std::string& portals, const std::string& spawns, const std::string& objects,
+                 Ground& ground, std::string* error) {
   Errors errors(error);
   Ground read;
   if (!ParseBlocking(blocking, read.blocking, errors) ||
       !ParseHazards(hazards, read.hazards, errors) ||
-      !ParsePortals(portals, read.portals, errors) || !ParseSpawns(spawns, read.spawns, errors))
+      !ParsePortals(portals, read.portals, errors) || !ParseSpawns(spawns, read.spawns, errors) ||
+      !ParseObjects(objects, read.objects, errors))
     return false;
   ground = std::move(read);
   return true;
@@ -368,14 +398,16 @@ bool WriteGround(const Ground& ground) {
   return WriteServerTexts({{kBlockingFile, FormatBlocking(ground.blocking)},
                            {kHazardsFile, FormatHazards(ground.hazards)},
                            {kPortalsFile, FormatPortals(ground.portals)},
-                           {kSpawnsFile, FormatSpawns(ground.spawns)}});
+                           {kSpawnsFile, FormatSpawns(ground.spawns)},
+                           {kObjectsFile, FormatObjects(ground.objects)}});
 }
 
 std::optional<Ground> ReadGround(std::string* error) {
   std::vector<std::string> texts;
   Ground ground;
-  if (!ReadServerTexts({kBlockingFile, kHazardsFile, kPortalsFile, kSpawnsFile}, texts, error) ||
-      !ParseGround(texts[0], texts[1], texts[2], texts[3], ground, error))
+  if (!ReadServerTexts({kBlockingFile, kHazardsFile, kPortalsFile, kSpawnsFile, kObjectsFile},
+                       texts, error) ||
+      !ParseGround(texts[0], texts[1], texts[2], texts[3], texts[4], ground, error))
     return std::nullopt;
   return ground;
 }

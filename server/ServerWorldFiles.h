@@ -41,6 +41,9 @@
 //                           no teleport leads on to another
 //   "Server\\Spawns.txt"    a creature's object type, its home (world, x, y)
 //                           and the radius it wanders in round it
+//   "Server\\Objects.txt"   an object that stands in the world: its id, its
+//                           place (world, x, y), its object type and its
+//                           class request
 namespace server_world {
 
 inline constexpr const char* kItemsFile = "Server\\Items.txt";
@@ -50,6 +53,7 @@ inline constexpr const char* kBlockingFile = "Server\\Blocking.txt";
 inline constexpr const char* kHazardsFile = "Server\\Hazards.txt";
 inline constexpr const char* kPortalsFile = "Server\\Portals.txt";
 inline constexpr const char* kSpawnsFile = "Server\\Spawns.txt";
+inline constexpr const char* kObjectsFile = "Server\\Objects.txt";
 
 inline constexpr int8_t kNotWorn = -1;
 inline constexpr uint16_t kLastAppearance = 328;
@@ -143,12 +147,21 @@ struct Spawn {
   bool operator==(const Spawn&) const = default;
 };
 
+struct StandingObject {
+  uint32_t id = 0;
+  Place at;
+  uint16_t type = 0;
+  uint8_t classRequest = 0;
+  bool operator==(const StandingObject&) const = default;
+};
+
 // What the walking files hold.
 struct Ground {
   std::vector<uint16_t> blocking;
   std::vector<Hazard> hazards;
   std::vector<Portal> portals;
   std::vector<Spawn> spawns;
+  std::vector<StandingObject> objects;
 
   const Portal* PortalAt(const Place& place) const;
   bool operator==(const Ground&) const = default;
@@ -189,16 +202,17 @@ bool ReadServerTexts(const std::vector<const char*>& files, std::vector<std::str
 // is missing (a record that can't be written) or a file can't be made.
 bool WriteServerTexts(const std::vector<std::pair<const char*, std::optional<std::string>>>& files);
 
-// The walking files alike: nullopt for a place outside the worlds, a damage
-// or type of 0 or a radius past kMaxSpawnRadius; false for such a line, a
-// tile or portal given twice, or a portal leading onto a portal.
+// The walking files alike: nullopt for a place outside the worlds, a damage,
+// type or id of 0 or a radius past kMaxSpawnRadius; false for such a line, a
+// tile, portal or object id given twice, or a portal leading onto a portal.
 std::optional<std::string> FormatBlocking(const std::vector<uint16_t>& tiles);
 std::optional<std::string> FormatHazards(const std::vector<Hazard>& hazards);
 std::optional<std::string> FormatPortals(const std::vector<Portal>& portals);
 std::optional<std::string> FormatSpawns(const std::vector<Spawn>& spawns);
+std::optional<std::string> FormatObjects(const std::vector<StandingObject>& objects);
 bool ParseGround(const std::string& blocking, const std::string& hazards,
-                 const std::string& portals, const std::string& spawns, Ground& ground,
-                 std::string* error);
+                 const std::string& portals, const std::string& spawns, const std::string& objects,
+                 Ground& ground, std::string* error);
 bool WriteGround(const Ground& ground);
 std::optional<Ground> ReadGround(std::string* error);
 

@@ -20,6 +20,9 @@ struct Walker {
   // At most this many sayings (27) in a window.
   static constexpr size_t kSayings = 5;
   static constexpr uint32_t kSayingsMs = 10000;
+  // Two steps' worth, so the step a walk sends as soon as the first shows
+  // goes.
+  static constexpr uint32_t kStepCreditMs = 200;
 
   platform::SocketAddress peer;
   std::string name;
@@ -28,6 +31,9 @@ struct Walker {
   Place place;
   bool stepped = false;
   uint32_t lastStepMs = 0;
+  // The milliseconds its steps earned, kStepMs a step, kStepBurst at most
+  // (GameWorld's).
+  uint32_t stepCredit = kStepCreditMs;
   // The client asked for the objects of its last entry or teleport.
   bool ready = false;
   bool dead = false;

@@ -392,10 +392,12 @@ server_world::Ground DemoGround() {
                     {kDemoCaveMouth, kDemoCavernArrival},
                     {kDemoCavernStair, kDemoCaveArrival}};
   ground.spawns = {
-      {20001, {0, 1590, 1612}, 3},  // in the fenced field
-      {20003, {0, 1620, 1622}, 5}, {20011, {1, 1512, 1520}, 4},
+      // In the fenced field, east of the town's objects: the mouse picks
+      // those where no creature's figure stands in front of them.
+      {20001, {0, 1594, 1612}, 2}, {20003, {0, 1620, 1622}, 5}, {20011, {1, 1512, 1520}, 4},
       {20012, {1, 1530, 1522}, 4}, {20013, {2, 1550, 1515}, 5},
   };
+  ground.objects = {kDemoDoor, kDemoBag, kDemoStander, kDemoSheep};
   return ground;
 }
 

@@ -45,6 +45,16 @@ struct DemoArea {
   int32_t x0, y0, x1, y1;  // x0 <= x < x1, y0 <= y < y1
 };
 inline constexpr DemoArea kDemoLava{1533, 1522, 1543, 1529};  // in the caverns
+// What stands west of the surface's start, off the street's walking row (the
+// town's figures stand north of it): a closed door and a bag two tiles away
+// to the south, a standing character three tiles away below them and a
+// sheep that does not wander three tiles away on the street. Each shows
+// clear of the others where the mouse picks it.
+inline constexpr server_world::StandingObject kDemoDoor{0x00040001, {0, 1588, 1607}, 15, 0};
+inline constexpr server_world::StandingObject kDemoBag{0x00040002, {0, 1589, 1608}, 141, 0};
+// The character is a townsman of a drawing of its own (no paper doll to dress).
+inline constexpr server_world::StandingObject kDemoStander{0x00040003, {0, 1587, 1608}, 10005, 1};
+inline constexpr server_world::StandingObject kDemoSheep{0x00040004, {0, 1587, 1605}, 20001, 0};
 // A cell in the middle of each family's square, in family order.
 std::vector<DemoStart> DemoTransitionSquares();
 
@@ -62,7 +72,8 @@ void ConfigureAsStartUp(TileSet& tiles);
 
 // The stand-in server's walking of the three worlds: what blocks (walls but
 // their doors, windows, fences but their gates, water, trees and the dark
-// round the halls), the lava that hurts, the portals and the creatures.
+// round the halls), the lava that hurts, the portals, the creatures and the
+// objects that stand still.
 server_world::Ground DemoGround();
 
 // Writes "Game Files\\WorldMap.Map", "DungeonMap.Map", "CavernMap.Map",

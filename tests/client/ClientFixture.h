@@ -8,6 +8,7 @@
 
 #include "audio/GameSoundTable.h"
 #include "client/DrawingThreadControl.h"
+#include "client/GameMouse.h"
 #include "client/GameState.h"
 #include "client/InitGame.h"
 #include "client/MainWindow.h"
@@ -77,6 +78,8 @@ class ClientFixture : public ::testing::Test {
     SetInitGameObserver(nullptr);
     EXPECT_TRUE(JoinMaintenanceThread(10000));
     SetWalkingHooks(nullptr);
+    SetGameMouseHandler(nullptr);
+    ResetGameMouseForTest();
     SetDrawingThreadControl(nullptr);
     SetPacketBoxes(nullptr);
     CloseAllBoxes();

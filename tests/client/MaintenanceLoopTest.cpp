@@ -2,10 +2,12 @@
 // at once and move the clock on.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "client/DrawingThreadControl.h"
 #include "client/GameLoopStage.h"
 #include "client/GameMouse.h"
 #include "client/MaintenanceThread.h"
@@ -15,6 +17,7 @@
 #include "platform/window/Window.h"
 #include "tests/client/GameLoopFixture.h"
 #include "tests/support/InstantClock.h"
+#include "ui/BoxLockOrder.h"
 
 namespace {
 
@@ -30,9 +33,11 @@ class MaintenanceLoopTest : public testing_support::GameLoopFixture {
    public:
     using MaintenanceLoop::MaintenanceLoop;
     std::vector<uint32_t> pauses;
+    bool failPauses = false;
 
    protected:
     void Pause(uint32_t ms) override {
+      if (failPauses) throw std::runtime_error("pause failed");
       pauses.push_back(ms);
       platform::SleepMs(ms);
     }
@@ -372,6 +377,50 @@ TEST_F(MaintenanceLoopTest, AFailingStageNamesItselfInTheExitMessage) {
             "Unexpected Error: Please send an E-Mail to crash-reports@localhost with the file "
             "Client?.GP attached and the following comment in the message body: \"Client crashed "
             "in Handling part 5.\"");
+}
+
+// The thread's start, its loop and the return to the screens name their own
+// stage; a stage inside the loop names itself, not the loop.
+TEST_F(MaintenanceLoopTest, AFailingStartLoopOrReturnToTheScreensNamesItsStage) {
+  // The return to the menu cannot hold the drawing thread.
+  struct FailingHold : DrawingThreadControl {
+    void HoldAtEntry() override { throw std::runtime_error("hold failed"); }
+  };
+  FailingHold failingHold;
+  struct Case {
+    int stage;
+    std::function<void(Loop&)> arrange;
+  };
+  const Case cases[] = {
+      // A box lock held into the boxes' font: the lock order's check throws.
+      {1,
+       [](Loop&) {
+         box_lock_order::SetViolationHook(
+             [](const char*) { throw std::logic_error("box lock held into the manager"); });
+         box_lock_order::BoxLocked();
+       }},
+      {2, [](Loop& loop) { loop.failPauses = true; }},
+      {3,
+       [&](Loop&) {
+         SetDrawingThreadControl(&failingHold);
+         ReturnToMenuFlag = 1;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    TheThreadControl.ResetForTest();
+    ResetAll();
+    // A character is being played: the screens are not shown at the start.
+    ScreenMode = 25;
+    Loop loop(TheGameLoopState);
+    c.arrange(loop);
+    EXPECT_ANY_THROW(loop.Run());
+    EXPECT_EQ(TheThreadControl.ExitKind(), 1);
+    EXPECT_EQ(TheThreadControl.ExitMessage(), StageCrashMessage(c.stage));
+    if (box_lock_order::LooseBoxLocks() > 0) box_lock_order::BoxUnlocked();
+    box_lock_order::SetViolationHook(nullptr);
+    SetDrawingThreadControl(nullptr);
+  }
 }
 
 }  // namespace

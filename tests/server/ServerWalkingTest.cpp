@@ -1,7 +1,8 @@
 // The stand-in server's world over loopback, on a small terrain of its own
 // and the game's milliseconds in the test's hand: steps against walls, the
 // edge and creatures, the 100 ms rule, corrections, the object lists,
-// portals, wandering, the lava's death and the return to the menu.
+// portals, wandering, the lava's death and the return to the menu; doors
+// used, ground items taken and carried potions used up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "server/GameServer.h"
 #include "server/GameWorld.h"
 #include "server/LoginService.h"
+#include "server/ObjectUse.h"
 #include "tests/server/TestClient.h"
 #include "tests/server/WorldFixture.h"
 #include "tests/support/Eventually.h"
@@ -44,23 +46,29 @@ constexpr uint16_t kSheep = 20001;
 
 using ServerWalkingTest = testing_support::WorldFixture;
 
-TEST_F(ServerWalkingTest, AStepMovesOnlyIntoAFreeCellAndAStepWithin100msIsAnsweredUnchanged) {
+TEST_F(ServerWalkingTest, AStepMovesOnlyIntoAFreeCellAndAStepTooSoonIsAnsweredUnchanged) {
   terrain.Block(East(kStart));
   ground.spawns = {{kSheep, {0, 1589, 1606}, 0}};  // west of the start, never moving
   Open();
   WorldPlayer& hero = Join("Hero");
 
-  // Into the wall, then at once into the open south: both unchanged, the
-  // second for its haste; 100 ms after the first it moves.
+  // Into the wall (unchanged), then at once into the open south: two steps
+  // at once are earned, a third is answered unchanged for its haste until
+  // 100 ms have earned the next.
   EXPECT_EQ(hero.Step(kEast), kStart);
-  Later(GameWorld::kStepMs - 1);
-  EXPECT_EQ(hero.Step(kSouth), kStart);
-  Later(1);
   const Place south{0, 1590, 1607};
   EXPECT_EQ(hero.Step(kSouth), south);
   EXPECT_EQ(Stored("Hero").y, 1607);  // kept with the character
-  Later();
+  EXPECT_EQ(hero.Step(kNorth), south);
+  Later(GameWorld::kStepMs - 1);
+  EXPECT_EQ(hero.Step(kNorth), south);
+  Later(1);
   EXPECT_EQ(hero.Step(kNorth), kStart);
+  // Time saves at most two steps.
+  Later(10 * GameWorld::kStepMs);
+  EXPECT_EQ(hero.Step(kSouth), south);
+  EXPECT_EQ(hero.Step(kNorth), kStart);
+  EXPECT_EQ(hero.Step(kSouth), kStart);
   Later();
   EXPECT_EQ(hero.Step(kWest), kStart);  // the creature holds the cell
 
@@ -270,6 +278,126 @@ TEST_F(ServerWalkingTest, ReturnToMenuSavesTheCharacterWhereItStandsForItsNextEn
   ASSERT_TRUE(saved.Load());
   EXPECT_EQ(saved.Find("Hero")->x, kStart.x + 1);
   EXPECT_EQ(hero.Enter("Hero").x, kStart.x + 1);
+}
+
+// A door (15 closed, 16 open) turns for a use within two tiles, once for a
+// double click; closed it holds its cell, open it lets a walker through and
+// does not shut on one in its doorway.
+TEST_F(ServerWalkingTest, ADoorTurnsForAUseWithinTwoTilesAndHoldsItsCellWhileClosed) {
+  const uint32_t door = GameWorld::kFirstFixedObjectId;
+  const Place at = East(kStart, 3);
+  ground.objects = {{door, at, 15, 0}};
+  Open();
+  WorldPlayer& hero = Join("Hero");
+  WorldPlayer& other = Join("Other");
+  Later();
+  EXPECT_EQ(other.Step(kSouth), (Place{0, 1590, 1607}));
+  const std::vector<ObjectRecord> listed = hero.AskObjects().objects;
+  EXPECT_EQ(
+      std::count(listed.begin(), listed.end(), ObjectRecord{at.x, at.y, 15, 15, door, 0, 0, 0}), 1);
+  other.AskObjects();
+  const auto use = [&](WorldPlayer& p) { p.client.Send(client_packets::Use{at.x, at.y, door}); };
+  const auto turns = [](WorldPlayer& p) { return p.All<game_packets::ChangeObjectType>(); };
+
+  // Three tiles away, or an id that is no door: no answer.
+  use(hero);
+  hero.client.Send(client_packets::Use{at.x, at.y, door + 7});
+  hero.Settle();
+  EXPECT_TRUE(turns(hero).empty());
+  Later();
+  EXPECT_EQ(hero.Step(kEast), East(kStart));
+  use(hero);
+  EXPECT_EQ(hero.Answer<game_packets::ChangeObjectType>(0),
+            (game_packets::ChangeObjectType{16, 16, door}));
+  EXPECT_EQ(other.Answer<game_packets::ChangeObjectType>(0).type, 16);
+  // The double click's second use comes while the door swings.
+  use(hero);
+  hero.Settle();
+  EXPECT_EQ(turns(hero).size(), 1u);
+
+  // Open: through it; one standing in it keeps it open.
+  Later();
+  EXPECT_EQ(hero.Step(kEast), East(kStart, 2));
+  Later();
+  EXPECT_EQ(hero.Step(kEast), at);
+  Later(ObjectUse::kDoorSwingMs);
+  use(hero);
+  hero.Settle();
+  EXPECT_EQ(turns(hero).size(), 1u);
+  EXPECT_EQ(hero.Step(kEast), East(kStart, 4));
+  use(hero);
+  EXPECT_EQ(hero.Answer<game_packets::ChangeObjectType>(1).type, 15);
+  Later();
+  EXPECT_EQ(hero.Step(kWest), East(kStart, 4));
+  const std::vector<ObjectRecord> later = other.AskObjects().objects;
+  EXPECT_EQ(std::count(later.begin(), later.end(), ObjectRecord{at.x, at.y, 15, 15, door, 0, 0, 0}),
+            1);
+}
+
+// An action on a ground item next to the player takes it out of the world;
+// further off, or on what is no item, nothing happens.
+TEST_F(ServerWalkingTest, AnActionTakesAGroundItemNextToThePlayerOutOfTheWorld) {
+  const uint32_t bag = GameWorld::kFirstFixedObjectId + 1, door = bag + 1;
+  const Place at = East(kStart, 2);
+  ground.objects = {{bag, at, 141, 0}, {door, {0, 1590, 1608}, 15, 0}};
+  Open();
+  WorldPlayer& hero = Join("Hero");
+  WorldPlayer& other = Join("Other");
+  hero.AskObjects();
+  other.AskObjects();
+  hero.client.Send(client_packets::Act{at.x, at.y, bag});
+  hero.client.Send(client_packets::Act{1590, 1608, door});
+  hero.Settle();
+  EXPECT_EQ(hero.client.Count(11), 0u);
+  Later();
+  EXPECT_EQ(hero.Step(kEast), East(kStart));
+  hero.client.Send(client_packets::Act{at.x, at.y, bag});
+  EXPECT_EQ(hero.Answer<game_packets::RemoveObject>(0).id, bag);
+  EXPECT_EQ(other.Answer<game_packets::RemoveObject>(0).id, bag);
+  hero.client.Send(client_packets::Act{at.x, at.y, bag});  // gone: nothing
+  hero.Settle();
+  EXPECT_EQ(hero.client.Count(11), 1u);
+  EXPECT_EQ(IdsOf(hero.AskObjects().objects), (std::set<uint32_t>{door, Stored("Other").id}));
+}
+
+// A use of a carried item (x = y = 0) with a use applies it and uses it up.
+TEST_F(ServerWalkingTest, UsingACarriedPotionGivesItsHitPointsOrManaAndUsesItUp) {
+  Open();
+  WorldPlayer& hero = Join("Hero");
+  uint32_t blue = 0;
+  characters.Change("Hero", [&](CharacterRecord& c) {
+    blue = characters.NewItemId();
+    c.backpack.push_back({blue, 252, "Blue Potion"});
+  });
+  const auto idOf = [&](const char* name) {
+    for (const CarriedItem& item : Stored("Hero").backpack)
+      if (item.name == name) return item.id;
+    return 0u;
+  };
+  const uint32_t potion = idOf("Potion"), rope = idOf("Rope");
+  ASSERT_NE(potion, 0u);
+
+  // No use, or not carried: no answer.
+  hero.client.Send(client_packets::Use{0, 0, rope});
+  hero.client.Send(client_packets::Use{0, 0, 999999});
+  hero.Settle();
+  EXPECT_EQ(hero.client.Count(18) + hero.client.Count(33), 0u);
+
+  // 80 of 100 hit points and 20 from the potion; 40 of 60 mana and 15.
+  hero.client.Send(client_packets::Use{0, 0, potion});
+  EXPECT_EQ(hero.Answer<game_packets::HitPoints>(0).value, 100u);
+  const game_packets::Backpack without = hero.Answer<game_packets::Backpack>(0);
+  EXPECT_EQ(without.open, 0);
+  for (const game_packets::BackpackEntry& e : without.items) EXPECT_NE(e.itemId, potion);
+  EXPECT_EQ(without.items.size(), Stored("Hero").backpack.size());
+  EXPECT_EQ(Stored("Hero").hitPoints, 100u);
+  hero.client.Send(client_packets::Use{0, 0, blue});
+  EXPECT_EQ(hero.Answer<game_packets::Mana>(0).mana, 55);
+  EXPECT_EQ(Stored("Hero").mana, 55);
+  hero.client.Send(client_packets::Use{0, 0, potion});  // used up
+  hero.Settle();
+  EXPECT_EQ(hero.client.Count(33), 1u);
+  EXPECT_EQ(idOf("Potion"), 0u);
 }
 
 }  // namespace

@@ -94,14 +94,16 @@ TEST(ServerWorldFiles, TheWalkingFilesReadBackAndABadLineIsReportedWithItsPlace)
   const Ground ground{{3, 3440},
                       {{10, 10}},
                       {{{0, 1, 2}, {1, 3, 4}}, {{1, 5, 6}, {0, 3071, 3071}}},
-                      {{20001, {2, 7, 8}, 3}}};
+                      {{20001, {2, 7, 8}, 3}},
+                      {{0x00040001, {0, 1588, 1605}, 15, 0}, {0x00040003, {2, 9, 9}, 10011, 1}}};
   const std::string blocking = *FormatBlocking(ground.blocking);
   const std::string hazards = *FormatHazards(ground.hazards);
   const std::string portals = *FormatPortals(ground.portals);
   const std::string spawns = *FormatSpawns(ground.spawns);
+  const std::string objects = *FormatObjects(ground.objects);
   Ground read;
   std::string error;
-  ASSERT_TRUE(ParseGround(blocking, hazards, portals, spawns, read, &error)) << error;
+  ASSERT_TRUE(ParseGround(blocking, hazards, portals, spawns, objects, read, &error)) << error;
   EXPECT_EQ(read, ground);
   EXPECT_EQ(read.PortalAt({1, 5, 6})->to, (Place{0, 3071, 3071}));
   EXPECT_FALSE(read.PortalAt({0, 5, 6}));
@@ -110,6 +112,7 @@ TEST(ServerWorldFiles, TheWalkingFilesReadBackAndABadLineIsReportedWithItsPlace)
     const char* what;
     std::string blocking, hazards, portals, spawns;
     const char* error;
+    std::string objects = "";
   } cases[] = {
       {"a tile past 65535", "65536\r\n", hazards, portals, spawns,
        "Server\\Blocking.txt line 1: not a tile id"},
@@ -129,16 +132,25 @@ TEST(ServerWorldFiles, TheWalkingFilesReadBackAndABadLineIsReportedWithItsPlace)
        "Server\\Spawns.txt line 1: not a spawn record"},
       {"type 0", blocking, hazards, portals, "0\t0\t1\t1\t2\r\n",
        "Server\\Spawns.txt line 1: not a spawn record"},
+      {"an object of id 0", blocking, hazards, portals, spawns,
+       "Server\\Objects.txt line 1: not an object record", "0\t0\t1\t1\t15\t0\r\n"},
+      {"an object without its class request", blocking, hazards, portals, spawns,
+       "Server\\Objects.txt line 1: not an object record", "7\t0\t1\t1\t15\r\n"},
+      {"an object id twice", blocking, hazards, portals, spawns,
+       "Server\\Objects.txt line 4: the id is there already",
+       objects + "262145\t0\t5\t5\t141\t0\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Ground kept = read;
-    EXPECT_FALSE(ParseGround(c.blocking, c.hazards, c.portals, c.spawns, kept, &error));
+    EXPECT_FALSE(ParseGround(c.blocking, c.hazards, c.portals, c.spawns, c.objects, kept, &error));
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(kept, read);  // nothing read into it
   }
   EXPECT_FALSE(FormatPortals({{{0, 1, 2}, {3, 0, 0}}}));
   EXPECT_FALSE(FormatSpawns({{20001, {0, 1, 1}, kMaxSpawnRadius + 1}}));
+  EXPECT_FALSE(FormatObjects({{7, {0, 1, 1}, 15, 0}, {7, {0, 2, 2}, 141, 0}}));
+  EXPECT_FALSE(FormatObjects({{7, {0, 1, 1}, 0, 0}}));
 }
 
 // The server's own reading of a map: the writer's blocks, runs and shared
@@ -151,7 +163,7 @@ TEST(ServerWorldFiles, AMapReadsIntoBlockedAndHurtingCellsAndABrokenOneIsRefused
   map.Fill(200, 130, 260, 131, 3);  // a run across two blocks
   map.Set(129, 0, 5000);            // an id past 4096, stored as a run of one
   map.Set(130, 0, 10);
-  const Ground ground{{3, 5000}, {{10, 25}}, {}, {}};
+  const Ground ground{{3, 5000}, {{10, 25}}, {}, {}, {}};
   const std::vector<uint8_t> file = map.Build();
   Terrain terrain;
   std::string error;

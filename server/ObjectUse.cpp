@@ -1,0 +1,118 @@
+#include "server/ObjectUse.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "net/GamePackets.h"
+#include "net/MVNPacket.h"
+#include "net/PacketCodec.h"
+#include "platform/time/Clock.h"
+#include "server/GameServer.h"
+#include "server/GameWorld.h"
+#include "server/PeerState.h"
+
+namespace {
+
+constexpr uint16_t kFirstCharacterType = 10001;
+
+bool Within(const server_world::Place& a, const server_world::Place& b, int range) {
+  return a.world == b.world && std::abs(a.x - b.x) <= range && std::abs(a.y - b.y) <= range;
+}
+
+template <class Record>
+void SendTo(GameServer& server, const platform::SocketAddress& to, const Record& record) {
+  MVNPacket packet = BuildPacket(record);
+  server.SendTo(to, packet);
+}
+
+}  // namespace
+
+bool ObjectUse::IsGroundItem(uint16_t type) {
+  return type >= 1 && type <= server_world::kLastAppearance && !IsDoor(type);
+}
+
+bool ObjectUse::Blocks(const ObjectRecord& object) {
+  return object.type == kClosedDoor || object.type >= kFirstCharacterType;
+}
+
+bool ObjectUse::Use(const PeerState& peer, const client_packets::Use& use) {
+  GameWorld::Walker* w = world_.WalkerOf(peer);
+  if (!w) return true;
+  if (use.x == 0 && use.y == 0) return UseCarried(peer, use.id);
+  const auto it = world_.standing_.find(use.id);
+  if (it == world_.standing_.end() || !IsDoor(it->second.object.type)) return false;
+  ObjectRecord& door = it->second.object;
+  const server_world::Place at{it->second.world, door.x, door.y};
+  if (w->dead || !Within(at, w->place, kUseRange)) return true;
+  const uint32_t now = world_.now_();
+  const auto turned = turnedMs_.find(use.id);
+  if (turned != turnedMs_.end() && !platform::HasElapsed(now, turned->second, kDoorSwingMs - 1))
+    return true;
+  // Nobody is shut in the doorway.
+  if (door.type == kOpenDoor && world_.Held(at)) return true;
+  turnedMs_[use.id] = now;
+  door.type = door.wireType = door.type == kClosedDoor ? kOpenDoor : kClosedDoor;
+  for (auto& [address, seer] : world_.walkers_)
+    if (seer.inView.count(use.id) != 0)
+      SendTo(world_.server_, address, game_packets::ChangeObjectType{door.type, door.type, use.id});
+  world_.server_.Log(w->name + (door.type == kOpenDoor ? " opens" : " closes") + " the door " +
+                     std::to_string(use.id));
+  return true;
+}
+
+bool ObjectUse::UseCarried(const PeerState& peer, uint32_t itemId) {
+  const std::optional<std::string> name = world_.Playing(peer);
+  if (!name) return true;
+  std::optional<game_packets::HitPoints> hitPoints;
+  std::optional<game_packets::Mana> mana;
+  CharacterRecord after;
+  std::string used;
+  world_.store_.Change(*name, [&](CharacterRecord& c) {
+    const auto item = std::find_if(c.backpack.begin(), c.backpack.end(),
+                                   [itemId](const CarriedItem& i) { return i.id == itemId; });
+    if (item == c.backpack.end()) return;
+    const server_world::ItemKind* kind = world_.world_.FindItem(item->name);
+    if (!kind || kind->use == server_world::kNoUse) return;
+    if (kind->use == server_world::kHeals) {
+      c.hitPoints = std::min(c.maxHitPoints, c.hitPoints + kind->amount);
+      hitPoints = game_packets::HitPoints{c.hitPoints};
+    } else {
+      c.mana = static_cast<uint16_t>(std::min<uint32_t>(c.maxMana, c.mana + kind->amount));
+      mana = game_packets::Mana{static_cast<int16_t>(std::min<uint32_t>(c.mana, 0x7FFF))};
+    }
+    used = item->name;
+    c.backpack.erase(item);
+    after = c;
+  });
+  if (used.empty()) return true;
+  if (hitPoints) SendTo(world_.server_, peer.address, *hitPoints);
+  if (mana) SendTo(world_.server_, peer.address, *mana);
+  world_.SendBackpack(peer, after, 0);
+  world_.server_.Log(*name + " uses " + used);
+  return true;
+}
+
+bool ObjectUse::Act(const PeerState& peer, const client_packets::Act& act) {
+  const auto it = world_.standing_.find(act.id);
+  if (it == world_.standing_.end() || !IsGroundItem(it->second.object.type)) return false;
+  const GameWorld::Walker* w = world_.WalkerOf(peer);
+  const server_world::Place at{it->second.world, it->second.object.x, it->second.object.y};
+  if (!w || w->dead || !Within(at, w->place, kActRange)) return true;
+  world_.standing_.erase(it);
+  world_.Vanished(act.id);
+  world_.server_.Log(w->name + " takes the item " + std::to_string(act.id));
+  // What a character or a creature left there goes into the backpack; a
+  // carried id is one no other item holds.
+  if (std::optional<CarriedItem> item = world_.groundItems_.Take(act.id)) {
+    CharacterRecord after;
+    const bool carried = world_.store_.Change(w->name, [&](CharacterRecord& c) {
+      if (item->id == 0) item->id = world_.store_.NewItemId();
+      c.backpack.push_back(*item);
+      after = c;
+    });
+    if (carried) world_.SendBackpack(peer, after, 0);
+  }
+  return true;
+}
