@@ -210,6 +210,16 @@ TEST_F(ServerSpeechTest, ADroppedItemLiesWithin2TilesOrAtTheCharactersFeet) {
   EXPECT_EQ(
       testing_support::IdsOf(stranger->AskObjects().objects).count(GameWorld::kFirstGroundItemId),
       0u);
+
+  // Taken up again from beside the feet (11), the item at the feet is
+  // carried as it was, under its own id; the ground forgets it.
+  const uint32_t atFeet = GameWorld::kFirstGroundItemId + 1;
+  hero->client.Send(client_packets::Act{kStart.x, kStart.y, atFeet});
+  const game_packets::Backpack back = hero->Answer<game_packets::Backpack>(3);
+  ASSERT_EQ(back.items.size(), kit.size() - 2);
+  EXPECT_EQ(back.items.back().itemId, kit[1].id);
+  EXPECT_EQ(Stored("Hero").backpack.back(), kit[1]);
+  EXPECT_EQ(testing_support::IdsOf(hero->AskObjects().objects).count(atFeet), 0u);
 }
 
 TEST_F(ServerSpeechTest, TorchBearersAreLitFromDuskToDawn) {
