@@ -21,6 +21,8 @@
 #include "input/MouseDevice.h"
 #include "input/MouseEventQueue.h"
 #include "platform/input/headless/HeadlessInput.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowMessages.h"
 #include "tests/client/InProcessWorldFixture.h"
 #include "tests/support/HexBytes.h"
 #include "ui/BoxEvent.h"
@@ -36,8 +38,10 @@ namespace testing_support {
 
 // The scenes of the game's boxes: the whole client in the in-process
 // server's world, the mouse worked through the headless machine (the mouse
-// thread reads it, the game loop hands what it did to the boxes), the keys
-// of the boxes pressed, and every packet the server received kept in order.
+// thread reads it, the game loop's mouse pass hands what it did to the
+// widget tree, the boxes and the game view), the keys posted to the window
+// as the machine's would be, and every packet the server received kept in
+// order.
 // Every wait moves the manual clock; a user's action that pauses on the
 // clock (a box opening plays its sound and waits 10 ms) runs off the test's
 // thread.
@@ -51,12 +55,8 @@ class BoxSceneFixture : public InProcessWorldFixture {
       std::lock_guard<std::mutex> lock(mutex_);
       received_.push_back(payload);
     });
-    // The game loop's mouse pass up to the boxes, until the start installs
-    // the game view's own.
-    SetGameMouseHandler(&PassMouseToTheBoxes);
   }
   ~BoxSceneFixture() override {
-    SetGameMouseHandler(nullptr);
     server_.Server().SetReceiveTap(nullptr);
     platform::HeadlessInput::Instance().Reset();
   }
@@ -108,16 +108,22 @@ class BoxSceneFixture : public InProcessWorldFixture {
   }
   // A user's action, so.
   void Act(const std::function<void()>& action) { Query(action); }
-  // Ctrl and a letter, as the window procedure hands it to the hotkeys.
+  // Ctrl held over a letter's key, posted to the window.
   void PressCtrl(char letter) {
-    Act([letter] { TheClientConfig.Hotkeys.Dispatch(static_cast<uint8_t>(letter), 1); });
+    PostKey(platform::WM_KEYDOWN, platform::vk::kControl);
+    PressKey(static_cast<uint32_t>(letter));
+    PostKey(platform::WM_KEYUP, platform::vk::kControl);
+    // Each key-down pauses the window 50 ms on the clock.
+    ASSERT_TRUE(Pass(200));
   }
-  // Escape, as the window procedure hands it to the widget tree and the boxes.
+  // A key pressed and let go (a virtual-key code), posted to the window.
+  void PressKey(uint32_t key) {
+    PostKey(platform::WM_KEYDOWN, key);
+    PostKey(platform::WM_KEYUP, key);
+  }
   void PressEscape() {
-    Act([] {
-      RootBoxUI::GetInstance()->KeyPress(BoxManager::kEscapeKey, 0);
-      BoxManager::HandleEvent(BoxEventKeyDown, BoxManager::kEscapeKey, nullptr, nullptr);
-    });
+    PressKey(platform::vk::kEscape);
+    ASSERT_TRUE(Pass(200));
   }
 
   // The mouse moved onto a screen point, once the mouse thread took it there.
@@ -231,48 +237,8 @@ class BoxSceneFixture : public InProcessWorldFixture {
     }
   }
 
-  // The game loop's mouse pass as far as the boxes: the button states (an
-  // armed aiming callback takes its state), one queued event for the widget
-  // tree, and when the tree took none the left state as a box event (a
-  // drag's first pass at the point where the button went down) and a right
-  // click after it.
-  static void PassMouseToTheBoxes() {
-    static std::atomic<bool> dragStartSent{false};
-    int32_t x = 0, y = 0;
-    MouseButtonState states[MouseButtons::kButtons];
-    MouseDevice::GetButtonStates(x, y, states);
-    if (MouseEventQueue::GetInstance().DispatchOne()) return;
-    BoxPoint point{x, y};
-    uint32_t event = 0;
-    switch (states[0]) {
-      case MouseButtonState::Pressed:
-        event = BoxEventPress;
-        break;
-      case MouseButtonState::Click:
-        event = BoxEventLeftClick;
-        break;
-      case MouseButtonState::DoubleClick:
-        event = BoxEventDoubleClick;
-        break;
-      case MouseButtonState::Held:
-        event = BoxEventDrag;
-        break;
-      case MouseButtonState::DragEnded:
-        event = BoxEventDrop;
-        break;
-      default:
-        break;
-    }
-    if (states[0] != MouseButtonState::Held) {
-      dragStartSent = false;
-    } else if (!dragStartSent.exchange(true)) {
-      MouseDevice::GetButtonDownPosition(point.x, point.y, 0);
-    }
-    if (event) BoxManager::HandleEvent(event, 0, nullptr, &point);
-    if (states[1] == MouseButtonState::Click) {
-      BoxPoint at{x, y};
-      BoxManager::HandleEvent(BoxEventRightClick, 0, nullptr, &at);
-    }
+  static void PostKey(uint32_t message, uint32_t key) {
+    platform::PostMessage(platform::MainWindow(), message, key, 0);
   }
 
   std::mutex mutex_;
