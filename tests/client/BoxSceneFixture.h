@@ -258,6 +258,16 @@ class BoxSceneFixture : public InProcessWorldFixture {
     });
   }
 
+  // Where the world object with the id stands, as the world list has it.
+  std::optional<WorldTile> WorldObjectTile(int32_t id) {
+    return Query([id]() -> std::optional<WorldTile> {
+      const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
+      int32_t dx = 0, dy = 0;
+      if (!TheVisualObjectList.GetObjectTile(id, dx, dy)) return std::nullopt;
+      return WorldTile{static_cast<int16_t>(ThePlayer.x + dx),
+                       static_cast<int16_t>(ThePlayer.y + dy)};
+    });
+  }
   // A left click on the figure of the world object with the id.
   void ClickOnWorldObject(int32_t id) {
     const std::optional<BoxPoint> at = WorldObjectPoint(id);
@@ -268,13 +278,7 @@ class BoxSceneFixture : public InProcessWorldFixture {
   // sends it once the player stands next to it: with the object's tile. The
   // figures the server plays take only a select click of the mouse.
   void ActOn(int32_t id) {
-    const std::optional<WorldTile> tile = Query([id]() -> std::optional<WorldTile> {
-      const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
-      int32_t dx = 0, dy = 0;
-      if (!TheVisualObjectList.GetObjectTile(id, dx, dy)) return std::nullopt;
-      return WorldTile{static_cast<int16_t>(ThePlayer.x + dx),
-                       static_cast<int16_t>(ThePlayer.y + dy)};
-    });
+    const std::optional<WorldTile> tile = WorldObjectTile(id);
     ASSERT_TRUE(tile) << id << " is not in the world list";
     SendToServer(client_packets::Act{static_cast<uint16_t>(tile->x), static_cast<uint16_t>(tile->y),
                                      static_cast<uint32_t>(id)});

@@ -138,18 +138,6 @@ class SkillScene : public testing_support::BoxSceneFixture {
     bytes.insert(bytes.end(), rest.begin(), rest.end());
     return bytes;
   }
-  // Where a world object stands.
-  std::optional<std::pair<int32_t, int32_t>> TileOf(int32_t id) {
-    return Query([id]() -> std::optional<std::pair<int32_t, int32_t>> {
-      TheVisualObjectList.Lock(0);
-      int32_t dx = 0, dy = 0;
-      const bool there = TheVisualObjectList.GetObjectTile(id, dx, dy);
-      const std::pair<int32_t, int32_t> at{ThePlayer.x + dx, ThePlayer.y + dy};
-      TheVisualObjectList.Unlock(0);
-      if (!there) return std::nullopt;
-      return at;
-    });
-  }
   // Where the player stands.
   std::pair<int32_t, int32_t> Own() {
     return Query([] {
@@ -205,16 +193,15 @@ TEST_F(SkillScene, CtrlKListsTheSkillsUseSendsThemAndTheTrainerTrainsOne) {
 
   // "+" on "Swimming" and Train: 40 with (1, +1) to him; the statistics
   // (43) and the skills (39) follow, and the lesson is paid.
-  const auto trainerTile = TileOf(kTrainer);
-  ASSERT_TRUE(trainerTile);
+  const std::optional<WorldTile> trainer = WorldObjectTile(kTrainer);
+  ASSERT_TRUE(trainer);
   ClickOnBox(BoxIdSkill, Row(0, kPlusX));
   mark = ReceivedCount();
   const uint32_t statistics = HandledCount(43), lists = HandledCount(39);
   ClickOnBox(BoxIdSkill, kUse);
   ASSERT_TRUE(UntilReceived(40, mark));
-  EXPECT_EQ(Received(40, mark),
-            std::vector<Bytes>{Aimed("00 28", trainerTile->first, trainerTile->second, kTrainer,
-                                     Hex("00 01 00 01 00 01"))});
+  EXPECT_EQ(Received(40, mark), std::vector<Bytes>{Aimed("00 28", trainer->x, trainer->y, kTrainer,
+                                                         Hex("00 01 00 01 00 01"))});
   ASSERT_TRUE(UntilHandled(43, statistics));
   ASSERT_TRUE(UntilHandled(39, lists));
   EXPECT_TRUE(UntilBoxOpen(BoxIdSkill, false));
@@ -256,7 +243,7 @@ TEST_F(SkillScene, CtrlPListsTheSpellsAndAHealGoesOnTheOwnFigureThenOnACreatureA
   ASSERT_TRUE(Until([&] { return Mana() == 35; }));
 
   // F5 casts it again at the next click: on the goblin, 32 with its id.
-  const auto goblin = TileOf(kGoblin);
+  const std::optional<WorldTile> goblin = WorldObjectTile(kGoblin);
   ASSERT_TRUE(goblin) << "the goblin is in view";
   mark = ReceivedCount();
   PressKey(platform::vk::kF1 + 4);
@@ -265,7 +252,7 @@ TEST_F(SkillScene, CtrlPListsTheSpellsAndAHealGoesOnTheOwnFigureThenOnACreatureA
   ClickOnWorldObject(kGoblin);
   ASSERT_TRUE(UntilReceived(32, mark));
   EXPECT_EQ(Received(32, mark),
-            std::vector<Bytes>{Aimed("00 20 00 0C", goblin->first, goblin->second, kGoblin)});
+            std::vector<Bytes>{Aimed("00 20 00 0C", goblin->x, goblin->y, kGoblin)});
   ASSERT_TRUE(Until([&] { return Mana() == 30; }));
 
   // Ctrl held, a click on the goblin casts it there at once, once, and
@@ -277,7 +264,7 @@ TEST_F(SkillScene, CtrlPListsTheSpellsAndAHealGoesOnTheOwnFigureThenOnACreatureA
   ASSERT_TRUE(UntilReceived(32, mark));
   HoldCtrl(false);
   EXPECT_EQ(Received(32, mark),
-            std::vector<Bytes>{Aimed("00 20 00 0C", goblin->first, goblin->second, kGoblin)});
+            std::vector<Bytes>{Aimed("00 20 00 0C", goblin->x, goblin->y, kGoblin)});
   EXPECT_TRUE(Received(24, mark).empty());
   ASSERT_TRUE(Until([&] { return Mana() == 25; }));
   EXPECT_EQ(characters_.Find(LoginServer::kAccount)->mana, 25u);
