@@ -19,6 +19,7 @@
 #include "client/GameHotkeys.h"
 #include "client/GameMouse.h"
 #include "client/GamePacketBoxes.h"
+#include "client/GameQuickCast.h"
 #include "client/LoginDialog.h"
 #include "client/LoginHandshake.h"
 #include "client/MainWindow.h"
@@ -341,6 +342,7 @@ void InitGame() {
   InstallGamePacketBoxes();
   InstallGameWalking();
   InstallGameMouse();
+  InstallGameQuickCast();
   InstallDrawingThread();
   // Escape with no box left to close opens the options box.
   BoxManager::SetOptionsOpener(&OptionsBox::Open);

@@ -9,7 +9,7 @@
 namespace demo_shops {
 
 // The demo merchant 0x00010001 beside the start, off the walking row: rope,
-// apples and a battle sword (shown apart), and he buys at half price.
+// bread and a lamp (shown apart), and he buys at half price.
 std::vector<server_world::Shop> DemoShops();
 // Writes the demo's "Server\\Shops.txt" into the game folder; false when it
 // can't be written.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -11,15 +12,24 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "boxes/ServerSend.h"
 #include "client/DrawingThread.h"
 #include "client/GameMouse.h"
+#include "client/MainWindow.h"
+#include "client/PacketTypeStats.h"
+#include "client/Walking.h"
 #include "core/CAutoLock.h"
 #include "core/ClientConfig.h"
 #include "input/MouseButtons.h"
 #include "input/MouseDevice.h"
 #include "input/MouseEventQueue.h"
+#include "net/ClientPackets.h"
+#include "net/MVNPacket.h"
+#include "net/PacketCodec.h"
+#include "platform/input/InputTypes.h"
 #include "platform/input/headless/HeadlessInput.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowMessages.h"
@@ -31,6 +41,7 @@
 #include "ui/GameBox.h"
 #include "ui/widgets/RootBoxUI.h"
 #include "world/HitGrid.h"
+#include "world/Player.h"
 #include "world/VisualObjectList.h"
 #include "world/WorldLock.h"
 
@@ -90,6 +101,25 @@ class BoxSceneFixture : public InProcessWorldFixture {
   bool UntilReceived(uint16_t type, size_t from = 0, size_t count = 1) {
     return Until([&] { return Received(type, from).size() >= count; });
   }
+  // Those of the record's type, read by the codec.
+  template <class Record>
+  std::vector<Record> ReceivedRecords(size_t from = 0) {
+    std::vector<Record> out;
+    for (const Bytes& payload : Received(Record::kType, from)) {
+      MVNPacket packet;
+      for (uint8_t b : payload) packet.AddByte(b);
+      out.push_back(ReadPacket<Record>(packet));
+    }
+    return out;
+  }
+  // How many packets of the type the client handled since the game began.
+  static uint32_t HandledCount(uint16_t type) {
+    return PacketTypeStats.PacketCount(PacketStatistics::SlotOf(static_cast<int16_t>(type)));
+  }
+  // Until the client has handled more packets of the type than `before`.
+  bool UntilHandled(uint16_t type, uint32_t before) {
+    return Until([&] { return HandledCount(type) > before; });
+  }
 
   // What `look` answers, asked on a thread of its own while the clock moves:
   // a lock it takes may be held by a thread that waits on the clock (the
@@ -124,6 +154,30 @@ class BoxSceneFixture : public InProcessWorldFixture {
   void PressEscape() {
     PressKey(platform::vk::kEscape);
     ASSERT_TRUE(Pass(200));
+  }
+  // A line typed on the chat line and sent with Enter: each key down, its
+  // character and its key up, as the machine's keyboard posts them.
+  void TypeLine(const std::string& line) {
+    for (const char c : line + "\r") {
+      const uint32_t key = c == '\r'
+                               ? platform::vk::kReturn
+                               : static_cast<uint32_t>(std::toupper(static_cast<unsigned char>(c)));
+      PostKey(platform::WM_KEYDOWN, key);
+      platform::PostMessage(platform::MainWindow(), platform::WM_CHAR, static_cast<uint8_t>(c), 0);
+      PostKey(platform::WM_KEYUP, key);
+    }
+    // Each key-down pauses the window 50 ms on the clock.
+    ASSERT_TRUE(Pass(50 * static_cast<uint32_t>(line.size() + 1) + 100));
+  }
+  // Ctrl held down (or let go) on the keyboard, as the window and the game
+  // loop's reading of the keyboard both see it.
+  void HoldCtrl(bool down) {
+    platform::HeadlessInput::Instance().SetKey(platform::dik::kLeftControl, down);
+    PostKey(down ? platform::WM_KEYDOWN : platform::WM_KEYUP, platform::vk::kControl);
+    ASSERT_TRUE(Until([&] {
+      return (CtrlDownFlag.load() != 0) == down && (ControlKeyDown.load() != 0) == down;
+    }));
+    ASSERT_TRUE(Pass(100));
   }
 
   // The mouse moved onto a screen point, once the mouse thread took it there.
@@ -202,6 +256,32 @@ class BoxSceneFixture : public InProcessWorldFixture {
       for (GameBox* box : BoxManager::OpenBoxes()) ids.push_back(box->GetLayout()->id);
       return ids;
     });
+  }
+
+  // Where the world object with the id stands, as the world list has it.
+  std::optional<WorldTile> WorldObjectTile(int32_t id) {
+    return Query([id]() -> std::optional<WorldTile> {
+      const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
+      int32_t dx = 0, dy = 0;
+      if (!TheVisualObjectList.GetObjectTile(id, dx, dy)) return std::nullopt;
+      return WorldTile{static_cast<int16_t>(ThePlayer.x + dx),
+                       static_cast<int16_t>(ThePlayer.y + dy)};
+    });
+  }
+  // A left click on the figure of the world object with the id.
+  void ClickOnWorldObject(int32_t id) {
+    const std::optional<BoxPoint> at = WorldObjectPoint(id);
+    ASSERT_TRUE(at) << "no view cell shows " << id;
+    ClickAt(*at);
+  }
+  // The act (11) on the world object with the id, as the game view's action
+  // sends it once the player stands next to it: with the object's tile. The
+  // figures the server plays take only a select click of the mouse.
+  void ActOn(int32_t id) {
+    const std::optional<WorldTile> tile = WorldObjectTile(id);
+    ASSERT_TRUE(tile) << id << " is not in the world list";
+    SendToServer(client_packets::Act{static_cast<uint16_t>(tile->x), static_cast<uint16_t>(tile->y),
+                                     static_cast<uint32_t>(id)});
   }
 
   // Where a click on the game view reaches the object with the id: a view

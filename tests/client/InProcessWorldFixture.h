@@ -8,6 +8,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "client/GameState.h"
@@ -21,18 +22,24 @@
 #include "platform/window/Window.h"
 #include "server/CharacterStore.h"
 #include "server/GameWorld.h"
+#include "server/PopulationFiles.h"
+#include "server/ServerSocietyFiles.h"
+#include "server/ServerWorldFiles.h"
 #include "tests/client/GameStartFixture.h"
 #include "tests/client/ScreenKeys.h"
 #include "tilemap/TileSet.h"
-#include "tools/DemoServerWorld.h"
 #include "tools/DemoWorld.h"
+#include "tools/ServerDataWriters.h"
 
 namespace testing_support {
 
 // The whole client, headless under the manual clock, in the world of the
-// stand-in server's game in-process on loopback: the login server's account
+// stand-in server's game in-process on loopback: the demo's game as the
+// server program reads it from the game folder (its merchant, trainer,
+// creatures, standing objects and spells), where the login server's account
 // holds a new character of the demo start, "Tester"; a test may add more
-// before it enters.
+// before it enters. The world's ticks never run, so its creatures stand at
+// their homes; without the maps' terrain nothing blocks or hurts.
 class InProcessWorldFixture : public GameStartFixture {
  protected:
   static constexpr uint32_t kStepMs = 10;
@@ -118,10 +125,40 @@ class InProcessWorldFixture : public GameStartFixture {
                                    TheServerConnection.Transport()->LocalAddress().port);
   }
 
+  // The demo's server data, written into the game folder by the tools'
+  // writers and read back as the server program reads it at its start.
+  struct DemoData {
+    server_world::World world;
+    server_world::Ground ground;
+    server_world::Population population;
+    server_world::Society society;
+  };
+  static DemoData ReadDemoData() {
+    DemoData data;
+    for (const tools::ServerDataWriter& writer : tools::ServerDataWriters())
+      EXPECT_TRUE(writer.write()) << writer.what;
+    EXPECT_TRUE(server_world::WriteGround(tools::DemoGround()));
+    std::string error;
+    std::optional<server_world::World> world = server_world::ReadWorld(&error);
+    std::optional<server_world::Ground> ground =
+        world ? server_world::ReadGround(&error) : std::nullopt;
+    std::optional<server_world::Population> population =
+        ground ? server_world::ReadPopulation(*world, &error) : std::nullopt;
+    std::optional<server_world::Society> society =
+        population ? server_world::ReadSociety(*world, &error) : std::nullopt;
+    if (!society) {
+      ADD_FAILURE() << "the demo's server data: " << error;
+      return data;
+    }
+    return {std::move(*world), std::move(*ground), std::move(*population), std::move(*society)};
+  }
+
   platform::ScopedManualClock clock_{100000};
-  const server_world::World demo_ = tools::DemoServerWorld();
+  const DemoData data_ = ReadDemoData();
+  const server_world::World& demo_ = data_.world;
   CharacterStore characters_{game_.HostPath("characters")};
-  GameWorld world_{server_.Server(), characters_, demo_, 12 * 3600};
+  GameWorld world_{server_.Server(), characters_,  demo_, 12 * 3600, data_.ground, {}, 1,
+                   data_.population, data_.society};
 };
 
 }  // namespace testing_support
