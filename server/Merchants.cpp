@@ -21,17 +21,25 @@ Merchants::Merchants(GameServer& server, WorldPlayers& world, std::vector<server
 bool Merchants::OnTalk(PeerState& peer, const client_packets::Talk& talk) {
   return Figure::Addressed(world_, peer, figures_, talk.targetId, kReach,
                            [&](size_t shop, const WorldPlayer& player) {
-                             if (talk.text.empty())
+                             if (talk.text.empty()) {
+                               sellingNext_.erase(player.id);
                                Offer(shop, peer, player);
+                             }
                              else if (platform::EqualsIgnoringAsciiCase(talk.text, "sell"))
                                OfferPurchase(shop, peer, player);
                            });
 }
 
 bool Merchants::OnAct(PeerState& peer, const client_packets::Act& act) {
-  return Figure::Addressed(
-      world_, peer, figures_, act.id, kReach,
-      [&](size_t shop, const WorldPlayer& player) { Offer(shop, peer, player); });
+  return Figure::Addressed(world_, peer, figures_, act.id, kReach,
+                           [&](size_t shop, const WorldPlayer& player) {
+                             if (sellingNext_.erase(player.id)) {
+                               OfferPurchase(shop, peer, player);
+                             } else {
+                               sellingNext_.insert(player.id);
+                               Offer(shop, peer, player);
+                             }
+                           });
 }
 
 void Merchants::Offer(size_t shop, const PeerState& peer, const WorldPlayer& player) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "net/ClientPackets.h"
@@ -13,9 +14,10 @@ class GameServer;
 struct PeerState;
 
 // The merchants of "Server\\Shops.txt", each standing where its shop says.
-// A player within kReach tiles who selects one (30 with an empty text) or
-// acts on it (11) hears it (27) and gets what it sells (41); one who says
-// "sell" to it gets what it would buy of the backpack (56). A purchase (41:
+// A player within kReach tiles who selects one (30 with an empty text)
+// hears it (27) and gets what it sells (41); one who says "sell" to it gets
+// what it would buy of the backpack (56). Acts on it (11) answer the two in
+// turn, what it sells first (again so after a selection). A purchase (41:
 // 1 to kMostLines lines of a sold item, each 1 to kMostOfOne) that the money
 // pays adds the items to the backpack; a sale (56) of a carried item pays
 // the merchant's share of its price; each answers the backpack (18) and the
@@ -48,4 +50,6 @@ class Merchants {
   WorldPlayers& world_;
   std::vector<server_world::Shop> shops_;
   std::vector<Figure> figures_;
+  // The players whose next act on a merchant gets what it would buy.
+  std::set<uint32_t> sellingNext_;
 };

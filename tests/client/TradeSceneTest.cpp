@@ -1,7 +1,7 @@
 // The trade box in the whole client, headless under the manual clock, in
 // the world of the stand-in server's game in-process: the demo merchant
 // selected with the mouse and acted on, two ropes bought with "+" and Buy,
-// then, once told "sell", one sold back by a double click, the money each
+// then, acted on again, one sold back by a double click, the money each
 // time as the server answers it.
 #include <gtest/gtest.h>
 
@@ -137,12 +137,11 @@ TEST_F(TradeScene, TheMerchantSellsTwoRopesForTheMoneyAndBuysOneBack) {
   const uint32_t rope = CarriedId("Rope", 1);
   ASSERT_NE(rope, 0u) << "the bought ropes are carried";
 
-  // Told "sell", he offers to buy the backpack: a double click on the
-  // first bought rope sells it (56) at half its price.
+  // Acted on a second time, he offers to buy the backpack: a double click
+  // on the first bought rope sells it (56) at half its price.
   mark = ReceivedCount();
-  TypeLine("sell");
-  ASSERT_TRUE(UntilReceived(30, mark));
-  EXPECT_EQ(ReceivedRecords<client_packets::Talk>(mark).front().text, "sell");
+  ActOn(kMerchant);
+  ASSERT_TRUE(UntilReceived(11, mark));
   ASSERT_TRUE(UntilTradeBox(TradeBox::kSell));
   const std::vector<std::string> names = OpenTradeBox()->names;
   EXPECT_EQ(names, (std::vector<std::string>{"Short Sword", "Rope", "Potion", "Helmet", "Ring",

@@ -309,8 +309,15 @@ TEST_F(CommunityTest, TheMerchantOffersSellsAndBuysWithinTheMoney) {
       offer,
       (game_packets::MerchantOffer{
           100, {{101, 0, 40, 1, "Rope"}, {102, 0, 25, 1, "Bread"}, {103, 0, 300, 0, "Lamp"}}}));
+  // Acts answer what he sells and what he would buy in turn, what he
+  // sells again after a selection.
   ann.Send(client_packets::Act{0, 0, kMerchant});
   EXPECT_EQ(Nth<game_packets::MerchantOffer>(ann, 1), offer);
+  ann.Send(client_packets::Act{0, 0, kMerchant});
+  EXPECT_EQ(Nth<game_packets::PurchaseOffer>(ann, 0).items.size(), start.backpack.size());
+  ann.Send(client_packets::Talk{0, 0, kMerchant, 6, 0, ""});
+  ann.Send(client_packets::Act{0, 0, kMerchant});
+  EXPECT_EQ(Nth<game_packets::MerchantOffer>(ann, 3), offer);
 
   // Beyond the money (2 ropes and a lamp), a quantity of 100, an item he
   // does not sell and 51 lines change nothing.
@@ -333,7 +340,7 @@ TEST_F(CommunityTest, TheMerchantOffersSellsAndBuysWithinTheMoney) {
 
   // "sell": what he pays for each carried item, half its price.
   ann.Send(client_packets::Talk{0, 0, kMerchant, 6, 0, "sell"});
-  const game_packets::PurchaseOffer purchase = Nth<game_packets::PurchaseOffer>(ann, 0);
+  const game_packets::PurchaseOffer purchase = Nth<game_packets::PurchaseOffer>(ann, 1);
   ASSERT_EQ(purchase.items.size(), bought.backpack.size());
   EXPECT_EQ(purchase.items[0],
             (game_packets::PurchaseItem{bought.backpack[0].id, 0, 30, "Short Sword"}));
