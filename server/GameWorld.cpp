@@ -87,9 +87,10 @@ GameWorld::GameWorld(GameServer& server, CharacterStore& store, server_world::Wo
   }
   npcs_.PlaceAll(Now());
   for (const Figure& figure : community_.Figures())
-    standing_[figure.id] = {figure.place.world, figure.Record()};
+    standing_[figure.id] = {figure.place.world, figure.Record(), {}};
   for (const server_world::StandingObject& o : ground_.objects)
-    standing_[o.id] = {o.at.world, {o.at.x, o.at.y, o.type, o.type, o.id, 0, o.classRequest, 0}};
+    standing_[o.id] = {
+        o.at.world, {o.at.x, o.at.y, o.type, o.type, o.id, 0, o.classRequest, 0}, {}};
 }
 
 void GameWorld::SetTimeSource(std::function<uint32_t()> nowMs) {

@@ -8,10 +8,13 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "client/GameState.h"
 #include "client/LoginScreens.h"
+#include "client/TimedMessageList.h"
+#include "core/ScopedLock.h"
 #include "core/StatusIcons.h"
 #include "core/ThreadControl.h"
 #include "net/ServerConnection.h"
@@ -21,18 +24,22 @@
 #include "platform/window/Window.h"
 #include "server/CharacterStore.h"
 #include "server/GameWorld.h"
+#include "server/PopulationFiles.h"
+#include "server/ServerSocietyFiles.h"
 #include "tests/client/GameStartFixture.h"
 #include "tests/client/ScreenKeys.h"
 #include "tilemap/TileSet.h"
 #include "tools/DemoServerWorld.h"
 #include "tools/DemoWorld.h"
+#include "tools/ServerDataWriters.h"
 
 namespace testing_support {
 
 // The whole client, headless under the manual clock, in the world of the
-// stand-in server's game in-process on loopback: the login server's account
-// holds a new character of the demo start, "Tester"; a test may add more
-// before it enters.
+// stand-in server's game in-process on loopback, with the demo's creatures,
+// characters, merchants, trainers, channels and residents: the login
+// server's account holds a new character of the demo start, "Tester"; a
+// test may add more before it enters.
 class InProcessWorldFixture : public GameStartFixture {
  protected:
   static constexpr uint32_t kStepMs = 10;
@@ -112,16 +119,50 @@ class InProcessWorldFixture : public GameStartFixture {
     ASSERT_TRUE(Until([&] { return Ended(); }));
     EXPECT_EQ(WinMainResult(), 1);
   }
+  // Whether a timed message reads `text` (its wrapped line keeps the space
+  // after the last word).
+  static bool MessageListed(const std::string& text) {
+    const ScopedLock<TimedMessageList> list(TheTimedMessageList);
+    CursorList<TimedMessage>& entries = TheTimedMessageList.Entries();
+    entries.First();
+    while (entries.Next()) {
+      const TextLines& lines = entries.Current()->lines;
+      if (lines.GetLineCount() == 1 && std::string(lines.GetLine(0)).rfind(text, 0) == 0)
+        return true;
+    }
+    return false;
+  }
   // The client as the server knows it.
   static platform::SocketAddress ClientPeer() {
     return platform::SocketAddress(platform::kLoopbackAddress,
                                    TheServerConnection.Transport()->LocalAddress().port);
   }
 
+  // What lives in the demo's world, as mrv-server reads it from the game
+  // folder: the server's demo data written there first.
+  struct Served {
+    server_world::Population population;
+    server_world::Society society;
+  };
+  static Served ServedData(const server_world::World& world) {
+    for (const tools::ServerDataWriter& writer : tools::ServerDataWriters())
+      EXPECT_TRUE(writer.write()) << writer.what;
+    std::string error;
+    std::optional<server_world::Population> population =
+        server_world::ReadPopulation(world, &error);
+    std::optional<server_world::Society> society;
+    if (population) society = server_world::ReadSociety(world, &error);
+    EXPECT_TRUE(society) << error;
+    return {population.value_or(server_world::Population{}),
+            society.value_or(server_world::Society{})};
+  }
+
   platform::ScopedManualClock clock_{100000};
   const server_world::World demo_ = tools::DemoServerWorld();
+  const Served served_ = ServedData(demo_);
   CharacterStore characters_{game_.HostPath("characters")};
-  GameWorld world_{server_.Server(), characters_, demo_, 12 * 3600};
+  GameWorld world_{server_.Server(),   characters_,    demo_, 12 * 3600, {}, {}, 1,
+                   served_.population, served_.society};
 };
 
 }  // namespace testing_support
