@@ -107,7 +107,7 @@ void OnGameKeyDown(uint32_t key) {
       return;
     }
     GameKeyTaken = 1;
-    ThePacketBoxes().RootKeyPress(static_cast<int32_t>(key));
+    (void)ThePacketBoxes().RootKeyPress(static_cast<int32_t>(key));
     BoxTookKeyFlag = ThePacketBoxes().BoxKeyDown(static_cast<int32_t>(key));
     return;
   }
@@ -146,8 +146,10 @@ void OnGameKeyDown(uint32_t key) {
 
 void OnGameChar(uint8_t character) {
   if (GameKeyTaken.load() != 0 || ControlKeyDown.load() != 0 || InGameFlag.load() == 0) return;
-  // The root's answer is not asked: a character a widget took is typed too.
-  ThePacketBoxes().RootKeyPress(character);
+  // The root's answer is not asked: a character a widget took is typed too,
+  // but not one a modal popup held: what is typed there (a channel's
+  // password) is neither shown on the chat line nor sent with it.
+  if (ThePacketBoxes().RootKeyPress(character)) return;
   const ScopedTaggedLock<VisualObjectList> world(TheVisualObjectList, kChatLineTag);
   if (character == kEnter) {
     SendChatLine(TheVisualObjectList.HasObject(CurrentTarget.Get().id));

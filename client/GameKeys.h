@@ -30,8 +30,8 @@ inline constexpr int32_t kChatLineWidthLimit = 624;
 // F8 empties the chat line; F9 recalls the last line sent into an empty one.
 void OnGameKeyDown(uint32_t key);
 // A character typed in the game, unless the key was taken, Ctrl is held or
-// the game was not entered: the root gets it, then, under the world lock
-// (site 28), Enter sends the chat line, Backspace and Escape edit it, a blank
+// the game was not entered: the root gets it, then, unless a modal popup
+// held it, under the world lock (site 28), Enter sends the chat line, Backspace and Escape edit it, a blank
 // does not start it, and any other character goes before the cursor while
 // the line stays narrower than kChatLineWidthLimit.
 void OnGameChar(uint8_t character);

@@ -128,8 +128,13 @@ void GamePacketBoxes::EndSpellTargetHighlight() {
   SpellbookBox::EndTargetHighlight();
 }
 
-void GamePacketBoxes::RootKeyPress(int32_t key) {
-  (void)RootBoxUI::GetInstance()->KeyPress(key, 0);  // a key a widget took goes on too
+bool GamePacketBoxes::RootKeyPress(int32_t key) {
+  RootBoxUI* root = RootBoxUI::GetInstance();
+  CAutoLock ui(root->GetUILock());
+  // Asked before the key: Enter or Escape ends the popup's hold.
+  const bool modal = GameUI::HasModal();
+  (void)root->KeyPress(key, 0);  // a key a widget took goes on too
+  return modal;
 }
 
 int32_t GamePacketBoxes::BoxKeyDown(int32_t key) {

@@ -53,7 +53,7 @@ class GamePacketBoxes : public PacketBoxes {
   void EndSpellTargetHighlight() override;
 
   // The root under the UI lock; the box manager's key routing.
-  void RootKeyPress(int32_t key) override;
+  bool RootKeyPress(int32_t key) override;
   int32_t BoxKeyDown(int32_t key) override;
 
   bool FindBox(BoxId id) override;

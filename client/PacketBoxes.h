@@ -70,9 +70,10 @@ class PacketBoxes {
   virtual void ShowPlayerList(const game_packets::PlayerList& /*list*/) {}
 
   // A key of the game: the widget tree's root gets a key or a typed
-  // character (its answer is not used); the box framework routes a key down
-  // and answers whether a box took it.
-  virtual void RootKeyPress(int32_t /*key*/) {}
+  // character (its answer is not used), and the call tells whether a modal
+  // popup held the keys, which then are its alone; the box framework routes
+  // a key down and answers whether a box took it.
+  virtual bool RootKeyPress(int32_t /*key*/) { return false; }
   virtual int32_t BoxKeyDown(int32_t /*key*/) { return 0; }
 
   // The framework boxes, by id. True when one is open: it is then locked.

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "boxes/ServerSend.h"
@@ -23,6 +24,7 @@
 #include "client/Walking.h"
 #include "core/CAutoLock.h"
 #include "core/ClientConfig.h"
+#include "graphics/text/TextObject.h"
 #include "input/MouseButtons.h"
 #include "input/MouseDevice.h"
 #include "input/MouseEventQueue.h"
@@ -39,7 +41,9 @@
 #include "ui/BoxIds.h"
 #include "ui/BoxManager.h"
 #include "ui/GameBox.h"
+#include "ui/widgets/ListUI.h"
 #include "ui/widgets/RootBoxUI.h"
+#include "ui/widgets/StaticTextUI.h"
 #include "world/HitGrid.h"
 #include "world/Player.h"
 #include "world/VisualObjectList.h"
@@ -155,20 +159,6 @@ class BoxSceneFixture : public InProcessWorldFixture {
     PressKey(platform::vk::kEscape);
     ASSERT_TRUE(Pass(200));
   }
-  // A line typed on the chat line and sent with Enter: each key down, its
-  // character and its key up, as the machine's keyboard posts them.
-  void TypeLine(const std::string& line) {
-    for (const char c : line + "\r") {
-      const uint32_t key = c == '\r'
-                               ? platform::vk::kReturn
-                               : static_cast<uint32_t>(std::toupper(static_cast<unsigned char>(c)));
-      PostKey(platform::WM_KEYDOWN, key);
-      platform::PostMessage(platform::MainWindow(), platform::WM_CHAR, static_cast<uint8_t>(c), 0);
-      PostKey(platform::WM_KEYUP, key);
-    }
-    // Each key-down pauses the window 50 ms on the clock.
-    ASSERT_TRUE(Pass(50 * static_cast<uint32_t>(line.size() + 1) + 100));
-  }
   // Ctrl held down (or let go) on the keyboard, as the window and the game
   // loop's reading of the keyboard both see it.
   void HoldCtrl(bool down) {
@@ -179,6 +169,26 @@ class BoxSceneFixture : public InProcessWorldFixture {
     }));
     ASSERT_TRUE(Pass(100));
   }
+  // Letters, digits and blanks typed, each its key's down, character and
+  // up, as the machine's keyboard posts them to the window; Enter and Tab
+  // are keys whose characters the window makes.
+  void Type(std::string_view text) {
+    for (const char c : text) {
+      ASSERT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == ' ') << c;
+      const auto key = static_cast<uint32_t>(std::toupper(static_cast<unsigned char>(c)));
+      PostKey(platform::WM_KEYDOWN, key);
+      PostKey(platform::WM_CHAR, static_cast<uint8_t>(c));
+      PostKey(platform::WM_KEYUP, key);
+    }
+    ASSERT_TRUE(Pass(uint32_t(text.size()) * 60 + 100));
+  }
+  // A key pressed, and the time the window takes for it (and for the
+  // character it makes of Enter or Tab) passed.
+  void Press(uint32_t key) {
+    PressKey(key);
+    ASSERT_TRUE(Pass(200));
+  }
+  void PressEnter() { Press(platform::vk::kReturn); }
 
   // The mouse moved onto a screen point, once the mouse thread took it there.
   void MoveMouseTo(BoxPoint to) {
@@ -224,6 +234,32 @@ class BoxSceneFixture : public InProcessWorldFixture {
       CAutoLock ui(RootBoxUI::GetInstance()->GetUILock());
       const platform::Rect f = find()->GetFrame();
       return BoxPoint{(f.left + f.right) / 2, (f.top + f.bottom) / 2};
+    });
+  }
+  // The middle of the first column's row of a list of the widget tree, as
+  // it scrolls now.
+  BoxPoint RowOf(const std::function<ListUI*()>& find, int row) {
+    return Query([&] {
+      CAutoLock ui(RootBoxUI::GetInstance()->GetUILock());
+      const ListUI* list = find();
+      const platform::Rect f = list->GetFrame();
+      const int shown = row - int(list->nFirstLine);
+      return BoxPoint{f.left + 8, f.top + shown * list->RowPitch() + list->RowPitch() / 2};
+    });
+  }
+  // The texts of a column of a list of the widget tree, row by row (empty
+  // for a cell that shows no text).
+  std::vector<std::string> ColumnTexts(const std::function<ListUI*()>& find, int column = 0) {
+    return Query([&] {
+      CAutoLock ui(RootBoxUI::GetInstance()->GetUILock());
+      const ListUI* list = find();
+      std::vector<std::string> texts;
+      for (int row = 0; row < list->RowCount(); ++row) {
+        const auto* cell = dynamic_cast<const StaticTextUI*>(list->CellAt(column, row));
+        texts.push_back(cell && cell->GetTextObject() ? cell->GetTextObject()->GetText()
+                                                      : std::string());
+      }
+      return texts;
     });
   }
   // A point of an open box, given relative to it.

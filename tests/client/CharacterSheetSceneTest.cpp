@@ -1,8 +1,11 @@
 // The character sheet in the whole client, headless under the manual clock,
 // in the world of the stand-in server's game in-process: shown by its
-// Toggle, a point spent and committed, and the server's statistics.
+// Toggle, a point spent and committed, and the server's statistics; a skill
+// aimed at a unit used on the resident Aldo.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "core/CAutoLock.h"
 #include "graphics/text/TextObject.h"
 #include "tests/client/BoxSceneFixture.h"
+#include "ui/BoxIds.h"
 #include "ui/widgets/RootBoxUI.h"
 
 namespace {
@@ -35,6 +39,16 @@ class CharacterSheetScene : public testing_support::BoxSceneFixture {
   static StaticTextUI* Points(CharacterUI& sheet) { return sheet.PointsLabel(); }
   // The first row shows attribute 1.
   static StaticTextUI* FirstValue(CharacterUI& sheet) { return sheet.ValueLabel(0); }
+  static ListUI* Skills() { return CharacterUI::GetInstance()->SkillList(); }
+  bool Shown() {
+    return Query([] {
+      CAutoLock ui(RootBoxUI::GetInstance()->GetUILock());
+      return CharacterUI::GetInstance()->IsVisible();
+    });
+  }
+
+  // The resident the demo places three tiles north of the start.
+  static constexpr int32_t kAldo = 0x00010003;
 };
 
 TEST_F(CharacterSheetScene, ToggleShowsTheSheetAndACommittedPointComesBackFromTheServer) {
@@ -64,6 +78,34 @@ TEST_F(CharacterSheetScene, ToggleShowsTheSheetAndACommittedPointComesBackFromTh
   ASSERT_TRUE(Until([&] { return Text(&Points) == "2"; }));
   EXPECT_EQ(Text(&FirstValue), std::to_string(start.attributes[0] + 1));
   EXPECT_EQ(characters_.Find(LoginServer::kAccount)->points, 2);
+
+  // A double click on "Taming" (used on a unit) hides the sheet and aims;
+  // a click on Aldo: 42 with its id and Aldo's.
+  ASSERT_EQ(ColumnTexts(&Skills),
+            (std::vector<std::string>{" Swimming", " First Aid", " Tracking", " Taming"}));
+  const uint16_t taming = Query([] {
+    CAutoLock ui(RootBoxUI::GetInstance()->GetUILock());
+    return static_cast<CharacterUI::SkillUI*>(Skills()->CellAt(0, 3))->GetSkill().id;
+  });
+  DoubleClickAt(RowOf(&Skills, 3));
+  ASSERT_TRUE(Until([&] { return !Shown(); }));
+  // The server's 43s opened the statistics box too, and no world object
+  // is picked through it: Escape closes it, and the next frames' hit grids
+  // hold the objects again.
+  PressEscape();
+  ASSERT_TRUE(UntilBoxOpen(BoxIdLargeStat, false));
+  ASSERT_TRUE(FrameAfter());
+  const std::optional<BoxPoint> aldo = WorldObjectPoint(kAldo);
+  ASSERT_TRUE(aldo);
+  mark = ReceivedCount();
+  ClickAt(*aldo);
+  ASSERT_TRUE(UntilReceived(42, mark));
+  const std::vector<Bytes> used = Received(42, mark);
+  ASSERT_EQ(used.size(), 1u);
+  ASSERT_EQ(used[0].size(), 12u);
+  EXPECT_EQ(Bytes(used[0].begin(), used[0].begin() + 4),
+            (Bytes{0x00, 0x2A, uint8_t(taming >> 8), uint8_t(taming)}));
+  EXPECT_EQ(Bytes(used[0].begin() + 8, used[0].end()), Hex("00 01 00 03"));
   CloseTheClient();
 }
 

@@ -50,22 +50,7 @@ size_t Changed(const platform::PresentedFrame& a, const platform::PresentedFrame
   return n;
 }
 
-class GameFrameLoopbackTest : public testing_support::InProcessWorldFixture {
- protected:
-  // Whether a timed message reads `text` (its wrapped line keeps the space
-  // after the last word).
-  static bool MessageListed(const std::string& text) {
-    const ScopedLock<TimedMessageList> list(TheTimedMessageList);
-    CursorList<TimedMessage>& entries = TheTimedMessageList.Entries();
-    entries.First();
-    while (entries.Next()) {
-      const TextLines& lines = entries.Current()->lines;
-      if (lines.GetLineCount() == 1 && std::string(lines.GetLine(0)).rfind(text, 0) == 0)
-        return true;
-    }
-    return false;
-  }
-};
+using GameFrameLoopbackTest = testing_support::InProcessWorldFixture;
 
 TEST_F(GameFrameLoopbackTest, LevelSpeechNetworkIconAndTheLostConnectionShowInTheFrames) {
   // The new character's welcome page would cover the view.

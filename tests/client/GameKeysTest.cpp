@@ -263,6 +263,22 @@ TEST_F(GameKeysTest, TheBoxKeysGoToTheBoxesAndTheirCharactersAreNotTyped) {
   EXPECT_EQ(boxes.Calls().back(), "RootKeyPress 49");
 }
 
+// What is typed into a modal popup (a channel's password) is the popup's
+// alone: the chat line neither shows it nor sends it with Enter.
+TEST_F(GameKeysTest, WhileAPopupHoldsTheKeysTheCharactersAreItsAlone) {
+  Type("ab");
+  boxes.popupHoldsKeys = true;
+  Type("oak\t\r");
+  EXPECT_EQ(Line(), "ab.");
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(boxes.Calls().back(), "RootKeyPress 13");
+  boxes.popupHoldsKeys = false;
+  Type("c\r");
+  EXPECT_EQ(
+      Sent(),
+      (std::vector<std::vector<uint8_t>>{Hex("00 1B 00 0F 42 41 00 00 00 BE BE 00 03 61 62 63")}));
+}
+
 TEST_F(GameKeysTest, WhileTheHelpPagesShowTheBoxKeysOnlyCloseThem) {
   Type("ab");
   for (uint32_t key : {vk::kLeft, vk::kUp, vk::kRight, vk::kDown, vk::kNumpad0 + 5}) {

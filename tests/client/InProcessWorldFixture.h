@@ -13,6 +13,8 @@
 
 #include "client/GameState.h"
 #include "client/LoginScreens.h"
+#include "client/TimedMessageList.h"
+#include "core/ScopedLock.h"
 #include "core/StatusIcons.h"
 #include "core/ThreadControl.h"
 #include "net/ServerConnection.h"
@@ -118,6 +120,19 @@ class InProcessWorldFixture : public GameStartFixture {
     platform::PostMessage(platform::MainWindow(), platform::WM_CLOSE, 0, 0);
     ASSERT_TRUE(Until([&] { return Ended(); }));
     EXPECT_EQ(WinMainResult(), 1);
+  }
+  // Whether a timed message reads `text` (its wrapped line keeps the space
+  // after the last word).
+  static bool MessageListed(const std::string& text) {
+    const ScopedLock<TimedMessageList> list(TheTimedMessageList);
+    CursorList<TimedMessage>& entries = TheTimedMessageList.Entries();
+    entries.First();
+    while (entries.Next()) {
+      const TextLines& lines = entries.Current()->lines;
+      if (lines.GetLineCount() == 1 && std::string(lines.GetLine(0)).rfind(text, 0) == 0)
+        return true;
+    }
+    return false;
   }
   // The client as the server knows it.
   static platform::SocketAddress ClientPeer() {

@@ -1,8 +1,9 @@
 // The inventory box in the whole client, headless under the manual clock,
 // in the world of the stand-in server's game in-process: shown by its
-// Toggle, the helmet put on and taken off by dragging, the rope dropped and
-// the potion destroyed through their grids, each answered by the server, and
-// the character's inventory key emptied at the quit.
+// Toggle, the helmet put on and taken off by dragging, the rope dropped (it
+// then lies on the player's tile) and the potion destroyed through their
+// grids, each answered by the server, and the character's inventory key
+// emptied at the quit.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,10 +15,13 @@
 #include "core/CAutoLock.h"
 #include "core/RegKeyHandler.h"
 #include "core/ScopedLock.h"
+#include "server/GameWorld.h"
 #include "tests/client/BoxSceneFixture.h"
 #include "ui/BoxIds.h"
 #include "ui/widgets/RootBoxUI.h"
 #include "world/Player.h"
+#include "world/VisualObjectList.h"
+#include "world/WorldLock.h"
 
 namespace {
 
@@ -107,6 +111,25 @@ class InventoryScene : public testing_support::BoxSceneFixture {
     return Query([] {
       CAutoLock ui(RootBoxUI::GetInstance()->GetUILock());
       return InventoryUI::GetInstance()->IsVisible();
+    });
+  }
+  // The types of the ground objects on the player's tile, as the client has them.
+  std::vector<uint16_t> LyingHere() {
+    return Query([] {
+      const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
+      std::vector<uint16_t> types;
+      VisualObjectList& objects = TheVisualObjectList;
+      objects.SaveCursor();
+      objects.objects.First();
+      while (objects.objects.Next()) {
+        const VisualObject& o = *objects.objects.Current();
+        if (o.worldX == ThePlayer.x && o.worldY == ThePlayer.y &&
+            uint32_t(o.id) >= GameWorld::kFirstGroundItemId &&
+            uint32_t(o.id) < GameWorld::kFirstFixedObjectId)
+          types.push_back(o.type);
+      }
+      objects.RestoreCursor();
+      return types;
     });
   }
   // A drag of the box's: one click picks the picture up, the next puts it down.
@@ -204,6 +227,9 @@ TEST_F(InventoryScene, TheBoxEquipsTakesOffDropsAndDestroysByTheServersAnswers) 
     EXPECT_FALSE(PictureOf(r.item));
   }
   EXPECT_EQ(IdsIn(&InventoryGrid).size(), kit - 2);
+  // The rope lies on the player's tile as the server's ground object.
+  const uint16_t ropeLooks = demo_.FindItem("Rope")->appearance;
+  ASSERT_TRUE(Until([&] { return LyingHere() == std::vector<uint16_t>{ropeLooks}; }));
 
   // At the quit the character's inventory key is made again, empty.
   const std::string inventoryKey = RegKeyHandler::AccountKey(LoginServer::kAccount) +

@@ -45,6 +45,8 @@ class RecordingPacketBoxes : public PacketBoxes, public CallLog {
   int32_t mode = 0;
   // What BoxKeyDown answers.
   int32_t boxTakesKeys = 0;
+  // What RootKeyPress answers: a modal popup holds the keys.
+  bool popupHoldsKeys = false;
 
   void EnterWorld() override { Add("EnterWorld"); }
   void UpdateInventory() override { Add("UpdateInventory"); }
@@ -102,7 +104,10 @@ class RecordingPacketBoxes : public PacketBoxes, public CallLog {
   void OpenTradeOffer(const game_packets::PurchaseOffer& offer) override {
     Add("OpenTradeOffer sell " + std::to_string(offer.items.size()));
   }
-  void RootKeyPress(int32_t key) override { Add("RootKeyPress " + std::to_string(key)); }
+  bool RootKeyPress(int32_t key) override {
+    Add("RootKeyPress " + std::to_string(key));
+    return popupHoldsKeys;
+  }
   int32_t BoxKeyDown(int32_t key) override {
     Add("BoxKeyDown " + std::to_string(key));
     return boxTakesKeys;

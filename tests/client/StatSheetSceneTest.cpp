@@ -1,7 +1,8 @@
-// The statistics sheet and the backpack in the whole client, headless under
-// the manual clock, in the world of the stand-in server's game in-process:
-// Ctrl+S, a point spent and committed, Ctrl+I, the helmet dragged from the
-// bag onto the sheet and taken off it again, each answered by the server.
+// The statistics sheet, the backpack and the player list in the whole
+// client, headless under the manual clock, in the world of the stand-in
+// server's game in-process: Ctrl+S, a point spent and committed, Ctrl+I, the
+// helmet dragged from the bag onto the sheet and taken off it again, the
+// potion drunk from the bag, and Ctrl+L, each answered by the server.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "boxes/BackpackBox.h"
 #include "boxes/LargeStatBox.h"
+#include "boxes/PlayerListBox.h"
 #include "core/ScopedLock.h"
 #include "tests/client/BoxSceneFixture.h"
 #include "ui/BoxIds.h"
@@ -96,6 +98,27 @@ class StatSheetScene : public testing_support::BoxSceneFixture {
       return false;
     });
   }
+  int32_t HitPoints() {
+    return Query([] {
+      ScopedLock<Player> guard(ThePlayer);
+      return ThePlayer.hitPoints;
+    });
+  }
+  // The open player list's rows, each the second text and the user, then
+  // its count.
+  std::vector<std::string> PlayerList() {
+    return Query([] {
+      std::vector<std::string> shown;
+      auto* box = static_cast<PlayerListBox*>(BoxManager::FindBox(BoxIdPlayerList));
+      if (!box) return shown;
+      for (uint32_t row = 0; row < box->List().RowCount(); ++row)
+        for (uint16_t column = 0; column < 2; ++column)
+          if (const ListItem* cell = box->List().GetItem(row, column)) shown.push_back(cell->text);
+      shown.push_back(box->CountCaption());
+      box->Unlock();
+      return shown;
+    });
+  }
   // The pixels of a slot of the sheet in a frame.
   std::vector<uint8_t> SlotPixels(uint8_t slot) {
     const std::optional<platform::PresentedFrame> frame = FrameAfter();
@@ -120,10 +143,13 @@ TEST_F(StatSheetScene, CtrlSCommitsARaiseAndTheSheetPutsTheHelmetOnAndTakesItOff
   EnterTheWorld();
   const std::optional<CharacterRecord> start = characters_.Find(LoginServer::kAccount);
   ASSERT_TRUE(start);
-  uint32_t helmet = 0;
-  for (const CarriedItem& item : start->backpack)
+  uint32_t helmet = 0, potion = 0;
+  for (const CarriedItem& item : start->backpack) {
     if (item.name == "Helmet") helmet = item.id;
+    if (item.name == "Potion") potion = item.id;
+  }
   ASSERT_NE(helmet, 0u);
+  ASSERT_NE(potion, 0u);
   ASSERT_EQ(start->points, 3);
 
   // Ctrl+S: the sheet, filled by the server's answer.
@@ -182,6 +208,30 @@ TEST_F(StatSheetScene, CtrlSCommitsARaiseAndTheSheetPutsTheHelmetOnAndTakesItOff
   ASSERT_TRUE(Until([&] { return Carried(helmet); }));
   MoveMouseTo(kWornAreaBesideTheBag);  // the cursor off the slot
   EXPECT_EQ(SlotPixels(kHead), emptyHead);
+
+  // Escape closes the sheet in front; a double click on the potion in the
+  // bag: 23, and the server's answer raises the hit points.
+  PressEscape();
+  ASSERT_TRUE(UntilBoxOpen(BoxIdLargeStat, false));
+  ASSERT_EQ(OpenBoxIds(), std::vector<int32_t>{BoxIdBackpack});
+  const int32_t hitPoints = HitPoints();
+  ASSERT_LT(hitPoints, int32_t(start->maxHitPoints));
+  const std::optional<BoxPoint> potionInTheBag = InTheBag(potion);
+  ASSERT_TRUE(potionInTheBag);
+  mark = ReceivedCount();
+  DoubleClickOnBox(BoxIdBackpack, *potionInTheBag);
+  ASSERT_TRUE(UntilReceived(23, mark));
+  EXPECT_EQ(Received(23, mark), std::vector<Bytes>{WithId("00 17 00 00 00 00", potion)});
+  ASSERT_TRUE(Until([&] { return HitPoints() > hitPoints; }));
+  EXPECT_TRUE(Until([&] { return !Carried(potion); }));
+
+  // Ctrl+L: 51, and the server's list shows the player's own character.
+  mark = ReceivedCount();
+  PressCtrl('L');
+  ASSERT_TRUE(UntilReceived(51, mark));
+  EXPECT_EQ(Received(51, mark), std::vector<Bytes>{Hex("00 33")});
+  ASSERT_TRUE(UntilBoxOpen(BoxIdPlayerList));
+  EXPECT_EQ(PlayerList(), (std::vector<std::string>{"Surface", LoginServer::kAccount, "1"}));
   CloseTheClient();
 }
 
