@@ -67,6 +67,11 @@ void GamePacketBoxes::UpdateInventory() {
   InventoryUI::GetInstance()->UpdateInventory(ThePlayer.inventory);
 }
 
+void GamePacketBoxes::ChangeCarriedItems(const std::function<void()>& change) {
+  CAutoLock ui(RootBoxUI::GetInstance()->GetUILock());
+  change();
+}
+
 void GamePacketBoxes::UpdateEquipment() {
   InventoryUI::GetInstance()->UpdateEquipment();
 }

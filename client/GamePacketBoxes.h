@@ -32,6 +32,7 @@ class GamePacketBoxes : public PacketBoxes {
   // list was merged), the equipment, the names of carried items and the
   // attributes.
   void UpdateInventory() override;
+  void ChangeCarriedItems(const std::function<void()>& change) override;
   void UpdateEquipment() override;
   void UpdateItemName(uint32_t itemId, const std::string& name) override;
   void UpdateInventoryStats() override;

@@ -62,19 +62,20 @@ CaseEnd HandleBackpack(MVNPacket& packet) {
   fresh.reserve(backpack.items.size());
   for (const game_packets::BackpackEntry& entry : backpack.items) fresh.push_back(NewItem(entry));
 
-  HeldPacketBox box(BoxIdBackpack);
-  box.Find();
-  {
-    const ScopedLock<ItemList> list(ThePlayer.inventory);
-    MergeBackpack(ThePlayer.inventory, std::move(fresh));
-  }
-  if (backpack.open == 1 && !box.Held()) box.OpenNew(0);
-  if (box.Held()) {
-    ThePacketBoxes().FillBox(BoxIdBackpack, packet);
-    box.Release();
-  }
-  // The inventory box takes the UI lock, which never comes inside a box lock.
-  ThePacketBoxes().UpdateInventory();
+  ThePacketBoxes().ChangeCarriedItems([&] {
+    HeldPacketBox box(BoxIdBackpack);
+    box.Find();
+    {
+      const ScopedLock<ItemList> list(ThePlayer.inventory);
+      MergeBackpack(ThePlayer.inventory, std::move(fresh));
+    }
+    if (backpack.open == 1 && !box.Held()) box.OpenNew(0);
+    if (box.Held()) {
+      ThePacketBoxes().FillBox(BoxIdBackpack, packet);
+      box.Release();
+    }
+    ThePacketBoxes().UpdateInventory();
+  });
   return CaseEnd::Timed;
 }
 
@@ -94,13 +95,15 @@ void ReadEquippedItem(size_t position, const game_packets::EquipmentEntry& entry
 
 CaseEnd HandleEquipment(MVNPacket& packet) {
   const game_packets::Equipment equipment = ReadPacket<game_packets::Equipment>(packet);
-  {
-    const ScopedLock<Player> player(ThePlayer);
-    for (int position : game_packets::Equipment::kPositionOrder)
-      ReadEquippedItem(static_cast<size_t>(position),
-                       equipment.positions[static_cast<size_t>(position)]);
-  }
-  ThePacketBoxes().UpdateEquipment();
+  ThePacketBoxes().ChangeCarriedItems([&] {
+    {
+      const ScopedLock<Player> player(ThePlayer);
+      for (int position : game_packets::Equipment::kPositionOrder)
+        ReadEquippedItem(static_cast<size_t>(position),
+                         equipment.positions[static_cast<size_t>(position)]);
+    }
+    ThePacketBoxes().UpdateEquipment();
+  });
   return CaseEnd::Timed;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ class PacketBoxes {
   virtual void EnterWorld() {}
   // The inventory box from the player's backpack list, equipment and statistics.
   virtual void UpdateInventory() {}
+  // Runs `change` to the carried or worn items, which brings the inventory
+  // box's pictures up to date before it returns, in one hold of the UI lock:
+  // a picture names its item, and none may be read while the item it names
+  // is one the change freed. The boxes' locks come inside it.
+  virtual void ChangeCarriedItems(const std::function<void()>& change) { change(); }
   virtual void UpdateEquipment() {}
   // The inventory box's widgets of the backpack entries with the item id
   // show the name the server gave them (UI lock, then the list).

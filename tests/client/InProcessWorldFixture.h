@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,7 @@
 #include "server/ServerWorldFiles.h"
 #include "tests/client/GameStartFixture.h"
 #include "tests/client/ScreenKeys.h"
+#include "tests/support/ProcessThreads.h"
 #include "tilemap/TileSet.h"
 #include "tools/DemoWorld.h"
 #include "tools/ServerDataWriters.h"
@@ -45,6 +47,7 @@ namespace testing_support {
 class InProcessWorldFixture : public GameStartFixture {
  protected:
   static constexpr uint32_t kStepMs = 10;
+  static constexpr uint32_t kBusyHoldMs = 200;
 
   InProcessWorldFixture() {
     EXPECT_TRUE(characters_.Add(
@@ -67,14 +70,29 @@ class InProcessWorldFixture : public GameStartFixture {
   // The clock moved on in steps, each once every thread waits, until `done`;
   // each step also lets `paceUs` of real time pass, for the work that waits
   // on no clock (the server's password check, datagrams on their way).
+  // A step also waits while another thread runs: one that waits on a lock
+  // held by a thread at work (the game loop on the drawing thread's box
+  // lock) is no sleeper, and a clock moved on under it would turn its
+  // clicks into holds and its mouse events stale. A thread that runs on
+  // and on holds no step longer than kBusyHoldMs.
   bool Until(const std::function<bool()>& done, uint32_t stepMs = kStepMs, uint32_t paceUs = 200) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto busySince = std::chrono::steady_clock::time_point::max();
     while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
+      const auto now = std::chrono::steady_clock::now();
+      if (now > until) return false;
       if (!clock_->AllSleepersParked()) {
         std::this_thread::sleep_for(std::chrono::microseconds(100));
         continue;
       }
+      if (OtherThreadRunnable()) {
+        busySince = std::min(busySince, now);
+        if (now - busySince < std::chrono::milliseconds(kBusyHoldMs)) {
+          std::this_thread::sleep_for(std::chrono::microseconds(100));
+          continue;
+        }
+      }
+      busySince = std::chrono::steady_clock::time_point::max();
       clock_->Advance(stepMs);
       std::this_thread::sleep_for(std::chrono::microseconds(paceUs));
     }
