@@ -114,8 +114,7 @@ template <class Record>
 std::optional<Record> ReadOrDrop(MVNPacket& packet) {
   try {
     return ReadPacket<Record>(packet);
-  } catch (MVNPacketException* e) {
-    delete e;
+  } catch (const MVNPacketException&) {
     TheTraceLog << "* ERR = LoginThread malformed packet " << packet.GetType() << " dropped\r\n";
     return std::nullopt;
   }

@@ -420,8 +420,7 @@ void LoginScreens::TakePacket() {
   lastPacketMs_ = platform::NowMs();
   try {
     HandlePacket(*packet);
-  } catch (MVNPacketException* e) {
-    delete e;
+  } catch (const MVNPacketException&) {
     TheTraceLog << "* ERR = LoginScreens packet " << packet->GetType() << " malformed, dropped\r\n";
   }
 }

@@ -30,8 +30,7 @@ void Dispatch(MVNPacket& packet) {
   // One bad packet costs only itself: the connection and the game go on.
   try {
     dispatcher(packet);
-  } catch (MVNPacketException* e) {
-    delete e;
+  } catch (const MVNPacketException&) {
     TraceDropped(packet.GetType(), "malformed");
   } catch (const std::exception& e) {
     TraceDropped(packet.GetType(), e.what());

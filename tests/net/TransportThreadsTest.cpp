@@ -250,7 +250,7 @@ TEST_F(TransportThreads, APacketWhoseHandlerThrowsIsDroppedAndTheNextStillArrive
   TraceCapture trace;
   Connect([&](SocketAddress, const uint8_t* bytes, int32_t) {
     const int n = bytes[0];
-    if (n == 1) throw new MVNPacketException(MVNPacketException::kReadPastEnd);
+    if (n == 1) throw MVNPacketException(MVNPacketException::kReadPastEnd);
     if (n == 2) throw std::runtime_error("bad packet");
     if (n == 3) throw 3;
     std::lock_guard<std::mutex> lock(mutex);
