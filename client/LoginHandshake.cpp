@@ -96,11 +96,9 @@ void SendLoginPacket() {
 
 // The oldest queued packet, owned by the caller; null when none waits.
 std::unique_ptr<MVNPacket> TakePacket() {
-  MVNPacket* packet = nullptr;
-  TheServerConnection.Lock();
-  const bool taken = TheServerConnection.PopPacket(packet);
-  TheServerConnection.Unlock();
-  return std::unique_ptr<MVNPacket>(taken ? packet : nullptr);
+  std::unique_ptr<MVNPacket> packet;
+  if (!TheServerConnection.PopPacket(packet)) return nullptr;
+  return packet;
 }
 
 void ShowState(uint8_t state) {

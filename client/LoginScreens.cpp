@@ -411,12 +411,8 @@ void LoginScreens::Flip() {
 }
 
 void LoginScreens::TakePacket() {
-  MVNPacket* raw = nullptr;
-  TheServerConnection.Lock();
-  const bool got = TheServerConnection.PopPacket(raw);
-  TheServerConnection.Unlock();
-  if (!got) return;
-  const std::unique_ptr<MVNPacket> packet(raw);
+  std::unique_ptr<MVNPacket> packet;
+  if (!TheServerConnection.PopPacket(packet)) return;
   lastPacketMs_ = platform::NowMs();
   try {
     HandlePacket(*packet);

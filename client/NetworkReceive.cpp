@@ -54,9 +54,7 @@ void OnNetworkReceive(platform::SocketAddress, const uint8_t* data, int32_t leng
 
   ServerConnection& connection = TheServerConnection;
   if (connection.DeliveryMode() == ServerConnection::kDeliverToLogin) {
-    connection.Lock();
-    connection.PushPacket(packet.release());
-    connection.Unlock();
+    connection.PushPacket(std::move(packet));
     return;
   }
   if (TheThreadControl.IsStarted()) {
