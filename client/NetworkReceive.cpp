@@ -50,7 +50,7 @@ void OnNetworkReceive(platform::SocketAddress, const uint8_t* data, int32_t leng
   if (!packet->SetBuffer(data, length)) return;  // no room for a type
   // The sum is not tested: a reassembled packet comes with trailing zeros
   // that the sender's sum never covered.
-  packet->Unseal();
+  (void)packet->Unseal();
 
   ServerConnection& connection = TheServerConnection;
   if (connection.DeliveryMode() == ServerConnection::kDeliverToLogin) {
