@@ -38,7 +38,7 @@ class AudioOut {
   AudioOut& operator=(const AudioOut&) = delete;
 
   // 16-bit PCM at `rate`, mono or stereo; false without a sound device.
-  bool AudioOutOpen(uint32_t rate, bool stereo);
+  [[nodiscard]] bool AudioOutOpen(uint32_t rate, bool stereo);
   // Bytes taken (a full pipe makes the caller wait).
   size_t AudioOutWrite(const uint8_t* bytes, size_t length);
   void AudioOutSetVolume(uint32_t volume);

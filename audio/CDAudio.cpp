@@ -164,7 +164,8 @@ void CDAudio::Start() {
   // A Play right after Start must find the worker running.
   s.running.Wait();
   TheThreadControl.SetQuitStep(ThreadControl::QuitStep::CloseCdAudio, [] { CDAudio::Close(); });
-  PostCommand(CDCommand::Open);
+  // Refused only once the game quits, when there is nothing to open for.
+  (void)PostCommand(CDCommand::Open);
 }
 
 void CDAudio::CDAudioThread() {
@@ -202,12 +203,12 @@ void CDAudio::Play(int32_t track, bool loop) {
   CdState& s = State();
   if (!s.started.load()) return;
   s.currentTrack = track;
-  PostCommand(loop ? CDCommand::PlayLooped : CDCommand::PlayOnce);
+  (void)PostCommand(loop ? CDCommand::PlayLooped : CDCommand::PlayOnce);  // refused once quitting
 }
 
 void CDAudio::Stop() {
   if (!State().started.load()) return;
-  PostCommand(CDCommand::Stop);
+  (void)PostCommand(CDCommand::Stop);  // refused once quitting
 }
 
 void CDAudio::Close() {

@@ -42,7 +42,7 @@ class CDAudio {
   // last answer; false once the game quits.
   static bool HasTracks();
   // Appends a command for the worker; false when no worker will run it.
-  static bool PostCommand(CDCommand command);
+  [[nodiscard]] static bool PostCommand(CDCommand command);
 
   static bool IsStarted();
   // The worker's thread id; 0 while none runs.

@@ -69,7 +69,8 @@ Mp3DecodeAhead::Result Mp3DecodeAhead::Decode(Mp3StreamDecoder& decoder,
 void Mp3DecodeAhead::Work() {
   Mp3StreamDecoder decoder;
   decoder.SetDecoderOptions();
-  decoder.AllocDecoderState();
+  // Each decode asks again for a state not had now, and fails without it.
+  (void)decoder.AllocDecoderState();
   for (;;) {
     Job job;
     {

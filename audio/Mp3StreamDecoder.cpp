@@ -95,7 +95,7 @@ Mp3StreamEnd Mp3StreamDecoder::DecodeMp3ToMemory(const uint8_t* stream, size_t l
     platform::OutputDebugText(kBadFrameText);
     return Mp3StreamEnd::BadFrame;
   }
-  decoder_->Reset();
+  (void)decoder_->Reset();  // a feed that does not open fails the first frame
   MemReadSetSource(stream, length);
   uint32_t rate = 0;
   uint16_t channels = 0;
@@ -134,7 +134,9 @@ Mp3StreamEnd Mp3StreamDecoder::DecodeMp3ToMemory(const uint8_t* stream, size_t l
       const uint64_t frames = length / f.bytes + 1;
       out->reserve(static_cast<size_t>(std::min<uint64_t>(
           platform::kWaveHeaderBytes + frames * f.samples * channels * 2, kMostReserved)));
-      if (audioOut_) audioOut_->AudioOutOpen(rate, channels == 2);
+      // Without an output the stream is still decoded; the writes below find
+      // it closed and play nothing.
+      if (audioOut_) (void)audioOut_->AudioOutOpen(rate, channels == 2);
     }
     const size_t before = out->size();
     if (before + f.samples * channels * 2 > kMostDecodedBytes ||

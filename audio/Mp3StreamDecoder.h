@@ -45,7 +45,7 @@ class Mp3StreamDecoder {
   void SetDecoderOptions() { SetDecoderOptions(Options()); }
   void SetDecoderOptions(const Options& options);
   // Makes the decoder before the first stream; false when it can't be made.
-  bool AllocDecoderState();
+  [[nodiscard]] bool AllocDecoderState();
   void MemReadSetSource(const uint8_t* data, size_t length);
   // Copies size x count bytes and moves past them; 0 (and nothing read) when
   // fewer are left, else count.

@@ -48,5 +48,6 @@ struct SoundArchive {
 // addresses them to the end of `index` (the entry's offset and length become
 // the data's place; without data they stay as given). The index's count is
 // the caller's. False when a write failed.
-bool WriteSoundArchiveEntry(platform::GameFile& index, platform::GameFile& archive,
-                            SoundArchiveEntry entry, const uint8_t* data, size_t length);
+[[nodiscard]] bool WriteSoundArchiveEntry(platform::GameFile& index, platform::GameFile& archive,
+                                          SoundArchiveEntry entry, const uint8_t* data,
+                                          size_t length);

@@ -33,7 +33,7 @@ class SoundOutput {
 
   // The stream table. Buffers change it while they hold their own lock; the
   // table's guard is taken after a buffer's lock, never before.
-  bool AddStream(SoundBuffer* buffer);
+  [[nodiscard]] bool AddStream(SoundBuffer* buffer);
   void RemoveStream(SoundBuffer* buffer);
   int StreamCount();
   SoundBuffer* StreamAt(int index);

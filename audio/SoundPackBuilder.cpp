@@ -142,7 +142,7 @@ class Build {
   }
 
   Outcome Abandon(Outcome outcome) {
-    out_.Close();
+    (void)out_.Close();  // the outcome is already a failure
     return outcome;
   }
 

@@ -18,7 +18,7 @@ class WaveSource {
 
   // Takes the named entry of the pack; false (and no entry) when the pack
   // lacks it, in which case the pack has already ended the game.
-  bool Open(const char* name, uint32_t mode);
+  [[nodiscard]] bool Open(const char* name, uint32_t mode);
   // Gives the entry back to the pack.
   void Close();
   // Forgets the entry without giving it back (the pack may be gone).

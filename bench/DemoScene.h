@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/Require.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "platform/files/GameFiles.h"
 #include "platform/text/FontDescription.h"
@@ -43,7 +44,7 @@ class DemoDisplay {
  public:
   DemoDisplay() {
     TheDisplay = &display_;
-    display_.Create(nullptr);
+    Require(display_.Create(nullptr) == platform::DD_OK, "the display");
     const std::vector<uint8_t> rgb = tools::DemoPaletteRgb(100);
     std::array<platform::PaletteEntry, platform::kPaletteSize> entries{};
     for (size_t i = 0; i < entries.size(); ++i)

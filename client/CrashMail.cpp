@@ -49,7 +49,8 @@ void DeleteCrashMailFiles(bool withPingLog) {
 void PingServerHost() {
   const std::string host = ServerHost();
   if (!IsPingableHost(host)) return;
-  platform::RunProgram({"ping", {"-c", "3", "-W", "1", host}, kPingLog});
+  // Should ping not start, the mail goes without its log.
+  (void)platform::RunProgram({"ping", {"-c", "3", "-W", "1", host}, kPingLog});
 }
 
 std::string CrashMailBody() {

@@ -25,7 +25,7 @@ uint32_t LastDrawPulseMs();
 
 // Makes DrawScreenEvent and starts the timer; registers CloseDrawScreenEvent
 // as the quit routine's step. False when the timer could not start.
-bool StartDrawTimer();
+[[nodiscard]] bool StartDrawTimer();
 bool DrawTimerRunning();
 // The quit routine's step: stops the timer first, so that it never pulses a
 // closed event, then closes the event and forgets it.

@@ -148,7 +148,7 @@ class DrawingThreadRunner : public DrawingThreadControl {
 
   // Waits, at most this long in real time, for the thread to end; true when
   // it has ended or never ran.
-  bool Join(uint32_t realTimeoutMs);
+  [[nodiscard]] bool Join(uint32_t realTimeoutMs);
   platform::Thread& Thread() { return thread_; }
 
  private:
@@ -161,4 +161,4 @@ class DrawingThreadRunner : public DrawingThreadControl {
 DrawingThreadRunner& GameDrawingThread();
 void InstallDrawingThread();
 // WinMain's last wait for it, after the quit routine.
-bool JoinDrawingThread(uint32_t realTimeoutMs);
+[[nodiscard]] bool JoinDrawingThread(uint32_t realTimeoutMs);

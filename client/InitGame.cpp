@@ -239,18 +239,20 @@ void LoadGameArt() {
 
   Step(25);
   CursorImages::LoadSprites(CursorSprites);
-  AttackCursorSprite.Load("Attack Cursor");
+  // A picture the display could not make is traced (the game then ends);
+  // its sprite stays empty and is drawn as nothing.
+  (void)AttackCursorSprite.Load("Attack Cursor");
 
   Step(26);
   LoadingIndicator.LoadFromPack("DiskAccess", 0);
   MapLoadingIndicator.LoadFromPack("MapLoading", 0);
   NetworkIndicator.LoadFromPack("NetworkAccess", 0);
-  OptionPicture.Load("MRVOption");
+  (void)OptionPicture.Load("MRVOption");
   OptionPalette.LoadPalette("MRVOptionP");
-  MenuPicture.Load("Menu");
+  (void)MenuPicture.Load("Menu");
   MenuPalette.LoadPalette("PMenu");
-  CreationPictureP.Load("P");
-  CreationPictureM.Load("M");
+  (void)CreationPictureP.Load("P");
+  (void)CreationPictureM.Load("M");
 }
 
 // Game data the start-up can't do without is missing or damaged: the player

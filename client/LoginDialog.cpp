@@ -141,7 +141,8 @@ void Init(WindowHandle dialog) {
   // A failed connection stays on screen: the player sees why nothing comes.
   LoginDialogState = connected ? kLoginStateOpened : kLoginStateNoConnection;
   Repaint(dialog);
-  if (connected) StartLoginThread(kLoginPhaseMotd);
+  // False while a thread runs, which then follows the new phase.
+  if (connected) (void)StartLoginThread(kLoginPhaseMotd);
 
   if (SavePasswordFlag == 1) {
     // The click ticks the box, and its notice flips the flag back: set it again.
@@ -160,7 +161,8 @@ void LogIn(WindowHandle dialog) {
   ThePlayer.SetAccountName(LoginName);
   LoginDialogState = kLoginStateLoggingIn;
   Repaint(dialog);
-  StartLoginThread(kLoginPhaseLogIn);
+  // False while a thread runs, which then follows the new phase.
+  (void)StartLoginThread(kLoginPhaseLogIn);
 }
 
 void Quit(WindowHandle dialog) {

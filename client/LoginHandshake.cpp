@@ -96,11 +96,9 @@ void SendLoginPacket() {
 
 // The oldest queued packet, owned by the caller; null when none waits.
 std::unique_ptr<MVNPacket> TakePacket() {
-  MVNPacket* packet = nullptr;
-  TheServerConnection.Lock();
-  const bool taken = TheServerConnection.PopPacket(packet);
-  TheServerConnection.Unlock();
-  return std::unique_ptr<MVNPacket>(taken ? packet : nullptr);
+  std::unique_ptr<MVNPacket> packet;
+  if (!TheServerConnection.PopPacket(packet)) return nullptr;
+  return packet;
 }
 
 void ShowState(uint8_t state) {
@@ -114,8 +112,7 @@ template <class Record>
 std::optional<Record> ReadOrDrop(MVNPacket& packet) {
   try {
     return ReadPacket<Record>(packet);
-  } catch (MVNPacketException* e) {
-    delete e;
+  } catch (const MVNPacketException&) {
     TheTraceLog << "* ERR = LoginThread malformed packet " << packet.GetType() << " dropped\r\n";
     return std::nullopt;
   }

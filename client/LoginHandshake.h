@@ -39,7 +39,7 @@ extern std::atomic<int32_t> LoginTick;
 // Sets LoginPhase and starts LoginThread; false, with nothing started, while
 // one runs: that one follows the new phase (an OK pressed while the message
 // of the day is awaited, or while a thread ends, logs in once).
-bool StartLoginThread(int32_t phase);
+[[nodiscard]] bool StartLoginThread(int32_t phase);
 // The thread's body: the phases LoginPhase asks for, until each is done or
 // QuitFlag is set; 1.
 unsigned LoginThread();

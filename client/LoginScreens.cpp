@@ -178,9 +178,10 @@ void LoginScreens::SetUp() {
   // The load screen let the pictures go; a return to the menu shows them again.
   if (g_picturesReleased.exchange(false)) {
     try {
-      MenuPicture.Load("Menu");
-      CreationPictureP.Load("P");
-      CreationPictureM.Load("M");
+      // A picture the display could not make is traced and stays empty.
+      (void)MenuPicture.Load("Menu");
+      (void)CreationPictureP.Load("P");
+      (void)CreationPictureM.Load("M");
     } catch (const std::exception& e) {
       TheTraceLog << "* ERR = menu pictures: " << e.what() << "\r\n";
     }
@@ -411,17 +412,12 @@ void LoginScreens::Flip() {
 }
 
 void LoginScreens::TakePacket() {
-  MVNPacket* raw = nullptr;
-  TheServerConnection.Lock();
-  const bool got = TheServerConnection.PopPacket(raw);
-  TheServerConnection.Unlock();
-  if (!got) return;
-  const std::unique_ptr<MVNPacket> packet(raw);
+  std::unique_ptr<MVNPacket> packet;
+  if (!TheServerConnection.PopPacket(packet)) return;
   lastPacketMs_ = platform::NowMs();
   try {
     HandlePacket(*packet);
-  } catch (MVNPacketException* e) {
-    delete e;
+  } catch (const MVNPacketException&) {
     TheTraceLog << "* ERR = LoginScreens packet " << packet->GetType() << " malformed, dropped\r\n";
   }
 }
@@ -636,7 +632,7 @@ void LoginScreens::ShowLoadScreen() {
     for (int step = 1; step <= kBrightnessPaletteCount; ++step)
       BrightnessPalettes[size_t(step)].LoadPalette(("Bright" + std::to_string(step)).c_str());
     LoadScreenPalette.LoadPalette("LoadScreenP");
-    loadScreen.Load("Loadscreen");
+    (void)loadScreen.Load("Loadscreen");  // refused by the display: traced, and black
   } catch (const std::exception& e) {
     TheTraceLog << "* ERR = load screen: " << e.what() << "\r\n";
   }

@@ -111,10 +111,10 @@ unsigned MaintenanceThreadEntry(void* argument);
 void MaintenanceThread(GameLoopState& state);
 // Starts the thread and sets MaintenanceThreadHandle; false when it runs
 // already or could not start.
-bool StartMaintenanceThread();
+[[nodiscard]] bool StartMaintenanceThread();
 // Waits, at most this long in real time, for the thread to end (after the
 // quit routine); true when it has ended or never ran. WinMain calls it
 // before the globals go.
-bool JoinMaintenanceThread(uint32_t realTimeoutMs);
+[[nodiscard]] bool JoinMaintenanceThread(uint32_t realTimeoutMs);
 // The quit routine's step: closes SocketEvent and forgets it.
 void CloseSocketEvent();

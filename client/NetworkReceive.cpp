@@ -30,8 +30,7 @@ void Dispatch(MVNPacket& packet) {
   // One bad packet costs only itself: the connection and the game go on.
   try {
     dispatcher(packet);
-  } catch (MVNPacketException* e) {
-    delete e;
+  } catch (const MVNPacketException&) {
     TraceDropped(packet.GetType(), "malformed");
   } catch (const std::exception& e) {
     TraceDropped(packet.GetType(), e.what());
@@ -51,13 +50,11 @@ void OnNetworkReceive(platform::SocketAddress, const uint8_t* data, int32_t leng
   if (!packet->SetBuffer(data, length)) return;  // no room for a type
   // The sum is not tested: a reassembled packet comes with trailing zeros
   // that the sender's sum never covered.
-  packet->Unseal();
+  (void)packet->Unseal();
 
   ServerConnection& connection = TheServerConnection;
   if (connection.DeliveryMode() == ServerConnection::kDeliverToLogin) {
-    connection.Lock();
-    connection.PushPacket(packet.release());
-    connection.Unlock();
+    connection.PushPacket(std::move(packet));
     return;
   }
   if (TheThreadControl.IsStarted()) {

@@ -132,11 +132,9 @@ void DispatchPacket(MVNPacket& packet, const PacketCaseTable& cases) {
   int16_t signedType = 0;
   try {
     packet.GetSignedWord(signedType);
-  } catch (MVNPacketException* e) {
-    const int32_t code = e->Code();
-    delete e;
+  } catch (const MVNPacketException&) {
     TheTraceLog << "* PAK = 0, " << packet.GetType() << "\r\n";
-    throw new MVNPacketException(code);
+    throw;
   }
   const uint16_t type = static_cast<uint16_t>(signedType);
 

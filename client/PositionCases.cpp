@@ -337,9 +337,8 @@ CaseEnd HandleObjectListPacket(MVNPacket& packet) {
     reader.W(ignoredWord);
     reader.W(count);
     AddRecords(reader, count, kAroundTag);
-  } catch (MVNPacketException* e) {
+  } catch (const MVNPacketException&) {
     // Short: what was read stays, and the music waits.
-    delete e;
     return CaseEnd::Timed;
   }
   ThePositionView().ResumeMusic();

@@ -42,6 +42,6 @@ class ScreenKeyScript {
 
 // Headless with MRV_KEY_SCRIPT set: its script played on a thread of its own
 // (a script that can't be read is told on standard error); true when one runs.
-bool StartScreenKeyScript();
+[[nodiscard]] bool StartScreenKeyScript();
 // Waits for the script's thread once QuitFlag ended it.
 void JoinScreenKeyScript();

@@ -109,7 +109,9 @@ void OpenSettingsKey() {
   RegKeyHandler& key = MainKey();
   if (key.Open(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey)) return;
   platform::OutputDebugText("**** CREATING REGISTRY ****\r\n");
-  key.Create(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey);
+  // A key that cannot be made stores none of the writes below; the reads
+  // then give the same defaults.
+  (void)key.Create(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey);
   key.WriteProfileStringA("AccountName", kDefaultAccountName);
   key.WriteProfileStringA("AccountPassword", "");
   key.WriteProfileInt("LockTarget", 0);

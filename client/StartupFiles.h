@@ -9,7 +9,7 @@
 void ReportStartupFile(std::string_view gamePath, std::string_view problem);
 
 // Reports the file when it can't be read; true when it can.
-bool CheckStartupFile(std::string_view gamePath);
+[[nodiscard]] bool CheckStartupFile(std::string_view gamePath);
 
 // After "Language.Txt" was read (`opened`: whether it could be opened): a
 // line when it could not be, or holds no texts.

@@ -92,9 +92,9 @@ const char* LoginText(int n) {
 
 void ApplyLauncherUpdates() {
   for (const Update& u : kCopiedUpdates)
-    if (GameFileExists(u.from)) CopyGameFile(u.from, u.to, true);
+    if (GameFileExists(u.from)) (void)CopyGameFile(u.from, u.to, true);  // else the old one runs
   for (const Update& u : kMovedArchives)
-    if (GameFileExists(u.from)) MoveGameFile(u.from, u.to, false);
+    if (GameFileExists(u.from)) (void)MoveGameFile(u.from, u.to, false);
 }
 
 int WinMain(void* instance, void*, std::string_view commandLine, int) {

@@ -13,7 +13,7 @@ class CLock {
   void Lock() { section_.Lock(); }
   void Unlock() { section_.Unlock(); }
   // Enters when no other thread holds it; false at once otherwise.
-  bool TryLock() { return section_.TryLock(); }
+  [[nodiscard]] bool TryLock() { return section_.TryLock(); }
 
  private:
   platform::RecursiveLock section_;

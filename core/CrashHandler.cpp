@@ -177,7 +177,8 @@ void CrashHandler::RunPostCrashAction() {
     inPostCrashAction_ = false;
     return;
   }
-  if (programPath_[0]) ss::StartDetached(programPath_, programArguments_);
+  // The process ends next whether the program started or not.
+  if (programPath_[0]) (void)ss::StartDetached(programPath_, programArguments_);
   ss::ExitProcess(kExitCode);
 }
 
@@ -264,7 +265,7 @@ void CrashHandler::WriteReport(const platform::FaultInfo& fault, const char* tex
   Put(file, line);
 
   platform::MemoryStatus memory;
-  platform::GetMemoryStatus(memory);
+  (void)platform::GetMemoryStatus(memory);  // unread figures stay 0
   line.Clear();
   line.Text("\r\nMemory Statistics:\tLoad=").Unsigned(memory.load);
   line.Text("  TotPhys=").Unsigned(memory.totalPhys);

@@ -23,7 +23,7 @@ class LanguageText {
 
   // Reads "Language.Txt" of the game folder; false when it can't be opened
   // (the table is then empty).
-  bool Open();
+  [[nodiscard]] bool Open();
   // Replaces the table with the texts of `bytes`, a whole file's content.
   void ReadAll(const std::string& bytes);
 

@@ -68,7 +68,8 @@ void LogFile::Flush() {
   if (!file.Open(name_, platform::GameFile::Mode::CreateAlways)) {
     if (!fallback_ || !file.Open(kFallbackName, platform::GameFile::Mode::CreateAlways)) return;
   }
-  for (const auto& line : lines_) file.Write(line);
+  // A line the disk refuses is lost; the others are still tried.
+  for (const auto& line : lines_) (void)file.Write(line);
   for (const auto& line : wideLines_) {
     std::string bytes;
     bytes.reserve(line.size() * 2);
@@ -76,6 +77,6 @@ void LogFile::Flush() {
       bytes.push_back(static_cast<char>(c & 0xFF));
       bytes.push_back(static_cast<char>(c >> 8));
     }
-    file.Write(bytes);
+    (void)file.Write(bytes);
   }
 }

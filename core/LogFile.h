@@ -19,7 +19,7 @@ class LogFile {
 
   virtual void Lock() {}
   virtual void Unlock() {}
-  virtual bool TryLock() {
+  [[nodiscard]] virtual bool TryLock() {
     Lock();
     return true;
   }

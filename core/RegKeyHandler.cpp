@@ -11,7 +11,8 @@ RegKeyHandler::RegKeyHandler() = default;
 
 RegKeyHandler::RegKeyHandler(const RegKeyHandler& other)
     : subkey_(other.subkey_), root_(other.root_), buffer_(other.buffer_) {
-  if (other.IsOpen()) platform::RegDuplicateKey(other.key_, &key_);
+  // A key that cannot be duplicated leaves this copy closed.
+  if (other.IsOpen()) (void)platform::RegDuplicateKey(other.key_, &key_);
 }
 
 RegKeyHandler& RegKeyHandler::operator=(const RegKeyHandler& other) {
@@ -20,7 +21,8 @@ RegKeyHandler& RegKeyHandler::operator=(const RegKeyHandler& other) {
   subkey_ = other.subkey_;
   root_ = other.root_;
   buffer_ = other.buffer_;
-  if (other.IsOpen()) platform::RegDuplicateKey(other.key_, &key_);
+  // A key that cannot be duplicated leaves this copy closed.
+  if (other.IsOpen()) (void)platform::RegDuplicateKey(other.key_, &key_);
   return *this;
 }
 
@@ -53,14 +55,14 @@ int RegKeyHandler::Open(Root root, std::string_view subkey) {
 void RegKeyHandler::WriteProfileStringA(std::string_view name, std::string_view value) {
   // The stored length leaves out the terminator; the text ends at a zero byte.
   const size_t length = std::min(value.size(), value.find('\0'));
-  platform::RegSetValue(key_, name, platform::kRegSz, value.data(),
-                        static_cast<uint32_t>(std::min<size_t>(length, UINT32_MAX)));
+  (void)platform::RegSetValue(key_, name, platform::kRegSz, value.data(),
+                              static_cast<uint32_t>(std::min<size_t>(length, UINT32_MAX)));
 }
 
 void RegKeyHandler::WriteProfileInt(std::string_view name, uint32_t value) {
   const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                             static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-  platform::RegSetValue(key_, name, platform::kRegDword, bytes, sizeof(bytes));
+  (void)platform::RegSetValue(key_, name, platform::kRegDword, bytes, sizeof(bytes));
 }
 
 const char* RegKeyHandler::GetProfileStringA(std::string_view name, std::string_view defaultValue) {

@@ -28,9 +28,9 @@ class RegKeyHandler {
 
   // Makes (or opens) the key for writing; values read through it give their
   // defaults. A key already open is closed first. 1 on success, 0 otherwise.
-  int Create(Root root, std::string_view subkey);
+  [[nodiscard]] int Create(Root root, std::string_view subkey);
   // Closes the open key, then opens an existing key for reading and writing.
-  int Open(Root root, std::string_view subkey);
+  [[nodiscard]] int Open(Root root, std::string_view subkey);
   // Errors are ignored.
   void WriteProfileStringA(std::string_view name, std::string_view value);
   void WriteProfileInt(std::string_view name, uint32_t value);

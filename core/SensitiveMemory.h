@@ -15,7 +15,7 @@ class SensitiveMemory {
 
   // Marks `size` bytes at `address`; false when the table is full (the owner
   // must then wipe the bytes as soon as it can, which it does anyway).
-  static bool Register(const void* address, size_t size);
+  [[nodiscard]] static bool Register(const void* address, size_t size);
   static void Unregister(const void* address);
 
   // Zeroes every byte of `bytes`, a copy of `size` bytes read at `address`,

@@ -18,18 +18,20 @@ inline void FeedDatagrams(const uint8_t* data, size_t size, bool asServer) {
   testing_support::ImpairedLink link(1);
   platform::ScopedNetwork network(link);
   auto peer = link.OpenDatagramSocket();
-  peer->Bind(platform::kLoopbackAddress, 11677);
+  if (peer->Bind(platform::kLoopbackAddress, 11677) != platform::socket_error::kOk)
+    Fail("the peer's socket does not bind");
   CPacketTransport transport;
   size_t delivered = 0;
-  transport.OpenSocket([&](platform::SocketAddress, const uint8_t*, int32_t) { ++delivered; }, 0,
-                       nullptr);
+  if (!transport.OpenSocket([&](platform::SocketAddress, const uint8_t*, int32_t) { ++delivered; },
+                            0, nullptr))
+    Fail("the transport does not open");
   if (asServer)
     transport.AcceptAnyPeer();
   else
     transport.SetServerAddress(peer->LocalAddress());
   const std::vector<std::vector<uint8_t>> datagrams = SplitPieces(data, size);
   for (const std::vector<uint8_t>& d : datagrams) {
-    peer->SendTo(transport.LocalAddress(), d.data(), d.size());
+    (void)peer->SendTo(transport.LocalAddress(), d.data(), d.size());  // the link may lose it
     while (transport.ReceiveOne(0)) transport.ProcessReceived();
     while (transport.PendingWork() > 0) {
       transport.ProcessOutgoing();

@@ -3,6 +3,7 @@
 // A headless display made TheDisplay for the whole run, and surfaces on it.
 #include <cstdlib>
 
+#include "fuzz/FuzzSupport.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "platform/video/VideoDevice.h"
 #include "platform/video/VideoSurface.h"
@@ -15,7 +16,7 @@ inline DirectDrawDisplay& UseHeadlessDisplay() {
     auto* d = new DirectDrawDisplay;
     d->SetWindowed(true);
     TheDisplay = d;
-    d->Create(0);
+    if (d->Create(0) != platform::DD_OK) Fail("the headless display does not start");
     return d;
   }();
   return *display;
@@ -23,8 +24,9 @@ inline DirectDrawDisplay& UseHeadlessDisplay() {
 
 inline platform::SurfacePtr MakeSurface(uint32_t width, uint32_t height) {
   platform::SurfacePtr surface;
-  UseHeadlessDisplay().Device()->CreateSurface(platform::OffscreenSurfaceDesc(width, height),
-                                               surface);
+  if (UseHeadlessDisplay().Device()->CreateSurface(platform::OffscreenSurfaceDesc(width, height),
+                                                   surface) != platform::DD_OK)
+    Fail("the headless display makes no surface");
   return surface;
 }
 

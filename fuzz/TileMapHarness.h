@@ -42,10 +42,10 @@ inline TileSet& UseTileMap() {
     for (const char* name : TileSet::kPanelSpriteNames) add(name, 8, 8);
     for (const CustomWallSet::Piece& piece : CustomWallSet::Pieces("Fence", 3, 2))
       add(piece.name, 32, 48);
-    platform::CreateGameFolder("Game Files");
-    pack.Write(SpritePack::kFileNames[0]);
+    if (!platform::CreateGameFolder("Game Files")) fuzzing::Fail("no game folder");
+    if (!pack.Write(SpritePack::kFileNames[0])) Fail("no sprite pack");
     for (int f = 1; f < SpritePack::kFileCount; ++f)
-      SpritePackWriter().Write(SpritePack::kFileNames[f]);
+      if (!SpritePackWriter().Write(SpritePack::kFileNames[f])) Fail("no empty pack");
     TheSpritePack.Reset();
     auto* t = new TileSet;
     static OneTileGraphics graphics;

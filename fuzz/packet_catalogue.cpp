@@ -18,15 +18,13 @@ void ReadAndRebuild(MVNPacket& packet) {
   Packet record;
   try {
     record = ReadPacket<Packet>(packet);
-  } catch (MVNPacketException* e) {
-    delete e;
+  } catch (const MVNPacketException&) {
     return;
   }
   MVNPacket again = BuildPacket(record);
   try {
     if (!(ReadPacket<Packet>(again) == record)) fuzzing::Fail("a rebuilt record reads otherwise");
-  } catch (MVNPacketException* e) {
-    delete e;
+  } catch (const MVNPacketException&) {
     fuzzing::Fail("a rebuilt record does not read back");
   }
 }

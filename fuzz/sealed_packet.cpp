@@ -51,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           packet.Seek(0, 0);
           break;
       }
-    } catch (MVNPacketException* e) {
-      delete e;
+    } catch (const MVNPacketException&) {
       if (packet.Cursor() != before) fuzzing::Fail("a failed read moved the cursor");
     }
   }

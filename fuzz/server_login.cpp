@@ -20,7 +20,7 @@ constexpr const char* kPassword = "pass\x01word";
 const AccountStore& Accounts() {
   static AccountStore* accounts = [] {
     auto* a = new AccountStore;
-    a->Add("Guest", kPassword);
+    if (!a->Add("Guest", kPassword)) fuzzing::Fail("the guest account is refused");
     a->SetPasswordCheck(
         [](const std::string&, std::string_view password) { return password == kPassword; });
     return a;
@@ -48,10 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InstallLoginService(server, "Welcome", accounts);
     if (!server.StartDriven()) return 0;
     auto client = link->OpenDatagramSocket();
-    client->Bind(platform::kLoopbackAddress, 0);
+    if (client->Bind(platform::kLoopbackAddress, 0) != platform::socket_error::kOk)
+      fuzzing::Fail("the client's socket does not bind");
     const std::vector<std::vector<uint8_t>> datagrams = fuzzing::SplitPieces(data, size);
     for (const std::vector<uint8_t>& d : datagrams) {
-      client->SendTo(server.Address(), d.data(), d.size());
+      (void)client->SendTo(server.Address(), d.data(), d.size());  // the link may lose it
       server.Pump();
     }
     server.Pump();

@@ -38,9 +38,9 @@ void Prepare() {
   static const bool done = [] {
     fuzzing::UseFuzzFolders();
     fuzzing::UseHeadlessDisplay();
-    platform::CreateGameFolder("Game Files");
+    if (!platform::CreateGameFolder("Game Files")) fuzzing::Fail("no game folder");
     for (int f = 1; f < SpritePack::kFileCount; ++f)
-      SpritePackWriter().Write(SpritePack::kFileNames[f]);
+      if (!SpritePackWriter().Write(SpritePack::kFileNames[f])) fuzzing::Fail("no empty pack");
     return true;
   }();
   (void)done;
@@ -79,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     try {
       Sprite sprite;
-      sprite.Load(name.c_str());
-      sprite.Draw(4, 4, nullptr, 0, nullptr, target.get(), true, 0, 1);
+      if (sprite.Load(name.c_str()))
+        sprite.Draw(4, 4, nullptr, 0, nullptr, target.get(), true, 0, 1);
     } catch (const std::exception&) {
     }
   }

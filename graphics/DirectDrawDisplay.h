@@ -25,8 +25,8 @@ class DirectDrawDisplay {
   // the call that failed. A display object that can't be made ends the game
   // through CheckDD.
   // It also registers its release as the quit routine's display step.
-  platform::VideoResult Create(void* window, uint32_t width = 640, uint32_t height = 480,
-                               uint32_t bits = 8);
+  [[nodiscard]] platform::VideoResult Create(void* window, uint32_t width = 640,
+                                             uint32_t height = 480, uint32_t bits = 8);
   // Releases the buffers (clearing PrimarySurface and BackSurface), restores
   // the desktop's mode and releases the display object.
   void Release();

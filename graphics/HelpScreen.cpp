@@ -22,7 +22,8 @@ void HelpScreen::LoadPage(uint32_t page) {
     std::snprintf(name, sizeof name, "Help\\Help1.PCX");
   else
     std::snprintf(name, sizeof name, "Help\\Help%u.Pcx", page);
-  picture_.Load(name);
+  // A page Load cannot read is left black or empty, and shown so.
+  (void)picture_.Load(name);
 }
 
 void HelpScreen::Open() {

@@ -42,7 +42,7 @@ class PcxImage {
   // display's result when the surface can't be made; kFailed when the file is
   // too short for its header and palette or its body ends before the picture
   // is whole (the pixels it did not reach are black, the palette unchanged).
-  int32_t Load(const char* fileName);
+  [[nodiscard]] int32_t Load(const char* fileName);
   // Drops the surface and the palette.
   void Release();
 

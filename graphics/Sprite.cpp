@@ -42,7 +42,7 @@ bool Sprite::Create(uint16_t width, uint16_t height, uint32_t keyed, uint8_t col
                                &surface_);
 }
 
-void Sprite::Load(const char* name) {
+bool Sprite::Load(const char* name) {
   CAutoLock guard(TheSpritePack.Lock());
   const uint32_t offset = TheSpritePack.FindOffset(name ? name : "");
   const uint8_t file = TheSpritePack.FindFile(name ? name : "");
@@ -63,11 +63,12 @@ void Sprite::Load(const char* name) {
   platform::SurfacePtr surface;
   if (!SystemSurface::Create(h.width, h.height, h.colorKey, "Load Sprite", "Load Sprite 2",
                              &surface))
-    return;
+    return false;
   if (!CheckDD(SystemSurface::CopyIn(*surface, pixels.data(), h.width, h.height), "Load Sprite 3"))
-    return;
+    return false;
   surface_ = std::move(surface);
   header_ = h;
+  return true;
 }
 
 void Sprite::LoadPalette(const char* name) {

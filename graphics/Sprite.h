@@ -32,12 +32,14 @@ class Sprite {
   // A new surface of width x height (pixels not set) with the colour key as
   // its source colour key; the old surface, if any, is released. False when
   // the display could not make it (the game then ends).
-  bool Create(uint16_t width, uint16_t height, uint32_t keyed, uint8_t colorKey, int16_t offsetX,
-              int16_t offsetY, int16_t mirrorOffsetX, int16_t mirrorOffsetY);
+  [[nodiscard]] bool Create(uint16_t width, uint16_t height, uint32_t keyed, uint8_t colorKey,
+                            int16_t offsetX, int16_t offsetY, int16_t mirrorOffsetX,
+                            int16_t mirrorOffsetY);
   // Reads a RAW sprite of the packs into a new surface, releasing the old one.
-  // Throws SpritePackError when the packs have no such name or the entry is
-  // not a RAW sprite; the sprite is then left as it was.
-  void Load(const char* name);
+  // False when the display could not make or fill the surface (traced by
+  // CheckDD); throws SpritePackError when the packs have no such name or the
+  // entry is not a RAW sprite. Either way the sprite is left as it was.
+  [[nodiscard]] bool Load(const char* name);
   // Reads a palette entry of the packs: 256 red, green, blue triples, flags 0.
   void LoadPalette(const char* name);
 

@@ -37,7 +37,8 @@ class SpriteRenderer {
 
   // Locks a surface, waiting, restoring it while it reports itself lost (a
   // bounded number of times). False when it could not be locked.
-  static bool LockRestoring(platform::VideoSurface& surface, platform::SurfaceDesc& desc);
+  [[nodiscard]] static bool LockRestoring(platform::VideoSurface& surface,
+                                          platform::SurfaceDesc& desc);
 
   // The checkerboard copy of translucent draws: source rectangle src of
   // `source` to (destX, destY) on `target`; sprite column c shown on target

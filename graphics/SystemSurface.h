@@ -11,13 +11,15 @@ class SystemSurface {
   // A width x height surface with `colorKey` as its source colour key; each
   // step goes through CheckDD with the given step name (a failure ends the
   // game). False, and no surface, when either step fails.
-  static bool Create(uint32_t width, uint32_t height, uint8_t colorKey, const char* createStep,
-                     const char* keyStep, platform::SurfacePtr* out);
+  [[nodiscard]] static bool Create(uint32_t width, uint32_t height, uint8_t colorKey,
+                                   const char* createStep, const char* keyStep,
+                                   platform::SurfacePtr* out);
   // The same without a colour key.
-  static bool CreatePlain(uint32_t width, uint32_t height, const char* createStep,
-                          platform::SurfacePtr* out);
+  [[nodiscard]] static bool CreatePlain(uint32_t width, uint32_t height, const char* createStep,
+                                        platform::SurfacePtr* out);
   // Copies width x height plain pixels in, row by row at the surface's pitch.
   // The result of the lock (DD_OK when copied).
-  static platform::VideoResult CopyIn(platform::VideoSurface& surface, const uint8_t* pixels,
-                                      uint32_t width, uint32_t height);
+  [[nodiscard]] static platform::VideoResult CopyIn(platform::VideoSurface& surface,
+                                                    const uint8_t* pixels, uint32_t width,
+                                                    uint32_t height);
 };

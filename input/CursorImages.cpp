@@ -1,7 +1,10 @@
 #include "input/CursorImages.h"
 
 void CursorImages::LoadSprites(Sprites& sprites) {
-  for (int i = 0; i < kCount; ++i) sprites[i].Load(kSpriteNames[i]);
+  // A picture the display could not make is traced and ends the game; until
+  // then that sprite keeps what it held (nothing at start-up), and Fill
+  // leaves its entry empty.
+  for (int i = 0; i < kCount; ++i) (void)sprites[i].Load(kSpriteNames[i]);
 }
 
 void CursorImages::Fill(const Sprites& sprites) {

@@ -45,7 +45,7 @@ class MouseThread {
   // pausing 15 ms between the steps. A failing step stores the numbered text
   // with the step and the result as the exit message, runs the quit routine
   // and returns false (call TearDown then).
-  bool SetUp();
+  [[nodiscard]] bool SetUp();
   // One round, after its pause.
   void Round();
   // Unacquires and releases the device, drops this thread's reference to

@@ -30,7 +30,7 @@ class CEventQueue {
   CEventQueue& operator=(const CEventQueue&) = delete;
 
   // False (the datagram freed) when its lane or the queue is full.
-  bool Push(DatagramPtr datagram);
+  [[nodiscard]] bool Push(DatagramPtr datagram);
   // The oldest datagram of the next lane in turn, or nullptr. `taken`, when
   // given, is increased under the queue's lock, so a datagram is always
   // either queued or counted as taken.

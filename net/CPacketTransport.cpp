@@ -136,7 +136,7 @@ class CPacketTransport::Core : public std::enable_shared_from_this<Core> {
     if (length) std::memcpy(d->buffer.data() + kHeaderSize, bytes, static_cast<size_t>(length));
     d->interval = interval;
     d->retries = retries;
-    state_.outgoing.Push(std::move(d));  // counted when full
+    (void)state_.outgoing.Push(std::move(d));  // dropped and counted when full
   }
 
   // --- inspection ---------------------------------------------------------

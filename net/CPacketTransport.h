@@ -48,9 +48,10 @@ class CPacketTransport {
   CPacketTransport& operator=(const CPacketTransport&) = delete;
 
   // Opens the socket and starts the threads; 0 when the socket can't be made or bound.
-  int Open(DeliveryCallback callback, uint16_t localPort, const char* localAddress);
+  [[nodiscard]] int Open(DeliveryCallback callback, uint16_t localPort, const char* localAddress);
   // Opens and binds the socket only; the caller drives the steps below itself.
-  int OpenSocket(DeliveryCallback callback, uint16_t localPort, const char* localAddress);
+  [[nodiscard]] int OpenSocket(DeliveryCallback callback, uint16_t localPort,
+                               const char* localAddress);
   platform::SocketAddress LocalAddress() const;
 
   // The one peer whose datagrams are taken and to whom acknowledgements go.

@@ -53,21 +53,21 @@ bool MVNPacket::Read(int32_t n, uint32_t& value) {
 void MVNPacket::GetByte(uint8_t& value) {
   value = 0;
   uint32_t v;
-  if (!Read(1, v)) throw new MVNPacketException(MVNPacketException::kReadPastEnd);
+  if (!Read(1, v)) throw MVNPacketException(MVNPacketException::kReadPastEnd);
   value = static_cast<uint8_t>(v);
 }
 
 void MVNPacket::GetWord(uint16_t& value) {
   value = 0;
   uint32_t v;
-  if (!Read(2, v)) throw new MVNPacketException(MVNPacketException::kReadPastEnd);
+  if (!Read(2, v)) throw MVNPacketException(MVNPacketException::kReadPastEnd);
   value = static_cast<uint16_t>(v);
 }
 
 void MVNPacket::GetLong(uint32_t& value) {
   value = 0;
   uint32_t v;
-  if (!Read(4, v)) throw new MVNPacketException(MVNPacketException::kReadPastEnd);
+  if (!Read(4, v)) throw MVNPacketException(MVNPacketException::kReadPastEnd);
   value = v;
 }
 
@@ -95,7 +95,7 @@ void MVNPacket::GetSignedLong(int32_t& value) {
 void MVNPacket::GetString(std::string& value, int32_t length) {
   value.clear();
   if (length < 0 || length > Remaining())
-    throw new MVNPacketException(MVNPacketException::kReadPastEnd);
+    throw MVNPacketException(MVNPacketException::kReadPastEnd);
   const auto* first = data_.data() + kHeaderSize + cursor_;
   value.assign(reinterpret_cast<const char*>(first), static_cast<size_t>(length));
   cursor_ += length;

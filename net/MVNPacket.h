@@ -56,7 +56,7 @@ class MVNPacket {
   int32_t Remaining() const;
 
   // Replaces the whole data, header included; refuses fewer than 6 bytes.
-  bool SetBuffer(const uint8_t* bytes, int32_t length);
+  [[nodiscard]] bool SetBuffer(const uint8_t* bytes, int32_t length);
   void GetBuffer(const uint8_t** bytes, int32_t* size) const;
   const std::vector<uint8_t>& Data() const { return data_; }
 
@@ -67,13 +67,13 @@ class MVNPacket {
   // Seals with a given seed (the keystream and checksum as Seal writes them).
   void SealWithSeed(uint16_t seed);
   // Unscrambles the payload; true when its sum matches the checksum.
-  bool Unseal();
+  [[nodiscard]] bool Unseal();
 
   // The seed Seal draws at the given wall-clock second.
   static uint16_t SealSeedAt(uint32_t seconds);
 
  private:
-  bool Read(int32_t n, uint32_t& value);
+  [[nodiscard]] bool Read(int32_t n, uint32_t& value);
   void Scramble(uint16_t seed);
   uint16_t PayloadSum() const;
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// Thrown by pointer (`throw new MVNPacketException(1)`); the catcher deletes it.
+// Thrown by value (`throw MVNPacketException(1)`), caught by const reference.
 class MVNPacketException {
  public:
   static constexpr int32_t kReadPastEnd = 1;

@@ -206,13 +206,11 @@ class Reader {
   }
 
  private:
-  [[noreturn]] static void Malformed() {
-    throw new MVNPacketException(MVNPacketException::kMalformed);
-  }
+  [[noreturn]] static void Malformed() { throw MVNPacketException(MVNPacketException::kMalformed); }
   template <class E>
   void ReadElements(std::vector<E>& list, size_t count) {
     if (count * MinimumSize<E>() > static_cast<size_t>(packet_.Remaining()))
-      throw new MVNPacketException(MVNPacketException::kReadPastEnd);
+      throw MVNPacketException(MVNPacketException::kReadPastEnd);
     list.clear();
     list.reserve(count);
     for (size_t i = 0; i < count; ++i) {

@@ -1,5 +1,6 @@
 #include "net/ServerConnection.h"
 
+#include "core/CAutoLock.h"
 #include "net/MVNPacket.h"
 #include "net/SealAndSend.h"
 #include "platform/time/Clock.h"
@@ -10,7 +11,6 @@ ServerConnection::ServerConnection() : resolver_(&platform::ResolveHostName) {}
 
 ServerConnection::~ServerConnection() {
   Close();
-  for (MVNPacket* p : loginQueue_) delete p;
 }
 
 void ServerConnection::SetHost(const std::string& host) {
@@ -78,14 +78,18 @@ void ServerConnection::SetSendWatch(SendTap watch) {
   sendWatch_ = std::move(watch);
 }
 
-void ServerConnection::PushPacket(MVNPacket* packet) {
-  loginQueue_.push_back(packet);
+void ServerConnection::PushPacket(std::unique_ptr<MVNPacket> packet) {
+  {
+    CAutoLock queue(lock_);
+    loginQueue_.push_back(std::move(packet));
+  }
   packetPushed_.Set();
 }
 
-bool ServerConnection::PopPacket(MVNPacket*& packet) {
+bool ServerConnection::PopPacket(std::unique_ptr<MVNPacket>& packet) {
+  CAutoLock queue(lock_);
   if (loginQueue_.empty()) return false;
-  packet = loginQueue_.front();
+  packet = std::move(loginQueue_.front());
   loginQueue_.pop_front();
   return true;
 }

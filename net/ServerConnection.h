@@ -45,7 +45,7 @@ class ServerConnection {
   // its "Packet Thread". False when the socket can't be opened or bound, when
   // a host that starts with a digit is not a dotted address, or when a name
   // does not resolve; nothing stays open then.
-  bool Connect(CPacketTransport::DeliveryCallback callback);
+  [[nodiscard]] bool Connect(CPacketTransport::DeliveryCallback callback);
   // Ends the transport; safe on any thread, the transport's own included.
   void Close();
   bool IsConnected();
@@ -62,12 +62,11 @@ class ServerConnection {
   // lets it go on (tests that watch a running client).
   void SetSendWatch(SendTap watch);
 
-  void Lock() { lock_.Lock(); }
-  void Unlock() { lock_.Unlock(); }
-  // The login queue (callers hold the connection lock): it owns what is pushed
-  // until it is popped.
-  void PushPacket(MVNPacket* packet);
-  bool PopPacket(MVNPacket*& packet);
+  // The login queue, safe from any thread (each call takes the queue's lock):
+  // it owns what is pushed until it is popped. An empty queue pops false and
+  // leaves `packet` as it was.
+  void PushPacket(std::unique_ptr<MVNPacket> packet);
+  [[nodiscard]] bool PopPacket(std::unique_ptr<MVNPacket>& packet);
   // Waits (without the lock) until a packet is pushed, a wake comes or the
   // clock in force reads `deadlineMs`; true unless the deadline ended it.
   // Callers look at the queue before they wait: a push between that look
@@ -96,7 +95,7 @@ class ServerConnection {
   platform::SocketAddress serverAddress_;
   std::string host_;
   int32_t port_ = 0;
-  std::deque<MVNPacket*> loginQueue_;
+  std::deque<std::unique_ptr<MVNPacket>> loginQueue_;  // guarded by lock_
   platform::Event packetPushed_{platform::Event::Reset::Auto};
   SendTap sendTap_;    // guarded by transportMutex_
   SendTap sendWatch_;  // guarded by transportMutex_

@@ -31,8 +31,7 @@ void TransportDelivery::Deliver(const Datagram& d) {
   if (!state_.callback) return;
   try {
     state_.callback(d.address, d.buffer.data() + kHeaderSize, d.Length() - kHeaderSize);
-  } catch (MVNPacketException* e) {
-    delete e;
+  } catch (const MVNPacketException&) {
     TracePacketFailure("packet read past its end");
   } catch (const std::exception& e) {
     TracePacketFailure(e.what());

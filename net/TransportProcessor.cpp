@@ -84,7 +84,7 @@ void TransportProcessor::Stamp(const Datagram& packet) {
     if (reliable)
       EnqueueReliable(*lists, std::move(d));
     else
-      state_.send.Push(std::move(d));
+      (void)state_.send.Push(std::move(d));  // full: dropped and counted
   }
 }
 
@@ -125,11 +125,11 @@ void TransportProcessor::Accept(DatagramPtr d) {
     ack->address = d->address;
     const auto bytes = datagram::Acknowledgement(h.sequence);
     ack->buffer.assign(bytes.begin(), bytes.end());
-    s.send.Push(std::move(ack));
+    (void)s.send.Push(std::move(ack));  // full: dropped and counted; the peer sends again
   }
   if (lists->RecentSequences.IsDuplicate(h.sequence, now)) return;
   if (checked.kind == datagram::Kind::kPacket) {
-    s.delivery.Push(std::move(d));
+    (void)s.delivery.Push(std::move(d));  // full: dropped and counted
     return;
   }
   auto whole = std::make_unique<Datagram>();
@@ -139,5 +139,5 @@ void TransportProcessor::Accept(DatagramPtr d) {
   if (joined == ReassemblyTable::Joined::kWaiting) s.ResendWorkCame();
   if (joined != ReassemblyTable::Joined::kComplete) return;
   whole->address = d->address;
-  s.delivery.Push(std::move(whole));
+  (void)s.delivery.Push(std::move(whole));  // full: dropped and counted
 }

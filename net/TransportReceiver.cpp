@@ -35,7 +35,7 @@ TransportReceiver::Received TransportReceiver::ReceiveOne(uint32_t waitMs) {
     auto d = std::make_unique<Datagram>();
     d->address = from;
     d->buffer.assign(bytes, bytes + r.bytes);
-    s.received.Push(std::move(d));
+    (void)s.received.Push(std::move(d));  // full: dropped and counted
   } else if (r.bytes != 1) {
     ++s.malformedDrops;  // too short to hold a header
   } else {

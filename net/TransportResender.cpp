@@ -37,7 +37,7 @@ bool TransportResender::ResendRoundLocked(LogFile& lostLog) {
       // Lost: it goes out once more, then the send thread frees it.
       d.retries = 0;
       LogLost(lostLog, d);
-      s.send.Push(std::move(*it));
+      (void)s.send.Push(std::move(*it));  // full: dropped and counted
       it = lists.ResendList.erase(it);
       freed = true;
     }
@@ -77,8 +77,10 @@ uint32_t TransportResender::IdleEnd() {
 void TransportResender::LogLost(LogFile& log, const Datagram& d) {
   constexpr int32_t kHeaderSize = TransportState::kHeaderSize;
   MVNPacket packet;
-  packet.SetBuffer(d.buffer.data() + kHeaderSize, d.Length() - kHeaderSize);
-  packet.Unseal();
+  // Only the type is logged: one too short to hold it logs 0, and the sum
+  // is not looked at.
+  (void)packet.SetBuffer(d.buffer.data() + kHeaderSize, d.Length() - kHeaderSize);
+  (void)packet.Unseal();
   log.Write(2, "Lost Packet " + std::to_string(packet.GetType()) + ".\r\n");
 }
 

@@ -52,6 +52,6 @@ const RealBackends& Registered();
 
 // Headless when MRV_HEADLESS=1 is set (tests set it) or when there is no
 // display to show a window on; MRV_HEADLESS=0 asks for the real backends.
-bool UseHeadlessBackend();
+[[nodiscard]] bool UseHeadlessBackend();
 
 }  // namespace platform

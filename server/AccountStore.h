@@ -29,15 +29,16 @@ class AccountStore {
   // Reads the file; a missing file is an empty store. A malformed line is
   // reported with its number and skipped. False when the file can't be read.
   // Makes the stand-in hash first, so that no login waits for it.
-  bool Load(const Report& report = {});
+  [[nodiscard]] bool Load(const Report& report = {});
   // Adds the account or gives it a new password, and writes the file; false
   // (with the reason in `error`) for a bad name or a failed write.
-  bool Add(std::string_view name, std::string_view password, std::string* error = nullptr);
+  [[nodiscard]] bool Add(std::string_view name, std::string_view password,
+                         std::string* error = nullptr);
   // One password check whether the name is known or not.
-  bool Verify(std::string_view name, std::string_view password) const;
+  [[nodiscard]] bool Verify(std::string_view name, std::string_view password) const;
   // Replaces the check (libsodium's by default), for tests.
   void SetPasswordCheck(PasswordCheck check);
-  static bool CheckPassword(const std::string& hash, std::string_view password);
+  [[nodiscard]] static bool CheckPassword(const std::string& hash, std::string_view password);
   bool Has(std::string_view name) const;
   size_t Size() const;
 
@@ -55,7 +56,7 @@ class AccountStore {
   };
   Account* Find(std::string_view name);
   const Account* Find(std::string_view name) const;
-  bool Save(std::string* error) const;
+  [[nodiscard]] bool Save(std::string* error) const;
 
   std::string path_;
   mutable std::mutex mutex_;

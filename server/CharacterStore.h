@@ -89,13 +89,13 @@ class CharacterStore {
   // Reads the file; a missing file is an empty store. A file that does not
   // hold its records is refused whole (the store stays empty and the file
   // as it is), with the line and the reason in `error`.
-  bool Load(std::string* error = nullptr);
-  bool Save(std::string* error = nullptr) const;
+  [[nodiscard]] bool Load(std::string* error = nullptr);
+  [[nodiscard]] bool Save(std::string* error = nullptr) const;
 
   // Adds a new character: it gets the next player id, and every item of it
   // without an id the next item ids. False for a bad name or one that is
   // taken (by any account).
-  bool Add(CharacterRecord record, std::string* error = nullptr);
+  [[nodiscard]] bool Add(CharacterRecord record, std::string* error = nullptr);
   std::optional<CharacterRecord> Find(std::string_view name) const;
   std::vector<CharacterRecord> OfAccount(std::string_view account) const;
   // Runs `change` on the character under the store's lock; false when there

@@ -276,8 +276,7 @@ void GameServer::OnDatagram(platform::SocketAddress from, const uint8_t* bytes, 
   // A packet its handler fails on is dropped and counted; the peer goes on.
   try {
     handler(*this, peer, packet);
-  } catch (MVNPacketException* e) {
-    delete e;
+  } catch (const MVNPacketException&) {
     UpdatePeer(from, [type](PeerState& state) { ++state.malformedByType[type]; });
     CountFault("type " + std::to_string(type) + " malformed");
     return;

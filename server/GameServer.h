@@ -54,10 +54,10 @@ class GameServer {
   GameServer& operator=(const GameServer&) = delete;
 
   // Opens the socket and starts the transport; false when the address can't be bound.
-  bool Start();
+  [[nodiscard]] bool Start();
   // Opens the socket without starting a thread: the caller drives the
   // transport and the keep-alive round with Pump (tests, fuzzing).
-  bool StartDriven();
+  [[nodiscard]] bool StartDriven();
   // Takes what reached the socket and runs the transport's steps until
   // nothing is left to do, then one keep-alive round.
   void Pump();
@@ -100,7 +100,7 @@ class GameServer {
   void SendKeepAlives();
 
  private:
-  bool Open(bool withThreads);
+  [[nodiscard]] bool Open(bool withThreads);
   void OnDatagram(platform::SocketAddress from, const uint8_t* bytes, int32_t length);
   void RunKeepAlives();
 

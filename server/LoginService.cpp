@@ -145,7 +145,7 @@ void InstallLoginService(GameServer& server, std::string messageOfTheDay,
         // A request is its type alone. One with more (a message of the day
         // that another server sent this one) is not answered, or two servers
         // would answer each other for ever.
-        if (packet.Remaining() > 0) throw new MVNPacketException(MVNPacketException::kMalformed);
+        if (packet.Remaining() > 0) throw MVNPacketException(MVNPacketException::kMalformed);
         MVNPacket answer = BuildPacket(login_packets::MessageOfTheDay{motd});
         s.SendTo(peer.address, answer);
       });

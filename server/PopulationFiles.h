@@ -106,14 +106,14 @@ std::optional<std::string> FormatSpells(const SpellBook& book);
 // Reads the texts (an empty text holds nothing); false with the file, line
 // and reason in `error` for a line that does not hold its record, a creature
 // type or spell given twice, or a drop that `world` lacks.
-bool ParsePopulation(const std::string& creatures, const std::string& npcs,
-                     const std::string& spells, const World& world, Population& population,
-                     std::string* error);
+[[nodiscard]] bool ParsePopulation(const std::string& creatures, const std::string& npcs,
+                                   const std::string& spells, const World& world,
+                                   Population& population, std::string* error);
 
 // Writes the creatures' and the characters' files into the game folder's
 // "Server" (false when a record can't be written or a file can't be made);
 // the spells' file has its writer with the trainers'. Reads all three back.
-bool WritePopulation(const Population& population);
+[[nodiscard]] bool WritePopulation(const Population& population);
 std::optional<Population> ReadPopulation(const World& world, std::string* error);
 
 }  // namespace server_world

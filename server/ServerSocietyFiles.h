@@ -118,14 +118,14 @@ std::optional<std::string> FormatResidents(const std::vector<Resident>& resident
 // does not hold its fact, a figure id or channel given twice, a fact before
 // its figure, an item or skill the world lacks, or a resident's channel that
 // is not among the channels.
-bool ParseSociety(const std::string& shops, const std::string& trainers,
-                  const std::string& channels, const std::string& residents, const World& world,
-                  Society& society, std::string* error);
+[[nodiscard]] bool ParseSociety(const std::string& shops, const std::string& trainers,
+                                const std::string& channels, const std::string& residents,
+                                const World& world, Society& society, std::string* error);
 
 // Writes the four files into the game folder's "Server" (false when a
 // record can't be written or a file can't be made, and then none is); reads
 // them back from it.
-bool WriteSociety(const Society& society);
+[[nodiscard]] bool WriteSociety(const Society& society);
 std::optional<Society> ReadSociety(const World& world, std::string* error);
 
 }  // namespace server_world

@@ -173,7 +173,8 @@ bool IsWornPosition(int position);
 // A place inside the worlds; one read from three fields (world, x, y) from
 // `first` on, false for a place outside them; the three fields of a place.
 bool IsPlace(const Place& place);
-bool ParsePlace(const std::vector<std::string_view>& fields, size_t first, Place& place);
+[[nodiscard]] bool ParsePlace(const std::vector<std::string_view>& fields, size_t first,
+                              Place& place);
 std::vector<std::string> PlaceFields(const Place& place);
 
 // The files' texts; nullopt when a record can't be written (a name empty or
@@ -185,22 +186,24 @@ std::optional<std::string> FormatStart(const Start& start);
 // Reads the texts; false with the file, line and reason in `error` for a
 // line that does not hold its record, a name given twice, or a start whose
 // skill or kit item the other files lack.
-bool ParseWorld(const std::string& items, const std::string& skills, const std::string& start,
-                World& world, std::string* error);
+[[nodiscard]] bool ParseWorld(const std::string& items, const std::string& skills,
+                              const std::string& start, World& world, std::string* error);
 
 // Writes the three files into the game folder's "Server" (false when a
 // record can't be written or a file can't be made); reads them back from it.
-bool WriteWorld(const World& world);
+[[nodiscard]] bool WriteWorld(const World& world);
 std::optional<World> ReadWorld(std::string* error);
 
 // The texts of files of the game folder, in order; false with "cannot read"
 // and the file in `error` for one that can't be read (or, unless
 // `missingIsEmpty`, is not there: read as an empty text then).
-bool ReadServerTexts(const std::vector<const char*>& files, std::vector<std::string>& texts,
-                     std::string* error, bool missingIsEmpty = false);
+[[nodiscard]] bool ReadServerTexts(const std::vector<const char*>& files,
+                                   std::vector<std::string>& texts, std::string* error,
+                                   bool missingIsEmpty = false);
 // Writes each file's text into the game folder's "Server"; false when a text
 // is missing (a record that can't be written) or a file can't be made.
-bool WriteServerTexts(const std::vector<std::pair<const char*, std::optional<std::string>>>& files);
+[[nodiscard]] bool WriteServerTexts(
+    const std::vector<std::pair<const char*, std::optional<std::string>>>& files);
 
 // The walking files alike: nullopt for a place outside the worlds, a damage,
 // type or id of 0 or a radius past kMaxSpawnRadius; false for such a line, a
@@ -210,10 +213,10 @@ std::optional<std::string> FormatHazards(const std::vector<Hazard>& hazards);
 std::optional<std::string> FormatPortals(const std::vector<Portal>& portals);
 std::optional<std::string> FormatSpawns(const std::vector<Spawn>& spawns);
 std::optional<std::string> FormatObjects(const std::vector<StandingObject>& objects);
-bool ParseGround(const std::string& blocking, const std::string& hazards,
-                 const std::string& portals, const std::string& spawns, const std::string& objects,
-                 Ground& ground, std::string* error);
-bool WriteGround(const Ground& ground);
+[[nodiscard]] bool ParseGround(const std::string& blocking, const std::string& hazards,
+                               const std::string& portals, const std::string& spawns,
+                               const std::string& objects, Ground& ground, std::string* error);
+[[nodiscard]] bool WriteGround(const Ground& ground);
 std::optional<Ground> ReadGround(std::string* error);
 
 }  // namespace server_world

@@ -49,7 +49,7 @@ class Terrain {
 std::optional<Terrain> ReadTerrain(const Ground& ground, std::string* error);
 
 // One map's bytes laid over the terrain of `world`.
-bool AddMap(Terrain& terrain, uint16_t world, const std::vector<uint8_t>& file,
-            const Ground& ground, std::string* error);
+[[nodiscard]] bool AddMap(Terrain& terrain, uint16_t world, const std::vector<uint8_t>& file,
+                          const Ground& ground, std::string* error);
 
 }  // namespace server_world

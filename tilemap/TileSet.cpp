@@ -121,7 +121,10 @@ void TileSet::Create() {
   ownRandom_.Seed(platform::NowMs());
   try {
     LoadBlackTile();
-    for (size_t i = 0; i < PanelSprites.size(); ++i) PanelSprites[i].Load(kPanelSpriteNames[i]);
+    // A panel the display could not make is traced (the game then ends) and
+    // stays empty, drawn as nothing.
+    for (size_t i = 0; i < PanelSprites.size(); ++i)
+      (void)PanelSprites[i].Load(kPanelSpriteNames[i]);
     AddFenceWalls();
   } catch (...) {
     TileLoaders.fill(nullptr);

@@ -121,7 +121,7 @@ class TileSet {
   // Room for `count` world file names; the names added before are dropped.
   void SetWorldFileCount(int8_t count);
   // Adds the next world's file name; false, and nothing stored, beyond the count.
-  bool AddWorldFile(std::string_view name);
+  [[nodiscard]] bool AddWorldFile(std::string_view name);
 
   // Allocates the buffers, makes the three view surfaces, fills the tile
   // catalogue, registers the fence and loads the tile map's own sprites and
@@ -163,7 +163,7 @@ class TileSet {
   // The catalogue. Runs the loader of `id`, or the Load of the wall set
   // registered for it; false when the id has neither (or lies outside the
   // table). A loader's failure throws.
-  bool LoadTile(int32_t id);
+  [[nodiscard]] bool LoadTile(int32_t id);
   // Gives back every pack sprite the catalogue and the wall sets hold; the
   // loads after it take them again (the packs they came from are gone: a
   // test's new game folder).

@@ -39,7 +39,8 @@ void TileSet::ReleaseTileSprites() {
 }
 
 void TileSet::LoadBlackTile() {
-  if (!BlackTile.GetSurface()) BlackTile.Load(TileCatalogue::kBlackTileName);
+  // A black tile the display could not make is traced and stays empty.
+  if (!BlackTile.GetSurface()) (void)BlackTile.Load(TileCatalogue::kBlackTileName);
 }
 
 void TileSet::RunLoader(const TileLoader& loader) {

@@ -17,7 +17,7 @@ struct CdTrack {
 // The WAVE file of PCM samples of that shape.
 std::vector<uint8_t> BuildWaveFile(const PcmShape& shape, const std::vector<uint8_t>& samples);
 // Makes the "Music" folder and writes the tracks in order; false on a failure.
-bool WriteCdTracks(const std::vector<CdTrack>& tracks);
+[[nodiscard]] bool WriteCdTracks(const std::vector<CdTrack>& tracks);
 
 // The demo disc: six tracks, one per music kind in kind order, so track k + 1
 // plays kind k.

@@ -77,8 +77,8 @@ std::vector<SpritePackWriter> DemoSpritePacks();
 
 // Writes "ISP.PCX" and "Help\\Help1.PCX" to "Help\\Help5.Pcx" into the game
 // folder; false when a file can't be written.
-bool WriteDemoPictures();
+[[nodiscard]] bool WriteDemoPictures();
 // Writes the seven sprite packs into "Game Files".
-bool WriteDemoSpritePacks();
+[[nodiscard]] bool WriteDemoSpritePacks();
 
 }  // namespace tools

@@ -13,14 +13,14 @@ namespace tools {
 // potion, a helmet and a ring.
 server_world::World DemoServerWorld();
 // Writes it into the game folder; false when a file can't be written.
-bool WriteDemoServerWorld();
+[[nodiscard]] bool WriteDemoServerWorld();
 
 // What lives in it ("Server\\Creatures.txt", "Server\\Npcs.txt"; the spells
 // are the demo's spell book): each creature of the demo's spawns fights
 // what comes next to it; Tobin stands by the rats' meadow south-east of the
 // town, and the watchman on the street carries a torch after dusk.
 server_world::Population DemoPopulation();
-bool WriteDemoPopulation();
+[[nodiscard]] bool WriteDemoPopulation();
 // Where Tobin stands, and the type of the meadow's rat.
 inline constexpr server_world::Place kDemoTobin{0, 1616, 1614};
 inline constexpr uint16_t kDemoRatType = 20003;

@@ -13,6 +13,6 @@ namespace demo_shops {
 std::vector<server_world::Shop> DemoShops();
 // Writes the demo's "Server\\Shops.txt" into the game folder; false when it
 // can't be written.
-bool Write();
+[[nodiscard]] bool Write();
 
 }  // namespace demo_shops

@@ -21,6 +21,6 @@ server_world::SpellBook DemoSpellBook();
 
 // Writes the demo's two files into the game folder; false when one can't
 // be written.
-bool Write();
+[[nodiscard]] bool Write();
 
 }  // namespace demo_skills

@@ -407,9 +407,10 @@ void ConfigureAsStartUp(TileSet& tiles) {
   tiles.SetBufferSize(256, 256);
   tiles.SetMapSize(3072, 3072);
   tiles.SetWorldFileCount(3);
-  tiles.AddWorldFile("Game Files\\WorldMap.Map");
-  tiles.AddWorldFile("Game Files\\DungeonMap.Map");
-  tiles.AddWorldFile("Game Files\\CavernMap.Map");
+  // Three names for the three files just made room for.
+  (void)tiles.AddWorldFile("Game Files\\WorldMap.Map");
+  (void)tiles.AddWorldFile("Game Files\\DungeonMap.Map");
+  (void)tiles.AddWorldFile("Game Files\\CavernMap.Map");
 }
 
 bool WriteDemoWorlds() {

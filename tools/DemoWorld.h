@@ -79,6 +79,6 @@ server_world::Ground DemoGround();
 // Writes "Game Files\\WorldMap.Map", "DungeonMap.Map", "CavernMap.Map",
 // "Map1.Dat" to "Map3.Dat" and the server's walking files (DemoGround);
 // false when a file can't be written.
-bool WriteDemoWorlds();
+[[nodiscard]] bool WriteDemoWorlds();
 
 }  // namespace tools

@@ -25,6 +25,6 @@ class PcxWriter {
                                        const std::vector<uint8_t>& body,
                                        const std::vector<uint8_t>& rgb768, bool marker = true);
 
-  static bool Write(std::string_view gamePath, const std::vector<uint8_t>& pixels,
-                    const std::vector<uint8_t>& rgb768);
+  [[nodiscard]] static bool Write(std::string_view gamePath, const std::vector<uint8_t>& pixels,
+                                  const std::vector<uint8_t>& rgb768);
 };

@@ -21,7 +21,7 @@ struct ServerChatData {
 // Writes both files into the game folder's "Server"; false when a record
 // can't be written or a file can't be made (nothing is written then for a
 // bad record).
-bool WriteServerChatData(const ServerChatData& data);
+[[nodiscard]] bool WriteServerChatData(const ServerChatData& data);
 
 // The demo's: the channels "General", "Trade" and "Guild" (the last with the
 // build's demo channel password, MRV_DEMO_CHANNEL_PASSWORD) and the resident

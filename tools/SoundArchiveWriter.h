@@ -39,7 +39,7 @@ std::optional<ArchiveSound> SoundPackFiller(const std::vector<ArchiveSound>& sou
                                             uint64_t packSize);
 
 // Writes the three archives and the marker; false on a failure.
-bool WriteSoundArchives(const std::vector<ArchiveSound>& sounds);
+[[nodiscard]] bool WriteSoundArchives(const std::vector<ArchiveSound>& sounds);
 
 // The demo's sounds: the music as MP3 streams, the effects as they are.
 std::vector<ArchiveSound> DemoArchiveSounds();

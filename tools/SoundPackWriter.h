@@ -21,7 +21,7 @@ struct SoundPackSound {
 // The pack's plain (descrambled) content.
 std::vector<uint8_t> BuildSoundPackImage(const std::vector<SoundPackSound>& sounds);
 // Scrambles and writes the pack at a game path; false when it cannot be written.
-bool WriteSoundPack(const std::vector<SoundPackSound>& sounds,
-                    std::string_view gamePath = "Game Files\\MRVGameFile.vsb");
+[[nodiscard]] bool WriteSoundPack(const std::vector<SoundPackSound>& sounds,
+                                  std::string_view gamePath = "Game Files\\MRVGameFile.vsb");
 
 }  // namespace tools

@@ -45,7 +45,7 @@ class SpritePackWriter {
   // The pack's plain content.
   std::vector<uint8_t> Build() const;
   // Writes the pack, scrambled, to a game-folder path.
-  bool Write(std::string_view gamePath) const;
+  [[nodiscard]] bool Write(std::string_view gamePath) const;
 
   // The 32 header bytes, with the given data size.
   static std::vector<uint8_t> HeaderBytes(const Sprite& header, uint32_t dataSize);

@@ -27,7 +27,7 @@ class WorldMapWriter {
   // One block's stream (16384 ids, row after row).
   static std::vector<uint8_t> EncodeBlock(const uint16_t* ids);
   std::vector<uint8_t> Build() const;
-  bool Write(std::string_view gamePath) const;
+  [[nodiscard]] bool Write(std::string_view gamePath) const;
 
  private:
   std::vector<uint16_t> cells_;
@@ -35,6 +35,6 @@ class WorldMapWriter {
 
 // A tile list "Game Files\\Map%d.Dat": the ids, two bytes each, high byte first.
 std::vector<uint8_t> TileListBytes(const std::vector<uint16_t>& ids);
-bool WriteTileList(std::string_view gamePath, const std::vector<uint16_t>& ids);
+[[nodiscard]] bool WriteTileList(std::string_view gamePath, const std::vector<uint16_t>& ids);
 
 }  // namespace tools

@@ -79,9 +79,9 @@ class Sprite3D : public Drawing {
 
   // Starts load `number`: false when the drawing is loaded already. Refuses
   // counts outside a byte and lettered sets past "z".
-  bool BeginLoad(int number, std::string_view setName,
-                 std::initializer_list<int32_t> letteredCounts,
-                 std::initializer_list<int32_t> numberedCounts);
+  [[nodiscard]] bool BeginLoad(int number, std::string_view setName,
+                               std::initializer_list<int32_t> letteredCounts,
+                               std::initializer_list<int32_t> numberedCounts);
   // Runs the loading of the frames; a failure frees them all and throws on.
   template <class Load>
   void LoadAll(Load&& load);

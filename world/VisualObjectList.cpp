@@ -22,8 +22,10 @@ VisualObjectList::VisualObjectList(WorldTileMap& tiles, DrawingSprites& sprites,
     : tiles_(tiles), sprites_(sprites), connection_(connection), clock_(clock) {
   worldLock.label = "VisualObjectList";
   ClearHitGrids();
+  // The torches come first into the empty table, which holds them all.
+  static_assert(std::tuple_size_v<decltype(DungeonTorches)> <= FixedObjectTable::kCapacity);
   for (const DungeonTorchRow& torch : DungeonTorches)
-    RegisterFixedObject(torch.x, torch.y, kTorchWorld, kTorchLight, torch.type);
+    (void)RegisterFixedObject(torch.x, torch.y, kTorchWorld, kTorchLight, torch.type);
 }
 
 VisualObjectList::~VisualObjectList() {

@@ -209,7 +209,8 @@ class VisualObjectList {
   void RestoreCursor() { objects.SetCursorNode(savedCursor); }
 
   // Appends a fixed object with the next negative id; false when the table is full.
-  bool RegisterFixedObject(int16_t x, int16_t y, uint8_t world, uint8_t light, int16_t type);
+  [[nodiscard]] bool RegisterFixedObject(int16_t x, int16_t y, uint8_t world, uint8_t light,
+                                         int16_t type);
   // The view size in tiles (the tile map passes 20 and 30).
   void SetViewSize(int32_t width, int32_t height);
   void SetKeepRange(uint8_t x, uint8_t y);

@@ -131,9 +131,10 @@ void VisualObjectList::SetupCreature(int32_t type, VisualObject& obj) {
   obj.colorKeyed = drawing.colorKeyed;
   obj.colorKey = drawing.colorKey;
   obj.image.Release();
-  obj.image.Create(static_cast<uint16_t>(obj.spriteWidth), static_cast<uint16_t>(obj.spriteHeight),
-                   1, 0, static_cast<int16_t>(obj.spriteOffsetX),
-                   static_cast<int16_t>(obj.spriteOffsetY), 0, 0);
+  // An image the display refuses is traced and ends the game (Sprite::Create).
+  (void)obj.image.Create(
+      static_cast<uint16_t>(obj.spriteWidth), static_cast<uint16_t>(obj.spriteHeight), 1, 0,
+      static_cast<int16_t>(obj.spriteOffsetX), static_cast<int16_t>(obj.spriteOffsetY), 0, 0);
   obj.image.SetTranslucent(TheClientConfig.Dither.load());
   obj.animKind = drawing.kind;
   obj.walkFrames = drawing.walkFrames;

@@ -101,9 +101,10 @@ void VisualObjectList::PlaceItem(VisualObject& obj) {
     obj.colorKeyed = sprite.IsColorKeyed();
     obj.spriteOffsetX = std::min(sprite.GetOffsetX(), sprite.GetMirrorOffsetX());
     obj.spriteOffsetY = std::min(sprite.GetOffsetY(), sprite.GetMirrorOffsetY());
-    obj.image.Create(sprite.GetWidth(), sprite.GetHeight(), 1, 0,
-                     static_cast<int16_t>(obj.spriteOffsetX),
-                     static_cast<int16_t>(obj.spriteOffsetY), 0, 0);
+    // An image the display refuses is traced and ends the game (Sprite::Create).
+    (void)obj.image.Create(sprite.GetWidth(), sprite.GetHeight(), 1, 0,
+                           static_cast<int16_t>(obj.spriteOffsetX),
+                           static_cast<int16_t>(obj.spriteOffsetY), 0, 0);
   }
   obj.image.SetTranslucent(TheClientConfig.Dither.load());
   if (obj.standLevel == 0 && sprite.IsLoaded()) {

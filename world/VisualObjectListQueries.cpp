@@ -160,7 +160,8 @@ void VisualObjectList::SelectPlayerDrawing(int32_t) {
                            drawing.boxY};
   if (box == playerImageBox_ && playerImage.GetSurface()) return;
   playerImage.Release();
-  playerImage.Create(static_cast<uint16_t>(box.width), static_cast<uint16_t>(box.height), 1, 0,
-                     static_cast<int16_t>(box.x), static_cast<int16_t>(box.y), 0, 0);
+  // An image the display refuses is traced and ends the game (Sprite::Create).
+  (void)playerImage.Create(static_cast<uint16_t>(box.width), static_cast<uint16_t>(box.height), 1,
+                           0, static_cast<int16_t>(box.x), static_cast<int16_t>(box.y), 0, 0);
   playerImageBox_ = box;
 }

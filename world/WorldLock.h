@@ -16,7 +16,7 @@ class WorldLock {
   void Lock(int32_t tag);
   void Unlock(int32_t tag);
   // Takes it untimed when no other thread holds it.
-  bool TryLock();
+  [[nodiscard]] bool TryLock();
   // Whether the calling thread holds it, for the checks of the lock order.
   bool HeldByCurrentThread() const;
 

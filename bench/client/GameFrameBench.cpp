@@ -21,6 +21,7 @@
 
 #include "bench/CrowdedView.h"
 #include "bench/DemoScene.h"
+#include "bench/Require.h"
 #include "bench/TimingReporter.h"
 #include "client/DrawingThread.h"
 #include "client/GameState.h"
@@ -121,8 +122,7 @@ void Choose(uintptr_t) {}
 // Everything the frame draws, made once for all the frame's benchmarks.
 struct FrameScene {
   FrameScene() {
-    tools::WriteDemoSpritePacks();
-    tools::WriteDemoWorlds();
+    Require(tools::WriteDemoSpritePacks() && tools::WriteDemoWorlds(), "the demo's files");
     TheSpritePack.Reset();
     TheLanguageText.ReadAll(language_texts::FileContent());
     game.Create();

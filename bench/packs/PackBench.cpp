@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/LoadAverage.h"
+#include "bench/Require.h"
 #include "bench/TimingReporter.h"
 #include "core/LittleEndian.h"
 #include "graphics/DirectDrawDisplay.h"
@@ -66,9 +67,11 @@ struct Scene {
          tools::WriteSoundPack(tools::DemoSounds());
     if (!ok) return;
     TheDisplay = &display;
-    display.Create(nullptr);
-    platform::VideoDevice::CreateHeadless(device);
-    device->CreateSurface(platform::OffscreenSurfaceDesc(640, 480), target);
+    Require(display.Create(nullptr) == platform::DD_OK &&
+                platform::VideoDevice::CreateHeadless(device) == platform::DD_OK &&
+                device->CreateSurface(platform::OffscreenSurfaceDesc(640, 480), target) ==
+                    platform::DD_OK,
+            "the display");
 
     for (const char* name : SpritePackDirectory::kFileNames) gamePaths.push_back(name);
     gamePaths.push_back(SoundPack::kFileName);

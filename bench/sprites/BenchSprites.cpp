@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bench/Require.h"
 #include "graphics/DrawOptions.h"
 #include "graphics/NckDecoder.h"
 #include "graphics/SpriteRenderer.h"
@@ -68,8 +69,10 @@ const std::vector<std::pair<int, int>>& TilePositions() {
 }
 
 Scene::Scene() : creature(MakeCreature()), tile(MakeTile()) {
-  platform::VideoDevice::CreateHeadless(device_);
-  device_->CreateSurface(platform::OffscreenSurfaceDesc(640, 480), target_);
+  Require(platform::VideoDevice::CreateHeadless(device_) == platform::DD_OK &&
+              device_->CreateSurface(platform::OffscreenSurfaceDesc(640, 480), target_) ==
+                  platform::DD_OK,
+          "the display");
   creatureData_ = NckSprite(creature, NckDecoder::kShadowColor);
   tileData_ = NckSprite(tile, -1);
 

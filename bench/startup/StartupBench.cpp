@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/LoadAverage.h"
+#include "bench/Require.h"
 #include "client/InitGame.h"
 #include "core/RegKeyHandler.h"
 #include "platform/settings/SettingsFolder.h"
@@ -69,7 +70,7 @@ class StartupRig {
     if (!server_.Start()) std::abort();
     platform::SetSettingsFolder((root_ / "config" / "morvane").string());
     RegKeyHandler key;
-    key.Create(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey);
+    Require(key.Create(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey), "the settings key");
     key.WriteProfileStringA("MRVServerIP2", "127.0.0.1:" + std::to_string(server_.Address().port));
     key.Close();
   }

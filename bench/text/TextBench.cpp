@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/LoadAverage.h"
+#include "bench/Require.h"
 #include "bench/TimingReporter.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/text/DrawJustifiedText.h"
@@ -34,7 +35,7 @@ const char* kSpeech =
 struct Scene {
   Scene() {
     TheDisplay = &display;
-    display.Create(nullptr);
+    Require(display.Create(nullptr) == platform::DD_OK, "the display");
     FontManager::GetInstance().Init();
     platform::FontDescription face;
     face.faceName = "Vellanque";

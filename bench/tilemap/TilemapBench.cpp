@@ -22,6 +22,7 @@
 
 #include "bench/DemoScene.h"
 #include "bench/LoadAverage.h"
+#include "bench/Require.h"
 #include "core/LittleEndian.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/SpritePack.h"
@@ -49,8 +50,7 @@ class BenchWorld : public TileSetWorld {
 
 struct Scene {
   Scene() {
-    tools::WriteDemoSpritePacks();
-    tools::WriteDemoWorlds();
+    Require(tools::WriteDemoSpritePacks() && tools::WriteDemoWorlds(), "the demo's files");
     tools::ConfigureAsStartUp(tiles);
     tiles.AttachWorld(&world);
     tiles.Create();

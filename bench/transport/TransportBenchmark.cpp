@@ -35,6 +35,7 @@
 
 #include "WaitForms.h"
 #include "bench/LoadAverage.h"
+#include "bench/Require.h"
 #include "net/CPacketTransport.h"
 #include "platform/sockets/DatagramSocket.h"
 #include "platform/threads/Event.h"
@@ -185,9 +186,10 @@ struct OurPair {
   OurPair(double loss, std::function<void(int, const uint8_t*, int32_t)> onReceive)
       : network(loss), scoped(network) {
     for (int s = 0; s < 2; ++s) {
-      side[s].Open([onReceive, s](platform::SocketAddress, const uint8_t* b,
-                                  int32_t n) { onReceive(s, b, n); },
-                   0, "127.0.0.1");
+      Require(side[s].Open([onReceive, s](platform::SocketAddress, const uint8_t* b,
+                                          int32_t n) { onReceive(s, b, n); },
+                           0, "127.0.0.1"),
+              "a transport");
       address[s] = side[s].LocalAddress();
     }
     side[0].SetServerAddress(address[1]);
@@ -303,7 +305,8 @@ void BM_OursIdle(benchmark::State& state) {
   for (auto _ : state) {
     {
       CPacketTransport one;
-      one.Open([](platform::SocketAddress, const uint8_t*, int32_t) {}, 0, "127.0.0.1");
+      Require(one.Open([](platform::SocketAddress, const uint8_t*, int32_t) {}, 0, "127.0.0.1"),
+              "a transport");
       Record("idle CPU of one transport (ms/s)", true, IdleCpuMsPerSecond(kIdleSeconds));
     }
     OurPair p(0.0, [](int, const uint8_t*, int32_t) {});
@@ -396,7 +399,8 @@ void BM_DatagramsAlone(benchmark::State& state) {
         uint8_t bytes[1024];
         platform::SocketAddress from;
         receiveUs[s] = kBulkPackets * transport_bench::ThreadCpuPerCallUs(kBulkPackets, [&] {
-                         socket[s]->ReceiveFrom(bytes, sizeof bytes, &from);
+                         // Only the time of the call is measured.
+                         (void)socket[s]->ReceiveFrom(bytes, sizeof bytes, &from);
                        });
       });
     const std::vector<uint8_t> packet(kBulkSize + 12, 0x33), ack(12, 0);
@@ -710,7 +714,8 @@ constexpr double kFloodSeconds = 1.0;
 void BM_OursForeignDrops(benchmark::State& state) {
   for (auto _ : state) {
     CPacketTransport client;
-    client.Open([](platform::SocketAddress, const uint8_t*, int32_t) {}, 0, "127.0.0.1");
+    Require(client.Open([](platform::SocketAddress, const uint8_t*, int32_t) {}, 0, "127.0.0.1"),
+            "a transport");
     auto server = platform::SystemNetwork().OpenDatagramSocket();
     server->Bind(platform::kLoopbackAddress, 0);
     client.SetServerAddress(server->LocalAddress());

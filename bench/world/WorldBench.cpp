@@ -17,6 +17,7 @@
 #include "bench/CrowdedView.h"
 #include "bench/DemoScene.h"
 #include "bench/LoadAverage.h"
+#include "bench/Require.h"
 #include "bench/TimingReporter.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/SpritePack.h"
@@ -49,7 +50,7 @@ class OpenTileMap : public WorldTileMap {
 
 struct Scene {
   Scene() {
-    tools::WriteDemoSpritePacks();
+    Require(tools::WriteDemoSpritePacks(), "the demo's sprite packs");
     TheSpritePack.Reset();
     font.Create();
     floor.Load("Floor: Wooden 1");

@@ -54,9 +54,11 @@ Bytes DatagramsOf(const std::vector<size_t>& packetSizes) {
   testing_support::ImpairedLink link(1);
   platform::ScopedNetwork network(link);
   auto peer = link.OpenDatagramSocket();
-  peer->Bind(platform::kLoopbackAddress, 11677);
+  if (peer->Bind(platform::kLoopbackAddress, 11677) != platform::socket_error::kOk)
+    fuzzing::Fail("the peer's socket does not bind");
   CPacketTransport transport;
-  transport.OpenSocket([](platform::SocketAddress, const uint8_t*, int32_t) {}, 0, nullptr);
+  if (!transport.OpenSocket([](platform::SocketAddress, const uint8_t*, int32_t) {}, 0, nullptr))
+    fuzzing::Fail("the transport does not open");
   transport.SetServerAddress(peer->LocalAddress());
   for (size_t size : packetSizes) {
     MVNPacket packet;
@@ -163,15 +165,19 @@ Seeds SettingsFiles() {
   const std::string path = platform::RegistryFilePath();
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   platform::RegHandle key = platform::kRegNoKey;
-  platform::RegCreateKey(platform::kRegCurrentUser, "Software\\Halvex\\MRV", &key);
+  const auto require = [](int32_t result) {
+    if (result != platform::kRegSuccess) fuzzing::Fail("the settings store refused a seed");
+  };
+  require(platform::RegCreateKey(platform::kRegCurrentUser, "Software\\Halvex\\MRV", &key));
   const uint32_t number = 1;
-  platform::RegSetValue(key, "Sound", platform::kRegDword, &number, 4);
+  require(platform::RegSetValue(key, "Sound", platform::kRegDword, &number, 4));
   static const char kName[] = "Tab\there%";
-  platform::RegSetValue(key, "Name", platform::kRegSz, kName, sizeof kName);
+  require(platform::RegSetValue(key, "Name", platform::kRegSz, kName, sizeof kName));
   platform::RegCloseKey(key);
-  platform::RegCreateKey(platform::kRegCurrentUser, "Software\\Halvex\\MRV\\Account One", &key);
+  require(platform::RegCreateKey(platform::kRegCurrentUser, "Software\\Halvex\\MRV\\Account One",
+                                 &key));
   const Bytes blob = Pattern(20, 3);
-  platform::RegSetValue(key, "Blob", platform::kRegBinary, blob.data(), 20);
+  require(platform::RegSetValue(key, "Blob", platform::kRegBinary, blob.data(), 20));
   platform::RegCloseKey(key);
   std::ifstream in(path, std::ios::binary);
   const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -226,8 +232,8 @@ Seeds TileLists() {
 Seeds AccountsFiles() {
   const std::string path = platform::GameFolder() + "/seed-accounts";
   AccountStore store(path);
-  store.Add("Guest", "hunter2");
-  store.Add("Second Player", "another");
+  if (!store.Add("Guest", "hunter2") || !store.Add("Second Player", "another"))
+    fuzzing::Fail("the seed accounts are refused");
   std::ifstream in(path, std::ios::binary);
   const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::string damaged = "no tab here\nEmpty\t\n\t$argon2id$x\n";

@@ -72,7 +72,7 @@ class MemMapFile {
 
   // Fills the table; returns the generator's last state.
   static uint32_t BuildKeyTable(KeyTable& keys);
-  bool MapViewAt(uint32_t base);
+  [[nodiscard]] bool MapViewAt(uint32_t base);
   void UnmapView();
   // [offset, end) through the views of the mapping, or straight from the
   // file; `readOffset` is where the whole read started, for the trace.

@@ -5,11 +5,11 @@
 #include "graphics/packs/MemMapFile.h"
 
 ScrambledFileWriter::~ScrambledFileWriter() {
-  Close();
+  (void)Close();  // a writer dropped unclosed has nobody to tell
 }
 
 bool ScrambledFileWriter::Create(std::string_view gamePath) {
-  Close();
+  (void)Close();  // what the old file lost is no concern of the new one
   failed_ = false;
   position_ = 0;
   return file_.Open(gamePath, platform::GameFile::Mode::CreateAlways);

@@ -19,21 +19,21 @@ class ScrambledFileWriter {
   ScrambledFileWriter& operator=(const ScrambledFileWriter&) = delete;
 
   // Creates (or empties) the file; false when it can't.
-  bool Create(std::string_view gamePath);
+  [[nodiscard]] bool Create(std::string_view gamePath);
   // Writes at the current position and moves past the bytes; false on error.
-  bool Write(const void* data, size_t length);
+  [[nodiscard]] bool Write(const void* data, size_t length);
   // As Write, scrambling the caller's bytes in place instead of a copy of
   // them (they are scrambled afterwards).
-  bool WriteOwned(uint8_t* data, size_t length);
-  bool Seek(uint64_t position);
+  [[nodiscard]] bool WriteOwned(uint8_t* data, size_t length);
+  [[nodiscard]] bool Seek(uint64_t position);
   uint64_t Position() const { return position_; }
   // Flushes and closes; false when a write failed.
-  bool Close();
+  [[nodiscard]] bool Close();
 
   // Scrambles bytes in memory as if they stood at file offset `offset`.
   static void ScrambleInPlace(uint8_t* data, size_t length, uint64_t offset);
   // A whole plain file written scrambled in one go.
-  static bool WriteFile(std::string_view gamePath, const std::vector<uint8_t>& plain);
+  [[nodiscard]] static bool WriteFile(std::string_view gamePath, const std::vector<uint8_t>& plain);
 
  private:
   static constexpr size_t kChunkBytes = 1 << 20;

@@ -55,7 +55,7 @@ class TextObject {
  private:
   void Render();
   void ReleasePicture();
-  bool CreatePicture(int width, int height);
+  [[nodiscard]] bool CreatePicture(int width, int height);
   void DrawLine(platform::DeviceContext& dc, std::string_view line, int y, uint32_t& current);
 
   GameFont* font_;

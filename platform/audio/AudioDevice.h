@@ -60,7 +60,8 @@ enum class AudioBackend { Automatic, Headless, Real, None };
 // machine has none, the first open says so in one line of the debugger
 // output, and that open and every later one get the silent (headless)
 // device without probing again, so the game runs on.
-std::unique_ptr<AudioDevice> OpenAudioDevice(AudioBackend backend = AudioBackend::Automatic);
+[[nodiscard]] std::unique_ptr<AudioDevice> OpenAudioDevice(
+    AudioBackend backend = AudioBackend::Automatic);
 // Tests: the next Automatic open of the real device probes the machine again.
 void ForgetAudioDeviceProbe();
 

@@ -30,8 +30,9 @@ struct WaveImage {
 // PCM of 8 or 16 bits, mono or stereo, is taken; anything else, or chunks
 // that leave the image, gives nullopt. A data chunk longer than the image (a
 // cut file) keeps the whole frames that are there.
-std::optional<WaveImage> ReadWaveImage(const uint8_t* bytes, size_t size, uint64_t totalSize);
-inline std::optional<WaveImage> ReadWaveImage(const uint8_t* bytes, size_t size) {
+[[nodiscard]] std::optional<WaveImage> ReadWaveImage(const uint8_t* bytes, size_t size,
+                                                     uint64_t totalSize);
+[[nodiscard]] inline std::optional<WaveImage> ReadWaveImage(const uint8_t* bytes, size_t size) {
   return ReadWaveImage(bytes, size, size);
 }
 

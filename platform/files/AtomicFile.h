@@ -11,7 +11,7 @@ namespace platform {
 // (and the old file untouched) on any failure. A test may stop the write
 // where a crash would: with `stopBeforeRename` the new data stays in its
 // temporary file.
-bool WriteFileAtomically(const std::string& hostPath, const std::string& data,
-                         bool stopBeforeRename = false);
+[[nodiscard]] bool WriteFileAtomically(const std::string& hostPath, const std::string& data,
+                                       bool stopBeforeRename = false);
 
 }  // namespace platform

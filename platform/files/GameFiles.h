@@ -41,7 +41,7 @@ class GameFile {
   GameFile(const GameFile&) = delete;
   GameFile& operator=(const GameFile&) = delete;
 
-  bool Open(std::string_view gamePath, Mode mode);
+  [[nodiscard]] bool Open(std::string_view gamePath, Mode mode);
   bool IsOpen() const { return fd_ >= 0; }
   void Close();
 
@@ -49,11 +49,11 @@ class GameFile {
   int64_t Read(void* buffer, size_t size);
   int64_t ReadAt(uint64_t offset, void* buffer, size_t size);
   // True when every byte was written.
-  bool Write(const void* buffer, size_t size);
-  bool Write(std::string_view text) { return Write(text.data(), text.size()); }
-  bool Seek(uint64_t offset);
+  [[nodiscard]] bool Write(const void* buffer, size_t size);
+  [[nodiscard]] bool Write(std::string_view text) { return Write(text.data(), text.size()); }
+  [[nodiscard]] bool Seek(uint64_t offset);
   std::optional<uint64_t> Size() const;
-  bool Sync();
+  [[nodiscard]] bool Sync();
   // Starts writing a range to the disk without waiting, so that a later
   // Sync has less to wait for.
   void StartWriteback(uint64_t offset, uint64_t length);
@@ -66,10 +66,10 @@ class GameFile {
 
 bool GameFileExists(std::string_view gamePath);
 std::optional<uint64_t> GameFileSize(std::string_view gamePath);
-bool CopyGameFile(std::string_view from, std::string_view to, bool overwrite = true);
-bool MoveGameFile(std::string_view from, std::string_view to, bool overwrite = true);
+[[nodiscard]] bool CopyGameFile(std::string_view from, std::string_view to, bool overwrite = true);
+[[nodiscard]] bool MoveGameFile(std::string_view from, std::string_view to, bool overwrite = true);
 bool DeleteGameFile(std::string_view gamePath);
-bool CreateGameFolder(std::string_view gamePath);
+[[nodiscard]] bool CreateGameFolder(std::string_view gamePath);
 // Bytes free for this user on the disk of the game folder; nullopt when
 // they can't be asked for.
 std::optional<uint64_t> GameFolderFreeBytes();
@@ -78,8 +78,8 @@ std::optional<std::vector<uint8_t>> ReadGameFile(std::string_view gamePath);
 // ("is missing", "is a folder, not a file", "cannot be read (...)"); nullopt
 // when it can be.
 std::optional<std::string> GameFileProblem(std::string_view gamePath);
-bool WriteGameFile(std::string_view gamePath, const void* data, size_t size);
-inline bool WriteGameFile(std::string_view gamePath, std::string_view text) {
+[[nodiscard]] bool WriteGameFile(std::string_view gamePath, const void* data, size_t size);
+[[nodiscard]] inline bool WriteGameFile(std::string_view gamePath, std::string_view text) {
   return WriteGameFile(gamePath, text.data(), text.size());
 }
 

@@ -26,7 +26,7 @@ class ReadOnlyMapping {
 
   // Opens an existing file for reading, with the random-access hint. False
   // when it can't be opened (LastErrorText says why).
-  bool Open(std::string_view gamePath);
+  [[nodiscard]] bool Open(std::string_view gamePath);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   uint64_t Size() const { return size_; }
@@ -37,7 +37,7 @@ class ReadOnlyMapping {
 
   // Copies [offset, offset + length) of the file into `out`. False when the
   // range leaves the file or the file can't be read (LastErrorText says why).
-  bool ReadAt(uint64_t offset, void* out, size_t length);
+  [[nodiscard]] bool ReadAt(uint64_t offset, void* out, size_t length);
 
   // The system's text for the last failure.
   const std::string& LastErrorText() const { return error_; }

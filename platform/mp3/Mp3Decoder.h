@@ -22,10 +22,10 @@ class Mp3Decoder {
   // False when the decoder could not be made; every decode then fails.
   bool IsReady() const { return handle_ != nullptr; }
   // Starts a new stream.
-  bool Reset();
+  [[nodiscard]] bool Reset();
   // Decodes one frame, header included, and appends its samples to `pcm`:
   // 1152 (MPEG-1) or 576 (MPEG-2) per channel. False on a decoder error.
-  bool DecodeFrame(const uint8_t* frame, size_t bytes, std::vector<uint8_t>* pcm);
+  [[nodiscard]] bool DecodeFrame(const uint8_t* frame, size_t bytes, std::vector<uint8_t>* pcm);
 
  private:
   struct Handle;

@@ -18,7 +18,7 @@ void OutputDebugText(std::string_view text);
 // backends are headless or MRV_DEBUG=1 is set. False, with no file, when the
 // folder or the file can't be made or another run holds the log (it stays
 // that run's).
-bool OpenDebugLog();
+[[nodiscard]] bool OpenDebugLog();
 // Closes the log; afterwards lines go to standard error only with
 // MRV_DEBUG=1.
 void CloseDebugLog();

@@ -31,7 +31,7 @@ struct MemoryStatus {
   uint64_t totalPage = 0, availPage = 0;
   uint64_t totalVirtual = 0, availVirtual = 0;
 };
-bool GetMemoryStatus(MemoryStatus& out);
+[[nodiscard]] bool GetMemoryStatus(MemoryStatus& out);
 
 // How far the main thread's stack may grow (its size limit).
 uint64_t MainStackReserve();
@@ -40,6 +40,6 @@ struct FileStamp {
   uint64_t size = 0;
   int64_t modifiedUnixSeconds = 0;
 };
-bool GetFileStamp(const char* hostPath, FileStamp& out);
+[[nodiscard]] bool GetFileStamp(const char* hostPath, FileStamp& out);
 
 }  // namespace platform

@@ -22,7 +22,7 @@ struct ProgramRun {
 // Starts the program and does not wait for it; it inherits no descriptor
 // but its standard ones (no sockets, no instance lock). False when it could
 // not be started (not found, the output file could not be made).
-bool RunProgram(const ProgramRun& run);
+[[nodiscard]] bool RunProgram(const ProgramRun& run);
 
 // Tests: replaces what RunProgram starts; an empty function puts the real
 // start back. Returns the replaced one.

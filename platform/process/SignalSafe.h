@@ -14,14 +14,14 @@ namespace platform::signal_safe {
 int OpenForAppend(const char* hostPath);
 // Takes the file for this process alone, waiting at most about `waitMs`; false
 // when another process kept it.
-bool LockExclusive(int handle, uint32_t waitMs);
+[[nodiscard]] bool LockExclusive(int handle, uint32_t waitMs);
 // Writes every byte (retrying short writes); false on error.
-bool WriteAll(int handle, const void* data, size_t size);
+[[nodiscard]] bool WriteAll(int handle, const void* data, size_t size);
 void Close(int handle);
 
 // Copies `size` bytes from `address` without faulting; false when any of them
 // cannot be read.
-bool ReadMemory(uintptr_t address, void* out, size_t size);
+[[nodiscard]] bool ReadMemory(uintptr_t address, void* out, size_t size);
 
 // The kernel's id of the calling thread (never 0).
 uint64_t ThreadId();
@@ -39,6 +39,6 @@ LocalTime ToLocal(int64_t unixSeconds);
 
 // Starts `path` with the words of `arguments` (split at spaces, no shell) and
 // does not wait for it; false when it could not be started.
-bool StartDetached(const char* path, const char* arguments);
+[[nodiscard]] bool StartDetached(const char* path, const char* arguments);
 
 }  // namespace platform::signal_safe

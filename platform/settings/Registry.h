@@ -46,21 +46,22 @@ constexpr size_t kRegMaxDepth = 512;
 
 // Opens `subkey` below `parent` (a handle or kRegCurrentUser), making every
 // missing key on the way; the new handle may only write.
-int32_t RegCreateKey(RegHandle parent, std::string_view subkey, RegHandle* out);
+[[nodiscard]] int32_t RegCreateKey(RegHandle parent, std::string_view subkey, RegHandle* out);
 // Opens an existing key; kRegFileNotFound when it does not exist.
-int32_t RegOpenKey(RegHandle parent, std::string_view subkey, RegAccess access, RegHandle* out);
+[[nodiscard]] int32_t RegOpenKey(RegHandle parent, std::string_view subkey, RegAccess access,
+                                 RegHandle* out);
 // A second handle to the same key, with the same access.
-int32_t RegDuplicateKey(RegHandle key, RegHandle* out);
+[[nodiscard]] int32_t RegDuplicateKey(RegHandle key, RegHandle* out);
 int32_t RegCloseKey(RegHandle key);
 // Reads a value. With data null only the type and size are returned. When
 // *size is too small the result is kRegMoreData and *size the size needed.
-int32_t RegQueryValue(RegHandle key, std::string_view name, uint32_t* type, void* data,
-                      uint32_t* size);
-int32_t RegSetValue(RegHandle key, std::string_view name, uint32_t type, const void* data,
-                    uint32_t size);
-int32_t RegDeleteValue(RegHandle key, std::string_view name);
+[[nodiscard]] int32_t RegQueryValue(RegHandle key, std::string_view name, uint32_t* type,
+                                    void* data, uint32_t* size);
+[[nodiscard]] int32_t RegSetValue(RegHandle key, std::string_view name, uint32_t type,
+                                  const void* data, uint32_t size);
+[[nodiscard]] int32_t RegDeleteValue(RegHandle key, std::string_view name);
 // Deletes a subkey that has no subkeys of its own (kRegAccessDenied otherwise).
-int32_t RegDeleteKey(RegHandle key, std::string_view subkey);
+[[nodiscard]] int32_t RegDeleteKey(RegHandle key, std::string_view subkey);
 
 // Handles open now (tests: a handle that is never closed shows here).
 size_t RegOpenHandleCount();

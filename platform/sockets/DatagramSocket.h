@@ -27,7 +27,7 @@ constexpr int kHostUnreachable = 10065;
 constexpr int kOther = 10022;  // WSAEINVAL, for everything else
 }  // namespace socket_error
 
-struct ReceiveResult {
+struct [[nodiscard]] ReceiveResult {
   int bytes = 0;           // bytes copied into the buffer
   int error = 0;           // socket_error code, 0 on success
   bool truncated = false;  // the datagram was longer than the buffer (error is kMessageSize)
@@ -41,9 +41,9 @@ class DatagramSocket {
 
   virtual ~DatagramSocket() = default;
   // Binds to `address` (kAnyAddress for every interface) and `port` (0: any free port).
-  virtual int Bind(uint32_t address, uint16_t port) = 0;
+  [[nodiscard]] virtual int Bind(uint32_t address, uint16_t port) = 0;
   virtual SocketAddress LocalAddress() const = 0;
-  virtual int SendTo(const SocketAddress& to, const void* data, size_t size) = 0;
+  [[nodiscard]] virtual int SendTo(const SocketAddress& to, const void* data, size_t size) = 0;
   // Waits up to `waitMs` real milliseconds for one datagram.
   virtual ReceiveResult ReceiveFrom(void* buffer, size_t capacity, SocketAddress* from,
                                     uint32_t waitMs = kWaitForever) = 0;
@@ -55,7 +55,7 @@ class Network {
  public:
   virtual ~Network() = default;
   // nullptr when no socket can be made.
-  virtual std::unique_ptr<DatagramSocket> OpenDatagramSocket() = 0;
+  [[nodiscard]] virtual std::unique_ptr<DatagramSocket> OpenDatagramSocket() = 0;
 };
 
 // The machine's own UDP network.

@@ -24,7 +24,7 @@ class PeriodicTimer {
   PeriodicTimer& operator=(const PeriodicTimer&) = delete;
 
   // False when it runs already, the period is 0 or no thread could be made.
-  bool Start(uint32_t periodMs, Callback callback);
+  [[nodiscard]] bool Start(uint32_t periodMs, Callback callback);
   // timeKillEvent: no callback starts afterwards, and one that runs has
   // ended, unless Stop is called from the callback itself.
   void Stop();

@@ -21,8 +21,8 @@ struct PngImage {
   // Host paths (tests and frame dumps write outside the game folder). The
   // flag bytes of the palette are not stored; a read gives them as 0. Both
   // fail while no PNG backend is registered (see platform/Backend.h).
-  bool Write(const std::string& hostPath) const;
-  static std::optional<PngImage> Read(const std::string& hostPath);
+  [[nodiscard]] bool Write(const std::string& hostPath) const;
+  [[nodiscard]] static std::optional<PngImage> Read(const std::string& hostPath);
 };
 
 }  // namespace platform

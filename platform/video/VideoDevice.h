@@ -50,11 +50,11 @@ class VideoDevice {
  public:
   // DirectDrawCreate: the default display, on the registered real backend
   // unless UseHeadlessBackend(). DDERR_GENERIC when the screen can't be opened.
-  static VideoResult Create(std::shared_ptr<VideoDevice>& out);
+  [[nodiscard]] static VideoResult Create(std::shared_ptr<VideoDevice>& out);
   // A device on a backend of the caller's choice (tests); CreateReal gives
   // DDERR_GENERIC when no real backend is registered.
-  static VideoResult CreateHeadless(std::shared_ptr<VideoDevice>& out);
-  static VideoResult CreateReal(std::shared_ptr<VideoDevice>& out);
+  [[nodiscard]] static VideoResult CreateHeadless(std::shared_ptr<VideoDevice>& out);
+  [[nodiscard]] static VideoResult CreateReal(std::shared_ptr<VideoDevice>& out);
 
   // `faults`, when given, is asked before every call of the device and of
   // the surfaces and palettes it makes.
@@ -74,9 +74,10 @@ class VideoDevice {
   VideoResult SetDisplayMode(uint32_t width, uint32_t height, uint32_t bitsPerPixel);
   VideoResult RestoreDisplayMode();
 
-  VideoResult CreateSurface(const SurfaceDesc& desc, SurfacePtr& out);
+  [[nodiscard]] VideoResult CreateSurface(const SurfaceDesc& desc, SurfacePtr& out);
   // DDPCAPS_8BIT (with DDPCAPS_ALLOW256, DDPCAPS_INITIALIZE) and 256 entries.
-  VideoResult CreatePalette(uint32_t caps, const PaletteEntry* entries, PalettePtr& out);
+  [[nodiscard]] VideoResult CreatePalette(uint32_t caps, const PaletteEntry* entries,
+                                          PalettePtr& out);
 
   // What leaving full screen does: the primary surface and its back buffer are
   // lost until restored.

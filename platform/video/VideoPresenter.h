@@ -40,7 +40,8 @@ class VideoPresenter {
 
   // What the screen shows now, as 0x00RRGGBB per pixel; false when it can't
   // be read. Headless backends convert the last frame through the palette.
-  virtual bool ReadBackScreen(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height);
+  [[nodiscard]] virtual bool ReadBackScreen(std::vector<uint32_t>& pixels, uint32_t& width,
+                                            uint32_t& height);
 
   // The last frame presented and the palette it shows in now.
   std::optional<PresentedFrame> LastFrame() const;
@@ -55,7 +56,7 @@ class VideoPresenter {
   void ClearPaletteHistory();
   // Writes the last frame with its palette as an indexed PNG; false when
   // nothing was presented or the file can't be written.
-  bool WriteLastFramePng(const std::string& hostPath) const;
+  [[nodiscard]] bool WriteLastFramePng(const std::string& hostPath) const;
 
  protected:
   // Keeps a copy of a frame (and its palette); backends call these first.

@@ -91,7 +91,7 @@ MessageResult SendMessage(WindowHandle window, uint32_t message, WParam wParam, 
 bool PeekMessage(WindowMessage& out, bool remove);
 // Takes the oldest message, waiting for one; false for WM_QUIT (its exit
 // code in wParam).
-bool GetMessage(WindowMessage& out);
+[[nodiscard]] bool GetMessage(WindowMessage& out);
 // Waits until the queue holds a message, or until InterruptMessageWait.
 void WaitMessage();
 // As WaitMessage, for at most `realMs` milliseconds of real time; false when

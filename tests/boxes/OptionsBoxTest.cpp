@@ -171,7 +171,7 @@ class OptionsBoxTest : public GameBoxesTest {
   }
   static uint32_t Stored(const char* name) {
     RegKeyHandler key;
-    key.Open(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey);
+    EXPECT_TRUE(key.Open(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey));
     return key.GetProfileIntA(name, 999);
   }
   static bool MusicPlays() {

@@ -89,8 +89,7 @@ TEST_F(PlayerListBoxTest, AListShorterThanItsCountChangesNothing) {
   bool failed = false;
   try {
     Show(Hex("0033 0003 0001 41 0001 42 0001 43 0001 44"));
-  } catch (MVNPacketException* e) {
-    delete e;
+  } catch (const MVNPacketException&) {
     failed = true;
   }
   EXPECT_TRUE(failed);

@@ -185,8 +185,7 @@ TEST_F(SkillBoxTest, AShortOfferFailsInTheCodecAndOpensNoBox) {
           SkillBox::OpenOffer(ReadPacket<TrainerSkills>(packet));
         else
           SkillBox::OpenOffer(ReadPacket<SkillsToLearn>(packet));
-      } catch (MVNPacketException* e) {
-        delete e;
+      } catch (const MVNPacketException&) {
         failed = true;
       }
       EXPECT_TRUE(failed);
@@ -450,8 +449,7 @@ TEST_F(SkillBoxTest, AfterAShortSkillListAnotherThreadTakesTheListsLockAtOnce) {
     try {
       SkillBox::RefreshOpenBox(ReadPacket<SkillList>(packet));
       ADD_FAILURE() << "read past the end";
-    } catch (MVNPacketException* e) {
-      delete e;
+    } catch (const MVNPacketException&) {
     }
     bool taken = false;
     std::thread other([&] {

@@ -210,8 +210,7 @@ TEST_F(SpellbookBoxTest, AfterAShortSpellListAnotherThreadTakesThePlayersLockAtO
     try {
       SpellbookBox::OpenSpellList(ReadPacket<SpellList>(packet));
       ADD_FAILURE() << "read past the end";
-    } catch (MVNPacketException* e) {
-      delete e;
+    } catch (const MVNPacketException&) {
     }
     bool taken = false;
     std::thread other([&] {

@@ -107,8 +107,7 @@ TEST_F(TradeBoxTest, AShortOfferFailsBeforeABoxIsBuilt) {
     bool failed = false;
     try {
       TradeBox::OpenOffer(ReadPacket<MerchantOffer>(packet));
-    } catch (MVNPacketException* e) {
-      delete e;
+    } catch (const MVNPacketException&) {
       failed = true;
     }
     EXPECT_TRUE(failed);

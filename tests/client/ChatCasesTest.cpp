@@ -72,8 +72,7 @@ TEST_F(ChatCasesTest, AShoutWhoseTextIsCutShortIsLoggedAndDropped) {
   try {
     HandleHex("001C 0003 416E6E 00000007 0010 6869");
     ADD_FAILURE() << "read whole";
-  } catch (MVNPacketException* e) {
-    delete e;
+  } catch (const MVNPacketException&) {
   }
   EXPECT_EQ(folder.ReadHostFile("Error.Log"), "Shout Error:\r\n%s shouts: %s\r\nAnn\r\n\r\n");
   EXPECT_TRUE(Messages().empty());

@@ -224,8 +224,7 @@ TEST_F(EnterWorldTest, AnEntryCutShortChangesNothingButTheAwaitedFlag) {
   try {
     HandleHex("000D 00 000F4241 01F4");
     ADD_FAILURE() << "no exception";
-  } catch (MVNPacketException* e) {
-    delete e;
+  } catch (const MVNPacketException&) {
   }
   EXPECT_EQ(AwaitingWorldFlag.load(), 0);
   EXPECT_EQ(ThePlayer.id, 0);

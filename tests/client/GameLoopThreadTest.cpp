@@ -47,10 +47,8 @@ class ScreensWindowTest : public testing_support::GameLoopFixture {
     TheServerConnection.SetDeliveryMode(ServerConnection::kDeliverToLogin);
   }
   ~ScreensWindowTest() override {
-    MVNPacket* p = nullptr;
-    TheServerConnection.Lock();
-    while (TheServerConnection.PopPacket(p)) delete p;
-    TheServerConnection.Unlock();
+    std::unique_ptr<MVNPacket> p;
+    while (TheServerConnection.PopPacket(p)) p.reset();
     platform::ResetWindowsForTest();
   }
   static bool ClosePosted() {

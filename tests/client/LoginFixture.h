@@ -82,10 +82,8 @@ inline void ResetLoginGlobals() {
 }
 
 inline void DrainLoginQueue() {
-  MVNPacket* p = nullptr;
-  TheServerConnection.Lock();
-  while (TheServerConnection.PopPacket(p)) delete p;
-  TheServerConnection.Unlock();
+  std::unique_ptr<MVNPacket> p;
+  while (TheServerConnection.PopPacket(p)) p.reset();
 }
 
 // The handshake against the connection's in-memory queue under the manual

@@ -294,7 +294,8 @@ TEST_F(LoginHandshake, OkPressedAroundTheMessageOfTheDaySendsExactlyOneLoginPack
     });
     if (round % 3 == 1) RunUntil([] { return LoginDialogState.load() == kLoginStateMotd; }, 5);
     LoginDialogState = kLoginStateLoggingIn;
-    StartLoginThread(kLoginPhaseLogIn);
+    // False when the motd's thread still runs: that one then logs in.
+    (void)StartLoginThread(kLoginPhaseLogIn);
     server.join();
     ASSERT_TRUE(RunUntil([&] { return SentOf(kLogin).size() == before + 1; }, 5));
     Deliver(Answer(0));

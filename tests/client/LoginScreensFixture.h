@@ -67,10 +67,8 @@ class LoginScreensFixture : public DemoTownFixture {
     ScreenMode = kScreenSplash;
   }
   ~LoginScreensFixture() override {
-    MVNPacket* p = nullptr;
-    TheServerConnection.Lock();
-    while (TheServerConnection.PopPacket(p)) delete p;
-    TheServerConnection.Unlock();
+    std::unique_ptr<MVNPacket> p;
+    while (TheServerConnection.PopPacket(p)) p.reset();
     LargeTextFont = MenuTextFont = nullptr;
     OptionPicture.Release();
     MenuPicture.Release();

@@ -344,7 +344,7 @@ TEST_F(CharacterListTest, PlayingShowsTheLoadScreenWithTheBrightnessPalette) {
   EXPECT_EQ(std::memcmp(ThePaletteFader.GetBasePalette(), bright, 1024), 0);
   // "Loadscreen" on the screen, in its own palette.
   Sprite expected;
-  expected.Load("Loadscreen");
+  ASSERT_TRUE(expected.Load("Loadscreen"));
   ASSERT_NE(expected.GetSurface(), nullptr);
   EXPECT_EQ(BackSurface.Get()->CopyPixels(), expected.GetSurface()->CopyPixels());
   EXPECT_TRUE(SamePalette(DisplayPalette(), Scaled(LoadScreenPalette.GetPalette(), 100)));

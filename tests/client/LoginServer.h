@@ -25,7 +25,7 @@ class LoginServer {
   static constexpr uint16_t kLeaveType = 20;
 
   LoginServer() {
-    accounts_.Add(kAccount, kPassword);
+    EXPECT_TRUE(accounts_.Add(kAccount, kPassword));
     InstallLoginService(server_, kDefaultMessageOfTheDay, accounts_);
     server_.SetHandler(kLeaveType, [this](GameServer&, PeerState& peer, MVNPacket&) {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -40,8 +40,9 @@ class LoginServer {
   bool Start() {
     if (!server_.Start()) return false;
     RegKeyHandler key;
-    if (!key.Open(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey))
-      key.Create(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey);
+    if (!key.Open(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey) &&
+        !key.Create(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey))
+      return false;
     key.WriteProfileStringA("MRVServerIP2", "127.0.0.1:" + std::to_string(server_.Address().port));
     key.WriteProfileInt("MusicVolume", 10);
     key.Close();

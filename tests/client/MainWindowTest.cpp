@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, RegainingTheFocusInFullScreenRestoresTheDisplay) {
 }
 
 TEST_F(MainWindowTest, AFailedRestoreEndsTheGameWithItsText) {
-  TheLanguageText.Open();
+  ASSERT_TRUE(TheLanguageText.Open());
   TheClientConfig.Windowed = 0;
   testing_support::DisplayFixture display(false);
   ASSERT_EQ(display.Result(), DD_OK);

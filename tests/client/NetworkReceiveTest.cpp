@@ -30,14 +30,11 @@ class ReceiveCallback : public LoginFixture {
     g_dispatched = 0;
   }
   static size_t Queued() {
-    size_t n = 0;
-    MVNPacket* p = nullptr;
-    TheServerConnection.Lock();
-    std::vector<MVNPacket*> taken;
-    while (TheServerConnection.PopPacket(p)) taken.push_back(p);
-    for (MVNPacket* q : taken) TheServerConnection.PushPacket(q);
-    n = taken.size();
-    TheServerConnection.Unlock();
+    std::unique_ptr<MVNPacket> p;
+    std::vector<std::unique_ptr<MVNPacket>> taken;
+    while (TheServerConnection.PopPacket(p)) taken.push_back(std::move(p));
+    const size_t n = taken.size();
+    for (auto& q : taken) TheServerConnection.PushPacket(std::move(q));
     return n;
   }
 };
@@ -64,11 +61,8 @@ TEST_F(ReceiveCallback, LoginModeQueuesTheOpenedPacket) {
   TheServerConnection.SetDeliveryMode(ServerConnection::kDeliverToLogin);
   Deliver(Bytes{0x00, 0x42, 0x00, 0x01, 'x'});
   ASSERT_EQ(Queued(), 1u);
-  MVNPacket* p = nullptr;
-  TheServerConnection.Lock();
+  std::unique_ptr<MVNPacket> p;
   ASSERT_TRUE(TheServerConnection.PopPacket(p));
-  TheServerConnection.Unlock();
-  std::unique_ptr<MVNPacket> owned(p);
   EXPECT_EQ(Bytes(p->Data().begin() + 4, p->Data().end()), (Bytes{0x00, 0x42, 0x00, 0x01, 'x'}));
 }
 

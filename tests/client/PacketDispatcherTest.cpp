@@ -139,8 +139,7 @@ TEST_F(Dispatcher, APayloadTooShortForItsTypeCountsNothingAndIsRaised) {
   try {
     HandlePacket(packet);
     ADD_FAILURE() << "no exception";
-  } catch (MVNPacketException* e) {
-    delete e;
+  } catch (const MVNPacketException&) {
   }
   EXPECT_NE(trace.Text().find("* PAK = 0, 0"), std::string::npos);
   EXPECT_EQ(AllTables(), 0u);

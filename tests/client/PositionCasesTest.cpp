@@ -505,9 +505,8 @@ TEST_F(PositionCasesTest, ATeleportBeforeTheObjectsArrivedOnlyResetsTheMusicAndA
   bool raised = false;
   try {
     HandleHex("0039 07D0");
-  } catch (MVNPacketException* e) {
+  } catch (const MVNPacketException&) {
     raised = true;
-    delete e;
   }
   EXPECT_TRUE(raised);
   EXPECT_EQ(TeleportPendingFlag.load(), 0);

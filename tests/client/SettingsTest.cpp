@@ -199,7 +199,8 @@ TEST_F(SettingsTest, EveryValueReadsWithItsDefaultAndRange) {
   for (const ValueCase& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " -> " + c.expected);
     TheRegKeyHandler.Close();
-    platform::RegDeleteKey(platform::kRegCurrentUser, RegKeyHandler::kMainKey);
+    (void)platform::RegDeleteKey(platform::kRegCurrentUser,
+                                 RegKeyHandler::kMainKey);  // may be absent
     Store([&](RegKeyHandler& key) {
       if (std::string(c.name) != "MusicVolume") key.WriteProfileInt("MusicVolume", 10);
       if (c.number) key.WriteProfileInt(c.name, *c.number);
@@ -226,7 +227,8 @@ TEST_F(SettingsTest, AMissingMusicVolumeIsDecidedByTheSpeedTest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clockStep);
     TheRegKeyHandler.Close();
-    platform::RegDeleteKey(platform::kRegCurrentUser, RegKeyHandler::kMainKey);
+    (void)platform::RegDeleteKey(platform::kRegCurrentUser,
+                                 RegKeyHandler::kMainKey);  // may be absent
     Store([&](RegKeyHandler& key) {
       if (c.stored) key.WriteProfileInt("MusicVolume", *c.stored);
     });

@@ -80,8 +80,8 @@ class WorldLoopbackFixture : public ClientFixture {
     arguments.insert(arguments.end(), more.begin(), more.end());
     ASSERT_TRUE(program.Start(arguments));
     RegKeyHandler key;
-    if (!key.Open(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey))
-      key.Create(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey);
+    ASSERT_TRUE(key.Open(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey) ||
+                key.Create(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey));
     key.WriteProfileStringA("MRVServerIP2", "127.0.0.1:" + std::to_string(program.Port()));
     key.WriteProfileInt("MusicVolume", 10);
     key.Close();

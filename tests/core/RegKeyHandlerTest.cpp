@@ -49,8 +49,10 @@ TEST_F(RegKeyHandlerTest, ReadsFallBackToTheirDefaults) {
   platform::RegHandle raw = platform::kRegNoKey;
   ASSERT_EQ(platform::RegOpenKey(kUser, RegKeyHandler::kMainKey, platform::RegAccess::All, &raw),
             platform::kRegSuccess);
-  platform::RegSetValue(raw, "Short", platform::kRegDword, shortNumber, 2);
-  platform::RegSetValue(raw, "Long", platform::kRegDword, "\1\0\0\0\0\0\0\0", 8);
+  ASSERT_EQ(platform::RegSetValue(raw, "Short", platform::kRegDword, shortNumber, 2),
+            platform::kRegSuccess);
+  ASSERT_EQ(platform::RegSetValue(raw, "Long", platform::kRegDword, "\1\0\0\0\0\0\0\0", 8),
+            platform::kRegSuccess);
   platform::RegCloseKey(raw);
 
   EXPECT_EQ(key.GetProfileIntA("Text", 7), 7u);   // a string is no number
@@ -81,7 +83,8 @@ TEST_F(RegKeyHandlerTest, ALongReadTakesTheWholeText) {
   platform::RegHandle raw = platform::kRegNoKey;
   ASSERT_EQ(platform::RegOpenKey(kUser, RegKeyHandler::kMainKey, platform::RegAccess::All, &raw),
             platform::kRegSuccess);
-  platform::RegSetValue(raw, "Zero", platform::kRegSz, "ab\0cd", 5);
+  ASSERT_EQ(platform::RegSetValue(raw, "Zero", platform::kRegSz, "ab\0cd", 5),
+            platform::kRegSuccess);
   platform::RegCloseKey(raw);
 
   EXPECT_EQ(key.GetLongProfileString("Huge", "d"), huge);

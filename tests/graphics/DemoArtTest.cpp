@@ -34,7 +34,7 @@ TEST(DemoArt, TheClientReadsEveryGeneratedPictureAndPack) {
   for (const char* name :
        {"Warning Box", "Status", "Corner", "pp 1", "pp 2", "Black Tile", "Loadscreen"}) {
     Sprite sprite;
-    EXPECT_NO_THROW(sprite.Load(name)) << name;
+    EXPECT_NO_THROW(EXPECT_TRUE(sprite.Load(name)) << name) << name;
     EXPECT_NE(sprite.GetSurface(), nullptr) << name;
   }
   for (const char* name :

@@ -35,7 +35,9 @@ class DisplayFixture {
   // An off-screen surface, all colour 0.
   platform::SurfacePtr MakeSurface(uint32_t width, uint32_t height) {
     platform::SurfacePtr surface;
-    display_.Device()->CreateSurface(platform::OffscreenSurfaceDesc(width, height), surface);
+    EXPECT_EQ(
+        display_.Device()->CreateSurface(platform::OffscreenSurfaceDesc(width, height), surface),
+        platform::DD_OK);
     return surface;
   }
 

@@ -62,7 +62,7 @@ void WritePacks() {
   w.width = 20;
   w.height = 1;
   first.AddNck("Wide", w, wide);
-  platform::CreateGameFolder("Game Files");
+  EXPECT_TRUE(platform::CreateGameFolder("Game Files"));
   ASSERT_TRUE(first.Write(SpritePack::kFileNames[0]));
   for (int f = 1; f < 7; ++f) ASSERT_TRUE(SpritePackWriter().Write(SpritePack::kFileNames[f]));
 }

@@ -77,7 +77,7 @@ struct PackSet {
   }
 
   void Write() const {
-    platform::CreateGameFolder("Game Files");
+    EXPECT_TRUE(platform::CreateGameFolder("Game Files"));
     for (int f = 0; f < 7; ++f) ASSERT_TRUE(files[f].Write(SpritePack::kFileNames[f]));
   }
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ThreadControl.h"
 #include "graphics/Sprite.h"
 #include "graphics/SpritePack.h"
 #include "graphics/packs/ScrambledFileWriter.h"
@@ -12,6 +13,7 @@
 #include "tests/graphics/RampPalette.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/TempGameFolder.h"
+#include "tests/support/VideoFaults.h"
 #include "tools/SpritePackWriter.h"
 
 namespace {
@@ -44,9 +46,9 @@ class StandaloneSpriteTest : public testing::Test {
     nck.width = 2;
     nck.height = 1;
     first.AddNck("Runs", nck, {0x00, 0x00, 0x00, 0x01, 0x00, 0x07, 0x00});
-    platform::CreateGameFolder("Game Files");
-    first.Write(SpritePack::kFileNames[0]);
-    for (int f = 1; f < 7; ++f) SpritePackWriter().Write(SpritePack::kFileNames[f]);
+    EXPECT_TRUE(platform::CreateGameFolder("Game Files"));
+    EXPECT_TRUE(first.Write(SpritePack::kFileNames[0]));
+    for (int f = 1; f < 7; ++f) EXPECT_TRUE(SpritePackWriter().Write(SpritePack::kFileNames[f]));
     TheSpritePack.Reset();
   }
   ~StandaloneSpriteTest() override { TheSpritePack.Reset(); }
@@ -57,7 +59,7 @@ class StandaloneSpriteTest : public testing::Test {
 
 TEST_F(StandaloneSpriteTest, LoadsRawPixelsUnshearedAtTheSurfacePitch) {
   Sprite sprite;
-  sprite.Load("black tile");
+  ASSERT_TRUE(sprite.Load("black tile"));
   ASSERT_NE(sprite.GetSurface(), nullptr);
   EXPECT_EQ(sprite.GetWidth(), 30);
   EXPECT_EQ(sprite.GetHeight(), 2);
@@ -72,11 +74,11 @@ TEST_F(StandaloneSpriteTest, LoadsRawPixelsUnshearedAtTheSurfacePitch) {
 
 TEST_F(StandaloneSpriteTest, LoadRefusesOtherKindsAndMissingNames) {
   Sprite sprite;
-  sprite.Load("Warning Box");
+  ASSERT_TRUE(sprite.Load("Warning Box"));
   platform::VideoSurface* before = sprite.GetSurface();
-  EXPECT_THROW(sprite.Load("Runs"), SpritePackError);
-  EXPECT_THROW(sprite.Load("Bright1"), SpritePackError);
-  EXPECT_THROW(sprite.Load("Nowhere"), SpritePackError);
+  EXPECT_THROW((void)sprite.Load("Runs"), SpritePackError);
+  EXPECT_THROW((void)sprite.Load("Bright1"), SpritePackError);
+  EXPECT_THROW((void)sprite.Load("Nowhere"), SpritePackError);
   EXPECT_EQ(sprite.GetSurface(), before);
   EXPECT_EQ(sprite.GetWidth(), 4);
 }
@@ -92,7 +94,7 @@ TEST_F(StandaloneSpriteTest, LoadChecksTheSizeAgainstThePackBeforeAllocating) {
   TheSpritePack.Reset();
   Sprite sprite;
   try {
-    sprite.Load("A");
+    (void)sprite.Load("A");
     FAIL() << "a sprite larger than its pack loaded";
   } catch (const SpritePackError& e) {
     EXPECT_NE(std::string(e.what()).find("read past the end"), std::string::npos) << e.what();
@@ -108,20 +110,35 @@ TEST_F(StandaloneSpriteTest, ASpriteOfWidthZeroLoadsEmpty) {
           "00000000000000000000000000010000000110000000010041")));
   TheSpritePack.Reset();
   Sprite sprite;
-  sprite.Load("A");
+  EXPECT_TRUE(sprite.Load("A"));
   EXPECT_EQ(sprite.GetWidth(), 0);
   EXPECT_EQ(sprite.GetHeight(), 1);
 }
 
 TEST_F(StandaloneSpriteTest, LoadingAgainReplacesTheOldSurface) {
   Sprite sprite;
-  sprite.Load("Warning Box");
+  ASSERT_TRUE(sprite.Load("Warning Box"));
   std::weak_ptr<platform::VideoSurface> old = sprite.SharedSurface();
-  sprite.Load("Black Tile");
+  ASSERT_TRUE(sprite.Load("Black Tile"));
   EXPECT_TRUE(old.expired());
   EXPECT_EQ(sprite.GetWidth(), 30);
-  sprite.Create(5, 5, 0, 0, 0, 0, 0, 0);
+  ASSERT_TRUE(sprite.Create(5, 5, 0, 0, 0, 0, 0, 0));
   EXPECT_EQ(sprite.GetWidth(), 5);
+}
+
+TEST_F(StandaloneSpriteTest, ASurfaceTheDisplayRefusesLoadsFalseAndLeavesTheSprite) {
+  Sprite sprite;
+  ASSERT_TRUE(sprite.Load("Warning Box"));
+  platform::VideoSurface* before = sprite.GetSurface();
+  TheThreadControl.ResetForTest();
+  {
+    platform::ScopedVideoFaults faults;
+    faults.FailNext(platform::VideoCall::CreateSurface, platform::DDERR_OUTOFMEMORY);
+    EXPECT_FALSE(sprite.Load("Black Tile"));
+  }
+  TheThreadControl.ResetForTest();
+  EXPECT_EQ(sprite.GetSurface(), before);
+  EXPECT_EQ(sprite.GetWidth(), 4);
 }
 
 TEST_F(StandaloneSpriteTest, PaletteEntriesAreTheTriplesWithFlagsZero) {
@@ -159,7 +176,8 @@ TEST_P(SpriteDrawCases, DrawsTheStatedPixels) {
   const SpriteDrawCase& c = GetParam();
   platform::SurfacePtr target = display_.MakeSurface(10, 5);
   Sprite sprite;
-  sprite.Load("Warning Box");  // 1 2 C 3 / 4 C 5 6, key C, offset (1, 0), mirror (-1, 1)
+  ASSERT_TRUE(
+      sprite.Load("Warning Box"));  // 1 2 C 3 / 4 C 5 6, key C, offset (1, 0), mirror (-1, 1)
   sprite.SetTranslucent(c.flag);
   Sprite::Dither = c.dither;
   sprite.Draw(c.x, c.y, c.clipGiven ? &c.clip : nullptr, 0, c.wrapGiven ? &c.wrap : nullptr,

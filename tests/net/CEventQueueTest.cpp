@@ -21,16 +21,16 @@ std::vector<int> Drain(CEventQueue& q) {
 
 TEST(CEventQueue, AddressesTakeTurnsAndEachKeepsItsOrder) {
   CEventQueue q(100, 100);
-  for (uint8_t i = 0; i < 4; ++i) q.Push(From(1, i));
-  q.Push(From(2, 0));
-  q.Push(From(2, 1));
-  q.Push(From(3, 0));
+  for (uint8_t i = 0; i < 4; ++i) EXPECT_TRUE(q.Push(From(1, i)));
+  EXPECT_TRUE(q.Push(From(2, 0)));
+  EXPECT_TRUE(q.Push(From(2, 1)));
+  EXPECT_TRUE(q.Push(From(3, 0)));
   EXPECT_EQ(q.Size(), 7u);
   EXPECT_EQ(Drain(q), (std::vector<int>{100, 200, 300, 101, 201, 102, 103}));
   EXPECT_EQ(q.Size(), 0u);
   // A lane kept empty joins the turns again at its next datagram.
-  q.Push(From(2, 5));
-  q.Push(From(1, 5));
+  EXPECT_TRUE(q.Push(From(2, 5)));
+  EXPECT_TRUE(q.Push(From(1, 5)));
   EXPECT_EQ(Drain(q), (std::vector<int>{205, 105}));
 }
 

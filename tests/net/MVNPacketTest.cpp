@@ -107,8 +107,7 @@ std::function<int64_t(MVNPacket&)> ReadFrom(void (MVNPacket::*get)(T&), T start)
     T v = start;
     try {
       (p.*get)(v);
-    } catch (MVNPacketException* e) {
-      delete e;
+    } catch (const MVNPacketException&) {
       throw int64_t{v};
     }
     return int64_t{v};
@@ -151,9 +150,8 @@ TEST(MVNPacket, ReadsPastTheEndThrowZeroTheVariableAndKeepTheCursor) {
   try {
     empty.GetByte(b);
     ADD_FAILURE() << "no exception";
-  } catch (MVNPacketException* e) {
-    EXPECT_EQ(e->Code(), 1);
-    delete e;
+  } catch (const MVNPacketException& e) {
+    EXPECT_EQ(e.Code(), 1);
   }
 }
 
@@ -168,8 +166,7 @@ TEST(MVNPacket, ThreeBytePayloadReadsTheTypeOnceThenThrowsAtCursorTwo) {
   try {
     p.GetWord(v);
     ADD_FAILURE() << "no exception";
-  } catch (MVNPacketException* e) {
-    delete e;
+  } catch (const MVNPacketException&) {
   }
   EXPECT_EQ(v, 0);
   EXPECT_EQ(p.Cursor(), 2);

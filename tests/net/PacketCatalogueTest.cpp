@@ -49,8 +49,7 @@ MVNPacket PacketOf(const Bytes& payload) {
 bool Refused(const std::function<void()>& read) {
   try {
     read();
-  } catch (MVNPacketException* e) {
-    delete e;
+  } catch (const MVNPacketException&) {
     return true;
   }
   return false;

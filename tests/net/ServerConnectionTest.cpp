@@ -66,19 +66,17 @@ TEST(ServerConnection, AStampJustAheadOfTheClockCountsAsRecent) {
 
 TEST(ServerConnection, LoginQueueIsFirstInFirstOut) {
   ServerConnection c;
-  MVNPacket* out = reinterpret_cast<MVNPacket*>(0x1);
-  c.Lock();
+  auto out = std::make_unique<MVNPacket>();
+  const MVNPacket* before = out.get();
   EXPECT_FALSE(c.PopPacket(out));
-  EXPECT_EQ(out, reinterpret_cast<MVNPacket*>(0x1));
-  auto* a = new MVNPacket;
-  auto* b = new MVNPacket;
-  c.PushPacket(a);
-  c.PushPacket(b);
+  EXPECT_EQ(out.get(), before);
+  auto a = std::make_unique<MVNPacket>();
+  const MVNPacket* first = a.get();
+  c.PushPacket(std::move(a));
+  c.PushPacket(std::make_unique<MVNPacket>());
   ASSERT_TRUE(c.PopPacket(out));
-  EXPECT_EQ(out, a);
-  delete out;
-  c.Unlock();
-  // b is still queued: the connection frees it.
+  EXPECT_EQ(out.get(), first);
+  // The second is still queued: the connection frees it.
 }
 
 std::optional<uint32_t> NoNames(const std::string&) {

@@ -103,7 +103,8 @@ class TransportProcessing : public ::testing::Test {
   // The server socket sends `bytes`; the transport takes and handles them.
   void FromServer(const Bytes& bytes) { FromSocket(*server_, bytes); }
   void FromSocket(platform::DatagramSocket& socket, const Bytes& bytes) {
-    socket.SendTo(transport_->LocalAddress(), bytes.data(), bytes.size());
+    (void)socket.SendTo(transport_->LocalAddress(), bytes.data(),
+                        bytes.size());  // what a flood loses is the test's matter
     while (transport_->ReceiveOne(0)) transport_->ProcessReceived();
     Flush();
   }
@@ -396,7 +397,9 @@ TEST_F(TransportProcessing, DatagramsFromAForeignAddressAreDropped) {
   EXPECT_EQ(transport_->ReassemblyListSize(), 0u);
   // Dropped as they were received, never queued.
   EXPECT_EQ(transport_->Drops().foreign, 3u);
-  stranger->SendTo(transport_->LocalAddress(), HeaderBytes(0x00000100, seq, 0).data(), 12);
+  EXPECT_EQ(
+      stranger->SendTo(transport_->LocalAddress(), HeaderBytes(0x00000100, seq, 0).data(), 12),
+      platform::socket_error::kOk);
   ASSERT_TRUE(transport_->ReceiveOne(0));
   EXPECT_EQ(transport_->PendingWork(), 0u);
 }
@@ -414,10 +417,12 @@ TEST_F(TransportProcessing, AServerServesItsPeersInTurnWhileOneFloods) {
   ASSERT_EQ(flooder->Bind(platform::kLoopbackAddress, 11690), 0);
   for (uint32_t seq = 0; seq < 6000; ++seq) {
     const Bytes d = Datagram(14u << 16, seq, 0, {0, 99});
-    flooder->SendTo(server->LocalAddress(), d.data(), d.size());
+    (void)flooder->SendTo(server->LocalAddress(), d.data(),
+                          d.size());  // what a flood loses is the test's matter
   }
   const Bytes keepAlive = Datagram(14u << 16, 1, 0, {0, 10});
-  server_->SendTo(server->LocalAddress(), keepAlive.data(), keepAlive.size());
+  EXPECT_EQ(server_->SendTo(server->LocalAddress(), keepAlive.data(), keepAlive.size()),
+            platform::socket_error::kOk);
   while (server->ReceiveOne(0)) {
   }
   const auto load = server->CurrentLoad();
@@ -450,7 +455,8 @@ class ServerTransport : public TransportProcessing {
     return socket;
   }
   void Send(platform::DatagramSocket& socket, const Bytes& bytes) {
-    socket.SendTo(server->LocalAddress(), bytes.data(), bytes.size());
+    (void)socket.SendTo(server->LocalAddress(), bytes.data(),
+                        bytes.size());  // what a flood loses is the test's matter
   }
   // Takes what reached the server and handles it all.
   void Pump() {
@@ -559,7 +565,8 @@ TEST_F(TransportProcessing, AcknowledgementWhileStillQueuedFreesItUnsent) {
   const Bytes packet = {0, 11};
   transport_->Send(serverAddress_, packet.data(), 2, 500, 14);
   transport_->ProcessOutgoing();  // now in the send queue and the resend list
-  server_->SendTo(transport_->LocalAddress(), HeaderBytes(0x00000100, seq, 0).data(), 12);
+  EXPECT_EQ(server_->SendTo(transport_->LocalAddress(), HeaderBytes(0x00000100, seq, 0).data(), 12),
+            platform::socket_error::kOk);
   ASSERT_TRUE(transport_->ReceiveOne(0));
   transport_->ProcessReceived();
   EXPECT_TRUE(transport_->SendOne());

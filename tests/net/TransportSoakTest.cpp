@@ -72,7 +72,7 @@ MVNPacket MakePacket(int side, uint32_t id, const PacketPlan& plan) {
   if (b.size() > 10)
     std::copy(ramp.begin() + shift, ramp.begin() + shift + (b.size() - 10), b.begin() + 10);
   MVNPacket p;
-  p.SetBuffer(b.data(), plan.size);
+  EXPECT_TRUE(p.SetBuffer(b.data(), plan.size));
   return p;
 }
 
@@ -80,9 +80,11 @@ MVNPacket MakePacket(int side, uint32_t id, const PacketPlan& plan) {
 // (the first six are all the word depends on).
 uint16_t LostWord(const uint8_t* datagram, size_t size) {
   MVNPacket p;
-  p.SetBuffer(datagram + datagram::kHeaderSize,
-              std::min(static_cast<int32_t>(size) - datagram::kHeaderSize, 6));
-  p.Unseal();
+  // As the sender's log does: a piece too short for a type gives 0, and the
+  // sum is not looked at.
+  (void)p.SetBuffer(datagram + datagram::kHeaderSize,
+                    std::min(static_cast<int32_t>(size) - datagram::kHeaderSize, 6));
+  (void)p.Unseal();
   return p.GetType();
 }
 

@@ -140,7 +140,8 @@ TEST_F(TransportThreads, AcknowledgedPacketGoesOutOnce) {
   auto got = AtServer(2000);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0][1], 0x02);  // reliable
-  server_->SendTo(client_, Ack(SequenceOf(got[0])).data(), 12);
+  EXPECT_EQ(server_->SendTo(client_, Ack(SequenceOf(got[0])).data(), 12),
+            platform::socket_error::kOk);
   // The acknowledgement is taken before the 500 ms resend comes due, however
   // slowly the machine lets the receive thread run.
   for (int step = 0; step < 16; ++step) {
@@ -237,7 +238,7 @@ TEST_F(TransportThreads, ClosingFromThePacketThreadReturns) {
   Run(50);
   ASSERT_EQ(AtServer(2000).size(), 1u);
   const Bytes data = {0x00, 0x00, 0x12, 0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10};
-  server_->SendTo(client_, data.data(), data.size());
+  EXPECT_EQ(server_->SendTo(client_, data.data(), data.size()), platform::socket_error::kOk);
   EXPECT_TRUE(clock_->AdvanceUntil([&] { return closed.load(); }, 15));
   EXPECT_FALSE(connection_.IsConnected());
   SendPacketOfType(10);  // a closed connection sends nothing
@@ -250,7 +251,7 @@ TEST_F(TransportThreads, APacketWhoseHandlerThrowsIsDroppedAndTheNextStillArrive
   TraceCapture trace;
   Connect([&](SocketAddress, const uint8_t* bytes, int32_t) {
     const int n = bytes[0];
-    if (n == 1) throw new MVNPacketException(MVNPacketException::kReadPastEnd);
+    if (n == 1) throw MVNPacketException(MVNPacketException::kReadPastEnd);
     if (n == 2) throw std::runtime_error("bad packet");
     if (n == 3) throw 3;
     std::lock_guard<std::mutex> lock(mutex);
@@ -262,7 +263,8 @@ TEST_F(TransportThreads, APacketWhoseHandlerThrowsIsDroppedAndTheNextStillArrive
   for (uint8_t n = 1; n <= 4; ++n) {
     const Bytes data = {0x00, 0x00, 0x0E, 0x00, static_cast<uint8_t>(100 + n), 0, 0, 0, 0, 0,
                         0,    0,    n,    0};
-    server_->SendTo(client_, data.data(), data.size());
+    (void)server_->SendTo(client_, data.data(),
+                          data.size());  // what a flood loses is the test's matter
   }
   EXPECT_TRUE(clock_->AdvanceUntil(
       [&] {

@@ -41,8 +41,8 @@ TEST(ImpairedLink, AClearLinkDeliversInOrderWithTheSendersAddress) {
   ASSERT_EQ(a->Bind(platform::kAnyAddress, 0), 0);
   ASSERT_EQ(b->Bind(platform::kLoopbackAddress, 6000), 0);
   EXPECT_EQ(link.OpenDatagramSocket()->Bind(platform::kAnyAddress, 6000), 10048);
-  a->SendTo(b->LocalAddress(), "one", 3);
-  a->SendTo(b->LocalAddress(), "two!", 4);
+  EXPECT_EQ(a->SendTo(b->LocalAddress(), "one", 3), platform::socket_error::kOk);
+  EXPECT_EQ(a->SendTo(b->LocalAddress(), "two!", 4), platform::socket_error::kOk);
   char buffer[3];
   platform::SocketAddress from;
   auto r = b->ReceiveFrom(buffer, 3, &from, 0);
@@ -72,12 +72,12 @@ TEST(ImpairedLink, ImpairmentsAreSeededAndPerDirection) {
   ImpairedLink link(3);
   auto a = link.OpenDatagramSocket();
   auto b = link.OpenDatagramSocket();
-  a->Bind(platform::kLoopbackAddress, 0);
-  b->Bind(platform::kLoopbackAddress, 0);
+  EXPECT_EQ(a->Bind(platform::kLoopbackAddress, 0), platform::socket_error::kOk);
+  EXPECT_EQ(b->Bind(platform::kLoopbackAddress, 0), platform::socket_error::kOk);
   link.SetImpairment(b->LocalAddress(), {1.0, 0, 0, 0});
   for (int i = 0; i < 50; ++i) {
-    b->SendTo(a->LocalAddress(), "x", 1);
-    a->SendTo(b->LocalAddress(), "y", 1);
+    EXPECT_EQ(b->SendTo(a->LocalAddress(), "x", 1), platform::socket_error::kOk);
+    EXPECT_EQ(a->SendTo(b->LocalAddress(), "y", 1), platform::socket_error::kOk);
   }
   EXPECT_EQ(link.InFlight(), 50u);
   EXPECT_EQ(link.GetCounts().lost, 50u);
@@ -86,7 +86,7 @@ TEST(ImpairedLink, ImpairmentsAreSeededAndPerDirection) {
 TEST(ImpairedLink, CloseWakesABlockedReceive) {
   ImpairedLink link;
   auto a = link.OpenDatagramSocket();
-  a->Bind(platform::kAnyAddress, 0);
+  EXPECT_EQ(a->Bind(platform::kAnyAddress, 0), platform::socket_error::kOk);
   // Whether the close comes before the receive blocks or after, it ends it.
   std::thread closer([&] { a->Close(); });
   char buffer[8];

@@ -75,8 +75,7 @@ TEST(GameServer, OnePeerStatePerClientAndHandlersByType) {
     uint16_t extra = 0;
     try {
       packet.GetWord(extra);  // nothing after the type: throws, the transport drops it
-    } catch (MVNPacketException* e) {
-      delete e;
+    } catch (const MVNPacketException&) {
       MVNPacket answer;
       answer.AddWord(45);
       s.SendTo(peer.address, answer);

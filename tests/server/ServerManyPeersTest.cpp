@@ -64,7 +64,7 @@ struct TimedClient {
             [this](SocketAddress, const uint8_t* bytes, int32_t length) {
               MVNPacket p;
               if (!p.SetBuffer(bytes, length)) return;
-              p.Unseal();
+              (void)p.Unseal();  // the tests look at what came, sum or not
               std::lock_guard<std::mutex> lock(mutex);
               received.emplace_back(platform::NowMs(), p);
             },
@@ -360,7 +360,8 @@ TEST_F(ManyPeers, AFloodOfLoginsNeitherStallsTheServerNorShutsOutAnotherAddress)
   uint32_t rightAsked = 0, motdAsked = 0;
   for (int batch = 0; batch < 10; ++batch) {
     for (int i = 0; i < 30; ++i)
-      attackers[static_cast<size_t>(batch * 30 + i)]->SendTo(target, wrong.data(), wrong.size());
+      (void)attackers[static_cast<size_t>(batch * 30 + i)]->SendTo(target, wrong.data(),
+                                                                   wrong.size());  // a flood
     if (batch == 5) {
       rightAsked = motdAsked = platform::NowMs();
       right.Send(target, client_packets::Login{"Guest", "hunter2", 7, 0});
@@ -427,7 +428,7 @@ TEST_F(ManyPeers, AFloodOfBadPacketsIsSummedUpOnceASecondAtMost) {
   for (uint32_t n = 0; n < 10000; ++n) {
     Bytes& d = n % 2 ? mismatched : malformed;
     for (int i = 0; i < 4; ++i) d[4 + i] = static_cast<uint8_t>((n + 1) >> (8 * i));  // sequence
-    senders[n % 10]->SendTo(target, d.data(), d.size());
+    (void)senders[n % 10]->SendTo(target, d.data(), d.size());  // a flood: losses are its matter
     if (n % 100 == 99) HandleAll();
   }
   uint64_t summed = 0;

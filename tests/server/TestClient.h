@@ -49,7 +49,7 @@ struct TestClient {
         [this](platform::SocketAddress, const uint8_t* bytes, int32_t length) {
           MVNPacket p;
           if (!p.SetBuffer(bytes, length)) return;
-          p.Unseal();
+          (void)p.Unseal();  // the tests look at what came, sum or not
           std::lock_guard<std::mutex> lock(mutex);
           received.push_back(p);
         });

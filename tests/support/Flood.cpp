@@ -7,7 +7,9 @@ namespace testing_support {
 
 Flooder::Flooder(uint32_t seed)
     : socket_(platform::SystemNetwork().OpenDatagramSocket()), random_(seed) {
-  if (socket_) socket_->Bind(platform::kLoopbackAddress, 0);
+  // A socket that does not bind sends nothing.
+  if (socket_ && socket_->Bind(platform::kLoopbackAddress, 0) != platform::socket_error::kOk)
+    socket_.reset();
 }
 
 void Flooder::Send(const platform::SocketAddress& target, int count) {
@@ -17,7 +19,7 @@ void Flooder::Send(const platform::SocketAddress& target, int count) {
     const size_t size = 1 + random_() % 1024;
     for (size_t k = 0; k < size; ++k) bytes[k] = static_cast<uint8_t>(random_());
     if (sent_ % 2 && size >= 12) bytes[1] &= 0x07;
-    socket_->SendTo(target, bytes, size);
+    (void)socket_->SendTo(target, bytes, size);  // a flood takes no note of what is lost
   }
 }
 

@@ -171,7 +171,7 @@ TEST_F(SharedRTest, DesertAndWoodenTerrainsShareTheCallsR) {
   tiles_.SetRandom(&sequence_);
   SequenceRandom& random = sequence_;
   for (int32_t id : {308, 940, 340}) {
-    tiles_.LoadTile(id);
+    ASSERT_TRUE(tiles_.LoadTile(id));
     random.Restart();
     graphics_.pictures.clear();
     tiles_.DrawTile(0, 0, id, nullptr, 0, nullptr, false, tiles_.WorldSurface.get(), false, 0);

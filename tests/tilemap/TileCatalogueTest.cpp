@@ -108,8 +108,8 @@ TEST_F(TileCatalogueTest, AMissingGraphicsLoaderOnlyTellsTheDebugger) {
 }
 
 TEST_F(TileCatalogueTest, ANameThePacksLackFailsTheLoad) {
-  EXPECT_THROW(tiles_.LoadTile(3001), SpritePackError);
-  EXPECT_THROW(tiles_.LoadTile(5), SpritePackError);
+  EXPECT_THROW((void)tiles_.LoadTile(3001), SpritePackError);
+  EXPECT_THROW((void)tiles_.LoadTile(5), SpritePackError);
 }
 
 class RunLengthGridTest : public TileCatalogueTest {
@@ -129,7 +129,7 @@ TEST_F(RunLengthGridTest, ARunLengthTerrainSpriteEndsTheGameFromAnotherThread) {
       "Erreur de Brevan: Changer le(s) dessin(s) GreenGrass (4, 2) au type RAW au lieu du type "
       "NCK.\r\n";
   tiles_.Lock(7);
-  EXPECT_THROW(tiles_.LoadTile(280), TileSetError);
+  EXPECT_THROW((void)tiles_.LoadTile(280), TileSetError);
   EXPECT_EQ(TheThreadControl.ExitMessage(), message);
   EXPECT_EQ(TheThreadControl.ExitKind(), 1);
   // The load stopped at the refused sprite.
@@ -137,7 +137,7 @@ TEST_F(RunLengthGridTest, ARunLengthTerrainSpriteEndsTheGameFromAnotherThread) {
   EXPECT_EQ(graphics_.loads.back(), "GreenGrass (4, 2)");
   EXPECT_EQ(graphics_.loads.size(), 11u + 4u);
   // A second refusal starts no second quit.
-  EXPECT_THROW(tiles_.LoadTile(1), TileSetError);
+  EXPECT_THROW((void)tiles_.LoadTile(1), TileSetError);
   tiles_.Unlock(7);
   EXPECT_TRUE(testing_support::Eventually([&] { return quits.load() == 1; }));
   EXPECT_NE(quitThread.load(), loading);

@@ -126,7 +126,7 @@ TEST_F(TileDrawTest, FloorOnlyDrawsOnlyFloors) {
 
 TEST_F(TileDrawTest, AnIdAboveTheRecipesDrawsItsWallSet) {
   tiles_.AddCustomWallSet(3800, TileSet::kFenceName, 3, 2);
-  tiles_.LoadTile(3800);
+  ASSERT_TRUE(tiles_.LoadTile(3800));
   At(35, 0);  // variant 0
   EXPECT_EQ(DrawAt(3805), std::vector<Draw>{Drawn("Fence 1", 0, 0)});
 }

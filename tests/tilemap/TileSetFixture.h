@@ -114,10 +114,10 @@ class TileSetFixture : public testing::Test {
     }
     for (int m = 1; m <= 32; ++m) AddRaw(pack, "tmpl1 " + std::to_string(m), 32, 16, 1);
     if (extra) extra(pack);
-    platform::CreateGameFolder("Game Files");
-    pack.Write(SpritePack::kFileNames[0]);
+    EXPECT_TRUE(platform::CreateGameFolder("Game Files"));
+    EXPECT_TRUE(pack.Write(SpritePack::kFileNames[0]));
     for (int f = 1; f < SpritePack::kFileCount; ++f)
-      SpritePackWriter().Write(SpritePack::kFileNames[f]);
+      EXPECT_TRUE(SpritePackWriter().Write(SpritePack::kFileNames[f]));
     TheSpritePack.Reset();
   }
   // The start-up's configuration.
@@ -130,7 +130,8 @@ class TileSetFixture : public testing::Test {
     TheSpritePack.Reset();
     Configure(tiles_);
     tiles_.Create();
-    for (int32_t id = 0; id < TileSet::kTileIds; ++id) tiles_.LoadTile(id);
+    // Every id: those without a loader answer false and are passed over.
+    for (int32_t id = 0; id < TileSet::kTileIds; ++id) (void)tiles_.LoadTile(id);
     tiles_.SetRandom(&random_);
     graphics_.loads.clear();
   }

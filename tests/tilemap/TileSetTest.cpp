@@ -85,10 +85,10 @@ TEST_F(TileSetTest, ASurfaceTheDisplayRefusesEndsTheGameAndCreateThrows) {
 TEST_F(TileSetTest, AMissingPanelSpriteThrowsAndLeavesNothingLoaded) {
   SpritePackWriter pack;
   AddRaw(pack, "Black Tile", 32, 16, 0);
-  platform::CreateGameFolder("Game Files");
-  pack.Write(SpritePack::kFileNames[0]);
+  EXPECT_TRUE(platform::CreateGameFolder("Game Files"));
+  EXPECT_TRUE(pack.Write(SpritePack::kFileNames[0]));
   for (int f = 1; f < SpritePack::kFileCount; ++f)
-    SpritePackWriter().Write(SpritePack::kFileNames[f]);
+    EXPECT_TRUE(SpritePackWriter().Write(SpritePack::kFileNames[f]));
   TheSpritePack.Reset();
   Configure(tiles_);
   EXPECT_ANY_THROW(tiles_.Create());

@@ -133,7 +133,7 @@ inline void WriteBoxSprites() {
     sprite.height = p.height;
     pack.AddRaw(p.name, sprite, std::vector<uint8_t>(size_t(p.width) * p.height, p.colour));
   }
-  platform::CreateGameFolder("Game Files");
+  EXPECT_TRUE(platform::CreateGameFolder("Game Files"));
   ASSERT_TRUE(pack.Write(SpritePack::kFileNames[0]));
   for (int f = 1; f < 7; ++f) ASSERT_TRUE(SpritePackWriter().Write(SpritePack::kFileNames[f]));
 }

@@ -161,7 +161,7 @@ inline void WriteWidgetSprites() {
     colour = uint8_t(colour + 2);
   }
   tools::AddDemoLightBox(pack);
-  platform::CreateGameFolder("Game Files");
+  EXPECT_TRUE(platform::CreateGameFolder("Game Files"));
   ASSERT_TRUE(pack.Write(SpritePack::kFileNames[0]));
   for (int f = 1; f < 7; ++f) ASSERT_TRUE(SpritePackWriter().Write(SpritePack::kFileNames[f]));
 }

@@ -91,7 +91,7 @@ class DrawingFixture : public testing::Test {
   void WritePacks(const std::function<void(SpritePackWriter&)>& fill) {
     SpritePackWriter pack;
     fill(pack);
-    platform::CreateGameFolder("Game Files");
+    EXPECT_TRUE(platform::CreateGameFolder("Game Files"));
     ASSERT_TRUE(pack.Write(SpritePack::kFileNames[0]));
     for (int f = 1; f < SpritePack::kFileCount; ++f)
       ASSERT_TRUE(SpritePackWriter().Write(SpritePack::kFileNames[f]));

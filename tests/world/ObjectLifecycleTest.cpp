@@ -224,11 +224,13 @@ TEST_F(LifecycleTest, ScrollViewDropsObjectsOutOfRangeAndBringsInTheFixedRing) {
   Find(4)->dependants = 1;  // kept for the objects linked to it
   Add(5, 10001, 1, 0);
   Find(5)->hitBottom = 1;  // its own cell, which the player's claims too
-  list_.RegisterFixedObject(kPlayerX + 14, kPlayerY, 1, 100, 214);       // -1: in the ring
-  list_.RegisterFixedObject(kPlayerX + 13, kPlayerY, 1, 100, 214);       // -2: inside it
-  list_.RegisterFixedObject(kPlayerX - 14, kPlayerY + 5, 0, 100, 215);   // -3: another world
-  list_.RegisterFixedObject(kPlayerX + 3, kPlayerY - 19, 1, 100, 215);   // -4: the row ring
-  list_.RegisterFixedObject(kPlayerX + 15, kPlayerY - 19, 1, 100, 215);  // -5: outside
+  EXPECT_TRUE(list_.RegisterFixedObject(kPlayerX + 14, kPlayerY, 1, 100, 214));  // -1: in the ring
+  EXPECT_TRUE(list_.RegisterFixedObject(kPlayerX + 13, kPlayerY, 1, 100, 214));  // -2: inside it
+  EXPECT_TRUE(
+      list_.RegisterFixedObject(kPlayerX - 14, kPlayerY + 5, 0, 100, 215));  // -3: another world
+  EXPECT_TRUE(
+      list_.RegisterFixedObject(kPlayerX + 3, kPlayerY - 19, 1, 100, 215));  // -4: the row ring
+  EXPECT_TRUE(list_.RegisterFixedObject(kPlayerX + 15, kPlayerY - 19, 1, 100, 215));  // -5: outside
   ThePlayer.HighlightMode = 1;
   IdGrid.Fill(99);
   list_.ScrollView(1, 0);
@@ -296,7 +298,7 @@ TEST_F(LifecycleTest, TheObjectLightFallsWithTheDistanceFromThePlayer) {
 }
 
 TEST_F(LifecycleTest, SetObjectTypeStartsOverlaysOpensDoorsAndRebuildsForTheRest) {
-  platform::CreateGameFolder("Game Files");
+  EXPECT_TRUE(platform::CreateGameFolder("Game Files"));
   ASSERT_TRUE(tools::WriteSoundPack(tools::DemoSounds()));
   TheSoundPack.Unload();
   SoundManager manager;

@@ -94,7 +94,7 @@ class ObjectListFixtureOf : public DrawingFixture {
   // The demo sound pack behind a sound manager, and the table entries given
   // loaded from it.
   void StartSounds(std::initializer_list<std::pair<uint16_t, const char*>> entries) {
-    platform::CreateGameFolder("Game Files");
+    EXPECT_TRUE(platform::CreateGameFolder("Game Files"));
     ASSERT_TRUE(tools::WriteSoundPack(tools::DemoSounds()));
     TheSoundPack.Unload();
     sounds_ = std::make_unique<SoundManager>();

@@ -150,7 +150,7 @@ TEST(TileSetWorldModelTest, ThePlayersOverlapWaitsForItsLoadedDrawing) {
   testing_support::RecordingTileMap tiles;
   VisualObjectList objects(tiles);
   objects.SetViewSize(20, 30);
-  objects.playerImage.Create(72, 76, 1, 0, -36, -60, 0, 0);
+  EXPECT_TRUE(objects.playerImage.Create(72, 76, 1, 0, -36, -60, 0, 0));
   objects.DrawPlayerOverlap(tiles, 0, 1);  // no drawing yet
   auto* drawing = new testing_support::FixedFrameDrawing;
   objects.drawingTable.drawings[71].reset(drawing);

@@ -36,7 +36,8 @@ Mp3Decoder::Mp3Decoder() {
     if (mpg123_format(mh, rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK)
       return;
   handle_ = std::move(handle);
-  Reset();
+  // A feed that does not open makes every decode fail.
+  (void)Reset();
 }
 
 Mp3Decoder::~Mp3Decoder() = default;

@@ -7,6 +7,6 @@ namespace platform::posix {
 // RunProgram's real start: posix_spawnp, standard input from /dev/null,
 // standard output to the run's file, every other descriptor closed. A
 // thread of its own collects the program's exit, so none is left a zombie.
-bool SpawnDetached(const ProgramRun& run);
+[[nodiscard]] bool SpawnDetached(const ProgramRun& run);
 
 }  // namespace platform::posix

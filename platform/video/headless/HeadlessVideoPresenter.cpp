@@ -39,7 +39,7 @@ void HeadlessVideoPresenter::Present(const uint8_t* pixels, int32_t pitch, uint3
   if (number % dumpEvery_ != 0) return;
   char name[40];
   std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(number));
-  WriteLastFramePng(dumpFolder_ + name);
+  (void)WriteLastFramePng(dumpFolder_ + name);  // a frame the disk refuses is skipped
 }
 
 void HeadlessVideoPresenter::PaletteChanged(const PaletteEntry* palette) {

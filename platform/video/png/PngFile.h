@@ -9,7 +9,7 @@ namespace platform {
 
 // PngImage's files through libpng. A write goes to a temporary file first and
 // replaces the target only when it is whole.
-bool WritePngFile(const PngImage& image, const std::string& hostPath);
-std::optional<PngImage> ReadPngFile(const std::string& hostPath);
+[[nodiscard]] bool WritePngFile(const PngImage& image, const std::string& hostPath);
+[[nodiscard]] std::optional<PngImage> ReadPngFile(const std::string& hostPath);
 
 }  // namespace platform

@@ -97,7 +97,7 @@ class SdlVideoThread {
   static void DrawScreen(State& state);
 
   SdlVideoThread() = default;
-  bool Start(std::string& error);
+  [[nodiscard]] bool Start(std::string& error);
   static void Main(std::shared_ptr<State> state, std::promise<std::string>* started);
 
   std::shared_ptr<State> state_ = std::make_shared<State>();
