@@ -146,7 +146,8 @@ bool FloodWithFirstFragments(GameServer& server, const SocketAddress& target) {
         fragment[4 + i] = static_cast<uint8_t>(group >> (8 * i));
         fragment[8 + i] = static_cast<uint8_t>(group >> (8 * i));
       }
-      socket->SendTo(target, fragment.data(), fragment.size());
+      // A flood: one datagram the machine drops is one fewer, not a failure.
+      (void)socket->SendTo(target, fragment.data(), fragment.size());
     }
     // Paced so that the server's socket buffer takes them all.
     if (port % 8 == 0) {
@@ -235,8 +236,8 @@ int main() {
   Clock::time_point rightAsked, motdAsked;
   for (int batch = 0; batch < 10; ++batch) {
     for (int i = 0; i < kAttackers / 10; ++i)
-      attackers[static_cast<size_t>(batch * kAttackers / 10 + i)]->SendTo(target, wrong.data(),
-                                                                          wrong.size());
+      (void)attackers[static_cast<size_t>(batch * kAttackers / 10 + i)]->SendTo(  // a flood
+          target, wrong.data(), wrong.size());
     if (batch == 5) {
       rightAsked = right.Send(client_packets::Login{"Guest", "hunter2", 7, 0});
       motdAsked = motd.Send(client_packets::MessageOfTheDayRequest{});

@@ -389,7 +389,7 @@ void BM_DatagramsAlone(benchmark::State& state) {
     platform::SocketAddress address[2];
     for (int s = 0; s < 2; ++s) {
       socket[s] = platform::SystemNetwork().OpenDatagramSocket();
-      socket[s]->Bind(platform::kLoopbackAddress, 0);
+      Require(socket[s]->Bind(platform::kLoopbackAddress, 0) == 0, "a loopback socket");
       address[s] = socket[s]->LocalAddress();
     }
     double receiveUs[2] = {0, 0};
@@ -406,7 +406,8 @@ void BM_DatagramsAlone(benchmark::State& state) {
     const std::vector<uint8_t> packet(kBulkSize + 12, 0x33), ack(12, 0);
     auto sendFive = [&](int from, const std::vector<uint8_t>& bytes) {
       return kBurst * transport_bench::ThreadCpuPerCallUs(kBurst, [&] {
-               socket[from]->SendTo(address[1 - from], bytes.data(), bytes.size());
+               // The cost of the call is measured, whatever became of the datagram.
+               (void)socket[from]->SendTo(address[1 - from], bytes.data(), bytes.size());
              });
     };
     platform::Event pause(platform::Event::Reset::Auto);
@@ -445,7 +446,7 @@ class PacedSide {
       : onDelivery_(std::move(onDelivery)),
         socket_(platform::SystemNetwork().OpenDatagramSocket()),
         phaseMs_(phaseMs) {
-    socket_->Bind(platform::kLoopbackAddress, 0);
+    Require(socket_->Bind(platform::kLoopbackAddress, 0) == 0, "the peer's socket");
     threads_.emplace_back([this] { Receive(); });
     threads_.emplace_back([this] { Process(); });
     threads_.emplace_back([this] { Deliver(); });
@@ -495,7 +496,8 @@ class PacedSide {
     stop_.WaitUntil(next);
     for (int round = 1; run_; ++round) {
       std::vector<uint8_t> bytes;
-      if (Pop(outgoing_, bytes)) socket_->SendTo(peer_, bytes.data(), bytes.size());
+      // A send the machine refuses is a loss the transport under test recovers from.
+      if (Pop(outgoing_, bytes)) (void)socket_->SendTo(peer_, bytes.data(), bytes.size());
       if (Pop(received_, bytes)) {
         Push(delivered_, std::move(bytes));
         delivery_.Set();
@@ -696,14 +698,14 @@ void FloodFromStrangers(uint16_t port, double seconds) {
   for (int k = 0; k < 3; ++k) {
     senders.emplace_back([port, seconds, k] {
       auto socket = platform::SystemNetwork().OpenDatagramSocket();
-      socket->Bind(platform::kLoopbackAddress, 0);
+      Require(socket->Bind(platform::kLoopbackAddress, 0) == 0, "a sender's socket");
       std::mt19937 random(kSeed + static_cast<uint32_t>(k));
       uint8_t bytes[64];
       for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
       const platform::SocketAddress to(platform::kLoopbackAddress, port);
       const double end = Now() + seconds;
       while (Now() < end)
-        for (int i = 0; i < 64; ++i) socket->SendTo(to, bytes, sizeof bytes);
+        for (int i = 0; i < 64; ++i) (void)socket->SendTo(to, bytes, sizeof bytes);  // a flood
     });
   }
   for (std::thread& t : senders) t.join();
@@ -717,7 +719,7 @@ void BM_OursForeignDrops(benchmark::State& state) {
     Require(client.Open([](platform::SocketAddress, const uint8_t*, int32_t) {}, 0, "127.0.0.1"),
             "a transport");
     auto server = platform::SystemNetwork().OpenDatagramSocket();
-    server->Bind(platform::kLoopbackAddress, 0);
+    Require(server->Bind(platform::kLoopbackAddress, 0) == 0, "the server's socket");
     client.SetServerAddress(server->LocalAddress());
     const uint64_t before = client.Drops().foreign;
     FloodFromStrangers(client.LocalAddress().port, kFloodSeconds);

@@ -96,7 +96,9 @@ bool ServerProgram::Start(const std::vector<std::string>& arguments) {
       lines_.emplace_back(line);
     }
   });
-  return Eventually([&] { return Port() != 0 || !Alive(); }) && Port() != 0;
+  // The server reads its whole game before it listens: slow under the
+  // sanitizers on a busy machine.
+  return Eventually([&] { return Port() != 0 || !Alive(); }, kStartMs) && Port() != 0;
 }
 
 int ServerProgram::Stop() {

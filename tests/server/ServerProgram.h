@@ -29,8 +29,10 @@ class ServerProgram {
   ServerProgram(const ServerProgram&) = delete;
   ServerProgram& operator=(const ServerProgram&) = delete;
 
+  static constexpr int kStartMs = 60000;
+
   // Starts it with `arguments` after "--port 0" and waits until it says
-  // where it listens.
+  // where it listens (at most kStartMs).
   bool Start(const std::vector<std::string>& arguments = {});
   // Ends it with SIGTERM; its wait status.
   int Stop();
