@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,7 +21,8 @@
 #include "client/DrawingThread.h"
 #include "client/GameMouse.h"
 #include "client/MainWindow.h"
-#include "client/PacketTypeStats.h"
+#include "client/NetworkReceive.h"
+#include "client/PacketDispatcher.h"
 #include "client/Walking.h"
 #include "core/CAutoLock.h"
 #include "core/ClientConfig.h"
@@ -116,9 +118,18 @@ class BoxSceneFixture : public InProcessWorldFixture {
     }
     return out;
   }
-  // How many packets of the type the client handled since the game began.
+  // The world entered; from then on each server packet the game's
+  // dispatcher is done with is counted (its own statistics count a packet
+  // as its case begins, before the case has changed anything).
+  void EnterTheWorld(uint32_t choose = 13) {
+    InProcessWorldFixture::EnterTheWorld(choose);
+    SetPacketDispatcher(&HandleAndCount);
+  }
+  // How many packets of the type the client handled since it entered.
   static uint32_t HandledCount(uint16_t type) {
-    return PacketTypeStats.PacketCount(PacketStatistics::SlotOf(static_cast<int16_t>(type)));
+    Handled& handled = HandledCounts();
+    std::lock_guard<std::mutex> lock(handled.mutex);
+    return handled.counts[type];
   }
   // Until the client has handled more packets of the type than `before`.
   bool UntilHandled(uint16_t type, uint32_t before) {
@@ -335,6 +346,27 @@ class BoxSceneFixture : public InProcessWorldFixture {
   }
 
  private:
+  struct Handled {
+    std::mutex mutex;
+    std::map<uint16_t, uint32_t> counts;
+  };
+  // The dispatcher is a plain function, so what it counts lives beside it.
+  static Handled& HandledCounts() {
+    static Handled handled;
+    return handled;
+  }
+  // Counted once handled, whether the case ended well or threw.
+  static void HandleAndCount(MVNPacket& packet) {
+    struct Count {
+      uint16_t type;
+      ~Count() {
+        Handled& handled = HandledCounts();
+        std::lock_guard<std::mutex> lock(handled.mutex);
+        ++handled.counts[type];
+      }
+    } count{packet.GetType()};
+    HandlePacket(packet);
+  }
   static uint16_t TypeOf(const Bytes& payload) {
     return payload.size() < 2 ? 0 : static_cast<uint16_t>(payload[0] << 8 | payload[1]);
   }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "boxes/CharacterUI.h"
-#include "client/PacketTypeStats.h"
 #include "core/CAutoLock.h"
 #include "graphics/text/TextObject.h"
 #include "tests/client/BoxSceneFixture.h"
@@ -31,10 +30,6 @@ class CharacterSheetScene : public testing_support::BoxSceneFixture {
       const StaticTextUI* shown = label(*CharacterUI::GetInstance());
       return shown->GetTextObject() ? shown->GetTextObject()->GetText() : std::string();
     });
-  }
-  // How many statistics packets (43) the client handled.
-  static uint32_t StatisticsArrived() {
-    return PacketTypeStats.PacketCount(PacketStatistics::SlotOf(43));
   }
   static StaticTextUI* Points(CharacterUI& sheet) { return sheet.PointsLabel(); }
   // The first row shows attribute 1.
@@ -70,11 +65,11 @@ TEST_F(CharacterSheetScene, ToggleShowsTheSheetAndACommittedPointComesBackFromTh
   ClickAt(MiddleOf([] { return CharacterUI::GetInstance()->UpButton(0); }));
   EXPECT_EQ(Text(&Points), "2");
   mark = ReceivedCount();
-  const uint32_t statistics = StatisticsArrived();
+  const uint32_t statistics = HandledCount(43);
   ClickAt(MiddleOf([] { return CharacterUI::GetInstance()->CommitButton(); }));
   ASSERT_TRUE(UntilReceived(58, mark));
   EXPECT_EQ(Received(58, mark), std::vector<Bytes>{Hex("00 3A 01 00 00 00 00 00 00")});
-  ASSERT_TRUE(Until([&] { return StatisticsArrived() > statistics; }));
+  ASSERT_TRUE(UntilHandled(43, statistics));
   ASSERT_TRUE(Until([&] { return Text(&Points) == "2"; }));
   EXPECT_EQ(Text(&FirstValue), std::to_string(start.attributes[0] + 1));
   EXPECT_EQ(characters_.Find(LoginServer::kAccount)->points, 2);

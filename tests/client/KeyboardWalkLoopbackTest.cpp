@@ -241,13 +241,15 @@ TEST_F(KeyboardWalkLoopback, RightHeldWalksTheStreetToItsWallAndTheHourTurnAsksF
   // The key sent only steps east (the wall's among them). Besides: the
   // entry's pending request for the objects went with the first 16, a step
   // answered late may have been asked after, the clock asks for the time
-  // whenever the game's hour turns, and the town's character is asked for
-  // its dress once it is in view.
+  // whenever the game's hour turns, the town's character is asked for its
+  // dress once it is in view, and a second the server kept silent (a slow
+  // machine's) is answered with a keep-alive.
   std::map<int, int> walk = Counted(TypesSince(program, held));
   EXPECT_GE(walk[3], wall.x - start.x + 1);
   EXPECT_LE(walk[46], 1);
   for (const auto& [type, count] : walk)
-    EXPECT_TRUE(type == 3 || type == 9 || type == 46 || type == 45 || type == 60 || type == 68)
+    EXPECT_TRUE(type == 3 || type == 9 || type == 46 || type == 45 || type == 60 || type == 68 ||
+                type == 10)
         << "type " << type << " x " << count;
 
   // The view the steps scrolled to is the one a teleport there builds
