@@ -39,11 +39,14 @@ elseif(NOT MRV_SANITIZE STREQUAL "")
 endif()
 
 # ctest's guard against a hung test. ThreadSanitizer runs the code some 5 to
-# 25 times slower and an unoptimised build some 5 times, so the guard that
-# suits the others would stop the longest tests there while they still make
-# progress.
+# 25 times slower and an unoptimised build some 5 times, the address
+# sanitizer some 2 to 3 times (and on a machine that runs as many tests as
+# it has cores, a long one shares them), so the guard that suits the others
+# would stop the longest tests there while they still make progress.
 if(MRV_SANITIZE STREQUAL "thread" OR CMAKE_BUILD_TYPE STREQUAL "Debug")
   set(MRV_TEST_TIMEOUT 600)
+elseif(NOT MRV_SANITIZE STREQUAL "")
+  set(MRV_TEST_TIMEOUT 300)
 else()
   set(MRV_TEST_TIMEOUT 120)
 endif()

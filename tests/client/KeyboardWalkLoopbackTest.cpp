@@ -3,6 +3,7 @@
 // arrow key, the drawing thread scrolls, the game clock asks for the time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "client/DrawingThread.h"
 #include "client/GameState.h"
+#include "client/TimedMessageList.h"
 #include "core/StatusIcons.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "platform/input/InputTypes.h"
@@ -95,10 +97,13 @@ class KeyboardWalkLoopback : public testing_support::WorldLoopbackFixture {
   }
 
   // What the client sent and was answered while the key was held, checked
-  // step by step: it sent no step but east, each only once the answer (9)
-  // to the one before had come, and the player stood where each answer put
-  // it. The steps sent, the answers that moved the figure (a step the
-  // server finds too soon is answered where the figure stands), and the
+  // step by step: it sent no step but east, none ahead of the answers (9),
+  // and the player stood where each answer put it. A step goes once an
+  // answer has come; when one is late the client asks for its position, and
+  // the answer to that lets a step go too, so that a late answer may still
+  // be on its way then: the steps never outnumber the answers by more than
+  // the first. The steps sent, the answers that moved the figure (a step
+  // the server finds too soon is answered where the figure stands), and the
   // positions the answers gave.
   struct Walk {
     size_t steps = 0;
@@ -107,16 +112,20 @@ class KeyboardWalkLoopback : public testing_support::WorldLoopbackFixture {
   };
   static Walk CheckWalk(const std::vector<ClientTimeline::Entry>& entries, int32_t fromX) {
     Walk walk;
-    bool answered = true;
+    size_t answers = 0;
+    // What went and came since the last step, for the failure's message.
+    std::string since;
     for (const ClientTimeline::Entry& e : entries) {
       if (e.sent) {
         if (e.type >= client_packets::Step::kFirstType &&
             e.type <= client_packets::Step::kLastType) {
           EXPECT_EQ(e.type, 3) << "a step but east";
-          EXPECT_TRUE(answered) << "step " << walk.steps + 1 << " before the last one's answer";
-          answered = false;
+          EXPECT_LE(walk.steps, answers)
+              << "step " << walk.steps + 1 << " ahead of the answers; since the last:" << since;
+          since.clear();
           ++walk.steps;
         } else {
+          since += " sent " + std::to_string(e.type);
           // The position asked after a late answer, the objects' and the
           // time's requests, the keep-alive's answer, the dress of a
           // character that came into view.
@@ -126,8 +135,9 @@ class KeyboardWalkLoopback : public testing_support::WorldLoopbackFixture {
         }
         continue;
       }
+      since += " got " + std::to_string(e.type) + " at x " + std::to_string(e.ownX);
       if (e.type != 9) continue;
-      answered = true;
+      ++answers;
       const int32_t x = Word(e.payload, 2), y = Word(e.payload, 4);
       EXPECT_EQ(y, kStreetRow);
       EXPECT_EQ(e.ownX, x) << "after the answer to step " << walk.steps;
@@ -253,8 +263,11 @@ TEST_F(KeyboardWalkLoopback, RightHeldWalksTheStreetToItsWallAndTheHourTurnAsksF
         << "type " << type << " x " << count;
 
   // The view the steps scrolled to is the one a teleport there builds
-  // afresh, but for the figure.
-  const std::optional<platform::PresentedFrame> walked = FrameAfter(FrameNumber());
+  // afresh, but for the figure. The server's welcome goes first: it would
+  // be drawn in one and may have run out by the other on a slow machine.
+  TheTimedMessageList.Clear();
+  // The second frame after: the first may have been begun before.
+  const std::optional<platform::PresentedFrame> walked = FrameAfter(FrameNumber() + 1);
   ASSERT_TRUE(walked);
   {
     const TileSetLockGuard tiles(TheTileSet, 0);
@@ -271,12 +284,18 @@ TEST_F(KeyboardWalkLoopback, RightHeldWalksTheStreetToItsWallAndTheHourTurnAsksF
   const std::optional<platform::PresentedFrame> fresh = FrameAfter(swapped + 1);
   ASSERT_TRUE(fresh);
   size_t differ = 0;
+  FrameArea where{640, 480, 0, 0};
   for (int32_t y = 0; y < 480; ++y)
     for (int32_t x = 0; x < 640; ++x) {
       const size_t at = size_t(y) * 640 + size_t(x);
-      differ += !kFigure.Holds(x, y) && walked->pixels[at] != fresh->pixels[at];
+      if (kFigure.Holds(x, y) || walked->pixels[at] == fresh->pixels[at]) continue;
+      ++differ;
+      where = {std::min(where.left, x), std::min(where.top, y), std::max(where.right, x + 1),
+               std::max(where.bottom, y + 1)};
     }
-  EXPECT_EQ(differ, 0u) << "frames " << walked->number << " and " << fresh->number;
+  EXPECT_EQ(differ, 0u) << "frames " << walked->number << " and " << fresh->number << ", within ("
+                        << where.left << ", " << where.top << ") to (" << where.right << ", "
+                        << where.bottom << ")";
 
   // The hour turns: 45 and 60 go out.
   const size_t beforeHour = program.Lines().size();
