@@ -53,6 +53,10 @@ constexpr int32_t kScrollPixels = 8;
 // The view below the welcome page, and the own figure amid it.
 constexpr FrameArea kLowerView{24, 200, 600, 470};
 constexpr FrameArea kFigure{272, 176, 368, 296};
+// The corner where a frame shows the network icon once the server has been
+// silent a while (a slow machine's server may be).
+constexpr FrameArea kNetworkIcon{DrawingThread::kNetworkIconX, DrawingThread::kNetworkIconY, 640,
+                                 480};
 
 class KeyboardWalkLoopback : public testing_support::WorldLoopbackFixture {
  protected:
@@ -263,8 +267,9 @@ TEST_F(KeyboardWalkLoopback, RightHeldWalksTheStreetToItsWallAndTheHourTurnAsksF
         << "type " << type << " x " << count;
 
   // The view the steps scrolled to is the one a teleport there builds
-  // afresh, but for the figure. The server's welcome goes first: it would
-  // be drawn in one and may have run out by the other on a slow machine.
+  // afresh, but for the figure and the network icon's corner. The server's
+  // welcome goes first: it would be drawn in one and may have run out by
+  // the other on a slow machine.
   TheTimedMessageList.Clear();
   // The second frame after: the first may have been begun before.
   const std::optional<platform::PresentedFrame> walked = FrameAfter(FrameNumber() + 1);
@@ -288,7 +293,9 @@ TEST_F(KeyboardWalkLoopback, RightHeldWalksTheStreetToItsWallAndTheHourTurnAsksF
   for (int32_t y = 0; y < 480; ++y)
     for (int32_t x = 0; x < 640; ++x) {
       const size_t at = size_t(y) * 640 + size_t(x);
-      if (kFigure.Holds(x, y) || walked->pixels[at] == fresh->pixels[at]) continue;
+      if (kFigure.Holds(x, y) || kNetworkIcon.Holds(x, y) ||
+          walked->pixels[at] == fresh->pixels[at])
+        continue;
       ++differ;
       where = {std::min(where.left, x), std::min(where.top, y), std::max(where.right, x + 1),
                std::max(where.bottom, y + 1)};
