@@ -33,7 +33,6 @@ class WarningBox {
 
  private:
   Sprite picture_;
-  bool pictureLoaded_ = false;  // without it the lines are drawn alone
   char first_[kLineSize] = {};
   char second_[kLineSize] = {};
   TextFont* font_ = nullptr;
