@@ -1,18 +1,20 @@
 #include "server/Combat.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
-#include <random>
 
 #include "net/GamePackets.h"
 #include "platform/time/Clock.h"
-#include "server/GameServer.h"
-#include "server/GameWorld.h"
+#include "server/CharacterStore.h"
+#include "server/GroundItems.h"
+#include "server/Inventory.h"
+#include "server/Speech.h"
+#include "server/WorldStage.h"
 
 namespace {
 
 using server_world::Creature;
+using server_world::Distance;
 using server_world::Located;
 using server_world::Place;
 using server_world::Walker;
@@ -26,10 +28,6 @@ game_packets::BlowPositions Positions(const Place& attacker, const Place& defend
   return {attacker.x, attacker.y, defender.x, defender.y};
 }
 
-int Distance(const Place& a, const Place& b) {
-  return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
-}
-
 }  // namespace
 
 uint8_t Combat::Percent(uint32_t hitPoints, uint32_t most) {
@@ -37,9 +35,19 @@ uint8_t Combat::Percent(uint32_t hitPoints, uint32_t most) {
   return static_cast<uint8_t>(std::min<uint64_t>(100, uint64_t{hitPoints} * 100 / most));
 }
 
+ObjectRecord Combat::RecordOf(const Creature& c) {
+  ObjectRecord r;
+  r.x = c.place.x;
+  r.y = c.place.y;
+  r.wireType = r.type = c.diedMs ? ShortLivedType(c.spawn.type) : c.spawn.type;
+  r.id = c.id;
+  if (c.kind) r.status = Percent(c.hitPoints, c.kind->hitPoints);
+  return r;
+}
+
 uint32_t Combat::Roll(uint32_t most) {
   if (most == 0) return 0;
-  return std::uniform_int_distribution<uint32_t>(1, most)(world_.random_);
+  return world_.Draw(1, most);
 }
 
 void Combat::OnAttack(PeerState& peer, const client_packets::Attack& attack) {
@@ -50,13 +58,13 @@ void Combat::OnAttack(PeerState& peer, const client_packets::Attack& attack) {
     world_.RefuseOnce(peer, attack.kType, "names no creature next to it");
     return;
   }
-  const uint32_t now = world_.now_();
+  const uint32_t now = world_.GameMs();
   if (w->lastBlowMs && !platform::HasElapsed(now, *w->lastBlowMs, kBlowMs - 1)) return;
-  const std::optional<CharacterRecord> c = world_.store_.Find(w->name);
+  const std::optional<CharacterRecord> c = world_.Characters().Find(w->name);
   if (!c) return;
   w->lastBlowMs = now;
   Creature& creature = *target->creature;
-  const uint32_t strength = world_.CurrentAttributes(*c)[0];
+  const uint32_t strength = Inventory::CurrentAttributes(world_.Kinds(), *c)[0];
   const uint32_t damage = Roll(std::max<uint32_t>(1, strength / 2));
   creature.hitPoints -= std::min(damage, creature.hitPoints);
   world_.SendInRange(creature.place,
@@ -69,12 +77,12 @@ void Combat::OnAttack(PeerState& peer, const client_packets::Attack& attack) {
 void Combat::OnCast(PeerState& peer, const client_packets::CastSpell& cast) {
   Walker* w = world_.WalkerOf(peer);
   if (!w || w->dead) return;
-  const server_world::SpellKind* spell = world_.population_.FindSpell(cast.action);
+  const server_world::SpellKind* spell = population_.FindSpell(cast.action);
   if (!spell) {
     world_.RefuseOnce(peer, cast.kType, "names no spell");
     return;
   }
-  const std::optional<CharacterRecord> c = world_.store_.Find(w->name);
+  const std::optional<CharacterRecord> c = world_.Characters().Find(w->name);
   if (!c || c->mana < spell->mana) return;
 
   // What it is cast on: the caster itself, a tile, or a unit in range.
@@ -90,7 +98,7 @@ void Combat::OnCast(PeerState& peer, const client_packets::CastSpell& cast) {
       world_.RefuseOnce(peer, cast.kType, "names a tile out of the spell's range");
       return;
     }
-    for (Creature& other : world_.creatures_)
+    for (Creature& other : world_.Creatures())
       if (other.Alive() && other.place == at) onCreature = &other;
   } else {
     const std::optional<Located> target = world_.Reach(*w, cast.targetId, spell->range);
@@ -105,7 +113,7 @@ void Combat::OnCast(PeerState& peer, const client_packets::CastSpell& cast) {
   }
 
   uint16_t left = 0;
-  world_.store_.Change(w->name, [&](CharacterRecord& r) {
+  world_.Characters().Change(w->name, [&](CharacterRecord& r) {
     r.mana = static_cast<uint16_t>(r.mana - std::min(r.mana, spell->mana));
     left = r.mana;
   });
@@ -120,7 +128,7 @@ void Combat::OnCast(PeerState& peer, const client_packets::CastSpell& cast) {
     const uint32_t heal = static_cast<uint32_t>(-spell->damage);
     if (onWalker) {
       uint32_t hitPoints = 0, most = 0;
-      world_.store_.Change(onWalker->name, [&](CharacterRecord& r) {
+      world_.Characters().Change(onWalker->name, [&](CharacterRecord& r) {
         r.hitPoints = std::min(r.maxHitPoints, r.hitPoints + Roll(heal));
         hitPoints = r.hitPoints;
         most = r.maxHitPoints;
@@ -150,11 +158,11 @@ void Combat::OnCast(PeerState& peer, const client_packets::CastSpell& cast) {
 void Combat::OnUseSkill(PeerState& peer, const client_packets::UseSkill& use) {
   Walker* w = world_.WalkerOf(peer);
   if (!w || w->dead) return;
-  const std::optional<CharacterRecord> c = world_.store_.Find(w->name);
+  const std::optional<CharacterRecord> c = world_.Characters().Find(w->name);
   if (!c) return;
   const auto known = std::find_if(c->skills.begin(), c->skills.end(),
                                   [&](const SkillValue& s) { return s.id == use.action; });
-  const server_world::SkillKind* kind = world_.world_.FindSkill(use.action);
+  const server_world::SkillKind* kind = world_.Kinds().FindSkill(use.action);
   if (known == c->skills.end() || !kind || kind->useKind == kPassiveSkill) {
     world_.RefuseOnce(peer, use.kType, "names no skill it can use");
     return;
@@ -162,26 +170,25 @@ void Combat::OnUseSkill(PeerState& peer, const client_packets::UseSkill& use) {
   std::optional<Located> target;
   if (kind->useKind == kSkillOnTile) {
     const Place at{w->place.world, use.x, use.y};
-    if (!server_world::IsPlace(at) || !GameWorld::InRange(w->place, at)) {
+    if (!server_world::IsPlace(at) || !server_world::InRange(w->place, at)) {
       world_.RefuseOnce(peer, use.kType, "names a tile out of reach");
       return;
     }
   } else if (kind->useKind == kSkillOnUnit) {
-    target = world_.Reach(*w, use.targetId, GameWorld::kViewRange);
+    target = world_.Reach(*w, use.targetId, server_world::kViewRange);
     if (!target) {
       world_.RefuseOnce(peer, use.kType, "names no unit in reach");
       return;
     }
   }
-  const bool landed =
-      std::uniform_int_distribution<uint32_t>(1, kSkillDice)(world_.random_) <= known->value;
+  const bool landed = world_.Draw(1, kSkillDice) <= known->value;
   world_.Send(w->peer, game_packets::SkillResult{use.action, static_cast<uint16_t>(landed)});
   if (landed && target && target->creature && target->creature->Alive())
     world_.Send(w->peer, game_packets::ObjectEvent{target->creature->id, kStruckEvent});
 }
 
 void Combat::Tick(uint32_t nowMs) {
-  for (Creature& c : world_.creatures_) {
+  for (Creature& c : world_.Creatures()) {
     if (c.diedMs && platform::IsDue(nowMs, *c.diedMs + kLyingMs)) {
       c.diedMs.reset();
       world_.Vanished(c.id);
@@ -191,7 +198,7 @@ void Combat::Tick(uint32_t nowMs) {
       c.returnMs.reset();
       c.place = c.spawn.home;
       if (c.kind) c.hitPoints = c.kind->hitPoints;
-      world_.Moved(c.place, GameWorld::RecordOf(c));
+      world_.Moved(c.place, RecordOf(c));
     }
     if (!c.Alive() || !c.kind) continue;
     Walker* w = TargetOf(c);
@@ -216,17 +223,17 @@ bool Combat::Engaged(const Creature& c) {
 Walker* Combat::TargetOf(const Creature& c) {
   const int reach = c.kind->shoots ? server_world::kShotReach : 1;
   Walker* nearest = nullptr;
-  for (auto& [address, w] : world_.walkers_) {
-    if (w.dead || !w.ready || !GameWorld::Within(c.place, w.place, reach)) continue;
+  world_.EachWalker([&](Walker& w) {
+    if (w.dead || !w.ready || !server_world::Within(c.place, w.place, reach)) return;
     if (!nearest || Distance(c.place, w.place) < Distance(c.place, nearest->place)) nearest = &w;
-  }
+  });
   return nearest;
 }
 
 void Combat::Strike(Creature& c, Walker& w) {
   const uint32_t damage = Roll(c.kind->blow);
   uint32_t hitPoints = 0, most = 0;
-  world_.store_.Change(w.name, [&](CharacterRecord& r) {
+  world_.Characters().Change(w.name, [&](CharacterRecord& r) {
     r.hitPoints -= std::min(damage, r.hitPoints);
     hitPoints = r.hitPoints;
     most = r.maxHitPoints;
@@ -241,17 +248,17 @@ void Combat::Strike(Creature& c, Walker& w) {
 }
 
 void Combat::Kill(Creature& c, Walker& by) {
-  const uint32_t now = world_.now_();
+  const uint32_t now = world_.GameMs();
   c.hitPoints = 0;
   c.diedMs = now;
-  c.returnMs = now + GameWorld::kReturnMs;
+  c.returnMs = now + Creature::kReturnMs;
   c.nextStrikeMs.reset();
   const uint16_t type = ShortLivedType(c.spawn.type);
   world_.SendInRange(c.place, game_packets::ChangeObjectType{type, type, c.id});
-  world_.server_.Log(by.name + " kills " + c.kind->name);
-  world_.GainExperienceLocked(by.peer, c.kind->experience);
+  world_.Log(by.name + " kills " + c.kind->name);
+  inventory_.GainExperience(by.peer, c.kind->experience);
   if (!c.kind->drop.empty())
-    if (const server_world::ItemKind* item = world_.world_.FindItem(c.kind->drop))
-      world_.groundItems_.Lay(c.place, {0, item->appearance, item->name});
-  world_.speech_.Forget(c.id);
+    if (const server_world::ItemKind* item = world_.Kinds().FindItem(c.kind->drop))
+      groundItems_.Lay(c.place, {0, item->appearance, item->name});
+  speech_.Forget(c.id);
 }

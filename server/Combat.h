@@ -4,9 +4,13 @@
 
 #include "net/ClientPackets.h"
 #include "server/PeerState.h"
+#include "server/PopulationFiles.h"
 #include "server/WorldObjects.h"
 
-class GameWorld;
+class GroundItems;
+class Inventory;
+class Speech;
+class WorldStage;
 
 // The stand-in server's fights, played under the world's lock: the blows
 // (24) of the characters on the creatures next to them, the creatures'
@@ -23,7 +27,7 @@ class GameWorld;
 // creature killed shows its short-lived type (12), gives its killer its
 // experience (44, and 37 for each level passed), leaves its item on its
 // tile and goes kLyingMs later (11); it is back at its home
-// GameWorld::kReturnMs after its death.
+// Creature::kReturnMs after its death.
 //
 // A spell the spell book has costs its mana (67 with what is left) when the
 // character has it and the target lies within the spell's range: its effect
@@ -42,7 +46,14 @@ class Combat {
   static constexpr uint16_t kShortLivedShift = 5000;
   static constexpr uint16_t kStruckEvent = 24;
 
-  explicit Combat(GameWorld& world) : world_(world) {}
+  // The population's spells must outlive it.
+  Combat(WorldStage& world, Inventory& inventory, GroundItems& groundItems, Speech& speech,
+         const server_world::Population& population)
+      : world_(world),
+        inventory_(inventory),
+        groundItems_(groundItems),
+        speech_(speech),
+        population_(population) {}
   Combat(const Combat&) = delete;
   Combat& operator=(const Combat&) = delete;
 
@@ -60,6 +71,9 @@ class Combat {
   }
   // Hit points as a percentage of the most, 0 to 100.
   static uint8_t Percent(uint32_t hitPoints, uint32_t most);
+  // What the clients are told of a creature: killed, its short-lived type
+  // while it lies there; its hit points as its status.
+  static ObjectRecord RecordOf(const server_world::Creature& c);
 
  private:
   // The character a creature strikes: the nearest living one within reach.
@@ -69,5 +83,9 @@ class Combat {
   // 1 to `most` from the world's generator; 0 for 0.
   uint32_t Roll(uint32_t most);
 
-  GameWorld& world_;
+  WorldStage& world_;
+  Inventory& inventory_;
+  GroundItems& groundItems_;
+  Speech& speech_;
+  const server_world::Population& population_;
 };

@@ -1,21 +1,6 @@
 #include "server/Community.h"
 
-#include "net/MVNPacket.h"
-#include "net/PacketCodec.h"
-
-namespace {
-
-// The handler that reads the record and gives it to the part.
-template <class Record, class Part>
-void On(const Community::Registrar& on, Part& part,
-        void (Part::*method)(PeerState&, const Record&)) {
-  on(Record::kType, [&part, method](PeerState& peer, MVNPacket& packet) {
-    const Record record = ReadPacket<Record>(packet);
-    (part.*method)(peer, record);
-  });
-}
-
-}  // namespace
+#include "server/Reactions.h"
 
 Community::Community(GameServer& server, WorldPlayers& world, server_world::Society society,
                      server_world::SpellBook spells)
@@ -34,28 +19,29 @@ std::vector<Figure> Community::Figures() const {
   return all;
 }
 
-void Community::Install(const Registrar& on) {
-  On(on, chat_, &Chat::OnShout);
-  On(on, chat_, &Chat::OnPage);
-  On(on, chat_, &Chat::OnPagesAllowed);
-  On(on, chat_, &Chat::OnJoin);
-  On(on, chat_, &Chat::OnChannelMessage);
-  On(on, chat_, &Chat::OnUsers);
-  On(on, chat_, &Chat::OnLeave);
-  On(on, chat_, &Chat::OnChannelList);
-  On(on, chat_, &Chat::OnListen);
-  On(on, groups_, &Groups::OnInvite);
-  On(on, groups_, &Groups::OnAccept);
-  On(on, groups_, &Groups::OnLeave);
-  On(on, groups_, &Groups::OnExpel);
-  On(on, groups_, &Groups::OnAutoShare);
-  On(on, merchants_, &Merchants::OnBuy);
-  On(on, merchants_, &Merchants::OnSell);
-  On(on, trainers_, &Trainers::OnTrain);
-  On(on, trainers_, &Trainers::OnLearn);
-  On(on, queries_, &PlayerQueries::OnPlayerList);
-  On(on, queries_, &PlayerQueries::OnSpellList);
-  On(on, queries_, &PlayerQueries::OnFunctionKey);
+void Community::Install(Reactions& reactions) {
+  using namespace client_packets;
+  reactions.React<Shout>(chat_, &Chat::OnShout);
+  reactions.React<Page>(chat_, &Chat::OnPage);
+  reactions.React<PagesAllowed>(chat_, &Chat::OnPagesAllowed);
+  reactions.React<JoinChannel>(chat_, &Chat::OnJoin);
+  reactions.React<ChannelMessage>(chat_, &Chat::OnChannelMessage);
+  reactions.React<ChannelUsersRequest>(chat_, &Chat::OnUsers);
+  reactions.React<LeaveChannel>(chat_, &Chat::OnLeave);
+  reactions.React<ChannelListRequest>(chat_, &Chat::OnChannelList);
+  reactions.React<ListenToChannel>(chat_, &Chat::OnListen);
+  reactions.React<GroupInvite>(groups_, &Groups::OnInvite);
+  reactions.React<AcceptInvitation>(groups_, &Groups::OnAccept);
+  reactions.React<LeaveGroup>(groups_, &Groups::OnLeave);
+  reactions.React<ExpelMember>(groups_, &Groups::OnExpel);
+  reactions.React<GroupAutoShare>(groups_, &Groups::OnAutoShare);
+  reactions.React<Buy>(merchants_, &Merchants::OnBuy);
+  reactions.React<Sell>(merchants_, &Merchants::OnSell);
+  reactions.React<TrainSkills>(trainers_, &Trainers::OnTrain);
+  reactions.React<LearnSkill>(trainers_, &Trainers::OnLearn);
+  reactions.React<PlayerListRequest>(queries_, &PlayerQueries::OnPlayerList);
+  reactions.React<SpellListRequest>(queries_, &PlayerQueries::OnSpellList);
+  reactions.React<FunctionKeyQuery>(queries_, &PlayerQueries::OnFunctionKey);
 }
 
 bool Community::OnTalk(PeerState& peer, const client_packets::Talk& talk) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "net/ClientPackets.h"
@@ -17,7 +16,7 @@
 #include "server/WorldPlayers.h"
 
 class GameServer;
-class MVNPacket;
+class Reactions;
 struct PeerState;
 
 // The world's people and their talk: the chat, the groups, the merchants,
@@ -25,18 +24,14 @@ struct PeerState;
 // data of ServerSocietyFiles.h. The world calls every part under its lock.
 class Community {
  public:
-  // Gives a packet type its handler, which the world runs under its lock.
-  using Registrar =
-      std::function<void(uint16_t type, std::function<void(PeerState&, MVNPacket&)> handler)>;
-
   // The spells are those every character knows.
   Community(GameServer& server, WorldPlayers& world, server_world::Society society,
             server_world::SpellBook spells);
 
   // The figures standing in the world (merchants, trainers, residents).
   std::vector<Figure> Figures() const;
-  // The handlers of the packets only the community answers.
-  void Install(const Registrar& on);
+  // The reactions to the packets only the community answers.
+  void Install(Reactions& reactions);
 
   // The reactions to packets the world's other parts answer too: true when
   // a talk (30) or an act (11) was to a figure of the community, or a

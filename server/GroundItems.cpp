@@ -5,17 +5,20 @@
 #include <optional>
 
 #include "net/GamePackets.h"
-#include "server/GameServer.h"
-#include "server/GameWorld.h"
+#include "server/WorldStage.h"
 
-GroundItems::GroundItems(GameWorld& world) : world_(world), next_(GameWorld::kFirstGroundItemId) {}
+using server_world::kFirstFixedObjectId;
+using server_world::kFirstGroundItemId;
+
+GroundItems::GroundItems(WorldStage& world, const server_world::Terrain& terrain)
+    : world_(world), terrain_(terrain) {}
 
 uint32_t GroundItems::NextId() {
-  constexpr uint32_t kIds = GameWorld::kFirstFixedObjectId - GameWorld::kFirstGroundItemId;
+  constexpr uint32_t kIds = kFirstFixedObjectId - kFirstGroundItemId;
   for (uint32_t tries = 0; tries < kIds; ++tries) {
     const uint32_t id = next_;
-    next_ = next_ + 1 == GameWorld::kFirstFixedObjectId ? GameWorld::kFirstGroundItemId : next_ + 1;
-    if (!world_.standing_.count(id)) return id;
+    next_ = next_ + 1 == kFirstFixedObjectId ? kFirstGroundItemId : next_ + 1;
+    if (!world_.StandingOf(id)) return id;
   }
   return 0;  // every id lies on the ground
 }
@@ -28,13 +31,13 @@ void GroundItems::Lay(const server_world::Place& at, const CarriedItem& item) {
   r.y = at.y;
   r.wireType = r.type = item.appearance;
   r.id = id;
-  world_.standing_[id] = {at.world, r, item.name};
+  world_.PutStanding({at.world, r, item.name});
   lying_[id] = item;
-  for (auto& [address, w] : world_.walkers_) {
-    if (!w.ready || !GameWorld::InRange(at, w.place)) continue;
+  world_.EachWalker([&](server_world::Walker& w) {
+    if (!w.ready || !server_world::InRange(at, w.place)) return;
     w.inView.insert(id);
-    world_.Send(address, game_packets::ObjectAdded{r});
-  }
+    world_.Send(w.peer, game_packets::ObjectAdded{r});
+  });
 }
 
 std::optional<CarriedItem> GroundItems::Take(uint32_t id) {
@@ -50,7 +53,7 @@ void GroundItems::OnDrop(PeerState& peer, const client_packets::DropItem& drop) 
   if (!w || w->dead) return;
   std::optional<CarriedItem> dropped;
   CharacterRecord after;
-  world_.store_.Change(w->name, [&](CharacterRecord& c) {
+  world_.Characters().Change(w->name, [&](CharacterRecord& c) {
     const auto item = std::find_if(c.backpack.begin(), c.backpack.end(),
                                    [&](const CarriedItem& i) { return i.id == drop.id; });
     if (item == c.backpack.end()) return;
@@ -63,10 +66,10 @@ void GroundItems::OnDrop(PeerState& peer, const client_packets::DropItem& drop) 
     return;
   }
   server_world::Place at{w->place.world, drop.x, drop.y};
-  if (!server_world::IsPlace(at) || !GameWorld::Within(w->place, at, kDropReach) ||
-      world_.terrain_.Blocked(at))
+  if (!server_world::IsPlace(at) || !server_world::Within(w->place, at, kDropReach) ||
+      terrain_.Blocked(at))
     at = w->place;
   Lay(at, *dropped);
-  world_.server_.Log(w->name + " drops " + dropped->name);
-  world_.SendBackpack(peer, after, 0);
+  world_.Log(w->name + " drops " + dropped->name);
+  world_.SendBackpack(peer, after);
 }

@@ -8,11 +8,13 @@
 #include "server/CharacterStore.h"
 #include "server/PeerState.h"
 #include "server/ServerWorldFiles.h"
+#include "server/WorldObjects.h"
+#include "server/WorldTerrain.h"
 
-class GameWorld;
+class WorldStage;
 
 // The items that lie on the ground, played under the world's lock: each a
-// standing object of its own id (GameWorld::kFirstGroundItemId on), its
+// standing object of its own id (server_world::kFirstGroundItemId on), its
 // type the item's appearance, its name the item's, shown to the clients in
 // range as it comes (10004). A character drops a carried item (12) on a
 // free tile within kDropReach of it, or else on its own; its backpack
@@ -22,7 +24,8 @@ class GroundItems {
  public:
   static constexpr int kDropReach = 2;
 
-  explicit GroundItems(GameWorld& world);
+  // Items are dropped where the terrain does not block; it must outlive them.
+  GroundItems(WorldStage& world, const server_world::Terrain& terrain);
   GroundItems(const GroundItems&) = delete;
   GroundItems& operator=(const GroundItems&) = delete;
 
@@ -36,7 +39,8 @@ class GroundItems {
   // A ground item id no object has.
   uint32_t NextId();
 
-  GameWorld& world_;
-  uint32_t next_;
+  WorldStage& world_;
+  const server_world::Terrain& terrain_;
+  uint32_t next_ = server_world::kFirstGroundItemId;
   std::map<uint32_t, CarriedItem> lying_;  // by ground object id
 };

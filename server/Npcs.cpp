@@ -1,13 +1,12 @@
 #include "server/Npcs.h"
 
 #include "net/GamePackets.h"
-#include "server/GameWorld.h"
+#include "server/WorldStage.h"
 
 void Npcs::PlaceAll(const GameTime& now) {
   night_ = IsNight(now);
-  const std::vector<server_world::Npc>& npcs = world_.population_.npcs;
-  for (size_t n = 0; n < npcs.size(); ++n) {
-    const server_world::Npc& npc = npcs[n];
+  for (size_t n = 0; n < npcs_.size(); ++n) {
+    const server_world::Npc& npc = npcs_[n];
     ObjectRecord r;
     r.x = npc.place.x;
     r.y = npc.place.y;
@@ -16,7 +15,7 @@ void Npcs::PlaceAll(const GameTime& now) {
     r.light = *night_ ? npc.light : 0;
     r.kind = kListedAsCharacter;
     r.status = kFullHealth;
-    world_.standing_[r.id] = {npc.place.world, r, npc.name};
+    world_.PutStanding({npc.place.world, r, npc.name});
   }
 }
 
@@ -24,25 +23,21 @@ void Npcs::Tick(const GameTime& now) {
   const bool night = IsNight(now);
   if (night_ == night) return;
   night_ = night;
-  const std::vector<server_world::Npc>& npcs = world_.population_.npcs;
-  for (size_t n = 0; n < npcs.size(); ++n) {
-    if (npcs[n].light == 0) continue;
+  for (size_t n = 0; n < npcs_.size(); ++n) {
+    if (npcs_[n].light == 0) continue;
     const uint32_t id = static_cast<uint32_t>(server_world::kFirstNpcId + n);
-    const auto standing = world_.standing_.find(id);
-    if (standing == world_.standing_.end()) continue;
-    const uint8_t light = night ? npcs[n].light : 0;
-    standing->second.object.light = light;
-    for (const auto& [address, w] : world_.walkers_)
-      if (w.inView.count(id))
-        world_.Send(address, game_packets::LightAndStatus{0, id, light, 0, kFullHealth});
+    server_world::Standing* standing = world_.StandingOf(id);
+    if (!standing) continue;
+    const uint8_t light = night ? npcs_[n].light : 0;
+    standing->object.light = light;
+    world_.SendToViewersOf(id, game_packets::LightAndStatus{0, id, light, 0, kFullHealth});
   }
 }
 
 const server_world::Npc* Npcs::Find(uint32_t id) const {
-  const std::vector<server_world::Npc>& npcs = world_.population_.npcs;
-  if (id < server_world::kFirstNpcId || id - server_world::kFirstNpcId >= npcs.size())
+  if (id < server_world::kFirstNpcId || id - server_world::kFirstNpcId >= npcs_.size())
     return nullptr;
-  return &npcs[id - server_world::kFirstNpcId];
+  return &npcs_[id - server_world::kFirstNpcId];
 }
 
 std::string Npcs::SpeechOf(const server_world::Npc& npc) {

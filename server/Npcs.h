@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "net/PacketFields.h"
 #include "server/PopulationFiles.h"
 
-class GameWorld;
+class WorldStage;
 
 // The characters the server plays from "Server\\Npcs.txt", standing where
 // the file puts them with the ids from kFirstNpcId on, listed as characters
@@ -21,7 +22,9 @@ class Npcs {
   static constexpr uint8_t kListedAsCharacter = 1;
   static constexpr uint8_t kFullHealth = 100;
 
-  explicit Npcs(GameWorld& world) : world_(world) {}
+  // The characters must outlive it.
+  Npcs(WorldStage& world, const std::vector<server_world::Npc>& npcs)
+      : world_(world), npcs_(npcs) {}
   Npcs(const Npcs&) = delete;
   Npcs& operator=(const Npcs&) = delete;
 
@@ -40,6 +43,7 @@ class Npcs {
   static bool IsNight(const GameTime& t);
 
  private:
-  GameWorld& world_;
+  WorldStage& world_;
+  const std::vector<server_world::Npc>& npcs_;
   std::optional<bool> night_;
 };

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "net/GamePackets.h"
-#include "server/GameWorld.h"
+#include "server/WorldStage.h"
 
 using server_world::Located;
 using server_world::Walker;
@@ -22,7 +22,7 @@ std::array<uint16_t, 8> ObjectQueries::AppearanceOf(const CharacterRecord& c) {
 void ObjectQueries::OnName(PeerState& peer, const client_packets::NameRequest& request) {
   const Walker* w = world_.WalkerOf(peer);
   if (!w) return;
-  const std::optional<Located> found = world_.Reach(*w, request.id, GameWorld::kViewRange);
+  const std::optional<Located> found = world_.Reach(*w, request.id, server_world::kViewRange);
   if (!found) {
     world_.RefuseOnce(peer, request.kType, "asks the name of nothing in view");
     return;
@@ -40,14 +40,14 @@ void ObjectQueries::OnName(PeerState& peer, const client_packets::NameRequest& r
 void ObjectQueries::OnAppearance(PeerState& peer, const client_packets::InfoRequest& request) {
   const Walker* w = world_.WalkerOf(peer);
   if (!w) return;
-  const std::optional<Located> found = world_.Reach(*w, request.id, GameWorld::kViewRange);
+  const std::optional<Located> found = world_.Reach(*w, request.id, server_world::kViewRange);
   if (!found) {
     world_.RefuseOnce(peer, request.kType, "asks the dress of nothing in view");
     return;
   }
   game_packets::WornAppearance worn{request.id, {}};
   if (found->walker)
-    if (const std::optional<CharacterRecord> c = world_.store_.Find(found->walker->name))
+    if (const std::optional<CharacterRecord> c = world_.Characters().Find(found->walker->name))
       worn.appearance = AppearanceOf(*c);
   world_.Send(w->peer, worn);
 }
@@ -55,7 +55,7 @@ void ObjectQueries::OnAppearance(PeerState& peer, const client_packets::InfoRequ
 void ObjectQueries::OnUnknown(PeerState& peer, const client_packets::UnknownCombatant& request) {
   Walker* w = world_.WalkerOf(peer);
   if (!w) return;
-  const std::optional<Located> found = world_.Reach(*w, request.id, GameWorld::kViewRange);
+  const std::optional<Located> found = world_.Reach(*w, request.id, server_world::kViewRange);
   if (!found || found->walker == w) {
     world_.RefuseOnce(peer, request.kType, "asks for nothing in view");
     return;

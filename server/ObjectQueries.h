@@ -7,7 +7,7 @@
 #include "server/CharacterStore.h"
 #include "server/PeerState.h"
 
-class GameWorld;
+class WorldStage;
 
 // What a client asks of an object within its view range, played under the
 // world's lock: its name (35: a character's, a creature's kind's, a
@@ -21,7 +21,7 @@ class ObjectQueries {
   // eighth, the cloak.
   static constexpr std::array<int, 8> kAppearancePositions = {8, 1, 9, 3, 15, 0, 4, -1};
 
-  explicit ObjectQueries(GameWorld& world) : world_(world) {}
+  explicit ObjectQueries(WorldStage& world) : world_(world) {}
   ObjectQueries(const ObjectQueries&) = delete;
   ObjectQueries& operator=(const ObjectQueries&) = delete;
 
@@ -32,5 +32,5 @@ class ObjectQueries {
   static std::array<uint16_t, 8> AppearanceOf(const CharacterRecord& c);
 
  private:
-  GameWorld& world_;
+  WorldStage& world_;
 };

@@ -1,33 +1,23 @@
 #include "server/ObjectUse.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "net/GamePackets.h"
-#include "net/MVNPacket.h"
-#include "net/PacketCodec.h"
 #include "platform/time/Clock.h"
-#include "server/GameServer.h"
-#include "server/GameWorld.h"
+#include "server/CharacterStore.h"
+#include "server/GroundItems.h"
 #include "server/PeerState.h"
+#include "server/WorldStage.h"
 
 namespace {
 
 constexpr uint16_t kFirstCharacterType = 10001;
 
-bool Within(const server_world::Place& a, const server_world::Place& b, int range) {
-  return a.world == b.world && std::abs(a.x - b.x) <= range && std::abs(a.y - b.y) <= range;
-}
-
-template <class Record>
-void SendTo(GameServer& server, const platform::SocketAddress& to, const Record& record) {
-  MVNPacket packet = BuildPacket(record);
-  server.SendTo(to, packet);
-}
-
 }  // namespace
+
+using server_world::Within;
 
 bool ObjectUse::IsGroundItem(uint16_t type) {
   return type >= 1 && type <= server_world::kLastAppearance && !IsDoor(type);
@@ -38,15 +28,15 @@ bool ObjectUse::Blocks(const ObjectRecord& object) {
 }
 
 bool ObjectUse::Use(const PeerState& peer, const client_packets::Use& use) {
-  GameWorld::Walker* w = world_.WalkerOf(peer);
+  const server_world::Walker* w = world_.WalkerOf(peer);
   if (!w) return true;
   if (use.x == 0 && use.y == 0) return UseCarried(peer, use.id);
-  const auto it = world_.standing_.find(use.id);
-  if (it == world_.standing_.end() || !IsDoor(it->second.object.type)) return false;
-  ObjectRecord& door = it->second.object;
-  const server_world::Place at{it->second.world, door.x, door.y};
+  server_world::Standing* standing = world_.StandingOf(use.id);
+  if (!standing || !IsDoor(standing->object.type)) return false;
+  ObjectRecord& door = standing->object;
+  const server_world::Place at{standing->world, door.x, door.y};
   if (w->dead || !Within(at, w->place, kUseRange)) return true;
-  const uint32_t now = world_.now_();
+  const uint32_t now = world_.GameMs();
   const auto turned = turnedMs_.find(use.id);
   if (turned != turnedMs_.end() && !platform::HasElapsed(now, turned->second, kDoorSwingMs - 1))
     return true;
@@ -54,11 +44,9 @@ bool ObjectUse::Use(const PeerState& peer, const client_packets::Use& use) {
   if (door.type == kOpenDoor && world_.Held(at)) return true;
   turnedMs_[use.id] = now;
   door.type = door.wireType = door.type == kClosedDoor ? kOpenDoor : kClosedDoor;
-  for (auto& [address, seer] : world_.walkers_)
-    if (seer.inView.count(use.id) != 0)
-      SendTo(world_.server_, address, game_packets::ChangeObjectType{door.type, door.type, use.id});
-  world_.server_.Log(w->name + (door.type == kOpenDoor ? " opens" : " closes") + " the door " +
-                     std::to_string(use.id));
+  world_.SendToViewersOf(use.id, game_packets::ChangeObjectType{door.type, door.type, use.id});
+  world_.Log(w->name + (door.type == kOpenDoor ? " opens" : " closes") + " the door " +
+             std::to_string(use.id));
   return true;
 }
 
@@ -69,11 +57,11 @@ bool ObjectUse::UseCarried(const PeerState& peer, uint32_t itemId) {
   std::optional<game_packets::Mana> mana;
   CharacterRecord after;
   std::string used;
-  world_.store_.Change(*name, [&](CharacterRecord& c) {
+  world_.Characters().Change(*name, [&](CharacterRecord& c) {
     const auto item = std::find_if(c.backpack.begin(), c.backpack.end(),
                                    [itemId](const CarriedItem& i) { return i.id == itemId; });
     if (item == c.backpack.end()) return;
-    const server_world::ItemKind* kind = world_.world_.FindItem(item->name);
+    const server_world::ItemKind* kind = world_.Kinds().FindItem(item->name);
     if (!kind || kind->use == server_world::kNoUse) return;
     if (kind->use == server_world::kHeals) {
       c.hitPoints = std::min(c.maxHitPoints, c.hitPoints + kind->amount);
@@ -87,32 +75,32 @@ bool ObjectUse::UseCarried(const PeerState& peer, uint32_t itemId) {
     after = c;
   });
   if (used.empty()) return true;
-  if (hitPoints) SendTo(world_.server_, peer.address, *hitPoints);
-  if (mana) SendTo(world_.server_, peer.address, *mana);
-  world_.SendBackpack(peer, after, 0);
-  world_.server_.Log(*name + " uses " + used);
+  if (hitPoints) world_.Send(peer.address, *hitPoints);
+  if (mana) world_.Send(peer.address, *mana);
+  world_.SendBackpack(peer, after);
+  world_.Log(*name + " uses " + used);
   return true;
 }
 
 bool ObjectUse::Act(const PeerState& peer, const client_packets::Act& act) {
-  const auto it = world_.standing_.find(act.id);
-  if (it == world_.standing_.end() || !IsGroundItem(it->second.object.type)) return false;
-  const GameWorld::Walker* w = world_.WalkerOf(peer);
-  const server_world::Place at{it->second.world, it->second.object.x, it->second.object.y};
+  const server_world::Standing* standing = world_.StandingOf(act.id);
+  if (!standing || !IsGroundItem(standing->object.type)) return false;
+  const server_world::Walker* w = world_.WalkerOf(peer);
+  const server_world::Place at{standing->world, standing->object.x, standing->object.y};
   if (!w || w->dead || !Within(at, w->place, kActRange)) return true;
-  world_.standing_.erase(it);
-  world_.Vanished(act.id);
-  world_.server_.Log(w->name + " takes the item " + std::to_string(act.id));
+  world_.RemoveStanding(act.id);
+  world_.Log(w->name + " takes the item " + std::to_string(act.id));
   // What a character or a creature left there goes into the backpack; a
   // carried id is one no other item holds.
-  if (std::optional<CarriedItem> item = world_.groundItems_.Take(act.id)) {
+  if (std::optional<CarriedItem> item = groundItems_.Take(act.id)) {
+    CharacterStore& store = world_.Characters();
     CharacterRecord after;
-    const bool carried = world_.store_.Change(w->name, [&](CharacterRecord& c) {
-      if (item->id == 0) item->id = world_.store_.NewItemId();
+    const bool carried = store.Change(w->name, [&](CharacterRecord& c) {
+      if (item->id == 0) item->id = store.NewItemId();
       c.backpack.push_back(*item);
       after = c;
     });
-    if (carried) world_.SendBackpack(peer, after, 0);
+    if (carried) world_.SendBackpack(peer, after);
   }
   return true;
 }

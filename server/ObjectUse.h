@@ -6,7 +6,8 @@
 #include "net/ClientPackets.h"
 #include "net/PacketFields.h"
 
-class GameWorld;
+class GroundItems;
+class WorldStage;
 struct PeerState;
 
 // What the stand-in server does when a player uses an object (23) or acts on
@@ -32,7 +33,8 @@ class ObjectUse {
   static constexpr uint16_t kClosedDoor = 15;
   static constexpr uint16_t kOpenDoor = 16;
 
-  explicit ObjectUse(GameWorld& world) : world_(world) {}
+  ObjectUse(WorldStage& world, GroundItems& groundItems)
+      : world_(world), groundItems_(groundItems) {}
 
   // True when the packet was about an object (or item) of this kind, answered
   // or not; false leaves it to the world's other reactions.
@@ -48,6 +50,7 @@ class ObjectUse {
  private:
   bool UseCarried(const PeerState& peer, uint32_t itemId);
 
-  GameWorld& world_;
+  WorldStage& world_;
+  GroundItems& groundItems_;
   std::map<uint32_t, uint32_t> turnedMs_;  // by door id
 };

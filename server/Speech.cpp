@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "net/GamePackets.h"
-#include "server/GameWorld.h"
 #include "server/Npcs.h"
+#include "server/WorldStage.h"
 
 namespace {
 
@@ -35,11 +35,12 @@ void Speech::OnSay(PeerState& peer, const client_packets::Say& say) {
     return;
   }
   const std::string text = Cleaned(say.text);
-  if (text.empty() || !w->sayings.Allow(world_.now_())) return;
+  if (text.empty() || !w->sayings.Allow(world_.GameMs())) return;
   const game_packets::Speech speech{w->id, 0, say.color, text};
-  for (const auto& [address, other] : world_.walkers_)
-    if (&other == w || (other.ready && GameWorld::InRange(w->place, other.place)))
-      world_.Send(address, speech);
+  world_.EachWalker([&](Walker& other) {
+    if (&other == w || (other.ready && server_world::InRange(w->place, other.place)))
+      world_.Send(other.peer, speech);
+  });
 }
 
 void Speech::OnTalk(PeerState& peer, const client_packets::Talk& talk) {
@@ -51,7 +52,7 @@ void Speech::OnTalk(PeerState& peer, const client_packets::Talk& talk) {
     return;
   }
   w->talkPartner = talk.targetId;
-  if (const server_world::Npc* npc = world_.npcs_.Find(talk.targetId))
+  if (const server_world::Npc* npc = npcs_.Find(talk.targetId))
     world_.Send(w->peer,
                 game_packets::Speech{talk.targetId, 0, kSpeechColour, Npcs::SpeechOf(*npc)});
 }
@@ -59,8 +60,8 @@ void Speech::OnTalk(PeerState& peer, const client_packets::Talk& talk) {
 void Speech::OnNextText(PeerState& peer, const client_packets::NextTextRequest& request) {
   Walker* w = world_.WalkerOf(peer);
   if (!w) return;
-  const server_world::Npc* npc = world_.npcs_.Find(request.targetId);
-  if (!npc || !world_.Reach(*w, request.targetId, GameWorld::kViewRange)) {
+  const server_world::Npc* npc = npcs_.Find(request.targetId);
+  if (!npc || !world_.Reach(*w, request.targetId, server_world::kViewRange)) {
     world_.RefuseOnce(peer, request.kType, "asks a text of no one in view");
     return;
   }
@@ -69,9 +70,9 @@ void Speech::OnNextText(PeerState& peer, const client_packets::NextTextRequest& 
 }
 
 void Speech::Forget(uint32_t id) {
-  for (auto& [address, w] : world_.walkers_) {
-    if (w.talkPartner != id) continue;
+  world_.EachWalker([&](Walker& w) {
+    if (w.talkPartner != id) return;
     w.talkPartner = 0;
-    world_.Send(address, game_packets::ForgetTarget{});
-  }
+    world_.Send(w.peer, game_packets::ForgetTarget{});
+  });
 }

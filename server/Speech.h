@@ -6,7 +6,8 @@
 #include "net/ClientPackets.h"
 #include "server/PeerState.h"
 
-class GameWorld;
+class Npcs;
+class WorldStage;
 
 // What the characters say and whom they talk to, played under the world's
 // lock.
@@ -26,7 +27,7 @@ class Speech {
   static constexpr int kTalkRange = 3;
   static constexpr uint32_t kSpeechColour = 0xBEBE00;
 
-  explicit Speech(GameWorld& world) : world_(world) {}
+  Speech(WorldStage& world, const Npcs& npcs) : world_(world), npcs_(npcs) {}
   Speech(const Speech&) = delete;
   Speech& operator=(const Speech&) = delete;
 
@@ -41,5 +42,6 @@ class Speech {
   static std::string Cleaned(const std::string& text);
 
  private:
-  GameWorld& world_;
+  WorldStage& world_;
+  const Npcs& npcs_;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,9 +13,38 @@
 #include "server/RateLimit.h"
 #include "server/ServerWorldFiles.h"
 
-// What the stand-in server's world holds, as GameWorld and the classes that
-// play it keep it under the world's lock.
+// What the stand-in server's world holds, as GameWorld keeps it under the
+// world's lock and the classes that play it see it (server/WorldStage.h).
 namespace server_world {
+
+// Object ids by kind; characters take the store's player ids. The figures
+// the server plays: merchant, trainer, "Aldo" (to kLastFigureId), then the
+// characters of "Server\\Npcs.txt" (from kFirstNpcId).
+inline constexpr uint32_t kFirstFigureId = 0x00010001;
+inline constexpr uint32_t kLastFigureId = 0x00010003;
+static_assert(kFirstNpcId == kLastFigureId + 1);
+inline constexpr uint32_t kFirstCreatureId = 0x00020001;
+inline constexpr uint32_t kFirstGroundItemId = 0x00030001;
+inline constexpr uint32_t kFirstFixedObjectId = 0x00040001;
+
+// Each client is told of the objects within this many tiles of its character.
+inline constexpr int kViewRange = 16;
+
+// The larger of the two distances along x and y.
+inline int Distance(const Place& a, const Place& b) {
+  return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
+}
+// In one world, at most `tiles` apart.
+inline bool Within(const Place& a, const Place& b, int tiles) {
+  return a.world == b.world && Distance(a, b) <= tiles;
+}
+inline bool InRange(const Place& a, const Place& b) {
+  return Within(a, b, kViewRange);
+}
+inline std::string PlaceText(const Place& p) {
+  return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") in world " +
+         std::to_string(p.world);
+}
 
 // A character in the world, by the peer that plays it.
 struct Walker {
@@ -43,9 +74,21 @@ struct Walker {
   std::optional<uint32_t> lastBlowMs;
   uint32_t talkPartner = 0;
   RateLimit sayings{kSayings, kSayingsMs};
+
+  ObjectRecord Record() const {
+    ObjectRecord r;
+    r.x = place.x;
+    r.y = place.y;
+    r.wireType = r.type = figure;
+    r.id = id;
+    return r;
+  }
 };
 
 struct Creature {
+  // Killed or gone through a portal, it is back at its home this much later.
+  static constexpr uint32_t kReturnMs = 60000;
+
   uint32_t id = 0;
   Spawn spawn;
   Place place;

@@ -242,7 +242,7 @@ TEST_F(CombatLoopback, BesideTheRatItsBlowsDeathAndDropSpeechTalkAndAFireBolt) {
                                      [](const auto& s) { return s.type == tools::kDemoRatType; });
   ASSERT_NE(ratSpawn, spawns.end());
   const uint32_t rat =
-      GameWorld::kFirstCreatureId + static_cast<uint32_t>(ratSpawn - spawns.begin());
+      server_world::kFirstCreatureId + static_cast<uint32_t>(ratSpawn - spawns.begin());
 
   ServerProgram program;
   StartServer(program, {"--seed", "1"});

@@ -124,8 +124,8 @@ class InventoryScene : public testing_support::BoxSceneFixture {
       while (objects.objects.Next()) {
         const VisualObject& o = *objects.objects.Current();
         if (o.worldX == ThePlayer.x && o.worldY == ThePlayer.y &&
-            uint32_t(o.id) >= GameWorld::kFirstGroundItemId &&
-            uint32_t(o.id) < GameWorld::kFirstFixedObjectId)
+            uint32_t(o.id) >= server_world::kFirstGroundItemId &&
+            uint32_t(o.id) < server_world::kFirstFixedObjectId)
           types.push_back(o.type);
       }
       objects.RestoreCursor();

@@ -38,7 +38,7 @@ constexpr BoxPoint kOnTheMap{400, 300};
 constexpr BoxPoint kOwnFigure{300, 250};
 constexpr int32_t kTrainer = 0x00010002;
 // The demo's first creature, the goblin in the field south-east of the start.
-constexpr int32_t kGoblin = GameWorld::kFirstCreatureId;
+constexpr int32_t kGoblin = server_world::kFirstCreatureId;
 
 class SkillScene : public testing_support::BoxSceneFixture {
  protected:

@@ -40,9 +40,9 @@ constexpr uint16_t kEast = 3, kSouth = 5;
 constexpr uint8_t kFacingDown = 2;
 constexpr uint16_t kStreetRow = 1606;
 // The town's creature within sight of the start, and the dungeon's two.
-constexpr int32_t kTownCreature = GameWorld::kFirstCreatureId;
-constexpr int32_t kDungeonCreatures[] = {GameWorld::kFirstCreatureId + 2,
-                                         GameWorld::kFirstCreatureId + 3};
+constexpr int32_t kTownCreature = server_world::kFirstCreatureId;
+constexpr int32_t kDungeonCreatures[] = {server_world::kFirstCreatureId + 2,
+                                         server_world::kFirstCreatureId + 3};
 // The game's start step that follows the install of its drawing thread.
 constexpr int kAfterDrawingThreadStep = 29;
 constexpr int kWanderWaitMs = 20000;

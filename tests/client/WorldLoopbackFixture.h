@@ -147,7 +147,7 @@ class WorldLoopbackFixture : public ClientFixture {
   bool Step(uint16_t direction, std::optional<server_world::Place> to = std::nullopt) {
     if (!Eventually(Confirmed)) return false;
     // The server looks at a step only this long after the last one it answered.
-    std::this_thread::sleep_until(lastAnswer_ + std::chrono::milliseconds(GameWorld::kStepMs + 10));
+    std::this_thread::sleep_until(lastAnswer_ + std::chrono::milliseconds(Movement::kStepMs + 10));
     LastStepTime = platform::NowMs();
     MayMoveFlag = 0;
     SendToServer(client_packets::Step{direction});

@@ -113,7 +113,7 @@ TEST_F(GameWorldTest, OnlyALoggedInPeerGetsItsCharactersAndEntersWithItsOwn) {
   for (const char* name : {"Villain", "Nobody", "Hero-with-a-name-of-21"}) {
     SCOPED_TRACE(name);
     const game_packets::EnterWorld refused = Enter(name);
-    EXPECT_EQ(refused.result, GameWorld::kEntryRefused);
+    EXPECT_EQ(refused.result, CharacterSelection::kEntryRefused);
     EXPECT_EQ(refused.ownId, 0u);
     EXPECT_EQ(refused.x, demo.start.x);  // where the client places its view
   }
@@ -322,10 +322,10 @@ TEST_F(GameWorldTest, APlayingPeerIsSavedOnceSilentForTwoMinutesOrForgotten) {
   client.Send(client_packets::Equip{KitId("Short Sword")});
   Answer<game_packets::Statistics>(0);
   const uint32_t heard = server.Peer(client.Address())->lastHeardMs;
-  world.SaveSilent(heard + GameWorld::kSilenceSaveMs - 1);
+  world.SaveSilent(heard + CharacterSelection::kSilenceSaveMs - 1);
   EXPECT_FALSE(folder.HostFileExists("characters"));
   // (Its keep-alive answers only make it less silent meanwhile.)
-  world.SaveSilent(heard + GameWorld::kSilenceSaveMs + 60000);
+  world.SaveSilent(heard + CharacterSelection::kSilenceSaveMs + 60000);
   ASSERT_TRUE(folder.HostFileExists("characters"));
   CharacterStore saved(folder.HostPath("characters"));
   ASSERT_TRUE(saved.Load());

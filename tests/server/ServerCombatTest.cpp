@@ -28,7 +28,7 @@ using testing_support::WorldPlayer;
 constexpr uint16_t kRat = 20003;
 constexpr uint16_t kArcher = 20012;
 constexpr uint16_t kAppleAppearance = 146;
-constexpr uint32_t kFirstCreature = GameWorld::kFirstCreatureId;
+constexpr uint32_t kFirstCreature = server_world::kFirstCreatureId;
 
 Place At(int dx, int dy) {
   return {0, static_cast<uint16_t>(kStart.x + dx), static_cast<uint16_t>(kStart.y + dy)};
@@ -120,7 +120,7 @@ TEST_F(ServerCombatTest, AKilledCreatureShowsItsShortLivedTypeRewardsDropsGoesAn
   EXPECT_EQ(level.level, 2);
   EXPECT_EQ(level.nextLevel.value, 400u);
   const ObjectRecord apple{
-      At(1, 0).x, kStart.y, kAppleAppearance, kAppleAppearance, GameWorld::kFirstGroundItemId, 0,
+      At(1, 0).x, kStart.y, kAppleAppearance, kAppleAppearance, server_world::kFirstGroundItemId, 0,
       0,          0};
   for (WorldPlayer* p : {hero, witness})
     EXPECT_EQ(p->Answer<game_packets::ObjectAdded>(0).object, apple);
@@ -139,7 +139,7 @@ TEST_F(ServerCombatTest, AKilledCreatureShowsItsShortLivedTypeRewardsDropsGoesAn
   EXPECT_EQ(hero->client.Count(game_packets::RemoveObject::kType), 0u);
   TickFor(GameWorld::kTickMs);
   EXPECT_EQ(hero->Answer<game_packets::RemoveObject>(0).id, rat);
-  TickFor(GameWorld::kReturnMs - Combat::kLyingMs - GameWorld::kTickMs);
+  TickFor(server_world::Creature::kReturnMs - Combat::kLyingMs - GameWorld::kTickMs);
   hero->Settle();
   EXPECT_EQ(hero->client.Count(game_packets::ObjectsInView::kType), 0u);
   TickFor(GameWorld::kTickMs);
@@ -297,7 +297,7 @@ TEST_F(ServerCombatTest, ACreatureSteppingOntoAPortalVanishesAndIsBackHomeAMinut
   EXPECT_EQ(witness->Answer<game_packets::ObjectEvent>(0), (game_packets::ObjectEvent{rat, 11}));
   // Not listed while it is away.
   EXPECT_EQ(testing_support::IdsOf(hero->AskObjects().objects).count(rat), 0u);
-  TickFor(GameWorld::kReturnMs);
+  TickFor(server_world::Creature::kReturnMs);
   const game_packets::ObjectsInView back = hero->Answer<game_packets::ObjectsInView>(0);
   ASSERT_EQ(back.objects.size(), 1u);
   EXPECT_EQ(back.objects[0].x, At(5, 0).x);

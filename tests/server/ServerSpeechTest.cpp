@@ -132,10 +132,10 @@ TEST_F(ServerSpeechTest, WhatACharacterTalkedToLastLeavingOrDyingIsForgotten) {
   const uint32_t listenerId = Stored("Listener").id;
   // The listener talks to the rat, the hero to the listener.
   listener->client.Send(
-      client_packets::Talk{At(1, 0).x, kStart.y, GameWorld::kFirstCreatureId, 0, 0, ""});
+      client_packets::Talk{At(1, 0).x, kStart.y, server_world::kFirstCreatureId, 0, 0, ""});
   hero->client.Send(client_packets::Talk{kStart.x, At(0, 1).y, listenerId, 0, 0, ""});
   SettleAll();
-  hero->client.Send(client_packets::Attack{At(1, 0).x, kStart.y, GameWorld::kFirstCreatureId});
+  hero->client.Send(client_packets::Attack{At(1, 0).x, kStart.y, server_world::kFirstCreatureId});
   EXPECT_TRUE(Eventually([&] { return listener->client.Count(36) == 1; }));
   hero->Settle();
   EXPECT_EQ(hero->client.Count(36), 0u);
@@ -148,7 +148,7 @@ TEST_F(ServerSpeechTest, NamesDressesAndUnknownObjectsAreAnsweredWithinTheView) 
   ground.spawns = {{kRat, At(3, 0), 0}};
   Open();
   Players();
-  const uint32_t listenerId = Stored("Listener").id, rat = GameWorld::kFirstCreatureId;
+  const uint32_t listenerId = Stored("Listener").id, rat = server_world::kFirstCreatureId;
   struct Name {
     uint32_t id;
     const char* name;
@@ -197,7 +197,7 @@ TEST_F(ServerSpeechTest, ADroppedItemLiesWithin2TilesOrAtTheCharactersFeet) {
     const ObjectRecord laid = listener->Answer<game_packets::ObjectAdded>(n).object;
     EXPECT_EQ(laid,
               (ObjectRecord{where[n].x, where[n].y, kit[n].appearance, kit[n].appearance,
-                            static_cast<uint32_t>(GameWorld::kFirstGroundItemId + n), 0, 0, 0}))
+                            static_cast<uint32_t>(server_world::kFirstGroundItemId + n), 0, 0, 0}))
         << n;
   }
   EXPECT_EQ(hero->Answer<game_packets::Backpack>(2).items.size(), kit.size() - 3);
@@ -205,15 +205,15 @@ TEST_F(ServerSpeechTest, ADroppedItemLiesWithin2TilesOrAtTheCharactersFeet) {
   EXPECT_EQ(hero->client.Count(game_packets::Backpack::kType), 3u);
   EXPECT_EQ(Stored("Hero").backpack.size(), kit.size() - 3);
   // Named as the item; not in the lists of those far away.
-  hero->client.Send(client_packets::NameRequest{GameWorld::kFirstGroundItemId, 0, 0});
+  hero->client.Send(client_packets::NameRequest{server_world::kFirstGroundItemId, 0, 0});
   EXPECT_EQ(hero->Answer<game_packets::ObjectName>(0).name, kit[0].name);
-  EXPECT_EQ(
-      testing_support::IdsOf(stranger->AskObjects().objects).count(GameWorld::kFirstGroundItemId),
-      0u);
+  EXPECT_EQ(testing_support::IdsOf(stranger->AskObjects().objects)
+                .count(server_world::kFirstGroundItemId),
+            0u);
 
   // Taken up again from beside the feet (11), the item at the feet is
   // carried as it was, under its own id; the ground forgets it.
-  const uint32_t atFeet = GameWorld::kFirstGroundItemId + 1;
+  const uint32_t atFeet = server_world::kFirstGroundItemId + 1;
   hero->client.Send(client_packets::Act{kStart.x, kStart.y, atFeet});
   const game_packets::Backpack back = hero->Answer<game_packets::Backpack>(3);
   ASSERT_EQ(back.items.size(), kit.size() - 2);

@@ -60,12 +60,12 @@ TEST_F(ServerWalkingTest, AStepMovesOnlyIntoAFreeCellAndAStepTooSoonIsAnsweredUn
   EXPECT_EQ(hero.Step(kSouth), south);
   EXPECT_EQ(Stored("Hero").y, 1607);  // kept with the character
   EXPECT_EQ(hero.Step(kNorth), south);
-  Later(GameWorld::kStepMs - 1);
+  Later(Movement::kStepMs - 1);
   EXPECT_EQ(hero.Step(kNorth), south);
   Later(1);
   EXPECT_EQ(hero.Step(kNorth), kStart);
   // Time saves at most two steps.
-  Later(10 * GameWorld::kStepMs);
+  Later(10 * Movement::kStepMs);
   EXPECT_EQ(hero.Step(kSouth), south);
   EXPECT_EQ(hero.Step(kNorth), kStart);
   EXPECT_EQ(hero.Step(kSouth), kStart);
@@ -118,8 +118,8 @@ TEST_F(ServerWalkingTest, APositionTheClientReportsNeverMovesItAndOneThatDiffers
 TEST_F(ServerWalkingTest, TheObjectListsHoldWhatIsWithin16TilesAndFollowTheSteps) {
   ground.spawns = {{kSheep, East(kStart, 16), 0}, {kSheep, East(kStart, 17), 0}};
   Open();
-  const uint32_t nearSheep = GameWorld::kFirstCreatureId, farSheep = nearSheep + 1;
-  const uint32_t item = GameWorld::kFirstGroundItemId;
+  const uint32_t nearSheep = server_world::kFirstCreatureId, farSheep = nearSheep + 1;
+  const uint32_t item = server_world::kFirstGroundItemId;
   world->PlaceObject(0, {static_cast<uint16_t>(kStart.x - 16), kStart.y, 1, 1, item, 0, 0, 0});
   world->PlaceObject(1, {kStart.x, kStart.y, 1, 1, item + 1, 0, 0, 0});  // another world
   WorldPlayer& hero = Join("Hero");
@@ -179,7 +179,7 @@ TEST_F(ServerWalkingTest, APortalStepTeleportsOnlyAfterTheClientAskedForTheObjec
   EXPECT_EQ(teleport, (game_packets::Teleport{1521, 1518, 1}));
   EXPECT_EQ(Stored("Hero").world, 1);
   // The next list is the dungeon's.
-  EXPECT_EQ(IdsOf(hero.AskObjects().objects), std::set<uint32_t>{GameWorld::kFirstCreatureId});
+  EXPECT_EQ(IdsOf(hero.AskObjects().objects), std::set<uint32_t>{server_world::kFirstCreatureId});
 
   // Asked since: the portal teleports at once, after the step's answer.
   Later();
@@ -214,7 +214,7 @@ TEST_F(ServerWalkingTest, CreaturesWanderATileAtATimeEvery1To3SecondsInsideTheir
   EXPECT_LE(seen.size(), 61u);
   Place at = home;
   for (const game_packets::ObjectMoved& m : seen) {
-    EXPECT_EQ(m.object.id, GameWorld::kFirstCreatureId);
+    EXPECT_EQ(m.object.id, server_world::kFirstCreatureId);
     EXPECT_EQ(m.object.type, kSheep);
     EXPECT_EQ(std::max(std::abs(m.object.x - at.x), std::abs(m.object.y - at.y)), 1);
     EXPECT_LE(std::abs(m.object.x - home.x), 2);
@@ -240,7 +240,7 @@ TEST_F(ServerWalkingTest, LavaKillsAndFiveSecondsLaterTheCharacterIsBackAtTheSta
   // Dead: steps are answered unchanged, and it lies there for 5 s.
   Later();
   EXPECT_EQ(hero.Step(kWest), East(kStart, 3));
-  Later(GameWorld::kDeadMs - GameWorld::kStepMs - 1);
+  Later(GameWorld::kDeadMs - Movement::kStepMs - 1);
   world->Tick();
   hero.Settle();
   EXPECT_EQ(hero.client.Count(38), 0u);
@@ -284,7 +284,7 @@ TEST_F(ServerWalkingTest, ReturnToMenuSavesTheCharacterWhereItStandsForItsNextEn
 // double click; closed it holds its cell, open it lets a walker through and
 // does not shut on one in its doorway.
 TEST_F(ServerWalkingTest, ADoorTurnsForAUseWithinTwoTilesAndHoldsItsCellWhileClosed) {
-  const uint32_t door = GameWorld::kFirstFixedObjectId;
+  const uint32_t door = server_world::kFirstFixedObjectId;
   const Place at = East(kStart, 3);
   ground.objects = {{door, at, 15, 0}};
   Open();
@@ -337,7 +337,7 @@ TEST_F(ServerWalkingTest, ADoorTurnsForAUseWithinTwoTilesAndHoldsItsCellWhileClo
 // An action on a ground item next to the player takes it out of the world;
 // further off, or on what is no item, nothing happens.
 TEST_F(ServerWalkingTest, AnActionTakesAGroundItemNextToThePlayerOutOfTheWorld) {
-  const uint32_t bag = GameWorld::kFirstFixedObjectId + 1, door = bag + 1;
+  const uint32_t bag = server_world::kFirstFixedObjectId + 1, door = bag + 1;
   const Place at = East(kStart, 2);
   ground.objects = {{bag, at, 141, 0}, {door, {0, 1590, 1608}, 15, 0}};
   Open();

@@ -86,7 +86,7 @@ TEST(MrvServerProgram, TwentyStepsEastAlongTheDemoStreetEndAtItsWallAndTheStairL
   };
   const auto step = [&](uint16_t direction) {
     // Past the 100 ms rule of the program's own clock.
-    std::this_thread::sleep_for(std::chrono::milliseconds(GameWorld::kStepMs + 20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(Movement::kStepMs + 20));
     const size_t n = client.Count(9);
     client.Send(client_packets::Step{direction});
     return answer(n);

@@ -118,7 +118,7 @@ class WorldFixture : public testing::Test {
     return p;
   }
   // Past the 100 ms rule.
-  void Later(uint32_t ms = GameWorld::kStepMs) { nowMs += ms; }
+  void Later(uint32_t ms = Movement::kStepMs) { nowMs += ms; }
   CharacterRecord Stored(const std::string& name) { return *characters.Find(name); }
 
   testing_support::TempGameFolder folder;
