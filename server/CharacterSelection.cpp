@@ -31,6 +31,27 @@ void CopyRoll(const CharacterRecord& c, Answer& answer) {
   answer.hitPoints = c.hitPoints;
 }
 
+// The answer to an accepted entry: the character as it stands.
+game_packets::EnterWorld Welcome(const CharacterRecord& c, const GameTime& time) {
+  game_packets::EnterWorld answer;
+  answer.time = time;
+  answer.ownId = c.id;
+  answer.x = c.x;
+  answer.y = c.y;
+  answer.world = c.world;
+  answer.hitPoints = c.hitPoints;
+  answer.maxHitPoints = c.maxHitPoints;
+  answer.mana = c.mana;
+  answer.maxMana = c.maxMana;
+  answer.experience.value = c.experience;
+  answer.nextLevel.value = ExperienceOfLevel(static_cast<uint16_t>(c.level + 1));
+  answer.base = c.attributes;
+  answer.money = c.money;
+  answer.level = c.level;
+  answer.currentLevel.value = ExperienceOfLevel(c.level);
+  return answer;
+}
+
 }  // namespace
 
 CharacterSelection::CharacterSelection(GameServer& server, WorldStage& world, uint32_t seed)
@@ -182,34 +203,24 @@ void CharacterSelection::OnEnter(PeerState& peer, const client_packets::EnterGam
     });
   }
   const CharacterRecord& c = *found;
-  const std::string key = KeyOf(c.name);
+  Play(peer, c.name);
+  const game_packets::EnterWorld welcome = Welcome(c, answer.time);
+  world_.Send(peer.address, welcome);
+  world_.Log(c.name + " enters at " + server_world::PlaceText({c.world, c.x, c.y}) +
+             ", game time " + TimeText(welcome.time));
+  world_.AddWalker(peer.address, c);
+}
+
+void CharacterSelection::Play(const PeerState& peer, const std::string& name) {
+  const std::string key = KeyOf(name);
   if (auto it = playing_.find(key); it != playing_.end() && it->second != peer.address) {
     server_.UpdatePeer(it->second, [](PeerState& state) { state.character.clear(); });
     world_.RemoveWalker(it->second);
   }
   world_.RemoveWalker(peer.address);  // what it played before
   playing_[key] = peer.address;
-  creation_.Forget(c.name);
-  server_.UpdatePeer(peer.address, [&c](PeerState& state) { state.character = c.name; });
-
-  answer.ownId = c.id;
-  answer.x = c.x;
-  answer.y = c.y;
-  answer.world = c.world;
-  answer.hitPoints = c.hitPoints;
-  answer.maxHitPoints = c.maxHitPoints;
-  answer.mana = c.mana;
-  answer.maxMana = c.maxMana;
-  answer.experience.value = c.experience;
-  answer.nextLevel.value = ExperienceOfLevel(static_cast<uint16_t>(c.level + 1));
-  answer.base = c.attributes;
-  answer.money = c.money;
-  answer.level = c.level;
-  answer.currentLevel.value = ExperienceOfLevel(c.level);
-  world_.Send(peer.address, answer);
-  world_.Log(c.name + " enters at " + server_world::PlaceText({c.world, c.x, c.y}) +
-             ", game time " + TimeText(answer.time));
-  world_.AddWalker(peer.address, c);
+  creation_.Forget(name);
+  server_.UpdatePeer(peer.address, [&name](PeerState& state) { state.character = name; });
 }
 
 void CharacterSelection::OnLeave(PeerState& peer, const client_packets::LeaveGame&) {

@@ -75,6 +75,9 @@ class CharacterSelection {
  private:
   // CharacterCreation::kCreated, or the refusal of a creation.
   uint8_t CreationRefusal(const PeerState& peer, std::string_view name);
+  // The peer plays the character now: taken from a peer that played it, and
+  // what the peer played before leaves the world.
+  void Play(const PeerState& peer, const std::string& name);
   // The peer plays its character no more: saved, its walker gone.
   std::optional<std::string> StopPlaying(const PeerState& peer);
 

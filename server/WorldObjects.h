@@ -14,7 +14,7 @@
 #include "server/ServerWorldFiles.h"
 
 // What the stand-in server's world holds, as GameWorld keeps it under the
-// world's lock and the classes that play it see it (server/WorldStage.h).
+// world's lock and its parts see it (server/WorldStage.h).
 namespace server_world {
 
 // Object ids by kind; characters take the store's player ids. The figures
@@ -63,7 +63,7 @@ struct Walker {
   bool stepped = false;
   uint32_t lastStepMs = 0;
   // The milliseconds its steps earned, kStepMs a step, kStepBurst at most
-  // (GameWorld's).
+  // (Movement's).
   uint32_t stepCredit = kStepCreditMs;
   // The client asked for the objects of its last entry or teleport.
   bool ready = false;
