@@ -5,12 +5,16 @@
 // server gone, what the client sends dropped) and this thread plays the
 // packet thread, each input a sequence of packets, and the drawing thread's
 // part: it takes each confirmed step and draws a frame once an input is
-// done. After each packet the world lock is free, the object list holds
-// each id once, every open box is whole, and a frame leaves no object
-// outside the range the list keeps.
+// done. After each packet and frame the world lock and the UI lock are free,
+// the object list holds each id once, every open box is whole and found by
+// its id; an object outside the range the list keeps outlives no frame.
+#include <signal.h>
+
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <future>
 #include <memory>
 #include <string>
@@ -23,6 +27,7 @@
 #include "client/GameState.h"
 #include "client/NetworkReceive.h"
 #include "client/PacketDispatcher.h"
+#include "core/StatusIcons.h"
 #include "core/ThreadControl.h"
 #include "fuzz/DispatcherInput.h"
 #include "fuzz/FuzzSupport.h"
@@ -43,6 +48,7 @@
 #include "ui/widgets/RootBoxUI.h"
 #include "world/GameViewState.h"
 #include "world/VisualObjectList.h"
+#include "world/WorldLock.h"
 
 namespace {
 
@@ -77,7 +83,26 @@ class StillDrawingThread final : public DrawingThreadControl {
   bool IsCreated() override { return true; }
 };
 
+// The client's crash handler takes the fault signals as the client starts;
+// the fuzzer's and the sanitizers' handlers come back once it stands.
+class FaultHandlers {
+ public:
+  FaultHandlers() : terminate_(std::get_terminate()) {
+    for (size_t n = 0; n < kSignals.size(); ++n) sigaction(kSignals[n], nullptr, &saved_[n]);
+  }
+  void Restore() const {
+    for (size_t n = 0; n < kSignals.size(); ++n) sigaction(kSignals[n], &saved_[n], nullptr);
+    std::set_terminate(terminate_);
+  }
+
+ private:
+  static constexpr std::array<int, 5> kSignals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+  std::array<struct sigaction, kSignals.size()> saved_{};
+  std::terminate_handler terminate_;
+};
+
 struct EnteredClient {
+  FaultHandlers fuzzerHandlers;
   platform::ScopedManualClock clock{100000};
   testing_support::LoginServer server;
   testing_support::InProcessGame game{server.Server(), platform::GameFolder() + "/characters"};
@@ -107,9 +132,6 @@ void UntilStill(platform::ManualClock& clock) {
 
 EnteredClient& Client() {
   static EnteredClient* client = [] {
-    // The client's threads end with the process, asleep; the fuzz folders
-    // go first (the handler registered later runs first).
-    std::atexit([] { std::_Exit(0); });
     fuzzing::UseFuzzFolders();
     if (!platform::WriteGameFile("Language.Txt", language_texts::FileContent()) ||
         !testing_support::WriteDemoClientGame())
@@ -127,6 +149,7 @@ EnteredClient& Client() {
           }))
         FailEntry("the client does not settle");
     }
+    c->fuzzerHandlers.Restore();
     // Nothing more from the network, nothing to it.
     SetPacketDispatcher(nullptr);
     c->server.Server().Stop();
@@ -140,6 +163,12 @@ EnteredClient& Client() {
     UntilStill(c->clock.clock());
     c->stillClock = std::make_unique<StillClock>(c->clock.clock());
     platform::SetClock(c->stillClock.get());
+    // The client's threads end with the process, asleep: no destructor of
+    // what they use runs under them (registered last, this runs first).
+    std::atexit([] {
+      fuzzing::RemoveFuzzFolders();
+      std::_Exit(0);
+    });
     return c;
   }();
   return *client;
@@ -161,24 +190,49 @@ void TakeConfirmedStep(DrawingThread& frames) {
   ScrollFramesLeft = 0;
 }
 
-void CheckWorldList(bool afterFrame) {
+void CheckWorldList() {
   VisualObjectList& world = TheVisualObjectList;
   if (world.worldLock.HeldByCurrentThread()) fuzzing::Fail("a case left the world lock held");
   if (!world.worldLock.TryLock()) fuzzing::Fail("the world lock is held");
   std::unordered_set<int32_t> ids;
   world.SaveCursor();
   world.objects.First();
-  while (world.objects.Next()) {
-    const VisualObject& obj = *world.objects.Current();
-    if (!ids.insert(obj.id).second) fuzzing::Fail("an id stands twice in the object list");
-    if (afterFrame && obj.dependants == 0 &&
-        (std::abs(obj.viewX) > world.keepRangeX || std::abs(obj.viewY) > world.keepRangeY))
-      fuzzing::Fail("a frame left an object outside the range the list keeps");
-  }
+  while (world.objects.Next())
+    if (!ids.insert(world.objects.Current()->id).second)
+      fuzzing::Fail("an id stands twice in the object list");
+  world.RestoreCursor();
   if (static_cast<int32_t>(ids.size()) != world.objects.Count)
     fuzzing::Fail("the object list counts otherwise than it holds");
-  world.RestoreCursor();
   world.worldLock.Unlock(0);
+}
+
+void CheckBoxes();
+
+// The objects no other depends on that stand outside the range the list
+// keeps: a frame drops them as it begins, though its moves may take others
+// out before it ends.
+std::unordered_set<int32_t> OutsideTheKeptRange() {
+  VisualObjectList& world = TheVisualObjectList;
+  const WorldLockGuard lock(world.worldLock, 0);
+  std::unordered_set<int32_t> ids;
+  world.SaveCursor();
+  world.objects.First();
+  while (world.objects.Next()) {
+    const VisualObject& obj = *world.objects.Current();
+    if (obj.dependants == 0 &&
+        (std::abs(obj.viewX) > world.keepRangeX || std::abs(obj.viewY) > world.keepRangeY))
+      ids.insert(obj.id);
+  }
+  world.RestoreCursor();
+  return ids;
+}
+
+// A frame as the drawing thread draws it, its step taken over.
+void DrawOneFrame(DrawingThread& frames) {
+  frames.DrawFrame();
+  TakeConfirmedStep(frames);
+  CheckWorldList();
+  CheckBoxes();
 }
 
 void CheckBoxes() {
@@ -213,13 +267,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     client.stillClock->Pass(20);
     DropWindowMessages();
     TakeConfirmedStep(client.frames);
-    CheckWorldList(false);
+    CheckWorldList();
     CheckBoxes();
   }
-  if (WorldReadyFlag.load() != 0 || TheHelpScreen.IsShown()) {
-    client.frames.DrawFrame();
-    TakeConfirmedStep(client.frames);
-    CheckWorldList(!TheHelpScreen.IsShown());
+  if (TheHelpScreen.IsShown()) {
+    DrawOneFrame(client.frames);
+  } else if (WorldReadyFlag.load() != 0) {
+    DrawOneFrame(client.frames);
+    const std::unordered_set<int32_t> outside = OutsideTheKeptRange();
+    if (!outside.empty()) {
+      DrawOneFrame(client.frames);
+      for (int32_t id : OutsideTheKeptRange())
+        if (outside.count(id) != 0)
+          fuzzing::Fail("an object outside the kept range outlived a frame");
+    }
   }
   return 0;
 }

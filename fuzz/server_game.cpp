@@ -23,8 +23,10 @@
 #include "net/DatagramHeader.h"
 #include "net/MVNPacket.h"
 #include "net/PacketCodec.h"
+#include "net/PeerTable.h"
 #include "net/ResendClass.h"
 #include "platform/AsciiCase.h"
+#include "platform/time/Clock.h"
 #include "server/AccountStore.h"
 #include "server/CharacterStore.h"
 #include "server/GameServer.h"
@@ -195,6 +197,12 @@ struct Game {
     if (!loggedIn()) {
       server.ForgetPeer(clients[n].Address());
       clients[n] = Client();
+      // The old one falls silent until the transport has given up what it
+      // still sent it and forgotten it, so that its table never fills.
+      platform::TheClock().Sleep(ResendClass::kResendWindowMs);
+      Pump(clients);
+      platform::TheClock().Sleep(PeerTable::kIdleMs + 1);
+      Pump(clients);
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
       auto asked = std::chrono::steady_clock::now() - std::chrono::seconds(1);
       while (!loggedIn()) {

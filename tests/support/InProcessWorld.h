@@ -19,6 +19,7 @@
 #include "client/InitGame.h"
 #include "client/LoginScreens.h"
 #include "client/WinMain.h"
+#include "core/StatusIcons.h"
 #include "platform/dialog/DialogScript.h"
 #include "platform/files/GameFiles.h"
 #include "platform/time/Clock.h"
