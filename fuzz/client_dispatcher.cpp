@@ -111,7 +111,8 @@ struct EnteredClient {
   std::unique_ptr<StillClock> stillClock;
   // This thread's frames and step hand-overs.
   DrawingThread frames{TheTileSet};
-  std::promise<void> release;
+  // What the main thread waits for until the process ends: never given.
+  std::promise<void> mainThreadRelease;
 };
 
 [[noreturn]] void FailEntry(const std::string& why) {
@@ -157,7 +158,7 @@ EnteredClient& Client() {
     SetDrawingThreadControl(&c->stillDrawing);
     // The main thread waits in a task of its own, so that no message it
     // is posted (a WM_CLOSE after an impossible position) ends the client.
-    std::shared_future<void> released = c->release.get_future().share();
+    std::shared_future<void> released = c->mainThreadRelease.get_future().share();
     if (!platform::PostTask(platform::MainWindow(), [released] { released.wait(); }))
       FailEntry("the main thread takes no task");
     UntilStill(c->clock.clock());
