@@ -6,6 +6,7 @@
 #include "client/DrawingThreadControl.h"
 #include "client/GameState.h"
 #include "client/PacketBoxes.h"
+#include "client/PositionCases.h"
 #include "core/ClientConfig.h"
 #include "core/ScopedLock.h"
 #include "core/StatusIcons.h"
@@ -106,6 +107,8 @@ std::vector<std::string> WelcomePageLines() {
 CaseEnd HandleEnterWorld(MVNPacket& packet) {
   AwaitingWorldFlag = 0;
   const game_packets::EnterWorld entry = ReadPacket<game_packets::EnterWorld>(packet);
+  // No view can stand there: nothing of it is stored.
+  if (!IsWorldPlace(entry.x, entry.y, entry.world)) return EndOnImpossiblePosition();
   StoreEntry(entry);
 
   ThePacketBoxes().EnterWorld();

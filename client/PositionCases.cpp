@@ -75,13 +75,6 @@ int32_t Coordinate(uint16_t wire) {
   return static_cast<int16_t>(wire);
 }
 
-CaseEnd EndOnImpossiblePosition() {
-  ShowTimedMessage(TheLanguageText.GetText(kPositionErrorText), kWhite, 0);
-  platform::TheClock().Sleep(kBeforeCloseMs);
-  platform::PostMessage(platform::MainWindow(), platform::WM_CLOSE, 0, 0);
-  return CaseEnd::Untimed;
-}
-
 int32_t OneStep(int32_t d) {
   return std::clamp(d, -1, 1);
 }
@@ -247,6 +240,18 @@ void AnswerUnchangedPosition() {
 
 }  // namespace
 
+bool IsWorldPlace(uint16_t x, uint16_t y, uint16_t world) {
+  const int32_t w = Coordinate(world);
+  return InWorld(Coordinate(x), Coordinate(y)) && w >= 0 && w <= kLastWorld;
+}
+
+CaseEnd EndOnImpossiblePosition() {
+  ShowTimedMessage(TheLanguageText.GetText(kPositionErrorText), kWhite, 0);
+  platform::TheClock().Sleep(kBeforeCloseMs);
+  platform::PostMessage(platform::MainWindow(), platform::WM_CLOSE, 0, 0);
+  return CaseEnd::Untimed;
+}
+
 void AddObjectRecord(const ObjectRecord& r, int32_t tag) {
   if (static_cast<int32_t>(r.id) == ThePlayer.id) return;
   const ViewTilesLock tiles(tag);
@@ -288,9 +293,9 @@ CaseEnd HandleOwnPosition(MVNPacket& packet) {
   WaitForTheLastScroll();
   if (QuitFlag.load() != 0) return CaseEnd::Timed;
   const game_packets::OwnPosition at = ReadPacket<game_packets::OwnPosition>(packet);
+  if (!IsWorldPlace(at.x, at.y, at.world)) return EndOnImpossiblePosition();
   const int32_t x = Coordinate(at.x), y = Coordinate(at.y);
   const int32_t world = Coordinate(at.world);
-  if (!InWorld(x, y) || world < 0 || world > kLastWorld) return EndOnImpossiblePosition();
 
   const int32_t ownX = ThePlayer.x, ownY = ThePlayer.y;
   if (x == ownX && y == ownY && world == ThePlayer.world) {
@@ -358,9 +363,9 @@ CaseEnd HandleTeleportPacket(MVNPacket& packet) {
   // Read first: a short packet leaves no teleport waiting for objects never asked for.
   const game_packets::Teleport to = ReadPacket<game_packets::Teleport>(packet);
   TeleportPendingFlag = 1;
+  if (!IsWorldPlace(to.x, to.y, to.world)) return EndOnImpossiblePosition();
   const int32_t x = Coordinate(to.x), y = Coordinate(to.y);
   const int32_t world = Coordinate(to.world);
-  if (!InWorld(x, y) || world < 0 || world > kLastWorld) return EndOnImpossiblePosition();
 
   TheWalkingHooks().CancelWalk("Cancel walk: teleport");
   StorePosition(x, y, world, kTeleportStoreTag);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "client/PacketDispatcher.h"
 #include "core/Random.h"
@@ -15,6 +16,11 @@ class MVNPacket;
 // outside the world (x or y outside 0 to 3072, a world outside 0 to 2) ends
 // the game: text 98 is shown, 2500 ms later the main window is asked to
 // close, and the case's CPU time is not counted.
+
+// Whether a place as the wire gives it (x, y and world, each signed 16-bit)
+// lies in the worlds; the game's end on one that does not.
+bool IsWorldPlace(uint16_t x, uint16_t y, uint16_t world);
+CaseEnd EndOnImpossiblePosition();
 
 // An object moved (1). The player's own: a confirmed step scrolls the view
 // one tile (a longer correction is cut to one step), a jump of more than 10

@@ -20,26 +20,37 @@
 
 namespace fuzzing {
 
+// The run's game and settings folders.
+struct FuzzFolders {
+  testing_support::TempGameFolder* game = nullptr;
+  testing_support::TempSettingsFolder* settings = nullptr;
+};
+inline FuzzFolders& TheFuzzFolders() {
+  static FuzzFolders folders;
+  return folders;
+}
+// Removes them; again, nothing.
+inline void RemoveFuzzFolders() {
+  FuzzFolders& f = TheFuzzFolders();
+  delete f.game;
+  delete f.settings;
+  f = {};
+}
+
 // Made on first use, kept for the process (a run is one process). They
 // live in memory (/dev/shm) where the machine has it, so that the
-// writers' syncs cost nothing.
+// writers' syncs cost nothing. Removed when the run ends by itself (a
+// finding keeps them to look at).
 inline void UseFuzzFolders() {
-  static const bool inMemory = [] {
+  static const bool made = [] {
     struct stat st {};
-    const bool there =
-        ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0;
-    if (there) ::setenv("TMPDIR", "/dev/shm", 1);
-    return there;
+    if (::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0)
+      ::setenv("TMPDIR", "/dev/shm", 1);
+    TheFuzzFolders() = {new testing_support::TempGameFolder,
+                        new testing_support::TempSettingsFolder};
+    return std::atexit(RemoveFuzzFolders) == 0;
   }();
-  static testing_support::TempGameFolder* game = new testing_support::TempGameFolder;
-  static testing_support::TempSettingsFolder* settings = new testing_support::TempSettingsFolder;
-  // Removed when the run ends by itself (a finding keeps them to look at).
-  static const bool removed = std::atexit([] {
-                                delete game;
-                                delete settings;
-                              }) == 0;
-  (void)inMemory;
-  (void)removed;
+  (void)made;
 }
 
 // A clock whose sleeps return at once, moving its time on by what was asked,

@@ -59,6 +59,12 @@ bool IsName(std::string_view text) {
   return tabbed_text::IsField(text);
 }
 
+// A field that may be left empty (a channel's password, a page's echo); a
+// lone carriage return in it would make a password no one can type.
+bool IsNameOrEmpty(std::string_view text) {
+  return text.empty() || IsName(text);
+}
+
 bool Reach(std::string_view field, int16_t& offset) {
   return Number(field, offset, -kFigureReach, kFigureReach);
 }
@@ -163,7 +169,7 @@ bool ParseChannels(const std::string& text, std::vector<Channel>& channels, Erro
   std::set<std::string> names;
   for (const Line& line : RecordLines(text)) {
     const std::vector<std::string_view> f = tabbed_text::Fields(line.text);
-    if (f.size() != 2 || !IsName(f[0]))
+    if (f.size() != 2 || !IsName(f[0]) || !IsNameOrEmpty(f[1]))
       return errors.At(kChannelsFile, line.number, "not a channel record");
     if (!names.insert(platform::AsciiLowered(f[0])).second)
       return errors.At(kChannelsFile, line.number, "the channel is there already");
@@ -178,7 +184,7 @@ bool ParseResidents(const std::string& text, const std::vector<Channel>& channel
     const std::vector<std::string_view> f = tabbed_text::Fields(line.text);
     Resident r;
     if (f.size() < 5 || !HexId(f[0], r.id) || !IsName(f[1]) || !Reach(f[2], r.dx) ||
-        !Reach(f[3], r.dy))
+        !Reach(f[3], r.dy) || !IsNameOrEmpty(f[4]))
       return errors.At(kResidentsFile, line.number, "not a resident record");
     if (!ids.insert(r.id).second)
       return errors.At(kResidentsFile, line.number,
@@ -240,8 +246,7 @@ std::optional<std::string> FormatTrainers(const std::vector<Trainer>& trainers) 
 std::optional<std::string> FormatChannels(const std::vector<Channel>& channels) {
   std::string text;
   for (const Channel& c : channels) {
-    // An empty password is a field of its own too: no tab or line break.
-    if (!IsName(c.name) || (!c.password.empty() && !IsName(c.password))) return std::nullopt;
+    if (!IsName(c.name) || !IsNameOrEmpty(c.password)) return std::nullopt;
     text += tabbed_text::Join({c.name, c.password}, kLineEnd);
   }
   return text;
@@ -250,8 +255,7 @@ std::optional<std::string> FormatChannels(const std::vector<Channel>& channels) 
 std::optional<std::string> FormatResidents(const std::vector<Resident>& residents) {
   std::string text;
   for (const Resident& r : residents) {
-    if (r.id == 0 || !IsName(r.name) || !Reachable(r.dx, r.dy) ||
-        (!r.pageEcho.empty() && !IsName(r.pageEcho)))
+    if (r.id == 0 || !IsName(r.name) || !Reachable(r.dx, r.dy) || !IsNameOrEmpty(r.pageEcho))
       return std::nullopt;
     std::vector<std::string> fields = {Hex(r.id), r.name, N(r.dx), N(r.dy), r.pageEcho};
     for (const std::string& channel : r.channels) {

@@ -9,11 +9,17 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/DispatcherInput.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/PacketCatalogue.h"
+#include "fuzz/ServerFiles.h"
+#include "fuzz/ServerGameInput.h"
+#include "fuzz/seeds/PacketShapes.h"
+#include "net/BoxListPackets.h"
 #include "net/CPacketTransport.h"
 #include "net/ClientPackets.h"
 #include "net/DatagramFormat.h"
+#include "net/GamePackets.h"
 #include "net/MVNPacket.h"
 #include "net/PacketCodec.h"
 #include "platform/files/GameFiles.h"
@@ -21,6 +27,7 @@
 #include "platform/settings/Registry.h"
 #include "platform/time/Clock.h"
 #include "server/AccountStore.h"
+#include "server/GameWorld.h"
 #include "tests/support/ImpairedLink.h"
 #include "tools/CdTrackWriter.h"
 #include "tools/LicenseTextWriter.h"
@@ -319,18 +326,180 @@ Seeds DialogScripts() {
   return {Bytes(script.begin(), script.end()), Bytes(bad.begin(), bad.end())};
 }
 
+// Each file of a family as the demo has it, after the byte that picks it,
+// and damaged: cut in the middle, every number at an extreme, a line of
+// zeros, 0xFF and "%s%n" added.
+Seeds ServerFileSeeds(const fuzzing::ServerFileFamily& family) {
+  const std::vector<std::string> texts = fuzzing::DemoServerTexts(family.files);
+  const auto numbersAs = [](const std::string& text, const std::string& number) {
+    std::string out, field;
+    const auto flush = [&] {
+      const bool digits =
+          !field.empty() && field.find_first_not_of("0123456789") == std::string::npos;
+      out += digits ? number : field;
+      field.clear();
+    };
+    for (char c : text) {
+      if (c == '\t' || c == '\r' || c == '\n' || c == ' ') {
+        flush();
+        out += c;
+      } else {
+        field += c;
+      }
+    }
+    flush();
+    return out;
+  };
+  Seeds seeds;
+  for (size_t n = 0; n < texts.size(); ++n) {
+    const auto seed = [&](const std::string& text) {
+      Bytes bytes{static_cast<uint8_t>(n)};
+      bytes.insert(bytes.end(), text.begin(), text.end());
+      seeds.push_back(std::move(bytes));
+    };
+    const std::string& text = texts[n];
+    seed(text);
+    seed(text.substr(0, text.size() / 2));
+    seed(numbersAs(text, "4294967296"));
+    seed(numbersAs(text, "-1"));
+    seed(text + std::string("\0\xFF%s%n\t\0\t%s%n\r\n", 15));
+  }
+  return seeds;
+}
+
+Seeds ServerWorldFiles() {
+  return ServerFileSeeds(fuzzing::WorldFiles());
+}
+Seeds ServerPopulationFiles() {
+  return ServerFileSeeds(fuzzing::PopulationFiles());
+}
+Seeds ServerSocietyFiles() {
+  return ServerFileSeeds(fuzzing::SocietyFiles());
+}
+
+template <class Record>
+Bytes PayloadOf(const Record& record) {
+  const MVNPacket packet = BuildPacket(record);
+  return Bytes(packet.Data().begin() + MVNPacket::kHeaderSize, packet.Data().end());
+}
+
+// Every packet a client sends, at rest, alone and all in one input from
+// both clients; and a short game of walking, talking, fighting and trading
+// with the demo's figures and creatures.
+template <class... Packets>
+Seeds ServerGameSeeds(std::tuple<Packets...>*) {
+  Seeds seeds;
+  Bytes all;
+  size_t n = 0;
+  const auto add = [&](const Bytes& payload) {
+    Bytes alone;
+    fuzzing::AppendServerGamePacket(&alone, 0, 0, payload);
+    seeds.push_back(std::move(alone));
+    fuzzing::AppendServerGamePacket(&all, n % 2, (n % 3) * 100, payload);
+    ++n;
+  };
+  (add(PayloadOf(Packets{})), ...);
+  seeds.push_back(std::move(all));
+
+  Bytes game;
+  const auto send = [&game](size_t client, uint32_t passMs, const Bytes& payload) {
+    fuzzing::AppendServerGamePacket(&game, client, passMs, payload);
+  };
+  for (uint16_t direction = 1; direction <= 8; ++direction)
+    send(direction % 2, 200, PayloadOf(client_packets::Step{direction}));
+  send(0, 100, PayloadOf(client_packets::Say{0, 0, 0xFFFFFF, "hello there"}));
+  send(1, 0, PayloadOf(client_packets::Shout{"Second", 0xFFFFFF, "everyone"}));
+  send(0, 0, PayloadOf(client_packets::Page{"Second", "a word"}));
+  for (uint32_t id = GameWorld::kFirstFigureId; id <= GameWorld::kLastFigureId; ++id) {
+    send(0, 100, PayloadOf(client_packets::Act{1590, 1606, id}));
+    send(1, 100, PayloadOf(client_packets::Talk{1590, 1606, id, 0, 0xFFFFFF, "buy"}));
+  }
+  for (uint32_t id = GameWorld::kFirstCreatureId; id < GameWorld::kFirstCreatureId + 4; ++id)
+    send(id % 2, 500, PayloadOf(client_packets::Attack{1590, 1606, id}));
+  send(0, 0, PayloadOf(client_packets::BackpackRequest{}));
+  send(1, 0, PayloadOf(client_packets::StatisticsRequest{}));
+  send(0, 3000, PayloadOf(client_packets::LeaveGame{}));
+  seeds.push_back(std::move(game));
+  return seeds;
+}
+
+Seeds ServerGames() {
+  return ServerGameSeeds(static_cast<client_packets::All*>(nullptr));
+}
+
+// One packet of every type the game's dispatcher reads: at rest, alone; in
+// the shapes of a hostile server, alone and cut short or made overlong;
+// and every type at rest in one input.
+using ServerRecords = decltype(std::tuple_cat(std::declval<game_packets::All>(),
+                                              std::declval<game_packets::BoxLists>()));
+
+template <class... Packets>
+Seeds DispatcherSeeds(std::tuple<Packets...>*) {
+  using fuzz_seeds::PacketShape;
+  using Numbers = PacketShape::Numbers;
+  const PacketShape shapes[] = {
+      {Numbers::kAtRest, 0, 0, 0, 1},    {Numbers::kRandom, 17, 1, 0, 2},
+      {Numbers::kExtreme, 0, 0, 0, 3},   {Numbers::kExtreme, 400, 60, 0, 4},
+      {Numbers::kRandom, 255, 13, 3, 5}, {Numbers::kRandom, 1, 60, 1, 6},
+  };
+  Seeds seeds;
+  Bytes all;
+  const auto alone = [&seeds](const Bytes& payload) {
+    Bytes input;
+    fuzzing::AppendDispatcherPacket(&input, payload);
+    seeds.push_back(std::move(input));
+  };
+  const auto shaped = [&](auto record) {
+    using Record = decltype(record);
+    for (const PacketShape& shape : shapes) alone(fuzz_seeds::ShapedPayload<Record>(shape));
+    const Bytes rest = PayloadOf(record);
+    fuzzing::AppendDispatcherPacket(&all, rest);
+    // Cut short, and overlong.
+    const Bytes wide = fuzz_seeds::ShapedPayload<Record>(shapes[3]);
+    alone(Bytes(wide.begin(), wide.begin() + std::max<size_t>(2, wide.size() * 2 / 3)));
+    alone(Concat(rest, Pattern(40, 5)));
+  };
+  (shaped(Packets{}), ...);
+  seeds.push_back(std::move(all));
+  // Only random bytes after a type word.
+  for (uint16_t type : {uint16_t{1}, uint16_t{46}, uint16_t{62}, uint16_t{10004}}) {
+    Bytes payload{static_cast<uint8_t>(type >> 8), static_cast<uint8_t>(type)};
+    alone(Concat(payload, Pattern(120, static_cast<uint8_t>(type))));
+  }
+  return seeds;
+}
+
+Seeds DispatcherPackets() {
+  return DispatcherSeeds(static_cast<ServerRecords*>(nullptr));
+}
+
 // Every target's seeds; a new target adds its line.
 const std::vector<std::pair<const char*, std::function<Seeds()>>> kTargets = {
-    {"datagram_client", Datagrams},       {"datagram_server", Datagrams},
-    {"sealed_packet", SealedPackets},     {"sprite_pack", SpritePacks},
-    {"nck_stream", NckStreams},           {"pcx", Pictures},
-    {"sound_pack", SoundPacks},           {"settings_file", SettingsFiles},
-    {"language_text", LanguageTexts},     {"packet_catalogue", PacketRecords},
-    {"world_area", WorldAreas},           {"tile_list", TileLists},
-    {"accounts_file", AccountsFiles},     {"server_login", ServerLogins},
-    {"sound_archives", SoundArchives},    {"cd_tracks", CdTracks},
-    {"start_texts", StartTexts},          {"crash_mail", CrashReports},
-    {"stored_password", StoredPasswords}, {"dialog_script", DialogScripts},
+    {"datagram_client", Datagrams},
+    {"datagram_server", Datagrams},
+    {"sealed_packet", SealedPackets},
+    {"sprite_pack", SpritePacks},
+    {"nck_stream", NckStreams},
+    {"pcx", Pictures},
+    {"sound_pack", SoundPacks},
+    {"settings_file", SettingsFiles},
+    {"language_text", LanguageTexts},
+    {"packet_catalogue", PacketRecords},
+    {"world_area", WorldAreas},
+    {"tile_list", TileLists},
+    {"accounts_file", AccountsFiles},
+    {"server_login", ServerLogins},
+    {"sound_archives", SoundArchives},
+    {"cd_tracks", CdTracks},
+    {"start_texts", StartTexts},
+    {"crash_mail", CrashReports},
+    {"stored_password", StoredPasswords},
+    {"dialog_script", DialogScripts},
+    {"server_world_files", ServerWorldFiles},
+    {"server_population_files", ServerPopulationFiles},
+    {"server_society_files", ServerSocietyFiles},
+    {"server_game", ServerGames},
+    {"client_dispatcher", DispatcherPackets},
 };
 
 }  // namespace

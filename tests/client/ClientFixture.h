@@ -27,9 +27,10 @@
 #include "platform/process/DebugOutput.h"
 #include "platform/window/Window.h"
 #include "tests/client/LoginFixture.h"
-#include "tests/client/LoginServer.h"
 #include "tests/support/CloseAllBoxes.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/InProcessWorld.h"
+#include "tests/support/LoginServer.h"
 #include "tests/support/TempGameFolder.h"
 #include "tests/support/TempSettingsFolder.h"
 #include "tilemap/TileSet.h"
@@ -96,22 +97,14 @@ class ClientFixture : public ::testing::Test {
     TheSpritePack.Reset();
   }
 
-  // The demo's pictures, sprite packs and sound pack in the game folder:
-  // what a start reads after the login. The sound pack has the size the
-  // start requires, what the sounds leave over is a hole.
+  // The demo's pictures, sprite packs and sound pack in the game folder.
   void WriteDemoGame() {
     demoGameWritten_ = true;
-    ASSERT_TRUE(tools::WriteDemoPictures());
-    ASSERT_TRUE(tools::WriteDemoSpritePacks());
-    ASSERT_TRUE(tools::WriteSoundPack(tools::DemoSounds()));
-    std::filesystem::resize_file(game_.HostPath("Game Files/MRVGameFile.vsb"), kSoundPackSize);
+    ASSERT_TRUE(WriteDemoClientGame());
   }
 
   // WinMain on a thread of its own, which becomes the main thread.
-  void StartWinMain(const std::string& commandLine) {
-    winMain_ = std::async(std::launch::async,
-                          [commandLine] { return WinMain(nullptr, nullptr, commandLine, 1); });
-  }
+  void StartWinMain(const std::string& commandLine) { winMain_ = StartWinMainThread(commandLine); }
   // Waits until the started WinMain is past its checks (it wrote "Init!").
   bool WaitForStart() { return WaitForDebugText("Init!\r\n"); }
   // WinMain through the dialogs against the login server, logged in with

@@ -30,7 +30,7 @@
 #include "platform/window/Window.h"
 #include "server/CharacterStore.h"
 #include "server/GameWorld.h"
-#include "tests/client/ScreenKeys.h"
+#include "tests/support/ScreenKeys.h"
 #include "tests/client/ScreensLoopbackFixture.h"
 #include "tests/client/WorldLoopbackFixture.h"
 #include "tests/server/ServerProgram.h"

@@ -233,4 +233,35 @@ TEST_F(EnterWorldTest, AnEntryCutShortChangesNothingButTheAwaitedFlag) {
   EXPECT_TRUE(SentTypes().empty());
 }
 
+// No view can stand outside the worlds: the game ends as on any impossible
+// position (text 98, then the close), and nothing of the entry is kept.
+TEST_F(EnterWorldTest, AnEntryOutsideTheWorldsEndsTheGameAndKeepsNothing) {
+  struct Case {
+    const char* name;
+    uint16_t x, y, world;
+  } cases[] = {
+      {"y 3073", 1000, 3073, 0},
+      {"x FF FF", 0xFFFF, kY, 0},
+      {"world 3", 1000, kY, 3},
+      {"world 44566", 1000, kY, 44566},
+  };
+  const Message shown{TheLanguageText.GetText(98), 0xFFFFFF, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClosePosted();
+    game_packets::EnterWorld e = Entry(0);
+    e.x = c.x;
+    e.y = c.y;
+    e.world = c.world;
+    Handle(e);
+    EXPECT_EQ(Messages().back(), shown);
+    EXPECT_TRUE(ClosePosted());
+    EXPECT_EQ(ThePlayer.id, 0);
+    EXPECT_EQ(ThePlayer.world, 0);
+    EXPECT_EQ(InGameFlag.load(), 0);
+    EXPECT_TRUE(boxes.Calls().empty());
+    EXPECT_TRUE(SentTypes().empty());
+  }
+}
+
 }  // namespace

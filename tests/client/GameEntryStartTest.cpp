@@ -15,7 +15,7 @@
 #include "net/ServerConnection.h"
 #include "platform/window/Window.h"
 #include "tests/client/GameStartFixture.h"
-#include "tests/client/ScreenKeys.h"
+#include "tests/support/ScreenKeys.h"
 #include "world/Player.h"
 
 namespace {

@@ -18,6 +18,8 @@
 #include "net/MVNPacket.h"
 #include "net/PacketCodec.h"
 #include "net/ServerConnection.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowMessages.h"
 #include "tests/client/RecordingSeams.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/InstantClock.h"
@@ -140,6 +142,14 @@ class HandlerFixture : public ::testing::Test {
     std::lock_guard<std::mutex> lock(mutex_);
     sent_.clear();
     sentBytes_.clear();
+  }
+  // Whether the main window was asked to close since the last look (what
+  // else it was posted goes too).
+  static bool ClosePosted() {
+    platform::WindowMessage m;
+    bool closed = false;
+    while (platform::PeekMessage(m, true)) closed |= m.message == platform::WM_CLOSE;
+    return closed;
   }
   std::vector<Message> Messages() {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -99,12 +99,6 @@ class PositionCasesTest : public HandlerFixture {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   }
-  static bool ClosePosted() {
-    platform::WindowMessage m;
-    bool closed = false;
-    while (platform::PeekMessage(m, true)) closed |= m.message == platform::WM_CLOSE;
-    return closed;
-  }
 
   std::unique_ptr<RecordingPositionView> view;
   std::unique_ptr<RecordingWalkingHooks> walking;

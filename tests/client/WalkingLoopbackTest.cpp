@@ -19,7 +19,7 @@
 #include "platform/time/Clock.h"
 #include "server/CharacterStore.h"
 #include "server/GameWorld.h"
-#include "tests/client/ScreenKeys.h"
+#include "tests/support/ScreenKeys.h"
 #include "tests/client/ScrollStandIn.h"
 #include "tests/client/WorldLoopbackFixture.h"
 #include "tilemap/TileSet.h"

@@ -26,7 +26,7 @@
 #include "server/ServerWorldFiles.h"
 #include "tests/client/ClientFixture.h"
 #include "tests/client/HandlerFixture.h"
-#include "tests/client/ScreenKeys.h"
+#include "tests/support/ScreenKeys.h"
 #include "tests/server/ServerProgram.h"
 #include "tools/DemoWorld.h"
 #include "tools/ServerDataWriters.h"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,7 +23,7 @@ class LoginServer {
   static constexpr uint16_t kLeaveType = 20;
 
   LoginServer() {
-    EXPECT_TRUE(accounts_.Add(kAccount, kPassword));
+    accountAdded_ = accounts_.Add(kAccount, kPassword);
     InstallLoginService(server_, kDefaultMessageOfTheDay, accounts_);
     server_.SetHandler(kLeaveType, [this](GameServer&, PeerState& peer, MVNPacket&) {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -36,9 +34,10 @@ class LoginServer {
   ~LoginServer() { server_.Stop(); }
 
   // Starts the server and names it in the settings store ("MRVServerIP2"),
-  // with a music volume, so that no speed test runs.
+  // with a music volume, so that no speed test runs; false when it can't, or
+  // its account was refused.
   bool Start() {
-    if (!server_.Start()) return false;
+    if (!accountAdded_ || !server_.Start()) return false;
     RegKeyHandler key;
     if (!key.Open(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey) &&
         !key.Create(RegKeyHandler::kCurrentUser, RegKeyHandler::kMainKey))
@@ -78,6 +77,7 @@ class LoginServer {
 
  private:
   AccountStore accounts_;
+  bool accountAdded_ = false;
   GameServer server_{{"127.0.0.1", 0}};
   std::mutex mutex_;
   int leaves_ = 0;
