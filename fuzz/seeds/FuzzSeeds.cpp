@@ -410,11 +410,11 @@ Seeds ServerGameSeeds(std::tuple<Packets...>*) {
   send(0, 100, PayloadOf(client_packets::Say{0, 0, 0xFFFFFF, "hello there"}));
   send(1, 0, PayloadOf(client_packets::Shout{"Second", 0xFFFFFF, "everyone"}));
   send(0, 0, PayloadOf(client_packets::Page{"Second", "a word"}));
-  for (uint32_t id = GameWorld::kFirstFigureId; id <= GameWorld::kLastFigureId; ++id) {
+  for (uint32_t id = server_world::kFirstFigureId; id <= server_world::kLastFigureId; ++id) {
     send(0, 100, PayloadOf(client_packets::Act{1590, 1606, id}));
     send(1, 100, PayloadOf(client_packets::Talk{1590, 1606, id, 0, 0xFFFFFF, "buy"}));
   }
-  for (uint32_t id = GameWorld::kFirstCreatureId; id < GameWorld::kFirstCreatureId + 4; ++id)
+  for (uint32_t id = server_world::kFirstCreatureId; id < server_world::kFirstCreatureId + 4; ++id)
     send(id % 2, 500, PayloadOf(client_packets::Attack{1590, 1606, id}));
   send(0, 0, PayloadOf(client_packets::BackpackRequest{}));
   send(1, 0, PayloadOf(client_packets::StatisticsRequest{}));
