@@ -97,6 +97,7 @@ std::optional<ScreenKeyScript> ScreenKeyScript::Parse(std::string_view text, std
     } else if (word == "enter" || word == "escape") {
       step.kind = Kind::Char;
       step.value = word == "enter" ? 13 : 27;
+      step.key = int(word == "enter" ? platform::vk::kReturn : platform::vk::kEscape);
     } else if (const auto arrow = ArrowKey(word, false)) {
       step.kind = Kind::Key;
       step.value = *arrow;
@@ -140,7 +141,12 @@ bool ScreenKeyScript::Play() const {
         break;
       case Kind::Char:
         if (!WaitFor([] { return LastKey.load() == 0; })) return false;
+        // A key's press as a keyboard makes it: the game's boxes take
+        // Escape at its key-down, the screens and the chat line characters.
+        if (step.key != 0)
+          platform::PostMessage(window, platform::WM_KEYDOWN, uint32_t(step.key), 0);
         platform::PostMessage(window, platform::WM_CHAR, uint32_t(step.value), 0);
+        if (step.key != 0) platform::PostMessage(window, platform::WM_KEYUP, uint32_t(step.key), 0);
         break;
       case Kind::Key:
         platform::PostMessage(window, platform::WM_KEYDOWN, uint32_t(step.value), 0);

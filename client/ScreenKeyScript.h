@@ -15,7 +15,8 @@
 //   sleep 1500           (ms)
 //   char 2               (a typed character: waits until the screens took
 //                         the last one)
-//   enter / escape       (Enter or Escape typed)
+//   enter / escape       (Enter or Escape pressed: the key down, its
+//                         character, the key up; waits as a character does)
 //   down / up            (the arrow pressed)
 //   f1                   (F1 pressed: the help pages)
 //   hold up 800          (an arrow held on the keyboard so long: walking)
@@ -29,6 +30,7 @@ class ScreenKeyScript {
     Kind kind = Kind::Sleep;
     int value = 0;  // a mode, a character, a virtual-key or keyboard code, x
     int y = 0;      // of a click
+    int key = 0;    // the virtual key a character's key press goes down with
     uint32_t ms = 0;
   };
   static constexpr uint32_t kWaitMs = 30000;

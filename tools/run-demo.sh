@@ -15,9 +15,9 @@
 # window instead of full screen). Without one (or with MRV_HEADLESS=1) it
 # runs headless: a dialog script accepts the licence and logs in with the
 # demo account, and a key script goes past the splash and the title to the
-# menu, opens the character list, plays the demo character, walks a few
-# steps in the demo town, pages through the help with its buttons and
-# closes the window (MRV_DEMO_SECONDS (60) after
+# menu, opens the character list, plays the demo character, closes the
+# town's welcome page (Escape), walks a few steps in the demo town, pages
+# through the help with its buttons and closes the window (MRV_DEMO_SECONDS (60) after
 # the login the window is closed in any case); the frames are written as PNG
 # files to build-folder/demo-frames (every MRV_FRAME_DUMP_EVERY-th, 5) and
 # the debugger output goes to standard error.
@@ -165,6 +165,8 @@ sleep 1500
 enter
 wait-mode 25
 sleep 3000
+escape
+sleep 1000
 hold right 1200
 hold down 1200
 hold left 1200

@@ -56,17 +56,21 @@ TEST(ScreenKeyScript, PlayingWaitsForTheModeAndTypesIntoTheWindow) {
   (void)platform::CreateWindow("KeyScriptTest", "", 0, 0, 0, 0);
   ScreenMode = kScreenList;
   LastKey = 0;
-  const auto script = ScreenKeyScript::Parse("wait-mode 10\nchar a\nup\nhold up 1\nclose\n");
+  const auto script =
+      ScreenKeyScript::Parse("wait-mode 10\nchar a\nup\nhold up 1\nescape\nclose\n");
   ASSERT_TRUE(script);
   EXPECT_TRUE(script->Play());
   std::vector<std::pair<uint32_t, uint32_t>> posted;
   platform::WindowMessage m;
   while (platform::PeekMessage(m, true)) posted.emplace_back(m.message, uint32_t(m.wParam));
-  EXPECT_EQ(posted,
-            (std::vector<std::pair<uint32_t, uint32_t>>{{platform::WM_CHAR, 'a'},
-                                                        {platform::WM_KEYDOWN, platform::vk::kUp},
-                                                        {platform::WM_KEYUP, platform::vk::kUp},
-                                                        {platform::WM_CLOSE, 0}}));
+  EXPECT_EQ(posted, (std::vector<std::pair<uint32_t, uint32_t>>{
+                        {platform::WM_CHAR, 'a'},
+                        {platform::WM_KEYDOWN, platform::vk::kUp},
+                        {platform::WM_KEYUP, platform::vk::kUp},
+                        {platform::WM_KEYDOWN, platform::vk::kEscape},
+                        {platform::WM_CHAR, 27},
+                        {platform::WM_KEYUP, platform::vk::kEscape},
+                        {platform::WM_CLOSE, 0}}));
   ScreenMode = 0;
   platform::ResetWindowsForTest();
 }
