@@ -4,7 +4,8 @@
 // name for the title "MRVOption", plain behind the menu and the character
 // list ("Menu"), and with a line of its own for the load screen
 // ("Loadscreen"). The cliff keeps the lower left and the foot dark, where
-// the screens write their labels in white and grey.
+// the screens write their labels in white and grey; the pictures' light is
+// the ramps' (the interface colours at 250 to 255 stay the screens' own).
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -26,8 +27,6 @@ constexpr int kHorizon = 236;
 
 // The demo palette's ramps (DemoPaletteRgb).
 constexpr int kGrey = 0, kGreen = 1, kBrown = 2, kBlue = 3, kRed = 4, kYellow = 5, kCyan = 7;
-constexpr uint8_t kGold = 250;
-constexpr uint8_t kCream = 253;
 
 // The threshold of a 4 x 4 ordered dither at a pixel, in (0, 1).
 double Threshold(int x, int y) {
@@ -63,7 +62,7 @@ uint8_t Sky(int x, int y) {
   v = Mix(x, y, v, Shade(x, y, kGrey, 26), Smooth((t - 0.82) / 0.18) * 0.8);
   v = Mix(x, y, v, Shade(x, y, kGrey, 28), Smooth(1 - (d - 24) / 22));
   if (d < 24)
-    v = Mix(x, y, 255, DemoRamp(kYellow, 30), 0.3);
+    v = Mix(x, y, DemoRamp(kGrey, 30), DemoRamp(kYellow, 30), 0.3);
   else if (d < 28)
     v = Mix(x, y, v, DemoRamp(kYellow, 30), 0.6);
   // Clouds: soft heaps in two bands, lit from the sun's side.
@@ -163,7 +162,7 @@ uint8_t Sea(int x, int y) {
   // The sun's glitter, narrow at the horizon.
   const double glitter = std::abs(x - kSunX) / (10 + 45 * t);
   if (glitter < 1 && DemoPointHash(x / 2, y, 43) % 7 < 4 - 3 * glitter)
-    v = y < kHorizon + 30 ? 255 : DemoRamp(kGrey, 28 - int(10 * t));
+    v = DemoRamp(kGrey, (y < kHorizon + 30 ? 30 : 28) - int(10 * t));
   return v;
 }
 
@@ -260,7 +259,7 @@ std::vector<uint8_t> DemoIntroPixels() {
       if (d > 108) continue;
       uint8_t v;
       if (d > 96) {
-        v = d > 104 || d < 99 ? DemoRamp(kBrown, 6) : kGold;
+        v = d > 104 || d < 99 ? DemoRamp(kBrown, 6) : DemoRamp(kYellow, 26);
       } else {
         // Inside: a moonlit sky over the sea, the isle dark against it.
         const double isle = 40 * std::exp(-std::pow((x - cx - 10) / 38.0, 2)) +
@@ -279,7 +278,7 @@ std::vector<uint8_t> DemoIntroPixels() {
       }
       pic.Set(x, y, v);
     }
-  lt::Style name = lt::Plain(kCream, 2, DemoRamp(kBlue, 1));
+  lt::Style name = lt::Plain(DemoRamp(kGrey, 28), 2, DemoRamp(kBlue, 1));
   lt::WriteCentred(pic, kW / 2, 344, "MORVANE", 3, name);
   lt::WriteCentred(pic, kW / 2, 384, "a client for Linux", 2, lt::Plain(DemoRamp(kGrey, 20)));
   return pic.pixels;
@@ -293,7 +292,7 @@ std::vector<uint8_t> DemoTitlePixels() {
   DemoPicture pic = IsleScene();
   GameName(pic, 40, 8);
   lt::WriteCentred(pic, kW / 2, 116, "The isle awaits", 2,
-                   lt::Plain(kCream, 2, DemoRamp(kBlue, 4)));
+                   lt::Plain(DemoRamp(kGrey, 28), 2, DemoRamp(kBlue, 4)));
   return pic.pixels;
 }
 
@@ -301,7 +300,7 @@ std::vector<uint8_t> DemoLoadScreenPixels() {
   DemoPicture pic = IsleScene();
   GameName(pic, 40, 6);
   lt::WriteCentred(pic, kW / 2, 448, "Sailing for the isle...", 2,
-                   lt::Plain(kCream, 2, DemoRamp(kBrown, 1)));
+                   lt::Plain(DemoRamp(kGrey, 28), 2, DemoRamp(kBrown, 1)));
   return pic.pixels;
 }
 
