@@ -47,7 +47,10 @@ struct Page {
 };
 
 const Page kPages[5] = {
-    {"Walking and the mouse", {DemoHelpRow::kMoving, DemoHelpRow::kMouse}, {}},
+    {"Walking and the mouse",
+     {DemoHelpRow::kMoving, DemoHelpRow::kMouse},
+     {"The cursor shows what a click does there; while you walk after it, it points the "
+      "way."}},
     {"Keys",
      {DemoHelpRow::kFunctionKeys, DemoHelpRow::kOtherKeys},
      {"Ctrl and a letter opens a box: see the next page."}},
