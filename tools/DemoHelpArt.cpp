@@ -46,7 +46,7 @@ struct Page {
   int secondColumn = kSecondColumn;
 };
 
-const Page kPages[5] = {
+const Page kPages[HelpScreen::kLastPage] = {
     {"Walking and the mouse",
      {DemoHelpRow::kMoving, DemoHelpRow::kMouse},
      {"The cursor shows what a click does there; while you walk after it, it points the "
@@ -61,7 +61,8 @@ const Page kPages[5] = {
      150},
     {"Talking",
      {DemoHelpRow::kChat},
-     {"What you type shows at the foot of the view; Backspace and Escape edit it.",
+     {"What you type shows at the foot of the view; Backspace takes back a letter, F8 empties "
+      "the line.",
       "Say \"sell\" to the merchant, \"learn\" to the trainer and \"join\" to Aldo.",
       "Shouts and pages can be turned off in the options (Escape)."},
      250},
@@ -180,7 +181,9 @@ std::vector<uint8_t> DemoPagePaletteRgb() {
 }
 
 std::vector<uint8_t> DemoHelpPixels(int page) {
-  const Page& p = kPages[std::clamp(page, 1, 5) - 1];
+  const int last = int(HelpScreen::kLastPage);
+  page = std::clamp(page, 1, last);
+  const Page& p = kPages[page - 1];
   DemoPicture pic(kW, kH);
   Paper(pic);
   Frame(pic);
@@ -201,7 +204,7 @@ std::vector<uint8_t> DemoHelpPixels(int page) {
     }
   }
 
-  const std::string number = "Page " + std::to_string(page) + " of 5";
+  const std::string number = "Page " + std::to_string(page) + " of " + std::to_string(last);
   lt::WriteCentred(pic, (HelpScreen::kCloseButton.right + HelpScreen::kPreviousButton.left) / 2,
                    421, number, kScale, lt::Plain(DemoRamp(kLeather, 8)));
   const HelpScreen::Button& close = HelpScreen::kCloseButton;
@@ -210,7 +213,7 @@ std::vector<uint8_t> DemoHelpPixels(int page) {
   lt::WriteCentred(pic, (close.left + close.right) / 2, close.bottom - 17, "CLOSE", 1,
                    lt::Plain(kCream, 1, DemoRamp(kLeather, 3)));
   Button(pic, HelpScreen::kPreviousButton, {{"< Back", kScale}}, page > 1);
-  Button(pic, HelpScreen::kNextButton, {{"Next >", kScale}}, page < 5);
+  Button(pic, HelpScreen::kNextButton, {{"Next >", kScale}}, page < last);
   return pic.pixels;
 }
 

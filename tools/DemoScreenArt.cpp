@@ -8,6 +8,7 @@
 // the ramps' (the interface colours at 250 to 255 stay the screens' own).
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,8 @@ uint8_t Sky(int x, int y) {
     v = Mix(x, y, DemoRamp(kGrey, 30), DemoRamp(kYellow, 30), 0.3);
   else if (d < 28)
     v = Mix(x, y, v, DemoRamp(kYellow, 30), 0.6);
-  // Clouds: soft heaps in two bands, lit from the sun's side.
-  // The lower band only right of the middle, clear of the creation pages' lines.
+  // Clouds: soft heaps in two bands, the lower one only right of the
+  // middle, clear of the lines the creation pages write there.
   const double band = std::exp(-std::pow((y - 70) / 28.0, 2)) +
                       std::exp(-std::pow((y - 170) / 18.0, 2)) * 0.8 * Smooth((x - 300) / 60.0);
   const double n =
@@ -81,9 +82,9 @@ uint8_t Sky(int x, int y) {
 double IsleHeight(int x) {
   if (x < 150 || x > 590) return 0;
   const double u = (x - 150) / 440.0;
-  const double hills = 32 * std::sin(u * M_PI) + 26 * std::exp(-std::pow((x - 420) / 55.0, 2)) +
-                       14 * std::exp(-std::pow((x - 255) / 35.0, 2)) +
-                       4 * (DemoNoise(x, 0, 9, 640, 9, 31) - 0.5);
+  const double hills =
+      32 * std::sin(u * std::numbers::pi) + 26 * std::exp(-std::pow((x - 420) / 55.0, 2)) +
+      14 * std::exp(-std::pow((x - 255) / 35.0, 2)) + 4 * (DemoNoise(x, 0, 9, 640, 9, 31) - 0.5);
   return std::max(0.0, hills);
 }
 
@@ -230,13 +231,22 @@ void GameName(DemoPicture& pic, int y, int scale) {
   lt::Style style;
   style.fill = [](int x, int row, int height) {
     const double t = double(row) / height;
-    return Shade(x, row, t < 0.5 ? kYellow : kYellow, 30 - t * 12);
+    return Shade(x, row, kYellow, 30 - t * 12);
   };
   style.outline = 3;
   style.outlineColour = DemoRamp(kBrown, 2);
   style.shadow = 5;
   style.shadowColour = DemoRamp(kBlue, 6);
   lt::WriteCentred(pic, kW / 2, y, "MORVANE", scale, style);
+}
+
+// The isle under the game's name at a scale, with a line of its own at y
+// on a shadow of its colour.
+std::vector<uint8_t> NamedIsle(int nameScale, int lineY, const char* line, uint8_t shadow) {
+  DemoPicture pic = IsleScene();
+  GameName(pic, 40, nameScale);
+  lt::WriteCentred(pic, kW / 2, lineY, line, 2, lt::Plain(DemoRamp(kGrey, 28), 2, shadow));
+  return pic.pixels;
 }
 
 }  // namespace
@@ -289,19 +299,11 @@ std::vector<uint8_t> DemoMenuPixels() {
 }
 
 std::vector<uint8_t> DemoTitlePixels() {
-  DemoPicture pic = IsleScene();
-  GameName(pic, 40, 8);
-  lt::WriteCentred(pic, kW / 2, 116, "The isle awaits", 2,
-                   lt::Plain(DemoRamp(kGrey, 28), 2, DemoRamp(kBlue, 4)));
-  return pic.pixels;
+  return NamedIsle(8, 116, "The isle awaits", DemoRamp(kBlue, 4));
 }
 
 std::vector<uint8_t> DemoLoadScreenPixels() {
-  DemoPicture pic = IsleScene();
-  GameName(pic, 40, 6);
-  lt::WriteCentred(pic, kW / 2, 448, "Sailing for the isle...", 2,
-                   lt::Plain(DemoRamp(kGrey, 28), 2, DemoRamp(kBrown, 1)));
-  return pic.pixels;
+  return NamedIsle(6, 448, "Sailing for the isle...", DemoRamp(kBrown, 1));
 }
 
 }  // namespace tools
