@@ -53,15 +53,15 @@ constexpr int32_t kMarkToggleTag = 48;
 constexpr int32_t kLockedGoneTag = 49;
 constexpr int32_t kWalkRightTag = 50;
 
-// The help page's buttons, bounds included.
+// The help page's buttons.
 struct HelpButton {
-  int32_t left, top, right, bottom;
+  HelpScreen::Button at;
   void (HelpScreen::*press)();
 };
 constexpr HelpButton kHelpButtons[] = {
-    {37, 391, 86, 456, &HelpScreen::Close},
-    {404, 405, 507, 451, &HelpScreen::PreviousPage},
-    {508, 405, 606, 451, &HelpScreen::NextPage},
+    {HelpScreen::kCloseButton, &HelpScreen::Close},
+    {HelpScreen::kPreviousButton, &HelpScreen::PreviousPage},
+    {HelpScreen::kNextButton, &HelpScreen::NextPage},
 };
 
 constexpr uint32_t kReselectMs = 5000;
@@ -188,7 +188,7 @@ void HandleGameMouse() {
   if (TheHelpScreen.IsShown()) {
     if (states.left != State::Click) return;
     for (const HelpButton& b : kHelpButtons)
-      if (x >= b.left && x <= b.right && y >= b.top && y <= b.bottom) {
+      if (x >= b.at.left && x <= b.at.right && y >= b.at.top && y <= b.at.bottom) {
         (TheHelpScreen.*b.press)();
         break;
       }

@@ -10,6 +10,7 @@
 #include "client/GameState.h"
 #include "client/LoginScreens.h"
 #include "core/ThreadControl.h"
+#include "input/MouseDevice.h"
 #include "platform/Backend.h"
 #include "platform/input/InputTypes.h"
 #include "platform/input/headless/HeadlessInput.h"
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr uint32_t kSliceMs = 20;
+// A click's press: a few of the mouse thread's rounds, well short of a hold.
+constexpr uint32_t kPressMs = 60;
 
 platform::Thread g_thread;
 
@@ -38,6 +41,21 @@ bool WaitFor(F done) {
   for (uint32_t waited = 0; !done(); waited += kSliceMs) {
     if (waited >= ScreenKeyScript::kWaitMs || !Pause(kSliceMs)) return false;
   }
+  return true;
+}
+
+// The headless mouse moved to the point, then its left button pressed and
+// let go there; false when the cursor never got there.
+bool Click(int x, int y) {
+  platform::HeadlessInput& mouse = platform::HeadlessInput::Instance();
+  mouse.MoveMouse(x - MousePosition.x.load(), y - MousePosition.y.load());
+  if (!WaitFor([&] { return MousePosition.x.load() == x && MousePosition.y.load() == y; }))
+    return false;
+  // A quit ends the script at the next step.
+  mouse.SetButton(0, true);
+  (void)Pause(kPressMs);
+  mouse.SetButton(0, false);
+  (void)Pause(kPressMs);
   return true;
 }
 
@@ -79,9 +97,20 @@ std::optional<ScreenKeyScript> ScreenKeyScript::Parse(std::string_view text, std
     } else if (word == "enter" || word == "escape") {
       step.kind = Kind::Char;
       step.value = word == "enter" ? 13 : 27;
+      step.key = int(word == "enter" ? platform::vk::kReturn : platform::vk::kEscape);
     } else if (const auto arrow = ArrowKey(word, false)) {
-      step.kind = Kind::Arrow;
+      step.kind = Kind::Key;
       step.value = *arrow;
+    } else if (word == "f1") {
+      step.kind = Kind::Key;
+      step.value = int(platform::vk::kF1);
+    } else if (word == "click") {
+      long y = -1;
+      if (!(words >> n >> y) || n < 0 || n > MouseDevice::kMaxX || y < 0 || y > MouseDevice::kMaxY)
+        return fail("click takes a point of the screen");
+      step.kind = Kind::Click;
+      step.value = int(n);
+      step.y = int(y);
     } else if (word == "hold") {
       std::optional<int> key;
       if (words >> argument) key = ArrowKey(argument, true);
@@ -112,9 +141,14 @@ bool ScreenKeyScript::Play() const {
         break;
       case Kind::Char:
         if (!WaitFor([] { return LastKey.load() == 0; })) return false;
+        // A key's press as a keyboard makes it: the game's boxes take
+        // Escape at its key-down, the screens and the chat line characters.
+        if (step.key != 0)
+          platform::PostMessage(window, platform::WM_KEYDOWN, uint32_t(step.key), 0);
         platform::PostMessage(window, platform::WM_CHAR, uint32_t(step.value), 0);
+        if (step.key != 0) platform::PostMessage(window, platform::WM_KEYUP, uint32_t(step.key), 0);
         break;
-      case Kind::Arrow:
+      case Kind::Key:
         platform::PostMessage(window, platform::WM_KEYDOWN, uint32_t(step.value), 0);
         platform::PostMessage(window, platform::WM_KEYUP, uint32_t(step.value), 0);
         break;
@@ -122,6 +156,9 @@ bool ScreenKeyScript::Play() const {
         platform::HeadlessInput::Instance().SetKey(uint8_t(step.value), true);
         (void)Pause(step.ms);
         platform::HeadlessInput::Instance().SetKey(uint8_t(step.value), false);
+        break;
+      case Kind::Click:
+        if (!Click(step.value, step.y)) return false;
         break;
       case Kind::Close:
         platform::PostMessage(window, platform::WM_CLOSE, 0, 0);

@@ -15,16 +15,22 @@
 //   sleep 1500           (ms)
 //   char 2               (a typed character: waits until the screens took
 //                         the last one)
-//   enter / escape       (Enter or Escape typed)
+//   enter / escape       (Enter or Escape pressed: the key down, its
+//                         character, the key up; waits as a character does)
 //   down / up            (the arrow pressed)
+//   f1                   (F1 pressed: the help pages)
 //   hold up 800          (an arrow held on the keyboard so long: walking)
+//   click 557 428        (the mouse moved to the screen's point and its left
+//                         button clicked there)
 //   close                (closes the main window)
 class ScreenKeyScript {
  public:
-  enum class Kind { WaitMode, Sleep, Char, Arrow, Hold, Close };
+  enum class Kind { WaitMode, Sleep, Char, Key, Hold, Click, Close };
   struct Step {
     Kind kind = Kind::Sleep;
-    int value = 0;  // a mode, a character, a virtual-key or keyboard code
+    int value = 0;  // a mode, a character, a virtual-key or keyboard code, x
+    int y = 0;      // of a click
+    int key = 0;    // the virtual key a character's key press goes down with
     uint32_t ms = 0;
   };
   static constexpr uint32_t kWaitMs = 30000;

@@ -21,6 +21,15 @@ class HelpScreen {
   static constexpr uint32_t kLastPage = 5;
   static constexpr uint32_t kBlankWaitMs = 15;
 
+  // Where the pages show their buttons, bounds included: the game view's
+  // mouse closes the help, or pages back or on, with a click there.
+  struct Button {
+    int32_t left, top, right, bottom;
+  };
+  static constexpr Button kCloseButton{37, 391, 86, 456};
+  static constexpr Button kPreviousButton{404, 405, 507, 451};
+  static constexpr Button kNextButton{508, 405, 606, 451};
+
   // The world's part of opening (false) and closing (true); the world model
   // sets it and takes its lock inside.
   using WorldHook = std::function<void(bool closing)>;

@@ -31,6 +31,13 @@ void InputDevice::CreateDirectInput() {
   }
 }
 
+void InputDevice::ResetForTest() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  device_.reset();
+  directInput_.reset();
+  deviceType_ = kNoDevice;
+}
+
 std::shared_ptr<DirectInput> InputDevice::DirectInputObject() const {
   std::lock_guard<std::mutex> guard(mutex_);
   return directInput_;

@@ -52,6 +52,10 @@ class InputDevice {
   uint32_t GetDeviceType() const { return deviceType_; }
   std::shared_ptr<platform::DirectInputDevice> Device() const;
 
+  // Tests: lets go of the DirectInput object and the device, so that the
+  // next one is made on the backend the test asks for.
+  void ResetForTest();
+
  private:
   mutable std::mutex mutex_;  // guards the two references
   std::shared_ptr<platform::DirectInput> directInput_;

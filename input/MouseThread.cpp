@@ -91,6 +91,10 @@ bool MouseThread::SetUp() {
     Fail(kDataFormatFailedText, 5, r);
     return false;
   }
+  // In a window the system pointer goes on by itself over the desktop: the
+  // cursor stands where the pointer is, rather than adding up its motion,
+  // which would leave the two apart. Full screen keeps the motion.
+  absolute_ = device_->SetAxisMode(InputAxisMode::Absolute) == DI_OK;
   SleepMs(kSetUpPauseMs);
   device_->Acquire();  // not checked: the main window acquires it again on activation
   MouseInputDevice.store(device_);
@@ -114,18 +118,27 @@ void MouseThread::Round() {
   DIMouseState state;
   if (device_->GetDeviceState(sizeof state, &state) == DI_OK) {
     std::memcpy(buttons_, state.rgbButtons, sizeof buttons_);
+    Move(state);
   } else {
     // A failed read moves nothing and keeps the buttons as they were.
     state = DIMouseState{};
     std::memcpy(state.rgbButtons, buttons_, sizeof buttons_);
   }
-  const int32_t divisor = MouseSpeedDivisor.load();
-  MousePosition.x = MoveAxis(MousePosition.x.load(), state.lX, divisor, MouseDevice::kMaxX);
-  MousePosition.y = MoveAxis(MousePosition.y.load(), state.lY, divisor, MouseDevice::kMaxY);
   Post(state);
   const uint32_t up =
       TheMouseButtons.Recognise(buttons_, MousePosition.x.load(), MousePosition.y.load(), NowMs());
   if (up & 1u) LeftButtonHeld = 0;
+}
+
+void MouseThread::Move(const DIMouseState& state) {
+  if (absolute_) {
+    MousePosition.x = std::clamp<int32_t>(state.lX, 0, MouseDevice::kMaxX);
+    MousePosition.y = std::clamp<int32_t>(state.lY, 0, MouseDevice::kMaxY);
+    return;
+  }
+  const int32_t divisor = MouseSpeedDivisor.load();
+  MousePosition.x = MoveAxis(MousePosition.x.load(), state.lX, divisor, MouseDevice::kMaxX);
+  MousePosition.y = MoveAxis(MousePosition.y.load(), state.lY, divisor, MouseDevice::kMaxY);
 }
 
 // At most one kind of event a round, at the new position: a change of the
@@ -159,6 +172,7 @@ void MouseThread::TearDown() {
     MouseInputDevice.store(nullptr);
   }
   device_.reset();
+  absolute_ = false;
   input_.reset();  // only this thread's reference: TheKeyboardDevice keeps its own
   TheThreadControl.SetThreadStopped(ThreadControl::kMouseThread);
 }

@@ -11,7 +11,10 @@
 // 20 ms, while the main window is active, reads it, moves MousePosition,
 // posts button and wheel events to the MouseEventQueue and runs the button
 // recogniser (TheMouseButtons). It ends with QuitFlag; the quit routine does
-// not wait for it.
+// not wait for it. Full screen the cursor adds up the mouse's motion (over
+// MouseSpeedDivisor); in a window, where the system pointer moves on its
+// own, the mouse is read in its absolute mode and the cursor stands at the
+// pointer.
 //
 // The body is made of steps a test can drive one at a time: SetUp, then
 // Round after each 20 ms pause, then TearDown.
@@ -42,7 +45,8 @@ class MouseThread {
 
   // Marks thread 1 running and sets up the device on TheKeyboardDevice's
   // DirectInput object (made here when the login screens have not made it),
-  // pausing 15 ms between the steps. A failing step stores the numbered text
+  // pausing 15 ms between the steps; in a window it asks for the absolute
+  // axis mode before the device is acquired. A failing step stores the numbered text
   // with the step and the result as the exit message, runs the quit routine
   // and returns false (call TearDown then).
   [[nodiscard]] bool SetUp();
@@ -54,10 +58,13 @@ class MouseThread {
 
  private:
   void Fail(int text, int step, platform::InputResult result);
+  void Move(const platform::DIMouseState& state);
   void Post(const platform::DIMouseState& state);
 
   std::shared_ptr<platform::DirectInput> input_;
   std::shared_ptr<platform::DirectInputDevice> device_;
+  // The device reads the pointer's place (a window), not its motion.
+  bool absolute_ = false;
   // The button bytes of the last good read (a failed read keeps them).
   uint8_t buttons_[4] = {0, 0, 0, 0};
   // The left and right bytes the last posted events told.

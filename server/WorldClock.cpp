@@ -26,3 +26,7 @@ GameTime WorldClock::TimeAt(uint64_t s) {
 uint64_t WorldClock::FromWallClock(int64_t unixSeconds) {
   return unixSeconds < 0 ? 0 : static_cast<uint64_t>(unixSeconds) * kGameSecondsPerRealSecond;
 }
+
+uint64_t WorldClock::AtHour(uint64_t gameSeconds, uint8_t hour) {
+  return gameSeconds - gameSeconds % kSecondsPerDay + uint64_t{hour % 24u} * 3600;
+}

@@ -27,6 +27,9 @@ class WorldClock {
   static GameTime TimeAt(uint64_t gameSeconds);
   // Where a server starting at a wall-clock time (seconds since 1970) begins.
   static uint64_t FromWallClock(int64_t unixSeconds);
+  // The same game day at `hour` o'clock sharp (0 to 23; a later hour counts
+  // modulo 24), so that a server can start its day at a chosen hour.
+  static uint64_t AtHour(uint64_t gameSeconds, uint8_t hour);
 
  private:
   std::mutex mutex_;

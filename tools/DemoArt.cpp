@@ -65,16 +65,6 @@ std::vector<uint8_t> Icon(int ramp) {
   return NckEncoder::Encode(px.data(), 32, 32, 0);
 }
 
-std::vector<uint8_t> Screen(int ramp, int seed) {
-  std::vector<uint8_t> px(kW * kH);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const double wave = std::sin((x + seed * 37) / 53.0) + std::cos((y - seed * 11) / 41.0);
-      px[y * kW + x] = DemoRamp(ramp, 10 + static_cast<int>(wave * 6) + y / 48);
-    }
-  return px;
-}
-
 }  // namespace
 
 std::vector<uint8_t> DemoPaletteRgb(int brightnessPercent) {
@@ -102,37 +92,6 @@ std::vector<uint8_t> DemoPaletteRgb(int brightnessPercent) {
   set(254, 150, 0, 0);
   set(255, 255, 255, 255);
   return rgb;
-}
-
-std::vector<uint8_t> DemoIntroPixels() {
-  std::vector<uint8_t> px = Screen(3, 1);
-  // A banner across the middle.
-  for (int y = 200; y < 280; ++y)
-    for (int x = 80; x < 560; ++x)
-      px[y * kW + x] =
-          (y < 204 || y >= 276 || x < 84 || x >= 556) ? 250 : DemoRamp(5, (x - 80) / 16);
-  return px;
-}
-
-std::vector<uint8_t> DemoHelpPixels(int page) {
-  std::vector<uint8_t> px(kW * kH);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const bool border = x < 10 || y < 10 || x >= kW - 10 || y >= kH - 10;
-      const bool number = y >= 30 && y < 54 && x >= 30 && x < 30 + 32 * page && (x - 30) % 32 < 24;
-      const bool line = y >= 90 && y < 420 && (y % 22) < 7 && x >= 50 && x < 590 &&
-                        ((x + y * 3 + page * 17) / 11) % 6 != 0;
-      uint8_t v = DemoRamp(2, 4 + y / 60);
-      if (line) v = 253;
-      if (number) v = 250;
-      if (border) v = 252;
-      px[y * kW + x] = v;
-    }
-  // Buttons for the previous and next page and for closing, bottom right.
-  for (int b = 0; b < 3; ++b)
-    for (int y = 436; y < 462; ++y)
-      for (int x = 470 + b * 52; x < 514 + b * 52; ++x) px[y * kW + x] = b == 2 ? 254 : 251;
-  return px;
 }
 
 void AddDemoLightBox(SpritePackWriter& pack) {
@@ -210,9 +169,9 @@ std::vector<SpritePackWriter> DemoSpritePacks() {
   AddDemoSpellbookArt(packs[1]);
   AddDemoOptionsArt(packs[1]);
   // Screens.
-  packs[2].AddRaw("Loadscreen", Header(kW, kH), Screen(1, 2));
-  packs[2].AddRaw("Menu", Header(kW, kH), Screen(6, 3));
-  packs[3].AddRaw("MRVOption", Header(400, 100, 1, 0), Framed(400, 100, 5));
+  packs[2].AddRaw("Loadscreen", Header(kW, kH), DemoLoadScreenPixels());
+  packs[2].AddRaw("Menu", Header(kW, kH), DemoMenuPixels());
+  packs[3].AddRaw("MRVOption", Header(kW, kH), DemoTitlePixels());
   // The creation pages' two pictures, side by side from (420, 350).
   packs[3].AddRaw("P", Header(kCreationPictureWidth, kCreationPictureHeight),
                   Framed(kCreationPictureWidth, kCreationPictureHeight, 6));
@@ -238,7 +197,7 @@ bool WriteDemoPictures() {
   for (int page = 1; page <= 5; ++page) {
     const std::string name =
         page == 1 ? std::string("Help\\Help1.PCX") : "Help\\Help" + std::to_string(page) + ".Pcx";
-    if (!PcxWriter::Write(name, DemoHelpPixels(page), DemoPaletteRgb(100))) return false;
+    if (!PcxWriter::Write(name, DemoHelpPixels(page), DemoPagePaletteRgb())) return false;
   }
   return true;
 }

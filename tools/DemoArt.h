@@ -10,15 +10,30 @@ namespace tools {
 // Generated art of the demo game folder: the game palette and its brightness
 // steps, the intro picture "ISP.PCX", the five help pages, and the seven
 // sprite packs with the pictures, palettes, icons and cursors the client reads
-// by name at start. Everything is drawn by code; nothing comes from the original game.
+// by name at start. Everything is drawn by code (its lettering in a bitmap
+// font of its own, DemoLettering.h); nothing comes from the original game.
 
 // 256 red, green, blue triples: 0 black, 1 the shadow grey, ramps of eight
 // hues, the interface colours at 250 to 255 (255 white).
 std::vector<uint8_t> DemoPaletteRgb(int brightnessPercent = 100);
 
-// 640 x 480 pictures with their palettes.
+// The login screens' 640 x 480 pictures in the demo palette
+// (DemoScreenArt.cpp): the splash "ISP.PCX", the game's seal on the night
+// sea; the isle seen across the sea from a cliff that keeps the screens'
+// labels on dark ground, behind the menu and the character list ("Menu"),
+// under the game's name for the title ("MRVOption") and with a line of its
+// own for the load screen ("Loadscreen").
 std::vector<uint8_t> DemoIntroPixels();
-std::vector<uint8_t> DemoHelpPixels(int page);  // pages 1 to 5
+std::vector<uint8_t> DemoMenuPixels();
+std::vector<uint8_t> DemoTitlePixels();
+std::vector<uint8_t> DemoLoadScreenPixels();
+// The help pages 1 to 5 (DemoHelpArt.cpp): what the keys, the mouse, the
+// boxes and the chat line do and who stands where in the demo town, as the
+// table of DemoHelpKeys.h has it, with the buttons where the help takes them.
+std::vector<uint8_t> DemoHelpPixels(int page);
+// The help pages' palette: the demo palette with a parchment ramp in place
+// of ramp 6 (the cursor's colours at 250 to 255 kept).
+std::vector<uint8_t> DemoPagePaletteRgb();
 
 // "LightBox", the item grids' highlight: a light frame around one 27 x 27
 // cell, keyed on colour 0 so that the item shows through.

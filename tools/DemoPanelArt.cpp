@@ -1,60 +1,15 @@
 #include "tools/DemoPanelArt.h"
 
 #include <algorithm>
-#include <array>
 
 namespace tools::panel {
 
-namespace {
-
-constexpr int kGlyphPitch = kGlyphWidth + 1;
-
-// Capital letters of 5 x 7 pixels, a row a string ('#' drawn).
-const std::array<std::array<const char*, kGlyphHeight>, 26> kLetters = {{
-    {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"},  // A
-    {"#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "},  // B
-    {" ### ", "#   #", "#    ", "#    ", "#    ", "#   #", " ### "},  // C
-    {"#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "},  // D
-    {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"},  // E
-    {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#    "},  // F
-    {" ### ", "#   #", "#    ", "# ###", "#   #", "#   #", " ####"},  // G
-    {"#   #", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"},  // H
-    {" ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "},  // I
-    {"  ###", "   # ", "   # ", "   # ", "   # ", "#  # ", " ##  "},  // J
-    {"#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #"},  // K
-    {"#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"},  // L
-    {"#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"},  // M
-    {"#   #", "##  #", "# # #", "#  ##", "#   #", "#   #", "#   #"},  // N
-    {" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "},  // O
-    {"#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "},  // P
-    {" ### ", "#   #", "#   #", "#   #", "# # #", "#  # ", " ## #"},  // Q
-    {"#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"},  // R
-    {" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "},  // S
-    {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "},  // T
-    {"#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "},  // U
-    {"#   #", "#   #", "#   #", "#   #", "#   #", " # # ", "  #  "},  // V
-    {"#   #", "#   #", "#   #", "# # #", "# # #", "# # #", " # # "},  // W
-    {"#   #", "#   #", " # # ", "  #  ", " # # ", "#   #", "#   #"},  // X
-    {"#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "},  // Y
-    {"#####", "    #", "   # ", "  #  ", " #   ", "#    ", "#####"},  // Z
-}};
-
-}  // namespace
-
 int LabelWidth(const std::string& text) {
-  return text.empty() ? 0 : static_cast<int>(text.size()) * kGlyphPitch - 1;
+  return lettering::CellTextWidth(text);
 }
 
 void Label(DemoPicture& pic, int x, int y, const std::string& text, uint8_t colour) {
-  for (char c : text) {
-    if (c >= 'A' && c <= 'Z') {
-      const auto& rows = kLetters[size_t(c - 'A')];
-      for (int r = 0; r < kGlyphHeight; ++r)
-        for (int col = 0; col < kGlyphWidth; ++col)
-          if (rows[size_t(r)][col] == '#') pic.Set(x + col, y + r, colour);
-    }
-    x += kGlyphPitch;
-  }
+  lettering::Paint(pic, lettering::CellText(text), x, y, lettering::Plain(colour));
 }
 
 void CentredLabel(DemoPicture& pic, int x0, int y0, int w, int h,

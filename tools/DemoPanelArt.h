@@ -3,25 +3,26 @@
 #include <initializer_list>
 #include <string>
 
+#include "tools/DemoLettering.h"
 #include "tools/DemoPicture.h"
 #include "tools/SpritePackWriter.h"
 
 // What the demo's box pictures are drawn with: panels, wells, framed
-// grounds, scroll columns and labels of 5 x 7 capitals, in the demo
-// palette's interface colours.
+// grounds, scroll columns and labels of 5 x 7 capitals (the cells of the
+// demo's font, DemoLettering.h), in the demo palette's interface colours.
 namespace tools::panel {
 
 inline constexpr uint8_t kGold = 250;
 inline constexpr uint8_t kOutline = 252;
 inline constexpr uint8_t kCream = 253;
 
-inline constexpr int kGlyphWidth = 5;
-inline constexpr int kGlyphHeight = 7;
+inline constexpr int kGlyphWidth = lettering::kGlyphColumns;
+inline constexpr int kGlyphHeight = lettering::kCapitalRows;
 
 // The width of a label of capitals and blanks.
 int LabelWidth(const std::string& text);
-// Capitals and blanks from (x, y), the top-left of the first letter; other
-// characters leave a blank.
+// Capitals, blanks, digits and signs from (x, y), the top-left of the first
+// letter, a cell of 6 columns each.
 void Label(DemoPicture& pic, int x, int y, const std::string& text, uint8_t colour);
 // Lines of capitals centred in a rectangle.
 void CentredLabel(DemoPicture& pic, int x0, int y0, int w, int h,

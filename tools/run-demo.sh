@@ -5,8 +5,9 @@
 # demo folder (again whenever a writer changed), adds the demo account to the
 # server's store with a new password (and a character of its name at the
 # demo's start when it has none) and prints both, starts mrv-server on
-# 127.0.0.1:11677 with the demo folder's game and mrv-client with the launch
-# word in the demo folder, and stops the server when the client ends.
+# 127.0.0.1:11677 with the demo folder's game, its clock at 10 in the
+# morning, and mrv-client with the launch word in the demo folder, and stops
+# the server when the client ends.
 #
 # Usage: tools/run-demo.sh [build-folder]   (default build/)
 #
@@ -14,8 +15,9 @@
 # window instead of full screen). Without one (or with MRV_HEADLESS=1) it
 # runs headless: a dialog script accepts the licence and logs in with the
 # demo account, and a key script goes past the splash and the title to the
-# menu, opens the character list, plays the demo character, walks a few
-# steps in the demo town and closes the window (MRV_DEMO_SECONDS (60) after
+# menu, opens the character list, plays the demo character, closes the
+# town's welcome page (Escape), walks a few steps in the demo town, pages
+# through the help with its buttons and closes the window (MRV_DEMO_SECONDS (60) after
 # the login the window is closed in any case); the frames are written as PNG
 # files to build-folder/demo-frames (every MRV_FRAME_DUMP_EVERY-th, 5) and
 # the debugger output goes to standard error.
@@ -69,8 +71,10 @@ fi
 state="$build/demo-server"
 mkdir -p "$state"
 chmod 700 "$state"
-# The server plays the demo folder's game ("Server\\Items.txt" and the others).
-server_args=(--address 127.0.0.1 --port 11677 --world "$demo")
+# The server plays the demo folder's game ("Server\\Items.txt" and the others),
+# its day starting at mid-morning, so that a newcomer sees the town by daylight
+# (the day then turns as ever: 24 game hours a real hour, dusk at 19 o'clock).
+server_args=(--address 127.0.0.1 --port 11677 --world "$demo" --start-hour 10)
 account="" password=""
 usage="$("$build/server/mrv-server" --help 2>&1 || true)"
 if [[ "$usage" == *--add-account* ]]; then
@@ -161,9 +165,25 @@ sleep 1500
 enter
 wait-mode 25
 sleep 3000
+escape
+sleep 1000
 hold right 1200
 hold down 1200
 hold left 1200
+sleep 1500
+f1
+sleep 1500
+click 557 428
+sleep 1200
+click 557 428
+sleep 1200
+click 557 428
+sleep 1200
+click 557 428
+sleep 1200
+click 455 428
+sleep 1200
+click 61 423
 sleep 1500
 close
 KEYS

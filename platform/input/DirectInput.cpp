@@ -67,6 +67,16 @@ InputResult DirectInputDevice::SetDataFormat(InputDataFormat format) {
   return DI_OK;
 }
 
+InputResult DirectInputDevice::SetAxisMode(InputAxisMode mode) {
+  if (InputResult fault = backend_->Fault(InputCall::SetAxisMode, guid_)) return fault;
+  if (guid_ != InputGuid::SysMouse) return DIERR_INVALIDPARAM;
+  if (mode == InputAxisMode::Absolute && !backend_->PointerIsFree()) return DIERR_UNSUPPORTED;
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (acquired_) return DIERR_ACQUIRED;
+  axisMode_ = mode;
+  return DI_OK;
+}
+
 InputResult DirectInputDevice::Acquire() {
   if (InputResult fault = backend_->Fault(InputCall::Acquire, guid_)) return fault;
   {
@@ -92,17 +102,19 @@ InputResult DirectInputDevice::Unacquire() {
 InputResult DirectInputDevice::GetDeviceState(uint32_t size, void* data) {
   if (InputResult fault = backend_->Fault(InputCall::GetDeviceState, guid_)) return fault;
   InputDataFormat format;
+  InputAxisMode mode;
   {
     std::lock_guard<std::mutex> guard(mutex_);
     if (!acquired_) return DIERR_NOTACQUIRED;
     format = format_;
+    mode = axisMode_;
   }
   if (!data || size != StateSize(format)) return DIERR_INVALIDPARAM;
   if (format == InputDataFormat::Keyboard) {
     backend_->ReadKeys(static_cast<uint8_t*>(data));
   } else {
     DIMouseState state;
-    backend_->ReadMouse(state);
+    backend_->ReadMouse(state, mode);
     std::memcpy(data, &state, sizeof state);
   }
   return DI_OK;
@@ -121,6 +133,11 @@ uintptr_t DirectInputDevice::Window() const {
 InputDataFormat DirectInputDevice::DataFormat() const {
   std::lock_guard<std::mutex> guard(mutex_);
   return format_;
+}
+
+InputAxisMode DirectInputDevice::AxisMode() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return axisMode_;
 }
 
 bool DirectInputDevice::IsAcquired() const {

@@ -31,10 +31,12 @@
 //   mouse events out of SDL's queue (the video thread pumps it) and adds them
 //   up between reads, leaving every other event queued for the window. An
 //   acquired mouse uses SDL's relative mode in full screen and grabs nothing
-//   with MRV_WINDOWED=1; the system pointer is hidden while a mouse device
+//   with MRV_WINDOWED=1, where its absolute mode reads the pointer's place
+//   in the picture; the system pointer is hidden while a mouse device
 //   exists (see SystemCursor.h).
-// - Headless (headless/HeadlessInput): a script sets keys, motion,
-//   wheel and buttons, and may make any call fail with a chosen result.
+// - Headless (headless/HeadlessInput): a script sets keys, motion (or the
+//   free pointer's place), wheel and buttons, and may make any call fail
+//   with a chosen result.
 namespace platform {
 
 class InputBackend;
@@ -53,6 +55,11 @@ class DirectInputDevice {
   // The keyboard format on the keyboard, the mouse format on the mouse, else
   // DIERR_INVALIDPARAM; DIERR_ACQUIRED while acquired.
   InputResult SetDataFormat(InputDataFormat format);
+  // The mouse's axis mode (SetProperty DIPROP_AXISMODE), relative at first:
+  // DIERR_UNSUPPORTED for absolute while the game holds the system pointer
+  // (full screen: it has no position of its own), DIERR_INVALIDPARAM on the
+  // keyboard, DIERR_ACQUIRED while acquired.
+  InputResult SetAxisMode(InputAxisMode mode);
   // DIERR_INVALIDPARAM until a data format is set.
   InputResult Acquire();
   InputResult Unacquire();
@@ -64,6 +71,7 @@ class DirectInputDevice {
   uint32_t CooperativeLevel() const;
   uintptr_t Window() const;
   InputDataFormat DataFormat() const;
+  InputAxisMode AxisMode() const;
   bool IsAcquired() const;
 
  private:
@@ -73,6 +81,7 @@ class DirectInputDevice {
   uintptr_t window_ = 0;
   uint32_t level_ = 0;
   InputDataFormat format_ = InputDataFormat::None;
+  InputAxisMode axisMode_ = InputAxisMode::Relative;
   bool acquired_ = false;
 };
 

@@ -18,8 +18,13 @@ class InputBackend {
   virtual bool IsAttached(InputGuid device) = 0;
   // The 256-byte keyboard state.
   virtual void ReadKeys(uint8_t* keys) = 0;
-  // Motion and wheel since the last read, and the buttons.
-  virtual void ReadMouse(DIMouseState& state) = 0;
+  // Whether the system pointer moves on its own over a desktop (the game in
+  // a window), so that the mouse can read its position; false while the
+  // game holds the pointer (full screen).
+  virtual bool PointerIsFree() = 0;
+  // Motion, or the pointer's position, by the axis mode (InputTypes.h),
+  // the wheel since the last read, and the buttons.
+  virtual void ReadMouse(DIMouseState& state, InputAxisMode mode) = 0;
   // A mouse device was made or released; one was acquired or unacquired.
   virtual void MouseDeviceCreated() = 0;
   virtual void MouseDeviceReleased() = 0;

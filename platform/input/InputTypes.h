@@ -15,6 +15,7 @@ using InputResult = uint32_t;
 inline constexpr InputResult DI_OK = 0;
 inline constexpr InputResult DI_NOTATTACHED = 1;
 inline constexpr InputResult E_PENDING = 0x8000000Au;
+inline constexpr InputResult DIERR_UNSUPPORTED = 0x80004001u;  // E_NOTIMPL
 inline constexpr InputResult E_NOINTERFACE = 0x80004002u;
 inline constexpr InputResult DIERR_GENERIC = 0x80004005u;
 inline constexpr InputResult DIERR_DEVICENOTREG = 0x80040154u;
@@ -58,6 +59,13 @@ struct DIMouseState {
 };
 inline constexpr int32_t kWheelDelta = 120;
 
+// The mouse's axis mode (the property DIPROP_AXISMODE): relative, lX and lY
+// the motion since the last read; or absolute, lX and lY the system
+// pointer's own position in the game's 640 x 480 picture (the window's
+// coordinates scaled as the picture is, outside 0..639 and 0..479 where the
+// pointer stands off the picture). The wheel is relative in both.
+enum class InputAxisMode : uint8_t { Relative, Absolute };
+
 // The calls of the stand-in, for the failures a test injects (headless).
 enum class InputCall : uint8_t {
   Create,
@@ -65,6 +73,7 @@ enum class InputCall : uint8_t {
   GetDeviceStatus,
   SetCooperativeLevel,
   SetDataFormat,
+  SetAxisMode,
   Acquire,
   GetDeviceState,
 };

@@ -1,16 +1,19 @@
 // mrv-server [--address A.B.C.D] [--port N] [--accounts FILE] [--motd FILE]
-//            [--world FOLDER] [--seed N]:
+//            [--world FOLDER] [--seed N] [--start-hour H]:
 // the stand-in game server. Runs until interrupted (SIGINT or SIGTERM) and
 // logs what it receives. With --world it plays the game of the game folder's
 // "Server" files on its three world maps: the characters of the accounts,
 // kept in "characters" beside the accounts file, enter the world there, with
 // its creatures, the characters it plays, its merchants, trainers,
 // residents, spells and chat channels. The seed (1 by default) draws the
-// creatures' wandering and the rolls of the fights.
+// creatures' wandering and the rolls of the fights. The world's clock
+// follows the wall clock (a game day a real hour); --start-hour starts it
+// at that hour of the wall clock's game day instead, and it goes on from there.
 // mrv-server --accounts FILE [--world FOLDER] --add-account NAME: adds the
 // account (or gives it a new password) with the password read from standard
 // input, and ends; with --world an account without a character gets one
 // named after it (its first 20 characters) at the world's start.
+// mrv-server --help: how it is called, on standard output.
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -44,16 +47,48 @@
 
 namespace {
 
-// Names what was refused, then how the program is called.
-int Usage(const char* program, const std::string& refused) {
-  std::fprintf(stderr,
-               "mrv-server: %s\n"
+void PrintUsage(FILE* to, const char* program) {
+  std::fprintf(to,
                "usage: %s [--address A.B.C.D] [--port N] [--accounts FILE] [--motd FILE]"
-               " [--world FOLDER] [--seed N]\n"
+               " [--world FOLDER] [--seed N] [--start-hour H]\n"
                "       %s --accounts FILE [--world FOLDER] --add-account NAME"
                "   (the password on standard input)\n",
-               refused.c_str(), program, program);
+               program, program);
+}
+
+// Names what was refused, then how the program is called.
+int Usage(const char* program, const std::string& refused) {
+  std::fprintf(stderr, "mrv-server: %s\n", refused.c_str());
+  PrintUsage(stderr, program);
   return 2;
+}
+
+int Help(const char* program) {
+  PrintUsage(stdout, program);
+  std::printf(
+      "  --address A.B.C.D  the address to listen on (127.0.0.1)\n"
+      "  --port N           the UDP port to listen on (11677; 0 takes a free one)\n"
+      "  --accounts FILE    the accounts that may log in; their characters in\n"
+      "                     \"characters\" beside it\n"
+      "  --motd FILE        the message of the day\n"
+      "  --world FOLDER     plays the game of the game folder's \"Server\" files\n"
+      "  --seed N           draws the creatures' wandering and the fights (1)\n"
+      "  --start-hour H     the world's clock starts at H o'clock (0 to 23) of\n"
+      "                     the wall clock's game day and goes on from there\n"
+      "                     (24 game hours a real hour); without it the clock\n"
+      "                     follows the wall clock\n"
+      "  --add-account NAME stores the account (or a new password) and ends\n"
+      "  --help             this text\n");
+  return 0;
+}
+
+// A whole number from 0 to `most`, nothing else.
+std::optional<uint64_t> Number(const std::string& value, uint64_t most) {
+  char* end = nullptr;
+  const unsigned long long n = std::strtoull(value.c_str(), &end, 10);
+  if (value.empty() || value[0] < '0' || value[0] > '9' || !end || *end || n > most)
+    return std::nullopt;
+  return n;
 }
 
 std::string Quoted(const std::string& text) {
@@ -130,11 +165,13 @@ int main(int argc, char** argv) {
   std::optional<std::string> newAccount;
   std::optional<std::string> worldFolder;
   uint32_t seed = 1;
+  std::optional<uint8_t> startHour;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--help") return Help(argv[0]);
     const bool known = arg == "--address" || arg == "--port" || arg == "--accounts" ||
                        arg == "--motd" || arg == "--add-account" || arg == "--world" ||
-                       arg == "--seed";
+                       arg == "--seed" || arg == "--start-hour";
     if (!known) return Usage(argv[0], "unknown argument " + Quoted(arg));
     if (i + 1 >= argc) return Usage(argv[0], arg + " needs a value");
     const std::string value = argv[++i];
@@ -143,11 +180,10 @@ int main(int argc, char** argv) {
         return Usage(argv[0], arg + " " + Quoted(value) + " is not a dotted IPv4 address");
       options.address = value;
     } else if (arg == "--port") {
-      char* end = nullptr;
-      const long port = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || !end || *end || port < 0 || port > 65535)
+      const std::optional<uint64_t> port = Number(value, 65535);
+      if (!port)
         return Usage(argv[0], arg + " " + Quoted(value) + " is not a port from 0 to 65535");
-      options.port = static_cast<uint16_t>(port);
+      options.port = static_cast<uint16_t>(*port);
     } else if (arg == "--accounts") {
       accountsFile = value;
     } else if (arg == "--motd") {
@@ -155,11 +191,14 @@ int main(int argc, char** argv) {
     } else if (arg == "--world") {
       worldFolder = value;
     } else if (arg == "--seed") {
-      char* end = nullptr;
-      const unsigned long long n = std::strtoull(value.c_str(), &end, 10);
-      if (value.empty() || value[0] == '-' || !end || *end || n > 0xFFFFFFFFull)
+      const std::optional<uint64_t> n = Number(value, 0xFFFFFFFFull);
+      if (!n)
         return Usage(argv[0], arg + " " + Quoted(value) + " is not a number from 0 to 4294967295");
-      seed = static_cast<uint32_t>(n);
+      seed = static_cast<uint32_t>(*n);
+    } else if (arg == "--start-hour") {
+      const std::optional<uint64_t> n = Number(value, 23);
+      if (!n) return Usage(argv[0], arg + " " + Quoted(value) + " is not an hour from 0 to 23");
+      startHour = static_cast<uint8_t>(*n);
     } else {
       newAccount = value;
     }
@@ -246,9 +285,11 @@ int main(int argc, char** argv) {
     const int64_t wallSeconds = std::chrono::duration_cast<std::chrono::seconds>(
                                     std::chrono::system_clock::now().time_since_epoch())
                                     .count();
-    game = std::make_unique<GameWorld>(
-        server, characters, std::move(*world), WorldClock::FromWallClock(wallSeconds),
-        std::move(*ground), std::move(*terrain), seed, std::move(*population), std::move(*society));
+    uint64_t clockStart = WorldClock::FromWallClock(wallSeconds);
+    if (startHour) clockStart = WorldClock::AtHour(clockStart, *startHour);
+    game = std::make_unique<GameWorld>(server, characters, std::move(*world), clockStart,
+                                       std::move(*ground), std::move(*terrain), seed,
+                                       std::move(*population), std::move(*society));
     game->Install();
   }
   if (!server.Start()) {

@@ -70,6 +70,31 @@ class EnterWorldLoopback : public testing_support::WorldLoopbackFixture {
     ThePlayer.Unlock();
     return id;
   }
+  // The game time the server's log gives for the entry: hour, minute,
+  // second, day, week, month and year; nullopt when there is none.
+  static std::optional<std::array<int32_t, 7>> EntryTime(ServerProgram& program) {
+    std::string line;
+    if (!Eventually([&] {
+          for (const std::string& l : program.Lines())
+            if (l.find(" enters at (") != std::string::npos) line = l;
+          return !line.empty();
+        }))
+      return std::nullopt;
+    std::smatch time;
+    if (!std::regex_search(
+            line, time,
+            std::regex("game time (\\d+):(\\d+):(\\d+) on day (\\d+) of week (\\d+), month "
+                       "(\\d+), year (\\d+)"))) {
+      ADD_FAILURE() << line;
+      return std::nullopt;
+    }
+    std::array<int32_t, 7> fields{};
+    for (size_t i = 0; i < fields.size(); ++i) fields[i] = std::stoi(time[i + 1]);
+    return fields;
+  }
+  static int32_t ClientSeconds() {
+    return TheGameClock.hour * 3600 + TheGameClock.minute * 60 + TheGameClock.second;
+  }
 };
 
 TEST_F(EnterWorldLoopback, TheClientHoldsTheServersCharacterAndASecondRunEntersWhereTheFirstLeft) {
@@ -94,29 +119,17 @@ TEST_F(EnterWorldLoopback, TheClientHoldsTheServersCharacterAndASecondRunEntersW
     for (size_t n = 0; n < 7; ++n)
       EXPECT_EQ(ThePlayer.attributes[Player::kAttributeSlot[n]], record.attributes[n]) << n;
     EXPECT_TRUE(TheDrawingThreadControl().IsCreated());
-    // The clock the server's at the entry, as its log says.
-    std::smatch time;
-    std::string line;
-    ASSERT_TRUE(Eventually([&] {
-      for (const std::string& l : program.Lines())
-        if (l.find(" enters at (") != std::string::npos) line = l;
-      return !line.empty();
-    }));
-    ASSERT_TRUE(std::regex_search(
-        line, time,
-        std::regex("game time (\\d+):(\\d+):(\\d+) on day (\\d+) of week (\\d+), month (\\d+), "
-                   "year (\\d+)")))
-        << line;
-    // The game loop's clock has run on since: 24 game seconds a real one.
-    const int32_t entered =
-        std::stoi(time[1]) * 3600 + std::stoi(time[2]) * 60 + std::stoi(time[3]);
-    const int32_t now = TheGameClock.hour * 3600 + TheGameClock.minute * 60 + TheGameClock.second;
+    // The game loop's clock has run on since the entry: 24 game seconds a real one.
+    const std::optional<std::array<int32_t, 7>> time = EntryTime(program);
+    ASSERT_TRUE(time.has_value());
+    const int32_t entered = (*time)[0] * 3600 + (*time)[1] * 60 + (*time)[2];
+    const int32_t now = ClientSeconds();
     const int32_t ranOn = (now - entered + 86400) % 86400;
     EXPECT_LE(ranOn, 120) << "client " << now << ", server " << entered;
     if (now >= entered) {
       const std::array<int32_t, 4> date = {TheGameClock.day, TheGameClock.week, TheGameClock.month,
                                            TheGameClock.year};
-      for (size_t i = 0; i < date.size(); ++i) EXPECT_EQ(date[i], std::stoi(time[i + 4])) << i;
+      for (size_t i = 0; i < date.size(); ++i) EXPECT_EQ(date[i], (*time)[i + 3]) << i;
     }
     EXPECT_TRUE(Eventually([&] { return program.Printed(": type 46, "); }));
 
@@ -138,11 +151,17 @@ TEST_F(EnterWorldLoopback, TheClientHoldsTheServersCharacterAndASecondRunEntersW
     EndTheRun(program);
   }
 
+  // The second run's clock starts at mid-morning, whatever the wall clock says.
   ServerProgram program;
-  StartServer(program);
+  StartServer(program, {"--start-hour", "10"});
   StartAndEnter();
   EXPECT_EQ(ThePlayer.x, record.x);
   EXPECT_EQ(ThePlayer.y, record.y);
+  const std::optional<std::array<int32_t, 7>> time = EntryTime(program);
+  ASSERT_TRUE(time.has_value());
+  EXPECT_EQ((*time)[0], 10);
+  EXPECT_LE((*time)[1], 30);  // at most 75 real seconds from the server's start
+  EXPECT_EQ(TheGameClock.hour, 10);
   Send(client_packets::BackpackRequest{});
   Send(client_packets::EquipmentRequest{});
   ASSERT_TRUE(Eventually([&] { return WornId(0) == sword && BackpackIds().size() == 4; }));

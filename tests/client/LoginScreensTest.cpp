@@ -401,4 +401,20 @@ TEST_F(LoginScreensGoldenTest, TheMenuTheListTheDeleteQuestionAndTheErrorBox) {
   ExpectGolden("screens_error.png");
 }
 
+// The splash of "ISP.PCX" in the game's palette, then the title "MRVOption"
+// in its own once it has faded in.
+TEST_F(LoginScreensGoldenTest, TheSplashAndTheTitle) {
+  ASSERT_TRUE(tools::WriteDemoPictures());
+  screens_.SetUp();
+  ASSERT_TRUE(screens_.Pass());
+  ASSERT_EQ(ScreenMode.load(), kScreenSplash);
+  ExpectGolden("screens_splash.png");
+  ASSERT_GT(PassUntil([&] {
+              return ScreenMode.load() == kScreenTitle && screens_.FadeDone() &&
+                     screens_.Brightness() >= 100;
+            }),
+            0);
+  ExpectGolden("screens_title.png");
+}
+
 }  // namespace

@@ -233,6 +233,59 @@ TEST_F(MouseRounds, MotionIsDividedBeforeTheEdgeTest) {
   EXPECT_EQ(X(), 623);
 }
 
+// In a window the pointer moves on its own: the cursor stands where it is,
+// kept on the screen, whatever the divisor and the motion; the buttons and
+// the wheel work as ever, at the pointer.
+TEST_F(MouseRounds, InAWindowTheCursorStandsAtThePointer) {
+  mouse_.TearDown();
+  machine_.SetPointerFree(true);
+  machine_.MovePointerTo(100, 50);
+  ASSERT_TRUE(mouse_.SetUp());
+  EXPECT_EQ(MouseInputDevice.load()->AxisMode(), InputAxisMode::Absolute);
+  Rounds();
+  EXPECT_EQ(X(), 100);
+  EXPECT_EQ(Y(), 50);
+  MouseSpeedDivisor = 3;
+  const struct {
+    int32_t x, y;      // the pointer
+    int32_t atX, atY;  // the cursor
+  } cases[] = {{240, 340, 240, 340}, {639, 479, 639, 479}, {700, -20, 639, 0},
+               {-5, 600, 0, 479},    {0, 0, 0, 0},         {333, 222, 333, 222}};
+  for (const auto& c : cases) {
+    machine_.MovePointerTo(c.x, c.y);
+    Rounds();
+    EXPECT_EQ(X(), c.atX) << c.x << ", " << c.y;
+    EXPECT_EQ(Y(), c.atY) << c.x << ", " << c.y;
+  }
+  machine_.MoveMouse(10, 10);  // a move moves the pointer
+  Rounds();
+  EXPECT_EQ(X(), 343);
+  EXPECT_EQ(Y(), 232);
+  Click();
+  machine_.TurnWheel(120);
+  Rounds();
+  EXPECT_EQ(Events(), (std::vector<Got>{{MouseEvent::kLeftButtonDown, 343, 232},
+                                        {MouseEvent::kLeftButtonUp, 343, 232},
+                                        {MouseEvent::kWheelDown, 343, 232}}));
+  // A failed read leaves the cursor where it stood.
+  machine_.MovePointerTo(20, 20);
+  machine_.FailNext(InputCall::GetDeviceState, DIERR_INPUTLOST);
+  Rounds();
+  EXPECT_EQ(X(), 343);
+  Rounds();
+  EXPECT_EQ(X(), 20);
+}
+
+// Full screen the game holds the pointer: the absolute mode is refused and
+// the cursor adds up the motion, as it always did.
+TEST_F(MouseRounds, FullScreenTheCursorAddsUpTheMotion) {
+  EXPECT_EQ(MouseInputDevice.load()->AxisMode(), InputAxisMode::Relative);
+  machine_.MovePointerTo(10, 10);
+  Rounds();
+  EXPECT_EQ(X(), 310);
+  EXPECT_EQ(Y(), 210);
+}
+
 TEST_F(MouseRounds, WheelNotchesAndOneButtonEventARound) {
   machine_.TurnWheel(240);
   Rounds();

@@ -51,4 +51,40 @@ TEST(DirectInput, ADeviceNeedsALevelAndItsFormatAndReadsOnlyWhenAcquired) {
   HeadlessInput::Instance().Reset();
 }
 
+// The axis mode: absolute only while the pointer is the user's (a window),
+// set before the device is acquired, and only on the mouse.
+TEST(DirectInput, TheMouseReadsTheFreePointersPlaceInItsAbsoluteMode) {
+  HeadlessInput& machine = HeadlessInput::Instance();
+  machine.Reset();
+  std::shared_ptr<DirectInput> input;
+  ASSERT_EQ(DirectInput::Create(kDirectInputVersion, input), DI_OK);
+  std::shared_ptr<DirectInputDevice> mouse, keyboard;
+  ASSERT_EQ(input->CreateDevice(InputGuid::SysMouse, mouse), DI_OK);
+  ASSERT_EQ(input->CreateDevice(InputGuid::SysKeyboard, keyboard), DI_OK);
+  ASSERT_EQ(mouse->SetCooperativeLevel(1, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND), DI_OK);
+  ASSERT_EQ(mouse->SetDataFormat(InputDataFormat::Mouse), DI_OK);
+  EXPECT_EQ(mouse->AxisMode(), InputAxisMode::Relative);
+  EXPECT_EQ(mouse->SetAxisMode(InputAxisMode::Absolute), DIERR_UNSUPPORTED);  // held
+  EXPECT_EQ(keyboard->SetAxisMode(InputAxisMode::Relative), DIERR_INVALIDPARAM);
+  machine.SetPointerFree(true);
+  machine.FailNext(InputCall::SetAxisMode, DIERR_GENERIC);
+  EXPECT_EQ(mouse->SetAxisMode(InputAxisMode::Absolute), DIERR_GENERIC);
+  EXPECT_EQ(mouse->AxisMode(), InputAxisMode::Relative);
+  ASSERT_EQ(mouse->SetAxisMode(InputAxisMode::Absolute), DI_OK);
+  ASSERT_EQ(mouse->Acquire(), DI_OK);
+  EXPECT_EQ(mouse->SetAxisMode(InputAxisMode::Relative), DIERR_ACQUIRED);
+
+  machine.MovePointerTo(240, 340);
+  machine.TurnWheel(120);
+  DIMouseState state;
+  ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
+  EXPECT_EQ(state.lX, 240);
+  EXPECT_EQ(state.lY, 340);
+  EXPECT_EQ(state.lZ, 120);
+  ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
+  EXPECT_EQ(state.lX, 240);  // the place, not the motion since the last read
+  EXPECT_EQ(state.lZ, 0);
+  machine.Reset();
+}
+
 }  // namespace

@@ -1,9 +1,4 @@
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,18 +11,19 @@
 #include "platform/video/VideoPresenter.h"
 #include "platform/video/VideoSurface.h"
 #include "platform/video/sdl/SdlVideoThread.h"
-#include "tests/platform/XWindowReader.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/support/ScopedEnv.h"
-
-extern char** environ;
+#include "tests/support/XDisplay.h"
+#include "tests/support/x11/XWindowReader.h"
 
 namespace {
 
 using namespace platform;
 
+using testing_support::PrivateXServer;
 using testing_support::ScopedEnv;
+using testing_support::UseXDisplay;
 
 std::array<PaletteEntry, 256> StripePalette() {
   std::array<PaletteEntry, 256> p{};
@@ -150,87 +146,6 @@ TEST(SdlVideo, DummyDriverWindowIsShownOneToOne) {
   EXPECT_EQ(screen[479 * 640 + 639], 0x010203u);
 }
 
-// A private X server for the length of a test, when the machine has Xvfb. It
-// takes a free display itself and names it once it is ready, so tests
-// running side by side never share one.
-class PrivateXServer {
- public:
-  bool Start() {
-    if (access("/usr/bin/Xvfb", X_OK) != 0) return false;
-    int ready[2];
-    if (pipe(ready) != 0) return false;
-    const std::string fd = std::to_string(ready[1]);
-    const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen",  "0",
-                          "1280x720x24", "-nolisten",  "tcp",      "-noreset", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, ready[0]);
-    const int spawned =
-        posix_spawn(&pid_, "/usr/bin/Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(ready[1]);
-    if (spawned != 0) {
-      pid_ = -1;
-      close(ready[0]);
-      return false;
-    }
-    // The display's number and a line end; nothing (the end of the pipe)
-    // when it could not start.
-    std::string number;
-    pollfd wait{ready[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&wait, 1, 5000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-    close(ready[0]);
-    if (number.empty() || c != '\n') {
-      Stop();
-      return false;
-    }
-    display_ = ":" + number;
-    return true;
-  }
-  void Stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-    pid_ = -1;
-  }
-  ~PrivateXServer() { Stop(); }
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
-// An X display for the test: the one there is, else a private Xvfb (or the
-// other way round); false when there is neither. SDL is asked for a window
-// of `size`, not full screen: a bare X server has no window manager to carry
-// out a full-screen request.
-bool UseXDisplay(ScopedEnv& env, PrivateXServer& server, const char* size,
-                 bool privateFirst = false) {
-  const char* display = std::getenv("DISPLAY");
-  const bool haveDisplay = display && *display;
-  if (!haveDisplay || privateFirst) {
-    if (server.Start())
-      env.Set("DISPLAY", server.Display().c_str());
-    else if (!haveDisplay)
-      return false;
-  }
-  env.Set("SDL_VIDEODRIVER", "x11");
-  env.Set("MRV_WINDOWED", "1");
-  env.Set("MRV_WINDOW_SIZE", size);
-  // The GL driver SDL would load is out of the sanitizers' sight: it is
-  // unloaded before the leak checker can name what it leaked, and its locks
-  // are not the thread sanitizer's to follow. Sanitized runs keep to software.
-  if (testing_support::kUnderAddressSanitizer || testing_support::kUnderThreadSanitizer) {
-    env.Set("SDL_RENDER_DRIVER", "software");
-    env.Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
-  }
-  return true;
-}
-
 TEST(SdlVideo, XDisplayShowsAFrameInItsPalette) {
   ScopedEnv env;
   PrivateXServer server;
@@ -250,7 +165,7 @@ TEST(SdlVideo, AnXWindowHiddenShownOrResizedGetsItsPictureBackWithoutANewFrame) 
   PrivateXServer server;
   // A server of its own where it can: a desktop's window manager would have
   // its say in what a window shows when it is mapped again.
-  if (!UseXDisplay(env, server, "640x480", true))
+  if (!UseXDisplay(env, server, "640x480", testing_support::XDisplayChoice::PrivateFirst))
     GTEST_SKIP() << "no X display and no Xvfb to start one";
   std::shared_ptr<VideoDevice> device;
   ASSERT_EQ(VideoDevice::CreateReal(device), DD_OK);

@@ -82,12 +82,28 @@ TEST(MrvServerProgram, AUsageErrorNamesTheArgumentItRefused) {
       {{"--address", "300.1.1.1"},
        "mrv-server: --address \"300.1.1.1\" is not a dotted IPv4 address"},
       {{"--add-account", "Demo"}, "mrv-server: --add-account needs --accounts FILE"},
+      {{"--start-hour", "24"}, "mrv-server: --start-hour \"24\" is not an hour from 0 to 23"},
+      {{"--start-hour", "-1"}, "mrv-server: --start-hour \"-1\" is not an hour from 0 to 23"},
+      {{"--seed", "x"}, "mrv-server: --seed \"x\" is not a number from 0 to 4294967295"},
   };
   for (const Case& c : cases) {
     std::string errors;
     EXPECT_EQ(ServerProgram::Run(c.arguments, "", &errors), 2) << c.line;
     EXPECT_EQ(errors.rfind(c.line + "\nusage: ", 0), 0u) << errors;
   }
+}
+
+// --help tells every option on standard output, the start hour's too, and ends.
+TEST(MrvServerProgram, HelpTellsTheOptionsTheStartHourAmongThem) {
+  if (!std::filesystem::exists(ServerProgram::Path()))
+    GTEST_SKIP() << "no " << ServerProgram::Path();
+  std::string output, errors;
+  EXPECT_EQ(ServerProgram::Run({"--help"}, "", &errors, &output), 0);
+  EXPECT_EQ(output.rfind("usage: ", 0), 0u) << output;
+  for (const char* option : {"--address", "--port", "--accounts", "--motd", "--world", "--seed",
+                             "--start-hour H", "--add-account NAME"})
+    EXPECT_NE(output.find(option), std::string::npos) << option;
+  EXPECT_EQ(errors, "");
 }
 
 }  // namespace

@@ -41,12 +41,13 @@ ServerProgram::~ServerProgram() {
 }
 
 int ServerProgram::Run(const std::vector<std::string>& arguments, const std::string& input,
-                       std::string* errors) {
+                       std::string* errors, std::string* output) {
   Command command(arguments);
   int in[2];
   if (pipe(in) != 0) return -1;
-  // Standard error goes to a file: a pipe could fill before the program ends.
+  // What it writes goes to files: a pipe could fill before the program ends.
   FILE* err = errors ? std::tmpfile() : nullptr;
+  FILE* out = output ? std::tmpfile() : nullptr;
   // Written while this end still holds the pipe open, so a program that ends
   // without reading raises no SIGPIPE here (the input fits the pipe's buffer).
   const bool written =
@@ -56,19 +57,23 @@ int ServerProgram::Run(const std::vector<std::string>& arguments, const std::str
   if (child == 0) {
     dup2(in[0], 0);
     close(in[0]);
+    if (out) dup2(fileno(out), 1);
     if (err) dup2(fileno(err), 2);
     command.ExecInChild();
   }
   close(in[0]);
   int status = 0;
   if (child > 0) waitpid(child, &status, 0);
-  if (err) {
-    std::rewind(err);
+  const auto take = [](FILE* file, std::string* text) {
+    if (!file) return;
+    std::rewind(file);
     char buffer[512];
-    errors->clear();
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, err)) > 0;) errors->append(buffer, n);
-    std::fclose(err);
-  }
+    text->clear();
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text->append(buffer, n);
+    std::fclose(file);
+  };
+  take(err, errors);
+  take(out, output);
   if (child < 0) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

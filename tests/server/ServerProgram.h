@@ -20,9 +20,9 @@ class ServerProgram {
   static std::filesystem::path Path();
   // Runs it to its end with `input` on its standard input; its exit status
   // (-1 when it did not exit by itself). What it writes to standard error
-  // goes to `errors` when given.
+  // goes to `errors`, and to standard output to `output`, when given.
   static int Run(const std::vector<std::string>& arguments, const std::string& input,
-                 std::string* errors = nullptr);
+                 std::string* errors = nullptr, std::string* output = nullptr);
 
   ServerProgram() = default;
   ~ServerProgram();

@@ -25,4 +25,29 @@ TEST(WorldClock, ARealHourIsAGameDayOnTheClientsCalendar) {
   EXPECT_EQ(WorldClock::FromWallClock(-5), 0u);
 }
 
+TEST(WorldClock, AServerStartedAtAnHourBeginsItsDayThereAndTheDayStillTurns) {
+  // At 2021-06-01 00:57:28 UTC the wall clock's game day stands at 22:59:12.
+  const int64_t wall = 1622509048;
+  const uint64_t fromWall = WorldClock::FromWallClock(wall);
+  const GameTime night = WorldClock::TimeAt(fromWall);
+  ASSERT_EQ(night.hour, 22);
+  ASSERT_EQ(night.minute, 59);
+  const struct {
+    uint8_t hour;
+    uint8_t expected;
+  } cases[] = {{10, 10}, {0, 0}, {23, 23}, {34, 10}};
+  for (const auto& c : cases) {
+    const GameTime t = WorldClock::TimeAt(WorldClock::AtHour(fromWall, c.hour));
+    // The same day of the calendar, at the hour sharp.
+    EXPECT_EQ(t, (GameTime{0, 0, c.expected, night.dayOfWeek, night.week, night.month, night.year}))
+        << int(c.hour);
+  }
+  // From mid-morning the clock goes on as ever: a real hour is the next day's.
+  WorldClock clock(WorldClock::AtHour(fromWall, 10), 5000);
+  EXPECT_EQ(clock.Now(5000 + 150 * 1000).hour, 11);  // 2.5 real minutes: an hour
+  const GameTime nextDay = clock.Now(5000 + 3600 * 1000);
+  EXPECT_EQ(nextDay.hour, 10);
+  EXPECT_EQ(nextDay.dayOfWeek, (night.dayOfWeek + 1) % 7);
+}
+
 }  // namespace

@@ -19,6 +19,8 @@ void HeadlessInput::Reset() {
   std::lock_guard<std::mutex> guard(mutex_);
   keys_.fill(0);
   mouse_ = DIMouseState{};
+  pointerFree_ = false;
+  pointerX_ = pointerY_ = 0;
   keyboardAttached_ = mouseAttached_ = true;
   failures_.clear();
   keyboardReads_ = mouseReads_ = 0;
@@ -33,6 +35,21 @@ void HeadlessInput::MoveMouse(int32_t dx, int32_t dy) {
   std::lock_guard<std::mutex> guard(mutex_);
   mouse_.lX += dx;
   mouse_.lY += dy;
+  pointerX_ += dx;
+  pointerY_ += dy;
+}
+
+void HeadlessInput::SetPointerFree(bool free) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  pointerFree_ = free;
+}
+
+void HeadlessInput::MovePointerTo(int32_t x, int32_t y) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  mouse_.lX += x - pointerX_;
+  mouse_.lY += y - pointerY_;
+  pointerX_ = x;
+  pointerY_ = y;
 }
 
 void HeadlessInput::TurnWheel(int32_t dz) {
@@ -98,9 +115,18 @@ void HeadlessInput::ReadKeys(uint8_t* keys) {
   ++keyboardReads_;
 }
 
-void HeadlessInput::ReadMouse(DIMouseState& state) {
+bool HeadlessInput::PointerIsFree() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return pointerFree_;
+}
+
+void HeadlessInput::ReadMouse(DIMouseState& state, InputAxisMode mode) {
   std::lock_guard<std::mutex> guard(mutex_);
   state = mouse_;
+  if (mode == InputAxisMode::Absolute) {
+    state.lX = pointerX_;
+    state.lY = pointerY_;
+  }
   mouse_.lX = mouse_.lY = mouse_.lZ = 0;
   ++mouseReads_;
 }

@@ -176,18 +176,25 @@ class SdlInputBackend final : public InputBackend {
     });
   }
 
-  void ReadMouse(DIMouseState& state) override {
+  // In a window the pointer is the user's: the game reads its place.
+  bool PointerIsFree() override { return video_->WindowedByRequest(); }
+
+  void ReadMouse(DIMouseState& state, InputAxisMode mode) override {
     std::lock_guard<std::mutex> guard(mutex_);
     TakeMouseEvents();
     state = DIMouseState{};
     // A button that goes down and up again between two reads is reported
     // down in this read and up in the next, so no click is lost.
     bool changed[4] = {false, false, false, false};
+    // The renderer's logical size has put every event's place in the
+    // picture's 640 x 480 already, bars and scale taken off.
     while (!backlog_.empty()) {
       const SDL_Event& e = backlog_.front();
       if (e.type == SDL_MOUSEMOTION) {
         state.lX += e.motion.xrel;
         state.lY += e.motion.yrel;
+        pointerX_ = e.motion.x;
+        pointerY_ = e.motion.y;
       } else if (e.type == SDL_MOUSEWHEEL) {
         const int32_t notches =
             e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
@@ -200,8 +207,14 @@ class SdlInputBackend final : public InputBackend {
           changed[b] = true;
           down_[b] = down;
         }
+        pointerX_ = e.button.x;
+        pointerY_ = e.button.y;
       }
       backlog_.pop_front();
+    }
+    if (mode == InputAxisMode::Absolute) {
+      state.lX = pointerX_;
+      state.lY = pointerY_;
     }
     for (int b = 0; b < 4; ++b) state.rgbButtons[b] = down_[b] ? kKeyDown : 0;
   }
@@ -222,13 +235,25 @@ class SdlInputBackend final : public InputBackend {
     backlog_.clear();
     for (bool& d : down_) d = false;
     const bool relative = acquired && !video_->WindowedByRequest();
-    video_->Run([acquired, relative] {
+    SdlVideoThread& video = *video_;
+    bool pointed = false;
+    float logicalX = 0, logicalY = 0;
+    video.Run([&] {
       // Unacquired, the mouse reads nothing, so its events are not even
       // queued: they would only crowd the window's events out of SDL's queue.
       SDL_FlushEvents(kFirstMouseEvent, kLastMouseEvent);
       SetMouseEventState(acquired ? SDL_ENABLE : SDL_IGNORE);
       SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
+      // Where the pointer stands now, for the reads before it moves.
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      pointed = acquired && SDL_GetMouseFocus() == video.Window();
+      if (pointed) SDL_RenderWindowToLogical(video.Renderer(), x, y, &logicalX, &logicalY);
     });
+    if (pointed) {
+      pointerX_ = static_cast<int32_t>(logicalX);
+      pointerY_ = static_cast<int32_t>(logicalY);
+    }
   }
 
  private:
@@ -251,6 +276,9 @@ class SdlInputBackend final : public InputBackend {
   std::mutex mutex_;
   std::deque<SDL_Event> backlog_;
   bool down_[4] = {false, false, false, false};
+  // The pointer's last place in the picture.
+  int32_t pointerX_ = 0;
+  int32_t pointerY_ = 0;
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tests/platform/XWindowReader.h"
+#include "tests/support/x11/XWindowReader.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -15,6 +15,11 @@ uint32_t Channel(unsigned long pixel, unsigned long mask) {
     pixel >>= 1;
   }
   return uint32_t((pixel & mask) * 255 / mask);
+}
+
+uint32_t Rgb(const XImage* image, unsigned long pixel) {
+  return (Channel(pixel, image->red_mask) << 16) | (Channel(pixel, image->green_mask) << 8) |
+         Channel(pixel, image->blue_mask);
 }
 
 }  // namespace
@@ -37,11 +42,30 @@ bool XWindowReader::PixelAt(uint64_t window, int x, int y, uint32_t& rgb) {
   if (!XGetWindowAttributes(display_, window, &a) || a.map_state != IsViewable) return false;
   XImage* image = XGetImage(display_, window, x, y, 1, 1, AllPlanes, ZPixmap);
   if (!image) return false;
-  const unsigned long p = XGetPixel(image, 0, 0);
-  rgb = (Channel(p, image->red_mask) << 16) | (Channel(p, image->green_mask) << 8) |
-        Channel(p, image->blue_mask);
+  rgb = Rgb(image, XGetPixel(image, 0, 0));
   XDestroyImage(image);
   return true;
+}
+
+bool XWindowReader::Picture(uint64_t window, std::vector<uint32_t>& rgb, int& width, int& height) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(display_, window, &a) || a.map_state != IsViewable) return false;
+  XImage* image =
+      XGetImage(display_, window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+  if (!image) return false;
+  width = a.width;
+  height = a.height;
+  rgb.assign(size_t(width) * size_t(height), 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      rgb[size_t(y) * size_t(width) + size_t(x)] = Rgb(image, XGetPixel(image, x, y));
+  XDestroyImage(image);
+  return true;
+}
+
+bool XWindowReader::Viewable(uint64_t window) {
+  XWindowAttributes a;
+  return XGetWindowAttributes(display_, window, &a) && a.map_state == IsViewable;
 }
 
 void XWindowReader::Unmap(uint64_t window) {
@@ -62,4 +86,16 @@ bool XWindowReader::Unmapped(uint64_t window) {
 void XWindowReader::Resize(uint64_t window, int width, int height) {
   XResizeWindow(display_, window, unsigned(width), unsigned(height));
   XSync(display_, False);
+}
+
+void XWindowReader::MovePointer(uint64_t window, int x, int y) {
+  XWarpPointer(display_, None, window, 0, 0, 0, 0, x, y);
+  XSync(display_, False);
+}
+
+bool XWindowReader::PointerIn(uint64_t window, int& x, int& y) {
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0;
+  unsigned int mask = 0;
+  return XQueryPointer(display_, window, &root, &child, &rootX, &rootY, &x, &y, &mask) != 0;
 }
