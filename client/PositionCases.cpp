@@ -70,11 +70,6 @@ bool InWorld(int32_t x, int32_t y) {
   return x >= 0 && x <= kWorldEdge && y >= 0 && y <= kWorldEdge;
 }
 
-// Positions are signed 16-bit on the wire: FF FF is -1.
-int32_t Coordinate(uint16_t wire) {
-  return static_cast<int16_t>(wire);
-}
-
 CaseEnd EndOnImpossiblePosition() {
   ShowTimedMessage(TheLanguageText.GetText(kPositionErrorText), kWhite, 0);
   platform::TheClock().Sleep(kBeforeCloseMs);
@@ -208,16 +203,6 @@ void MoveOwn(const ObjectRecord& record, int32_t x, int32_t y) {
   ScrollOneTile(ownX + OneStep(dx), ownY + OneStep(dy), kOwnLightTag, &light);
 }
 
-// Reads `count` records one at a time, each added as it is read; a record
-// past the packet's end throws, the ones before it stay.
-void AddRecords(packet_codec::Reader& reader, uint16_t count, int32_t tag) {
-  for (uint16_t n = 0; n < count; ++n) {
-    ObjectRecord record;
-    ObjectRecord::Layout(record, reader);
-    AddObjectRecord(record, tag);
-  }
-}
-
 // The wait of packet 9 for the drawing thread to take the last step: only
 // while the view is on screen (else no frame takes it), and not past quitting.
 void WaitForTheLastScroll() {
@@ -251,8 +236,7 @@ void AddObjectRecord(const ObjectRecord& r, int32_t tag) {
   if (static_cast<int32_t>(r.id) == ThePlayer.id) return;
   const ViewTilesLock tiles(tag);
   const ViewWorldLock objects(0);
-  ThePositionView().AddObject(static_cast<int32_t>(r.id), r.type, Coordinate(r.x), Coordinate(r.y),
-                              static_cast<int8_t>(r.light), r.kind, 0, r.status);
+  ThePositionView().AddObject(r, 0);
 }
 
 CaseEnd HandleObjectMoved(MVNPacket& packet) {
@@ -263,7 +247,7 @@ CaseEnd ApplyObjectMove(const ObjectRecord& r) {
   const int32_t id = static_cast<int32_t>(r.id);
   const bool own = id == ThePlayer.id;
   if (own && TeleportPendingFlag.load() != 0) return CaseEnd::Timed;
-  const int32_t x = Coordinate(r.x), y = Coordinate(r.y);
+  const int32_t x = SignedWord(r.x), y = SignedWord(r.y);
   if (!InWorld(x, y)) return EndOnImpossiblePosition();
   if (own) {
     MoveOwn(r, x, y);
@@ -271,13 +255,12 @@ CaseEnd ApplyObjectMove(const ObjectRecord& r) {
   }
   const ViewTilesLock tiles(kOtherMoveTag);
   const ViewWorldLock objects(0);
-  ThePositionView().MoveObject(id, x, y, 0, 0, static_cast<int8_t>(r.status), r.type,
-                               static_cast<int8_t>(r.light), r.kind);
+  ThePositionView().MoveObject(r, 0, 0);
   return CaseEnd::Timed;
 }
 
 CaseEnd PlaceOwnObject(const ObjectRecord& r) {
-  const int32_t x = Coordinate(r.x), y = Coordinate(r.y);
+  const int32_t x = SignedWord(r.x), y = SignedWord(r.y);
   if (!InWorld(x, y) || x != ThePlayer.x || y != ThePlayer.y) return ApplyObjectMove(r);
   const ViewWorldLock objects(kOwnAddedLightTag);
   ThePlayer.playerLight = static_cast<int8_t>(r.light);
@@ -288,8 +271,8 @@ CaseEnd HandleOwnPosition(MVNPacket& packet) {
   WaitForTheLastScroll();
   if (QuitFlag.load() != 0) return CaseEnd::Timed;
   const game_packets::OwnPosition at = ReadPacket<game_packets::OwnPosition>(packet);
-  const int32_t x = Coordinate(at.x), y = Coordinate(at.y);
-  const int32_t world = Coordinate(at.world);
+  const int32_t x = SignedWord(at.x), y = SignedWord(at.y);
+  const int32_t world = SignedWord(at.world);
   if (!InWorld(x, y) || world < 0 || world > kLastWorld) return EndOnImpossiblePosition();
 
   const int32_t ownX = ThePlayer.x, ownY = ThePlayer.y;
@@ -314,12 +297,9 @@ CaseEnd HandleOwnPosition(MVNPacket& packet) {
 }
 
 CaseEnd HandleObjectsInView(MVNPacket& packet) {
-  packet.Seek(0, 0);
-  packet_codec::Reader reader(packet);
-  reader.Type(game_packets::ObjectsInView::kType);
-  uint16_t count = 0;
-  reader.W(count);
-  AddRecords(reader, count, kInViewTag);
+  // Each record is added as it is read: a cut packet keeps the ones before.
+  ReadPacketEach<game_packets::ObjectsInView>(
+      packet, [](const ObjectRecord& r) { AddObjectRecord(r, kInViewTag); });
   AskForObjectsIfPending();
   return CaseEnd::Timed;
 }
@@ -328,15 +308,8 @@ CaseEnd HandleObjectListPacket(MVNPacket& packet) {
   TeleportPendingFlag = 0;
   WorldReadyFlag = 1;
   try {
-    packet.Seek(0, 0);
-    packet_codec::Reader reader(packet);
-    reader.Type(game_packets::ObjectsAround::kType);
-    uint8_t ignoredByte = 0;
-    uint16_t ignoredWord = 0, count = 0;
-    reader.B(ignoredByte);
-    reader.W(ignoredWord);
-    reader.W(count);
-    AddRecords(reader, count, kAroundTag);
+    ReadPacketEach<game_packets::ObjectsAround>(
+        packet, [](const ObjectRecord& r) { AddObjectRecord(r, kAroundTag); });
   } catch (const MVNPacketException&) {
     // Short: what was read stays, and the music waits.
     return CaseEnd::Timed;
@@ -358,8 +331,8 @@ CaseEnd HandleTeleportPacket(MVNPacket& packet) {
   // Read first: a short packet leaves no teleport waiting for objects never asked for.
   const game_packets::Teleport to = ReadPacket<game_packets::Teleport>(packet);
   TeleportPendingFlag = 1;
-  const int32_t x = Coordinate(to.x), y = Coordinate(to.y);
-  const int32_t world = Coordinate(to.world);
+  const int32_t x = SignedWord(to.x), y = SignedWord(to.y);
+  const int32_t world = SignedWord(to.world);
   if (!InWorld(x, y) || world < 0 || world > kLastWorld) return EndOnImpossiblePosition();
 
   TheWalkingHooks().CancelWalk("Cancel walk: teleport");

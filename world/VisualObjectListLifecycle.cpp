@@ -214,6 +214,12 @@ void VisualObjectList::AddObject(int32_t id, uint16_t type, int32_t worldX, int3
   if ((type == 10011 || type == 10012) && added->dressed == 0) SendInfoRequest(*added);
 }
 
+void VisualObjectList::AddObject(const ObjectRecord& object, int32_t ownerId) {
+  AddObject(static_cast<int32_t>(object.id), object.type, SignedWord(object.x),
+            SignedWord(object.y), static_cast<int8_t>(object.light), object.kind, ownerId,
+            object.status);
+}
+
 void VisualObjectList::RemoveObject(int32_t id) {
   VisualObject* obj = FindObject(id);
   if (!obj) return;
