@@ -11,6 +11,7 @@
 #include "net/GamePackets.h"
 #include "net/MVNPacket.h"
 #include "net/PacketCodec.h"
+#include "net/SendToServer.h"
 #include "world/Facing.h"
 #include "world/GameViewState.h"
 #include "world/ObjectCatalogue.h"
@@ -97,8 +98,7 @@ void FaceObjectTile(PositionView& view, int32_t id) {
 // Asks the server for a side of a blow the world list lacks (not the player).
 void AskIfUnknown(PositionView& view, int32_t id, uint16_t x, uint16_t y) {
   if (IsOwn(id) || view.HasObject(id)) return;
-  MVNPacket ask = BuildPacket(client_packets::UnknownCombatant{static_cast<uint32_t>(id), x, y});
-  SendFromCase(ask);
+  SendToServer(client_packets::UnknownCombatant{static_cast<uint32_t>(id), x, y});
 }
 
 // A side of a blow where the blow puts it, its status kept; without a type,

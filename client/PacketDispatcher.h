@@ -58,9 +58,6 @@ void HandlePacket(MVNPacket& packet);
 // The same around other cases.
 void DispatchPacket(MVNPacket& packet, const PacketCaseTable& cases);
 
-// A case's packet to the server, traced "* OUT = " and its type.
-void SendFromCase(MVNPacket& packet);
-
 // A step of a case that traces "* ERR = " and its site when it throws, and
 // throws on.
 template <class Step>

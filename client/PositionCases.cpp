@@ -18,6 +18,7 @@
 #include "net/MVNPacket.h"
 #include "net/MVNPacketException.h"
 #include "net/PacketCodec.h"
+#include "net/SendToServer.h"
 #include "platform/time/Clock.h"
 #include "platform/time/WallClock.h"
 #include "platform/window/Window.h"
@@ -85,12 +86,8 @@ int8_t ViewShift(int32_t d) {
   return static_cast<int8_t>(std::clamp(d, -127, 127));
 }
 
-void Send(MVNPacket packet) {
-  SendFromCase(packet);
-}
-
 void AskForObjectsIfPending() {
-  if (ObjectListRequestFlag.exchange(0) != 0) Send(BuildPacket(client_packets::Ready{}));
+  if (ObjectListRequestFlag.exchange(0) != 0) SendToServer(client_packets::Ready{});
 }
 
 // The target's overhead text goes, then the target itself.
@@ -181,9 +178,9 @@ void MoveOwn(const ObjectRecord& record, int32_t x, int32_t y) {
   const TargetRecord target = CurrentTarget.Get();
   if (target.HasTile() && (std::abs(target.x - ownX) >= kTargetRangeTiles ||
                            std::abs(target.y - ownY) >= kTargetRangeTiles)) {
-    Send(BuildPacket(client_packets::TargetOutOfRange{static_cast<uint32_t>(target.id),
-                                                      static_cast<uint16_t>(target.x),
-                                                      static_cast<uint16_t>(target.y)}));
+    SendToServer(client_packets::TargetOutOfRange{static_cast<uint32_t>(target.id),
+                                                  static_cast<uint16_t>(target.x),
+                                                  static_cast<uint16_t>(target.y)});
     ForgetTarget(target.id);
   }
 
@@ -220,7 +217,7 @@ void AnswerUnchangedPosition() {
       return;
     }
     const uint16_t direction = walking.GetWalkDirection();
-    if (direction != 0) Send(BuildPacket(client_packets::Step{direction}));
+    if (direction != 0) SendToServer(client_packets::Step{direction});
     LastStepTime = platform::NowMs();
     return;
   }
@@ -353,7 +350,7 @@ CaseEnd HandleTeleportPacket(MVNPacket& packet) {
   }
   view.SelectMusic(0);
   ObjectListRequestFlag = 1;
-  Send(BuildPacket(client_packets::Ready{}));
+  SendToServer(client_packets::Ready{});
   return CaseEnd::Timed;
 }
 
