@@ -78,7 +78,11 @@ class CrowdedView {
         continue;
       }
       const int32_t dx = viewX >= 9 ? -1 : viewX <= -9 ? 1 : (k + passes_ / 8) % 2 == 0 ? 1 : -1;
-      list_.MoveObject(id, x_ + viewX + dx, y_ + viewY, 0, 0, 0, 0, 0, 0);
+      ObjectRecord to;
+      to.x = static_cast<uint16_t>(x_ + viewX + dx);
+      to.y = static_cast<uint16_t>(y_ + viewY);
+      to.id = static_cast<uint32_t>(id);
+      list_.MoveObject(to);
     }
     list_.objects.First();
     while (list_.objects.Next()) list_.objects.Current()->removeWhenDone = 0;

@@ -1,9 +1,9 @@
 #include "boxes/BackpackBox.h"
 
 #include "boxes/HeldBox.h"
-#include "boxes/ServerSend.h"
 #include "core/LanguageText.h"
 #include "net/ClientPackets.h"
+#include "net/SendToServer.h"
 #include "ui/BoxIds.h"
 #include "ui/BoxPainter.h"
 #include "ui/BoxSprites.h"

@@ -3,13 +3,13 @@
 #include <mutex>
 
 #include "boxes/ListCellText.h"
-#include "boxes/ServerSend.h"
 #include "boxes/TargetClick.h"
 #include "core/CAutoLock.h"
 #include "core/ScopedLock.h"
 #include "graphics/text/FontManager.h"
 #include "graphics/text/TextObject.h"
 #include "net/ClientPackets.h"
+#include "net/SendToServer.h"
 #include "ui/widgets/RootBoxUI.h"
 #include "world/Player.h"
 #include "world/SkillRecord.h"

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "boxes/ChatterUI.h"
-#include "boxes/ServerSend.h"
 #include "core/CAutoLock.h"
 #include "core/ClientConfig.h"
 #include "core/RegKeyHandler.h"
 #include "core/SensitiveMemory.h"
 #include "core/TraceLog.h"
 #include "net/ClientPackets.h"
+#include "net/SendToServer.h"
 #include "platform/settings/DataProtection.h"
 #include "ui/widgets/RootBoxUI.h"
 #include "world/Player.h"

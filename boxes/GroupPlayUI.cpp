@@ -5,7 +5,6 @@
 
 #include "boxes/ChatterUI.h"
 #include "boxes/ListCellText.h"
-#include "boxes/ServerSend.h"
 #include "boxes/TargetClick.h"
 #include "core/CAutoLock.h"
 #include "graphics/DrawOptions.h"
@@ -13,6 +12,7 @@
 #include "graphics/text/TextObject.h"
 #include "input/MouseDevice.h"
 #include "net/ClientPackets.h"
+#include "net/SendToServer.h"
 #include "ui/widgets/RootBoxUI.h"
 #include "world/Player.h"
 #include "world/VisualObjectList.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "boxes/CharacterUI.h"
-#include "boxes/ServerSend.h"
 #include "core/CAutoLock.h"
 #include "core/RegKeyHandler.h"
 #include "core/ScopedLock.h"
@@ -16,6 +15,7 @@
 #include "graphics/text/TextObject.h"
 #include "input/Cursor.h"
 #include "net/ClientPackets.h"
+#include "net/SendToServer.h"
 #include "ui/widgets/RootBoxUI.h"
 #include "world/Player.h"
 

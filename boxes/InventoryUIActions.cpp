@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "boxes/InventoryUI.h"
-#include "boxes/ServerSend.h"
 #include "core/ScopedLock.h"
 #include "graphics/SpriteHandle.h"
 #include "graphics/text/FontManager.h"
 #include "net/ClientPackets.h"
+#include "net/SendToServer.h"
 #include "world/Player.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include "boxes/BackpackBox.h"
 #include "boxes/HeldBox.h"
-#include "boxes/ServerSend.h"
 #include "core/LanguageText.h"
 #include "core/ScopedLock.h"
 #include "core/TextFormat.h"
 #include "net/ClientPackets.h"
+#include "net/SendToServer.h"
 #include "ui/BoxIds.h"
 #include "ui/BoxManager.h"
 #include "ui/BoxPainter.h"

@@ -1,10 +1,10 @@
 #include "boxes/PlayerListBox.h"
 
 #include "boxes/HeldBox.h"
-#include "boxes/ServerSend.h"
 #include "core/LanguageText.h"
 #include "core/TraceLog.h"
 #include "net/ClientPackets.h"
+#include "net/SendToServer.h"
 #include "ui/BoxIds.h"
 #include "ui/BoxPainter.h"
 #include "ui/BoxSprites.h"

@@ -6,7 +6,7 @@
 #include "net/ClientPackets.h"
 #include "net/MVNPacket.h"
 #include "net/PacketCodec.h"
-#include "net/ServerConnection.h"
+#include "net/SendToServer.h"
 #include "world/GameViewState.h"
 #include "world/HitGrid.h"
 #include "world/Player.h"
@@ -60,8 +60,7 @@ void Send(uint16_t action, int32_t tileX, int32_t tileY, int32_t target) {
   record.x = static_cast<uint16_t>(tileX);
   record.y = static_cast<uint16_t>(tileY);
   record.targetId = static_cast<uint32_t>(target);
-  MVNPacket packet = BuildPacket(record);
-  TheServerConnection.SendPacket(packet);
+  SendToServer(record);
 }
 
 // The hovered object's world tile, while it is in the world list.

@@ -7,7 +7,7 @@
 #include "net/ClientPackets.h"
 #include "net/MVNPacket.h"
 #include "net/PacketCodec.h"
-#include "net/ServerConnection.h"
+#include "net/SendToServer.h"
 #include "ui/BoxIds.h"
 #include "ui/BoxManager.h"
 #include "ui/BoxSprites.h"
@@ -26,12 +26,6 @@ bool Fits32(int64_t v) {
 
 std::string Label(int text, const std::string& value) {
   return TheLanguageText.GetText(text) + ": " + value;
-}
-
-template <class Packet>
-void SendRecord(const Packet& record) {
-  MVNPacket packet = BuildPacket(record);
-  TheServerConnection.SendPacket(packet);
 }
 
 client_packets::Buy BuyFromTarget() {
@@ -173,7 +167,7 @@ void TradeBox::SendChosen() {
     SendOneOfSelected();
     return;
   }
-  SendRecord(buy);
+  SendToServer(buy);
 }
 
 void TradeBox::SendOneOfSelected() {
@@ -181,7 +175,7 @@ void TradeBox::SendOneOfSelected() {
   if (!row) return;
   client_packets::Buy buy = BuyFromTarget();
   buy.entries.push_back({static_cast<uint16_t>(row->itemId), 1});
-  SendRecord(buy);
+  SendToServer(buy);
 }
 
 void TradeBox::SendSelected() {
@@ -193,7 +187,7 @@ void TradeBox::SendSelected() {
   sell.y = static_cast<uint16_t>(target.y);
   sell.merchantId = static_cast<uint32_t>(target.id);
   sell.itemId = row->itemId;
-  SendRecord(sell);
+  SendToServer(sell);
 }
 
 void TradeBox::ShowMoney() {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "boxes/ServerSend.h"
 #include "client/GameState.h"
 #include "core/ClientConfig.h"
 #include "core/LanguageText.h"
 #include "core/ScopedLock.h"
 #include "core/TimedMessage.h"
 #include "net/ClientPackets.h"
+#include "net/SendToServer.h"
 #include "world/Facing.h"
 #include "world/GameViewState.h"
 #include "world/Player.h"

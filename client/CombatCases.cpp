@@ -11,6 +11,7 @@
 #include "net/GamePackets.h"
 #include "net/MVNPacket.h"
 #include "net/PacketCodec.h"
+#include "net/SendToServer.h"
 #include "world/Facing.h"
 #include "world/GameViewState.h"
 #include "world/ObjectCatalogue.h"
@@ -33,8 +34,10 @@ constexpr uint16_t kEventVanished = 11;
 constexpr uint16_t kShortLivedShift = 5000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int8_t kStatusUnchanged = -1;
-// What an effect object is added and moved with.
+// What an effect object is added and moved with: its status, and the class
+// request of a move (an added one takes its class from its type).
 constexpr uint8_t kEffectStatus = 100;
+constexpr uint8_t kAddedEffectKind = 0;
 constexpr uint8_t kEffectKind = 100;
 
 struct Projectile {
@@ -71,6 +74,18 @@ Place PlayerPlace() {
   return {ThePlayer.x, ThePlayer.y};
 }
 
+// One of the client's own effect objects at a place.
+ObjectRecord EffectAt(int32_t id, uint16_t type, Place at, uint8_t kind) {
+  ObjectRecord effect;
+  effect.x = static_cast<uint16_t>(at.x);
+  effect.y = static_cast<uint16_t>(at.y);
+  effect.wireType = effect.type = type;
+  effect.id = static_cast<uint32_t>(id);
+  effect.kind = kind;
+  effect.status = kEffectStatus;
+  return effect;
+}
+
 // The own figure turns toward the object's tile; on the player's own tile,
 // or for an object not in view, it keeps its facing.
 void FaceObjectTile(PositionView& view, int32_t id) {
@@ -83,15 +98,25 @@ void FaceObjectTile(PositionView& view, int32_t id) {
 // Asks the server for a side of a blow the world list lacks (not the player).
 void AskIfUnknown(PositionView& view, int32_t id, uint16_t x, uint16_t y) {
   if (IsOwn(id) || view.HasObject(id)) return;
-  MVNPacket ask = BuildPacket(client_packets::UnknownCombatant{static_cast<uint32_t>(id), x, y});
-  SendFromCase(ask);
+  SendToServer(client_packets::UnknownCombatant{static_cast<uint32_t>(id), x, y});
+}
+
+// A side of a blow where the blow puts it, its status kept; without a type,
+// an object not in view is not added.
+ObjectRecord BlowSide(int32_t id, uint16_t x, uint16_t y) {
+  ObjectRecord side;
+  side.x = x;
+  side.y = y;
+  side.id = static_cast<uint32_t>(id);
+  side.status = static_cast<uint8_t>(kStatusUnchanged);
+  return side;
 }
 
 void MoveSides(PositionView& view, int32_t attacker, int32_t defender,
                const game_packets::BlowPositions& at) {
   const ViewWorldLock objects(kBlowMoveTag);
-  view.MoveObject(attacker, at.attackerX, at.attackerY, 0, 0, kStatusUnchanged, 0, 0, 0);
-  view.MoveObject(defender, at.defenderX, at.defenderY, 0, 0, kStatusUnchanged, 0, 0, 0);
+  view.MoveObject(BlowSide(attacker, at.attackerX, at.attackerY), 0, 0);
+  view.MoveObject(BlowSide(defender, at.defenderX, at.defenderY), 0, 0);
 }
 
 // Where an object stands in the world: the player's place for the own id,
@@ -244,7 +269,7 @@ CaseEnd HandleSpellEffect(MVNPacket& packet) {
     // On a unit or on a spot: it stays where it is placed.
     if (target == 0 && spot.x == 0 && spot.y == 0 && caster != 0) target = caster;
     const Place at = target != 0 ? PlaceOf(view, target, spot) : spot;
-    view.AddObject(id, effect, at.x, at.y, 0, 0, target, kEffectStatus);
+    view.AddObject(EffectAt(id, effect, at, kAddedEffectKind), target);
   } else if (impact != 0) {
     const Place to = target != 0 ? PlaceOf(view, target, spot) : spot;
     Place from = second;
@@ -257,13 +282,11 @@ CaseEnd HandleSpellEffect(MVNPacket& packet) {
       from = {tx + ThePlayer.x, ty + ThePlayer.y};
       (void)view.FaceObject(caster, target, true);  // stored on the caster
     }
-    view.AddObject(id, effect, from.x, from.y, 0, 0, 0, kEffectStatus);
-    if (to.x != 0 && to.y != 0)
-      view.MoveObject(id, to.x, to.y, 1, impact, kEffectStatus, effect, 0, kEffectKind);
+    view.AddObject(EffectAt(id, effect, from, kAddedEffectKind), 0);
+    if (to.x != 0 && to.y != 0) view.MoveObject(EffectAt(id, effect, to, kEffectKind), 1, impact);
   } else {
-    view.AddObject(id, effect, second.x, second.y, 0, 0, 0, kEffectStatus);
-    if (spot.x != 0 && spot.y != 0)
-      view.MoveObject(id, spot.x, spot.y, 1, 0, kEffectStatus, effect, 0, kEffectKind);
+    view.AddObject(EffectAt(id, effect, second, kAddedEffectKind), 0);
+    if (spot.x != 0 && spot.y != 0) view.MoveObject(EffectAt(id, effect, spot, kEffectKind), 1, 0);
   }
   --EffectIdCounter;
   return CaseEnd::Timed;

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "boxes/ServerSend.h"
 #include "client/GameState.h"
 #include "client/LoginScreens.h"
 #include "client/ScreenText.h"
@@ -18,6 +17,7 @@
 #include "graphics/text/TextLines.h"
 #include "net/ClientPackets.h"
 #include "net/LoginPackets.h"
+#include "net/SendToServer.h"
 #include "platform/time/Clock.h"
 #include "platform/video/VideoSurface.h"
 #include "ui/GameArt.h"

@@ -4,7 +4,6 @@
 #include <memory>
 #include <mutex>
 
-#include "boxes/ServerSend.h"
 #include "client/DrawTimer.h"
 #include "client/GameState.h"
 #include "client/MainWindow.h"
@@ -24,6 +23,7 @@
 #include "input/Cursor.h"
 #include "input/MouseDevice.h"
 #include "net/ClientPackets.h"
+#include "net/SendToServer.h"
 #include "net/ServerConnection.h"
 #include "platform/process/DebugOutput.h"
 #include "platform/threads/Event.h"

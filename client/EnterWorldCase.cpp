@@ -17,6 +17,7 @@
 #include "net/GamePackets.h"
 #include "net/MVNPacket.h"
 #include "net/PacketCodec.h"
+#include "net/SendToServer.h"
 #include "platform/video/VideoSurface.h"
 #include "tilemap/TileSet.h"
 #include "world/GameClock.h"
@@ -168,8 +169,7 @@ CaseEnd HandleEnterWorld(MVNPacket& packet) {
   }
 
   ObjectListRequestFlag = 1;
-  MVNPacket ready = BuildPacket(client_packets::Ready{});
-  SendFromCase(ready);
+  SendToServer(client_packets::Ready{});
   return CaseEnd::Timed;
 }
 

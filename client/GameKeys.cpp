@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "boxes/ServerSend.h"
 #include "client/ChatLineSend.h"
 #include "client/GameState.h"
 #include "client/LagSample.h"
@@ -14,6 +13,7 @@
 #include "graphics/HelpScreen.h"
 #include "graphics/text/TextFont.h"
 #include "net/ClientPackets.h"
+#include "net/SendToServer.h"
 #include "platform/text/DeviceContext.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/GameArt.h"

@@ -2,7 +2,6 @@
 
 #include <initializer_list>
 
-#include "boxes/ServerSend.h"
 #include "client/GameState.h"
 #include "core/ClientConfig.h"
 #include "graphics/HelpScreen.h"
@@ -10,6 +9,7 @@
 #include "input/MouseDevice.h"
 #include "input/MouseEventQueue.h"
 #include "net/ClientPackets.h"
+#include "net/SendToServer.h"
 #include "platform/time/Clock.h"
 #include "ui/BoxManager.h"
 #include "world/Facing.h"

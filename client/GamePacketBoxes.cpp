@@ -12,7 +12,6 @@
 #include "boxes/TextPageBox.h"
 #include "boxes/TradeBox.h"
 #include "core/CAutoLock.h"
-#include "net/PacketCodec.h"
 #include "ui/BoxEvent.h"
 #include "ui/BoxManager.h"
 #include "ui/widgets/RootBoxUI.h"
@@ -173,18 +172,8 @@ void GamePacketBoxes::OpenNewBox(BoxId id, int32_t) {
   }
 }
 
-int32_t GamePacketBoxes::BoxMode(BoxId id) {
-  if (id != BoxIdSkill) return 0;
-  const auto* box = dynamic_cast<SkillBox*>(Held(id));
-  return box ? box->GetMode() : 0;
-}
-
-void GamePacketBoxes::FillBox(BoxId id, MVNPacket& packet) {
+void GamePacketBoxes::FillBox(BoxId id) {
   switch (id) {
-    case BoxIdSkill:
-      if (auto* box = dynamic_cast<SkillBox*>(Held(id)))
-        box->ReadList(ReadPacket<game_packets::SkillList>(packet));
-      break;
     case BoxIdBackpack:
       if (auto* box = dynamic_cast<BackpackBox*>(Held(id))) box->SetItems(ThePlayer.inventory);
       break;
@@ -194,10 +183,6 @@ void GamePacketBoxes::FillBox(BoxId id, MVNPacket& packet) {
     default:
       break;
   }
-}
-
-void GamePacketBoxes::ShowBox(BoxId id) {
-  if (GameBox* box = Held(id)) box->Show();
 }
 
 void GamePacketBoxes::UpdateBoxTitle(BoxId id) {

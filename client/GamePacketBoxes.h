@@ -62,12 +62,8 @@ class GamePacketBoxes : public PacketBoxes {
   // For a handler that found none: the box of the id, new or opened by
   // another thread meanwhile, held. Backpack and statistics sheet.
   void OpenNewBox(BoxId id, int32_t mode) override;
-  // The held skill box's mode; 0 for other boxes.
-  int32_t BoxMode(BoxId id) override;
-  // The held box shows the player's backpack list or statistics; a held skill
-  // box reads the skill list (39) from the packet.
-  void FillBox(BoxId id, MVNPacket& packet) override;
-  void ShowBox(BoxId id) override;
+  // The held box shows the player's backpack list or statistics.
+  void FillBox(BoxId id) override;
   // The backpack's money.
   void UpdateBoxTitle(BoxId id) override;
   void ShowPlayerList(const game_packets::PlayerList& list) override;

@@ -71,7 +71,7 @@ CaseEnd HandleBackpack(MVNPacket& packet) {
     }
     if (backpack.open == 1 && !box.Held()) box.OpenNew(0);
     if (box.Held()) {
-      ThePacketBoxes().FillBox(BoxIdBackpack, packet);
+      ThePacketBoxes().FillBox(BoxIdBackpack);
       box.Release();
     }
     ThePacketBoxes().UpdateInventory();

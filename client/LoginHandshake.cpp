@@ -13,6 +13,7 @@
 #include "net/LoginPackets.h"
 #include "net/MVNPacket.h"
 #include "net/PacketCodec.h"
+#include "net/SendToServer.h"
 #include "net/ServerConnection.h"
 #include "platform/process/DebugOutput.h"
 #include "platform/threads/Event.h"
@@ -68,10 +69,6 @@ void PauseUnlessQuit(uint32_t ms) {
   g_quitWake.Wait(ms);
 }
 
-void Send(MVNPacket packet) {
-  TheServerConnection.SendPacket(packet);
-}
-
 void SendLoginPacket() {
   // The name, password and version as they are now (a refused login sends
   // the edited fields). The copies are marked while they live and wiped after.
@@ -89,7 +86,7 @@ void SendLoginPacket() {
       SensitiveMemory::Register(packet.Data().data(), packet.Data().capacity());
   packet_codec::Writer writer(packet);
   client_packets::Login::Layout(record, writer);
-  TheServerConnection.SendPacket(packet);
+  SendToServer(packet);
   if (packetMarked) SensitiveMemory::Unregister(packet.Data().data());
   packet.Wipe();
 }
@@ -215,7 +212,7 @@ void RunLoginPhase() {
     }
     const uint16_t type = packet->GetType();
     if (type == login_packets::KeepAlive::kType) {
-      Send(BuildPacket(client_packets::KeepAliveAnswer{}));
+      SendToServer(client_packets::KeepAliveAnswer{});
     } else if (type == login_packets::LoginAnswer::kType) {
       if (HandleLoginAnswer(*packet)) return;
     } else {
@@ -279,7 +276,7 @@ unsigned LoginThread() {
   OutputDebugText("Init Socket Func\r\n");
   TheServerConnection.SetDeliveryMode(ServerConnection::kDeliverToLogin);
   if (LoginPhase.load() == kLoginPhaseMotd) {
-    Send(BuildPacket(client_packets::MessageOfTheDayRequest{}));
+    SendToServer(client_packets::MessageOfTheDayRequest{});
     RunMotdPhase();
   }
   while (TakeLoginRequestOrEnd()) RunLoginPhase();

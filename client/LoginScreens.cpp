@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "audio/MusicPlayer.h"
-#include "boxes/ServerSend.h"
 #include "client/CreationScreens.h"
 #include "client/GameLoopStage.h"
 #include "client/GameState.h"
@@ -29,6 +28,7 @@
 #include "net/MVNPacket.h"
 #include "net/MVNPacketException.h"
 #include "net/PacketCodec.h"
+#include "net/SendToServer.h"
 #include "net/ServerConnection.h"
 #include "platform/text/DeviceContext.h"
 #include "platform/time/Clock.h"

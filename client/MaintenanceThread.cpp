@@ -5,7 +5,6 @@
 #include <mutex>
 #include <string>
 
-#include "boxes/ServerSend.h"
 #include "client/DrawingThreadControl.h"
 #include "client/GameLoopStage.h"
 #include "client/GameMouse.h"
@@ -24,6 +23,7 @@
 #include "input/InputDevice.h"
 #include "input/MouseDevice.h"
 #include "net/ClientPackets.h"
+#include "net/SendToServer.h"
 #include "net/ServerConnection.h"
 #include "platform/input/InputTypes.h"
 #include "platform/threads/Thread.h"

@@ -11,6 +11,7 @@
 #include "net/MVNPacket.h"
 #include "net/MVNPacketException.h"
 #include "net/PacketCodec.h"
+#include "net/SendToServer.h"
 #include "net/ServerConnection.h"
 
 namespace {
@@ -63,7 +64,6 @@ void OnNetworkReceive(platform::SocketAddress, const uint8_t* data, int32_t leng
   }
   connection.StampKeepAlive();
   if (packet->GetType() == game_packets::KeepAlive::kType) {
-    MVNPacket answer = BuildPacket(client_packets::KeepAliveAnswer{});
-    connection.SendPacket(answer);
+    SendToServer(client_packets::KeepAliveAnswer{}, connection);
   }
 }

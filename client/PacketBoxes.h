@@ -9,8 +9,6 @@
 #include "net/GamePackets.h"
 #include "ui/BoxIds.h"
 
-class MVNPacket;
-
 // The packet handlers' one way to the boxes: one call per box operation they
 // make. The widget-tree boxes take the UI lock inside their calls. A
 // framework box that FindBox finds, or that OpenNewBox makes, stays locked
@@ -90,16 +88,14 @@ class PacketBoxes {
   virtual void OpenNewBox(BoxId /*id*/, int32_t /*mode*/) {}
   // Closes and deletes the box FindBox found (its lock goes with it).
   virtual void RemoveBox(BoxId /*id*/) {}
-  virtual int32_t BoxMode(BoxId /*id*/) { return 0; }
-  // The found or new box reads its contents: its list from the packet, or
-  // what it shows of the player (the backpack, the statistics).
-  virtual void FillBox(BoxId /*id*/, MVNPacket& /*packet*/) {}
+  // The found or new box shows what it shows of the player (the backpack,
+  // the statistics); the boxes with lists take their records above.
+  virtual void FillBox(BoxId /*id*/) {}
   // The text page box's lines, wrapped.
   virtual void SetBoxText(BoxId /*id*/, const std::vector<std::string>& /*lines*/) {}
   // A new text page box with the welcome page's lines, wrapped and opened;
   // the handler found no text page box open.
   virtual void OpenWelcomePage(const std::vector<std::string>& /*lines*/) {}
-  virtual void ShowBox(BoxId /*id*/) {}
   // The open box's title again (the backpack's shows the money).
   virtual void UpdateBoxTitle(BoxId /*id*/) {}
 };

@@ -21,6 +21,7 @@
 #include "net/MVNPacket.h"
 #include "net/MVNPacketException.h"
 #include "net/PacketCodec.h"
+#include "net/SendToServer.h"
 #include "net/ServerConnection.h"
 #include "platform/threads/Thread.h"
 #include "platform/threads/ThreadTimes.h"
@@ -28,8 +29,7 @@
 namespace {
 
 CaseEnd AnswerKeepAlive(MVNPacket&) {
-  MVNPacket answer = BuildPacket(client_packets::KeepAliveAnswer{});
-  SendFromCase(answer);
+  SendToServer(client_packets::KeepAliveAnswer{});
   return CaseEnd::Timed;
 }
 
@@ -156,9 +156,4 @@ void DispatchPacket(MVNPacket& packet, const PacketCaseTable& cases) {
   if (end == CaseEnd::Untimed) return;
 
   PacketTypeStats.AddTime(slot, Elapsed(before, platform::GetThreadTimes(self)));
-}
-
-void SendFromCase(MVNPacket& packet) {
-  TheTraceLog << "* OUT = " << packet.GetType() << "\r\n";
-  TheServerConnection.SendPacket(packet);
 }

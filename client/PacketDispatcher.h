@@ -12,9 +12,9 @@ class MVNPacket;
 // ending the game on an impossible position, and it is not.
 enum class CaseEnd { Timed, Untimed };
 
-// One packet type's handler. It reads the packet from the start of its
-// payload (or again from its type) and may throw: a read past the packet's
-// end throws MVNPacketException, and what it stored before stays.
+// One packet type's handler. It reads its record once, from the type word
+// on, and passes it whole; it may throw: a read past the packet's end throws
+// MVNPacketException, and what it stored before stays.
 using PacketCase = CaseEnd (*)(MVNPacket& packet);
 
 struct PacketCaseEntry {
@@ -57,9 +57,6 @@ const PacketCaseTable& GamePacketCases();
 void HandlePacket(MVNPacket& packet);
 // The same around other cases.
 void DispatchPacket(MVNPacket& packet, const PacketCaseTable& cases);
-
-// A case's packet to the server, traced "* OUT = " and its type.
-void SendFromCase(MVNPacket& packet);
 
 // A step of a case that traces "* ERR = " and its site when it throws, and
 // throws on.

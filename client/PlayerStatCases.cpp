@@ -20,9 +20,6 @@ namespace {
 constexpr int32_t kStatisticsTag = 77;
 constexpr int32_t kHitPointsTag = 78;
 
-// The skill box's mode that lists the player's own skills.
-constexpr int32_t kSkillBoxUseMode = 3;
-
 constexpr int kMoneyGainText = 87;
 constexpr uint32_t kMoneyGainColour = 0xFF6400;
 // The money the client does not know yet.
@@ -51,15 +48,7 @@ void RefillSkills(const game_packets::SkillList& list) {
 CaseEnd HandleSkillList(MVNPacket& packet) {
   const game_packets::SkillList list = ReadPacket<game_packets::SkillList>(packet);
   RefillSkills(list);
-  packet.Seek(0, 0);
-  {
-    HeldPacketBox box(BoxIdSkill);
-    if (box.Find()) {
-      if (ThePacketBoxes().BoxMode(BoxIdSkill) == kSkillBoxUseMode)
-        ThePacketBoxes().FillBox(BoxIdSkill, packet);
-      ThePacketBoxes().ShowBox(BoxIdSkill);
-    }
-  }
+  ThePacketBoxes().RefreshSkillBox(list);
   ThePacketBoxes().UpdateCharacterSkills();
   return CaseEnd::Timed;
 }
@@ -86,7 +75,7 @@ CaseEnd HandleStatistics(MVNPacket& packet) {
   {
     HeldPacketBox box(BoxIdLargeStat);
     if (!box.Find()) box.OpenNew(0);
-    ThePacketBoxes().FillBox(BoxIdLargeStat, packet);
+    ThePacketBoxes().FillBox(BoxIdLargeStat);
   }
   ThePacketBoxes().UpdateCharacterStats();
   ThePacketBoxes().UpdateInventoryStats();

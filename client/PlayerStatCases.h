@@ -9,9 +9,9 @@ class MVNPacket;
 // and gives the lock back before it calls a box.
 
 // The skill list (39), refilled under Player::Lock and the list's own lock,
-// so a reader holding the list's lock sees the old list or the new one; an
-// open skill box in use mode reads the packet again, and an open skill box
-// shows; then the character sheet's skills.
+// so a reader holding the list's lock sees the old list or the new one; the
+// same record then goes to the skill box (an open one in use mode reads it,
+// an open one of any mode shows) and the character sheet takes its skills.
 CaseEnd HandleSkillList(MVNPacket& packet);
 // The statistics (43); the statistics box is opened when it is not, and
 // shows them; then the character sheet's and the inventory box's.

@@ -18,6 +18,7 @@
 #include "net/MVNPacket.h"
 #include "net/MVNPacketException.h"
 #include "net/PacketCodec.h"
+#include "net/SendToServer.h"
 #include "platform/time/Clock.h"
 #include "platform/time/WallClock.h"
 #include "platform/window/Window.h"
@@ -70,11 +71,6 @@ bool InWorld(int32_t x, int32_t y) {
   return x >= 0 && x <= kWorldEdge && y >= 0 && y <= kWorldEdge;
 }
 
-// Positions are signed 16-bit on the wire: FF FF is -1.
-int32_t Coordinate(uint16_t wire) {
-  return static_cast<int16_t>(wire);
-}
-
 int32_t OneStep(int32_t d) {
   return std::clamp(d, -1, 1);
 }
@@ -83,12 +79,8 @@ int8_t ViewShift(int32_t d) {
   return static_cast<int8_t>(std::clamp(d, -127, 127));
 }
 
-void Send(MVNPacket packet) {
-  SendFromCase(packet);
-}
-
 void AskForObjectsIfPending() {
-  if (ObjectListRequestFlag.exchange(0) != 0) Send(BuildPacket(client_packets::Ready{}));
+  if (ObjectListRequestFlag.exchange(0) != 0) SendToServer(client_packets::Ready{});
 }
 
 // The target's overhead text goes, then the target itself.
@@ -179,9 +171,9 @@ void MoveOwn(const ObjectRecord& record, int32_t x, int32_t y) {
   const TargetRecord target = CurrentTarget.Get();
   if (target.HasTile() && (std::abs(target.x - ownX) >= kTargetRangeTiles ||
                            std::abs(target.y - ownY) >= kTargetRangeTiles)) {
-    Send(BuildPacket(client_packets::TargetOutOfRange{static_cast<uint32_t>(target.id),
-                                                      static_cast<uint16_t>(target.x),
-                                                      static_cast<uint16_t>(target.y)}));
+    SendToServer(client_packets::TargetOutOfRange{static_cast<uint32_t>(target.id),
+                                                  static_cast<uint16_t>(target.x),
+                                                  static_cast<uint16_t>(target.y)});
     ForgetTarget(target.id);
   }
 
@@ -201,16 +193,6 @@ void MoveOwn(const ObjectRecord& record, int32_t x, int32_t y) {
   ScrollOneTile(ownX + OneStep(dx), ownY + OneStep(dy), kOwnLightTag, &light);
 }
 
-// Reads `count` records one at a time, each added as it is read; a record
-// past the packet's end throws, the ones before it stay.
-void AddRecords(packet_codec::Reader& reader, uint16_t count, int32_t tag) {
-  for (uint16_t n = 0; n < count; ++n) {
-    ObjectRecord record;
-    ObjectRecord::Layout(record, reader);
-    AddObjectRecord(record, tag);
-  }
-}
-
 // The wait of packet 9 for the drawing thread to take the last step: only
 // while the view is on screen (else no frame takes it), and not past quitting.
 void WaitForTheLastScroll() {
@@ -228,7 +210,7 @@ void AnswerUnchangedPosition() {
       return;
     }
     const uint16_t direction = walking.GetWalkDirection();
-    if (direction != 0) Send(BuildPacket(client_packets::Step{direction}));
+    if (direction != 0) SendToServer(client_packets::Step{direction});
     LastStepTime = platform::NowMs();
     return;
   }
@@ -241,8 +223,8 @@ void AnswerUnchangedPosition() {
 }  // namespace
 
 bool IsWorldPlace(uint16_t x, uint16_t y, uint16_t world) {
-  const int32_t w = Coordinate(world);
-  return InWorld(Coordinate(x), Coordinate(y)) && w >= 0 && w <= kLastWorld;
+  const int32_t w = SignedWord(world);
+  return InWorld(SignedWord(x), SignedWord(y)) && w >= 0 && w <= kLastWorld;
 }
 
 CaseEnd EndOnImpossiblePosition() {
@@ -256,8 +238,7 @@ void AddObjectRecord(const ObjectRecord& r, int32_t tag) {
   if (static_cast<int32_t>(r.id) == ThePlayer.id) return;
   const ViewTilesLock tiles(tag);
   const ViewWorldLock objects(0);
-  ThePositionView().AddObject(static_cast<int32_t>(r.id), r.type, Coordinate(r.x), Coordinate(r.y),
-                              static_cast<int8_t>(r.light), r.kind, 0, r.status);
+  ThePositionView().AddObject(r, 0);
 }
 
 CaseEnd HandleObjectMoved(MVNPacket& packet) {
@@ -268,7 +249,7 @@ CaseEnd ApplyObjectMove(const ObjectRecord& r) {
   const int32_t id = static_cast<int32_t>(r.id);
   const bool own = id == ThePlayer.id;
   if (own && TeleportPendingFlag.load() != 0) return CaseEnd::Timed;
-  const int32_t x = Coordinate(r.x), y = Coordinate(r.y);
+  const int32_t x = SignedWord(r.x), y = SignedWord(r.y);
   if (!InWorld(x, y)) return EndOnImpossiblePosition();
   if (own) {
     MoveOwn(r, x, y);
@@ -276,13 +257,12 @@ CaseEnd ApplyObjectMove(const ObjectRecord& r) {
   }
   const ViewTilesLock tiles(kOtherMoveTag);
   const ViewWorldLock objects(0);
-  ThePositionView().MoveObject(id, x, y, 0, 0, static_cast<int8_t>(r.status), r.type,
-                               static_cast<int8_t>(r.light), r.kind);
+  ThePositionView().MoveObject(r, 0, 0);
   return CaseEnd::Timed;
 }
 
 CaseEnd PlaceOwnObject(const ObjectRecord& r) {
-  const int32_t x = Coordinate(r.x), y = Coordinate(r.y);
+  const int32_t x = SignedWord(r.x), y = SignedWord(r.y);
   if (!InWorld(x, y) || x != ThePlayer.x || y != ThePlayer.y) return ApplyObjectMove(r);
   const ViewWorldLock objects(kOwnAddedLightTag);
   ThePlayer.playerLight = static_cast<int8_t>(r.light);
@@ -294,8 +274,8 @@ CaseEnd HandleOwnPosition(MVNPacket& packet) {
   if (QuitFlag.load() != 0) return CaseEnd::Timed;
   const game_packets::OwnPosition at = ReadPacket<game_packets::OwnPosition>(packet);
   if (!IsWorldPlace(at.x, at.y, at.world)) return EndOnImpossiblePosition();
-  const int32_t x = Coordinate(at.x), y = Coordinate(at.y);
-  const int32_t world = Coordinate(at.world);
+  const int32_t x = SignedWord(at.x), y = SignedWord(at.y);
+  const int32_t world = SignedWord(at.world);
 
   const int32_t ownX = ThePlayer.x, ownY = ThePlayer.y;
   if (x == ownX && y == ownY && world == ThePlayer.world) {
@@ -319,12 +299,9 @@ CaseEnd HandleOwnPosition(MVNPacket& packet) {
 }
 
 CaseEnd HandleObjectsInView(MVNPacket& packet) {
-  packet.Seek(0, 0);
-  packet_codec::Reader reader(packet);
-  reader.Type(game_packets::ObjectsInView::kType);
-  uint16_t count = 0;
-  reader.W(count);
-  AddRecords(reader, count, kInViewTag);
+  // Each record is added as it is read: a cut packet keeps the ones before.
+  ReadPacketEach<game_packets::ObjectsInView>(
+      packet, [](const ObjectRecord& r) { AddObjectRecord(r, kInViewTag); });
   AskForObjectsIfPending();
   return CaseEnd::Timed;
 }
@@ -333,15 +310,8 @@ CaseEnd HandleObjectListPacket(MVNPacket& packet) {
   TeleportPendingFlag = 0;
   WorldReadyFlag = 1;
   try {
-    packet.Seek(0, 0);
-    packet_codec::Reader reader(packet);
-    reader.Type(game_packets::ObjectsAround::kType);
-    uint8_t ignoredByte = 0;
-    uint16_t ignoredWord = 0, count = 0;
-    reader.B(ignoredByte);
-    reader.W(ignoredWord);
-    reader.W(count);
-    AddRecords(reader, count, kAroundTag);
+    ReadPacketEach<game_packets::ObjectsAround>(
+        packet, [](const ObjectRecord& r) { AddObjectRecord(r, kAroundTag); });
   } catch (const MVNPacketException&) {
     // Short: what was read stays, and the music waits.
     return CaseEnd::Timed;
@@ -364,8 +334,8 @@ CaseEnd HandleTeleportPacket(MVNPacket& packet) {
   const game_packets::Teleport to = ReadPacket<game_packets::Teleport>(packet);
   TeleportPendingFlag = 1;
   if (!IsWorldPlace(to.x, to.y, to.world)) return EndOnImpossiblePosition();
-  const int32_t x = Coordinate(to.x), y = Coordinate(to.y);
-  const int32_t world = Coordinate(to.world);
+  const int32_t x = SignedWord(to.x), y = SignedWord(to.y);
+  const int32_t world = SignedWord(to.world);
 
   TheWalkingHooks().CancelWalk("Cancel walk: teleport");
   StorePosition(x, y, world, kTeleportStoreTag);
@@ -385,7 +355,7 @@ CaseEnd HandleTeleportPacket(MVNPacket& packet) {
   }
   view.SelectMusic(0);
   ObjectListRequestFlag = 1;
-  Send(BuildPacket(client_packets::Ready{}));
+  SendToServer(client_packets::Ready{});
   return CaseEnd::Timed;
 }
 

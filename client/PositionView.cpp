@@ -52,14 +52,12 @@ void PositionView::StartFadeIn() {
   TheTileSet.FadeRequested = 1;
 }
 
-void PositionView::AddObject(int32_t id, uint16_t type, int32_t x, int32_t y, int8_t light,
-                             uint8_t kind, int32_t ownerId, uint8_t status) {
-  TheVisualObjectList.AddObject(id, type, x, y, light, kind, ownerId, status);
+void PositionView::AddObject(const ObjectRecord& object, int32_t ownerId) {
+  TheVisualObjectList.AddObject(object, ownerId);
 }
-void PositionView::MoveObject(int32_t id, int32_t x, int32_t y, int32_t removeWhenDone,
-                              int32_t followUpType, int8_t status, uint16_t type, int8_t light,
-                              uint8_t kind) {
-  TheVisualObjectList.MoveObject(id, x, y, removeWhenDone, followUpType, status, type, light, kind);
+void PositionView::MoveObject(const ObjectRecord& object, int32_t removeWhenDone,
+                              int32_t followUpType) {
+  TheVisualObjectList.MoveObject(object, removeWhenDone, followUpType);
 }
 void PositionView::RemoveObject(int32_t id) {
   TheVisualObjectList.RemoveObject(id);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "net/PacketFields.h"
+
 // The world cases' one way (position, object lists, teleports, objects,
 // speech, blows and effects) to the tile map, the world list with the
 // player's own figure, the music, the palette fade, the daylight and the
@@ -31,12 +33,12 @@ class PositionView {
   virtual void SetRedrawFlag();
   virtual void StartFadeIn();
 
-  // The world list.
-  virtual void AddObject(int32_t id, uint16_t type, int32_t x, int32_t y, int8_t light,
-                         uint8_t kind, int32_t ownerId, uint8_t status);
-  virtual void MoveObject(int32_t id, int32_t x, int32_t y, int32_t removeWhenDone,
-                          int32_t followUpType, int8_t status, uint16_t type, int8_t light,
-                          uint8_t kind);
+  // The world list, given records whole: the server's, or those the cases
+  // make of an effect or a blow's sides. An effect follows `ownerId` (0:
+  // none), and one sent on its way is removed when done, leaving its
+  // follow-up type (0: none).
+  virtual void AddObject(const ObjectRecord& object, int32_t ownerId);
+  virtual void MoveObject(const ObjectRecord& object, int32_t removeWhenDone, int32_t followUpType);
   virtual void RemoveObject(int32_t id);
   virtual void SetObjectType(int32_t id, uint16_t type);
   virtual void SetPlayerType(uint16_t type);

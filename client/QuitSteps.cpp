@@ -12,6 +12,7 @@
 #include "graphics/text/TextFont.h"
 #include "net/ClientPackets.h"
 #include "net/PacketCodec.h"
+#include "net/SendToServer.h"
 #include "net/ServerConnection.h"
 #include "platform/threads/Thread.h"
 #include "platform/video/VideoSurface.h"
@@ -27,9 +28,7 @@ void RegisterConnectionQuitSteps() {
 
 void SendLeavePacket() {
   if (!TheServerConnection.IsConnected()) return;
-  MVNPacket packet = BuildPacket(client_packets::LeaveGame{});
-  TheTraceLog << "* OUT = " << client_packets::LeaveGame::kType << "\r\n";
-  TheServerConnection.SendPacket(packet);
+  SendToServer(client_packets::LeaveGame{});
   platform::SleepMs(kLeavePauseMs);
 }
 

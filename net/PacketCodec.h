@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "net/MVNPacket.h"
@@ -23,7 +24,9 @@
 //   f.ObjectType   an object type, remapped on reading (the wire value is kept)
 //   f.WordList / f.ByteList  a W or B count, then the elements' own layouts
 //
-// BuildPacket runs the layout with a Writer, ReadPacket with a Reader. Readers
+// BuildPacket runs the layout with a Writer, ReadPacket with a Reader, and
+// ReadPacketEach with an ElementReader, which hands a list's elements on one
+// at a time for the lists that keep what was read before a cut. Readers
 // take outside input: every read is bounded by the packet, a count is checked
 // against the bytes left before anything is reserved for it, and a packet
 // that does not hold its layout raises MVNPacketException with nothing read
@@ -225,6 +228,43 @@ class Reader {
   MVNPacket& packet_;
 };
 
+// A Reader that keeps no element of a word list: each goes to `take` as soon
+// as it is read, so a packet cut inside the list has handed over the ones
+// before the cut when MVNPacketException is raised. With nothing reserved,
+// the count is not checked against the bytes left; every read stays bounded.
+template <class Take>
+class ElementReader : public Reader {
+ public:
+  ElementReader(MVNPacket& packet, Take& take) : Reader(packet), take_(take) {}
+
+  template <class E>
+  void WordList(std::vector<E>&, size_t readAtMost = kAll) {
+    uint16_t n;
+    W(n);
+    const size_t count = std::min<size_t>(n, readAtMost);
+    for (size_t i = 0; i < count; ++i) {
+      E element{};
+      if constexpr (std::is_same_v<E, uint32_t>)
+        D(element);
+      else
+        E::Layout(element, *this);
+      take_(std::as_const(element));
+    }
+  }
+
+ private:
+  Take& take_;
+};
+
+// Runs a layout with the reader from the start of the packet's payload.
+template <class Packet, class AnyReader>
+Packet ReadFromStart(MVNPacket& packet, AnyReader& reader) {
+  packet.Seek(0, 0);
+  Packet record{};
+  Packet::Layout(record, reader);
+  return record;
+}
+
 }  // namespace packet_codec
 
 // A new packet holding the record.
@@ -240,9 +280,16 @@ MVNPacket BuildPacket(const Packet& record) {
 // MVNPacketException when the packet does not hold the record's layout.
 template <class Packet>
 Packet ReadPacket(MVNPacket& packet) {
-  packet.Seek(0, 0);
-  Packet record{};
   packet_codec::Reader reader(packet);
-  Packet::Layout(record, reader);
-  return record;
+  return packet_codec::ReadFromStart<Packet>(packet, reader);
+}
+
+// Reads a packet whose layout holds one word list, from the start of its
+// payload, handing each element of the list to `take` as it is read (the
+// other fields are read and dropped). A packet cut inside the list has handed
+// over the elements before the cut when it throws MVNPacketException.
+template <class Packet, class Take>
+void ReadPacketEach(MVNPacket& packet, Take take) {
+  packet_codec::ElementReader<Take> reader(packet, take);
+  (void)packet_codec::ReadFromStart<Packet>(packet, reader);  // the list went to `take`
 }

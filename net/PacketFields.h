@@ -8,10 +8,17 @@
 
 // Field groups that several packets of the catalogue share.
 
+// A position word as the client takes it: signed 16 bits, so FF FF is -1,
+// outside every world.
+inline int32_t SignedWord(uint16_t wire) {
+  return static_cast<int16_t>(wire);
+}
+
 // An object record (R, 13 bytes): position, type, id, light strength, kind
 // (0: class by type, 1: class 2, else class 4) and status (a percentage; 0 or
 // above 127 keeps an existing object's status). The type is remapped when
-// read; the wire value stays beside it.
+// read; the wire value stays beside it. Its position words are signed
+// (SignedWord).
 struct ObjectRecord {
   uint16_t x = 0;
   uint16_t y = 0;

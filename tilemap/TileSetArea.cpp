@@ -9,6 +9,7 @@
 #include "core/TraceLog.h"
 #include "graphics/ActivityIcons.h"
 #include "net/MVNPacket.h"
+#include "net/SendToServer.h"
 #include "net/ServerConnection.h"
 #include "platform/files/GameFiles.h"
 #include "platform/threads/Thread.h"
@@ -145,8 +146,7 @@ void TileSet::LoadArea(int32_t x0, int32_t y0, int32_t world) {
       noted = platform::NowMs();
       MVNPacket keepAlive;
       keepAlive.AddWord(kKeepAlivePacket);
-      TheServerConnection.SendPacket(keepAlive);
-      TheTraceLog << "* OUT = " << kKeepAlivePacket << "\r\n";
+      SendToServer(keepAlive);
       platform::SleepMs(0);
     }
   }

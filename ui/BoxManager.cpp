@@ -5,7 +5,7 @@
 #include "graphics/SpriteHandle.h"
 #include "net/ClientPackets.h"
 #include "net/PacketCodec.h"
-#include "net/ServerConnection.h"
+#include "net/SendToServer.h"
 #include "ui/BoxIds.h"
 #include "ui/BoxLockOrder.h"
 #include "ui/BoxPainter.h"
@@ -183,8 +183,7 @@ void BoxManager::DropOnMap(BoxPoint point, uint32_t itemId) {
   drop.x = static_cast<uint16_t>(tileX);
   drop.y = static_cast<uint16_t>(tileY);
   drop.id = itemId;
-  MVNPacket packet = BuildPacket(drop);
-  TheServerConnection.SendPacket(packet);
+  SendToServer(drop);
 }
 
 void BoxManager::StartWindowDrag(GameBox* box, BoxPoint point) {

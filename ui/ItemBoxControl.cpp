@@ -7,7 +7,7 @@
 #include "graphics/SpriteHandle.h"
 #include "net/ClientPackets.h"
 #include "net/PacketCodec.h"
-#include "net/ServerConnection.h"
+#include "net/SendToServer.h"
 #include "platform/time/Clock.h"
 #include "ui/BoxManager.h"
 #include "ui/BoxPainter.h"
@@ -216,8 +216,7 @@ void ItemBoxControl::ShowName(const BoxPoint& point, GameBox* owner) {
   if (item->name[0] == '\0' || AlwaysAsksTheName(item->appearance)) {
     client_packets::ItemDescriptionRequest request;
     request.id = item->itemId;
-    MVNPacket packet = BuildPacket(request);
-    TheServerConnection.SendPacket(packet);
+    SendToServer(request);
   }
   const PixelRect area = Area();
   NameLabel& label = labels_.emplace_back();

@@ -6,6 +6,7 @@
 #include "core/TraceLog.h"
 #include "net/ClientPackets.h"
 #include "net/PacketCodec.h"
+#include "net/SendToServer.h"
 #include "platform/time/Clock.h"
 #include "world/VisualObject.h"
 
@@ -338,9 +339,7 @@ void PuppetDrawing::LoadPart(int32_t n) {
 }
 
 void PuppetDrawing::SendKeepAlive() {
-  MVNPacket packet = BuildPacket(client_packets::KeepAliveAnswer{});
-  TheTraceLog << "* OUT = " << 10 << "\r\n";
-  connection_.SendPacket(packet);
+  SendToServer(client_packets::KeepAliveAnswer{}, connection_);
   connection_.StampKeepAlive();
   platform::TheClock().Sleep(50);
 }

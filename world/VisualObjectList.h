@@ -10,6 +10,7 @@
 #include "core/CursorList.h"
 #include "graphics/Sprite.h"
 #include "graphics/SpriteHandle.h"
+#include "net/PacketFields.h"
 #include "net/ServerConnection.h"
 #include "platform/text/DeviceContext.h"
 #include "platform/video/VideoSurface.h"
@@ -78,6 +79,11 @@ class VisualObjectList {
   // asks the server for its dress (packet 68).
   void AddObject(int32_t id, uint16_t type, int32_t worldX, int32_t worldY, int8_t light,
                  uint8_t classRequest, int32_t ownerId, uint8_t health);
+  // The same for the object of a record, the server's or one the client makes
+  // (an effect, linked to `ownerId` when that is not 0): at its signed position,
+  // with its remapped type, its light, its kind as the class request and its
+  // status as the health.
+  void AddObject(const ObjectRecord& object, int32_t ownerId = 0);
   // Kills the object, or marks it to go once its dependants are gone.
   void RemoveObject(int32_t id);
   // True once the object is marked to go, or when there is none.
@@ -137,13 +143,13 @@ class VisualObjectList {
   void SelectPlayerDrawing(int32_t unused);
   void ReloadPlayerDrawing() { SelectPlayerDrawing(0); }
 
-  // Moves and the draw order. The server's position, or with worldX -1 a
-  // turn towards the player, is queued unless the object stands there
-  // already; the other values apply at once. An unknown id is added when a
-  // type is given.
-  void MoveObject(int32_t id, int32_t worldX, int32_t worldY, int32_t removeWhenDone,
-                  int32_t followUpType, int8_t health, uint16_t type, int8_t light,
-                  uint8_t classRequest);
+  // Moves and the draw order. The record's position, or with x -1 (FF FF)
+  // a turn towards the player, is queued unless the object stands there
+  // already; its status (1 to 127) and the two values of the move's end
+  // apply at once: an effect removed when done leaves its follow-up type
+  // (0: none) in its place. An unknown id is added from the record when it
+  // gives a type.
+  void MoveObject(const ObjectRecord& object, int32_t removeWhenDone = 0, int32_t followUpType = 0);
   // Applies one step, already taken off the queue, to the object under the
   // cursor: a slide to its tile (faster while more steps wait), an action
   // with its sounds, a turn, or facing the player. Failures are traced and

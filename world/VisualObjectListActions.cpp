@@ -6,6 +6,7 @@
 #include "core/TraceLog.h"
 #include "net/ClientPackets.h"
 #include "net/PacketCodec.h"
+#include "net/SendToServer.h"
 #include "platform/time/Clock.h"
 #include "world/GameViewState.h"
 #include "world/Player.h"
@@ -152,9 +153,7 @@ void VisualObjectList::UpdateObjectText(int32_t id) {
     request.id = static_cast<uint32_t>(obj.id);
     request.x = obj.worldX;
     request.y = obj.worldY;
-    MVNPacket packet = BuildPacket(request);
-    TheTraceLog << "* OUT = " << 35 << "\r\n";
-    connection_.SendPacket(packet);
+    SendToServer(request, connection_);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "core/TraceLog.h"
 #include "net/ClientPackets.h"
 #include "net/PacketCodec.h"
+#include "net/SendToServer.h"
 #include "platform/process/DebugOutput.h"
 #include "platform/time/Clock.h"
 #include "world/GameViewState.h"
@@ -142,10 +143,8 @@ void VisualObjectList::SendInfoRequest(const VisualObject& obj) {
   request.id = static_cast<uint32_t>(obj.id);
   request.x = obj.worldX;
   request.y = obj.worldY;
-  MVNPacket packet = BuildPacket(request);
   TheTraceLog << "INT = 68, " << obj.worldX << ", " << obj.worldY << "\r\n";
-  TheTraceLog << "* OUT = " << 68 << "\r\n";
-  connection_.SendPacket(packet);
+  SendToServer(request, connection_);
 }
 
 void VisualObjectList::AddObject(int32_t id, uint16_t type, int32_t worldX, int32_t worldY,
@@ -212,6 +211,12 @@ void VisualObjectList::AddObject(int32_t id, uint16_t type, int32_t worldX, int3
   ++objectCount;
   RasterizeObject(added);
   if ((type == 10011 || type == 10012) && added->dressed == 0) SendInfoRequest(*added);
+}
+
+void VisualObjectList::AddObject(const ObjectRecord& object, int32_t ownerId) {
+  AddObject(static_cast<int32_t>(object.id), object.type, SignedWord(object.x),
+            SignedWord(object.y), static_cast<int8_t>(object.light), object.kind, ownerId,
+            object.status);
 }
 
 void VisualObjectList::RemoveObject(int32_t id) {

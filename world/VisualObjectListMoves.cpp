@@ -36,9 +36,11 @@ int8_t WalkStep(int32_t tiles, int32_t pixels, int32_t divisor, int32_t factor) 
 
 }  // namespace
 
-void VisualObjectList::MoveObject(int32_t id, int32_t worldX, int32_t worldY,
-                                  int32_t removeWhenDone, int32_t followUpType, int8_t health,
-                                  uint16_t type, int8_t light, uint8_t classRequest) {
+void VisualObjectList::MoveObject(const ObjectRecord& object, int32_t removeWhenDone,
+                                  int32_t followUpType) {
+  const int32_t id = static_cast<int32_t>(object.id);
+  const int32_t worldX = SignedWord(object.x), worldY = SignedWord(object.y);
+  const int8_t health = static_cast<int8_t>(object.status);
   auto step = std::make_unique<MoveStep>();
   step->id = id;
   if (worldX == -1) {
@@ -57,7 +59,7 @@ void VisualObjectList::MoveObject(int32_t id, int32_t worldX, int32_t worldY,
     if (health > 0) obj->health = static_cast<uint8_t>(health);
     return;
   }
-  if (type != 0) AddObject(id, type, worldX, worldY, light, classRequest, 0, uint8_t(health));
+  if (object.type != 0) AddObject(object);
 }
 
 void VisualObjectList::SlideTo(VisualObject& obj, const MoveStep& step, int32_t remaining) {

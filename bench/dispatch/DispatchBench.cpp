@@ -27,8 +27,7 @@ VisualObjectList* g_list = nullptr;
 void AddObjects(const game_packets::ObjectsInView& view) {
   for (const ObjectRecord& r : view.objects) {
     if (static_cast<int32_t>(r.id) == ThePlayer.id) continue;
-    g_list->AddObject(static_cast<int32_t>(r.id), r.type, r.x, r.y, static_cast<int8_t>(r.light),
-                      r.kind, 0, r.status);
+    g_list->AddObject(r);
   }
 }
 

@@ -17,7 +17,6 @@
 #include <string_view>
 #include <vector>
 
-#include "boxes/ServerSend.h"
 #include "client/DrawingThread.h"
 #include "client/GameMouse.h"
 #include "client/MainWindow.h"
@@ -33,6 +32,7 @@
 #include "net/ClientPackets.h"
 #include "net/MVNPacket.h"
 #include "net/PacketCodec.h"
+#include "net/SendToServer.h"
 #include "platform/input/InputTypes.h"
 #include "platform/input/headless/HeadlessInput.h"
 #include "platform/window/Window.h"

@@ -14,12 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "boxes/ServerSend.h"
 #include "client/DrawingThread.h"
 #include "client/PacketDispatcher.h"
 #include "core/ClientConfig.h"
 #include "net/ClientPackets.h"
 #include "net/GamePackets.h"
+#include "net/SendToServer.h"
 #include "server/CharacterStore.h"
 #include "server/Combat.h"
 #include "server/GameWorld.h"

@@ -31,7 +31,6 @@ class FrameworkBoxSeam : public ItemBoxesTest {
   }
   // What the backpack packet (18) asks of the boxes once the list is merged.
   static void BackpackPacket(bool open) {
-    MVNPacket packet;
     PacketBoxes& boxes = ThePacketBoxes();
     bool found = boxes.FindBox(BoxIdBackpack);
     if (open && !found) {
@@ -39,16 +38,15 @@ class FrameworkBoxSeam : public ItemBoxesTest {
       found = true;
     }
     if (found) {
-      boxes.FillBox(BoxIdBackpack, packet);
+      boxes.FillBox(BoxIdBackpack);
       boxes.UnlockBox(BoxIdBackpack);
     }
   }
   // What the statistics packet (43) asks once the player's values are stored.
   static void StatisticsPacket() {
-    MVNPacket packet;
     PacketBoxes& boxes = ThePacketBoxes();
     if (!boxes.FindBox(BoxIdLargeStat)) boxes.OpenNewBox(BoxIdLargeStat, 0);
-    boxes.FillBox(BoxIdLargeStat, packet);
+    boxes.FillBox(BoxIdLargeStat);
     boxes.UnlockBox(BoxIdLargeStat);
   }
 };

@@ -223,14 +223,19 @@ TEST_F(GameStartTest, AWholeStartRunsTheThirtyStepsInOrderAndLeavesTheGameReady)
   // The hotkeys, Ctrl and each letter, in order; each traces its name, I, K
   // and S open the backpack, the skill box and the statistics sheet (which
   // may tint the palette again), C flips the highlighting (tracing nothing
-  // more), L and P ask for the player and spell lists.
+  // more), L and P ask for the player and spell lists (tracing the request
+  // they send and nothing more).
   const struct {
     char key;
     const char* callback;
     bool onlyTraces;
-  } keys[] = {{'I', "OpenBackpack", false},     {'K', "OpenSkillBox", false},
-              {'S', "OpenStatBox", false},      {'C', "ToggleObjectDisplayMode", true},
-              {'L', "RequestPlayerList", true}, {'P', "OpenSpellbook", true}};
+    const char* sent;
+  } keys[] = {{'I', "OpenBackpack", false, ""},
+              {'K', "OpenSkillBox", false, ""},
+              {'S', "OpenStatBox", false, ""},
+              {'C', "ToggleObjectDisplayMode", true, ""},
+              {'L', "RequestPlayerList", true, "* OUT = 51\r\n"},
+              {'P', "OpenSpellbook", true, "* OUT = 62\r\n"}};
   ASSERT_EQ(TheClientConfig.Hotkeys.Count, 6);
   TheClientConfig.Hotkeys.First();
   for (const auto& k : keys) {
@@ -242,7 +247,7 @@ TEST_F(GameStartTest, AWholeStartRunsTheThirtyStepsInOrderAndLeavesTheGameReady)
     TheClientConfig.Hotkeys.Dispatch(static_cast<uint8_t>(k.key), 1);
     const std::string line = std::string("* KEY = ") + k.callback + "\r\n";
     if (k.onlyTraces)
-      EXPECT_EQ(trace.Text(), line);
+      EXPECT_EQ(trace.Text(), line + k.sent);
     else
       EXPECT_EQ(trace.Text().substr(0, line.size()), line);
   }

@@ -96,7 +96,7 @@ TEST_F(PlayerStateCases, TheBackpackMergesWhileTheBoxIsHeldAndTheInventoryFollow
   Handle(Pack(0, {b, c, d}));
   const Calls calls = watching.Calls();
   EXPECT_EQ(Calls(calls.begin() + long(before), calls.end()),
-            (Calls{"FindBox 2", "  backpack (11,1)(12,2)(13,3)", "FillBox 2 at 27",
+            (Calls{"FindBox 2", "  backpack (11,1)(12,2)(13,3)", "FillBox 2",
                    "  backpack (12,2)(13,3)(14,4)", "UnlockBox 2", "UpdateInventory"}));
   const std::vector<BagItem*> second = Items();
   ASSERT_EQ(second.size(), 3u);
@@ -124,8 +124,8 @@ TEST_F(PlayerStateCases, RepeatsAreDeletedAnEmptyPacketEmptiesAndOpenOneOpensThe
   EXPECT_TRUE(Items().empty());
   Calls calls = boxes.Calls();
   calls.erase(calls.begin(), std::find(calls.begin(), calls.end(), "--") + 1);
-  EXPECT_EQ(calls, (Calls{"FindBox 2", "OpenNewBox 2 0", "FillBox 2 at 9", "UnlockBox 2",
-                          "UpdateInventory"}));
+  EXPECT_EQ(calls,
+            (Calls{"FindBox 2", "OpenNewBox 2 0", "FillBox 2", "UnlockBox 2", "UpdateInventory"}));
 }
 
 TEST_F(PlayerStateCases, AnItemShowsTheObjectSpriteOfItsAppearance) {
@@ -251,18 +251,14 @@ TEST_F(PlayerStateCases, AReaderHoldingTheSkillListsLockSeesTheOldListOrTheNewOn
   EXPECT_EQ(z->value, 20u);
 }
 
-TEST_F(PlayerStateCases, AnOpenSkillBoxReadsTheListAgainInUseModeAndShowsInEveryMode) {
+TEST_F(PlayerStateCases, TheSkillBoxTakesTheListTheCaseReadOpenOrNotAndThenTheSheetUpdates) {
+  // Whether an open box reads it (a use box) or only shows again is the skill box's.
   Handle(Skills({"a"}));
   boxes.open = {BoxIdSkill};
-  for (int32_t mode : {3, 1}) {
-    boxes.mode = mode;
-    Handle(Skills({"a"}));
-  }
-  EXPECT_EQ(boxes.Calls(),
-            (Calls{"FindBox 1", "UpdateCharacterSkills",                                    //
-                   "FindBox 1", "BoxMode 1", "FillBox 1 at 0", "ShowBox 1", "UnlockBox 1",  //
-                   "UpdateCharacterSkills",                                                 //
-                   "FindBox 1", "BoxMode 1", "ShowBox 1", "UnlockBox 1", "UpdateCharacterSkills"}));
+  Handle(Skills({"b", "c"}));
+  EXPECT_EQ(boxes.Calls(), (Calls{"RefreshSkillBox a", "UpdateCharacterSkills",  //
+                                  "RefreshSkillBox b c", "UpdateCharacterSkills"}));
+  EXPECT_EQ(SkillNames(), (std::vector<std::string>{"b", "c"}));
 }
 
 TEST_F(PlayerStateCases, StatisticsGoToTheirSlotsAndAlwaysLeaveTheStatisticsBoxOpen) {
@@ -292,10 +288,10 @@ TEST_F(PlayerStateCases, StatisticsGoToTheirSlotsAndAlwaysLeaveTheStatisticsBoxO
 
   boxes.open = {BoxIdLargeStat};
   Handle(s);
-  EXPECT_EQ(boxes.Calls(), (Calls{"FindBox 4", "OpenNewBox 4 0", "FillBox 4 at 56", "UnlockBox 4",
+  EXPECT_EQ(boxes.Calls(), (Calls{"FindBox 4", "OpenNewBox 4 0", "FillBox 4", "UnlockBox 4",
                                   "UpdateCharacterStats", "UpdateInventoryStats",  //
-                                  "FindBox 4", "FillBox 4 at 56", "UnlockBox 4",
-                                  "UpdateCharacterStats", "UpdateInventoryStats"}));
+                                  "FindBox 4", "FillBox 4", "UnlockBox 4", "UpdateCharacterStats",
+                                  "UpdateInventoryStats"}));
 }
 
 TEST_F(PlayerStateCases, HitPointsManaAndExperienceAreStored) {

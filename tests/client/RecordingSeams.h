@@ -42,7 +42,6 @@ class RecordingPacketBoxes : public PacketBoxes, public CallLog {
  public:
   std::set<BoxId> open;
   std::string channel;
-  int32_t mode = 0;
   // What BoxKeyDown answers.
   int32_t boxTakesKeys = 0;
   // What RootKeyPress answers: a modal popup holds the keys.
@@ -90,7 +89,9 @@ class RecordingPacketBoxes : public PacketBoxes, public CallLog {
     Add("OpenSkillOffer learn " + std::to_string(offer.skills.size()));
   }
   void RefreshSkillBox(const game_packets::SkillList& list) override {
-    Add("RefreshSkillBox " + std::to_string(list.skills.size()));
+    std::string names;
+    for (const game_packets::SkillEntry& skill : list.skills) names += " " + skill.name;
+    Add("RefreshSkillBox" + names);
   }
   void OpenSpellList(const game_packets::SpellList& list) override {
     Add("OpenSpellList " + std::to_string(list.open) + " " + std::to_string(list.spells.size()));
@@ -129,14 +130,7 @@ class RecordingPacketBoxes : public PacketBoxes, public CallLog {
     Add("RemoveBox " + std::to_string(id));
     open.erase(id);
   }
-  int32_t BoxMode(BoxId id) override {
-    Add("BoxMode " + std::to_string(id));
-    return mode;
-  }
-  // With the packet's read position, where the box starts reading.
-  void FillBox(BoxId id, MVNPacket& packet) override {
-    Add("FillBox " + std::to_string(id) + " at " + std::to_string(packet.Cursor()));
-  }
+  void FillBox(BoxId id) override { Add("FillBox " + std::to_string(id)); }
   void SetBoxText(BoxId id, const std::vector<std::string>& lines) override {
     Add("SetBoxText " + std::to_string(id) + " " + std::to_string(lines.size()));
   }
@@ -145,7 +139,6 @@ class RecordingPacketBoxes : public PacketBoxes, public CallLog {
     for (const std::string& line : lines) all += (all.empty() ? "" : "|") + line;
     Add("OpenWelcomePage " + all);
   }
-  void ShowBox(BoxId id) override { Add("ShowBox " + std::to_string(id)); }
   void UpdateBoxTitle(BoxId id) override { Add("UpdateBoxTitle " + std::to_string(id)); }
 };
 
@@ -215,16 +208,18 @@ class RecordingPositionView : public PositionView, public CallLog {
   void SwapViewSurfaces() override { Call("SwapViewSurfaces"); }
   void SetRedrawFlag() override { Call("SetRedrawFlag"); }
   void StartFadeIn() override { Call("StartFadeIn"); }
-  void AddObject(int32_t id, uint16_t type, int32_t x, int32_t y, int8_t light, uint8_t kind,
-                 int32_t ownerId, uint8_t status) override {
-    Call("AddObject " + Str(id) + " " + Str(type) + " " + Str(x) + " " + Str(y) + " " + Str(light) +
-         " " + Str(kind) + " " + Str(ownerId) + " " + Str(status));
+  // A record's fields as the world list takes them: a signed id, position,
+  // light and (for a move) status.
+  void AddObject(const ObjectRecord& r, int32_t ownerId) override {
+    Call("AddObject " + Str(int32_t(r.id)) + " " + Str(r.type) + " " + Str(SignedWord(r.x)) + " " +
+         Str(SignedWord(r.y)) + " " + Str(int8_t(r.light)) + " " + Str(r.kind) + " " +
+         Str(ownerId) + " " + Str(r.status));
   }
-  void MoveObject(int32_t id, int32_t x, int32_t y, int32_t removeWhenDone, int32_t followUpType,
-                  int8_t status, uint16_t type, int8_t light, uint8_t kind) override {
-    Call("MoveObject " + Str(id) + " " + Str(x) + " " + Str(y) + " " + Str(removeWhenDone) + " " +
-         Str(followUpType) + " " + Str(status) + " " + Str(type) + " " + Str(light) + " " +
-         Str(kind));
+  void MoveObject(const ObjectRecord& r, int32_t removeWhenDone, int32_t followUpType) override {
+    Call("MoveObject " + Str(int32_t(r.id)) + " " + Str(SignedWord(r.x)) + " " +
+         Str(SignedWord(r.y)) + " " + Str(removeWhenDone) + " " + Str(followUpType) + " " +
+         Str(int8_t(r.status)) + " " + Str(r.type) + " " + Str(int8_t(r.light)) + " " +
+         Str(r.kind));
   }
   void RemoveObject(int32_t id) override {
     Call("RemoveObject " + Str(id));

@@ -10,12 +10,12 @@
 #include <ostream>
 #include <thread>
 
-#include "boxes/ServerSend.h"
 #include "client/DrawingThread.h"
 #include "client/GameState.h"
 #include "client/InitGame.h"
 #include "core/StatusIcons.h"
 #include "net/ClientPackets.h"
+#include "net/SendToServer.h"
 #include "platform/time/Clock.h"
 #include "server/CharacterStore.h"
 #include "server/GameWorld.h"

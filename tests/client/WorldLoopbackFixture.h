@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "boxes/ServerSend.h"
 #include "client/DrawingThreadControl.h"
 #include "client/GameState.h"
 #include "client/PacketDispatcher.h"
@@ -18,6 +17,7 @@
 #include "core/StatusIcons.h"
 #include "net/ClientPackets.h"
 #include "net/PacketCodec.h"
+#include "net/SendToServer.h"
 #include "net/ServerConnection.h"
 #include "platform/time/Clock.h"
 #include "platform/window/Window.h"

@@ -483,6 +483,36 @@ TEST(PacketCatalogueEdges, AReaderRefusesAnotherType) {
   EXPECT_EQ(ReadPacket<game_packets::Money>(money).value, 7u);
 }
 
+TEST(PacketCatalogueEdges, ReadingEachElementHandsOverWhatCameBeforeACut) {
+  const std::string records =
+      " 03E9 03EA 0007 00000005 01 02 5A"
+      " 03E8 03E8 2711 000F4241 00 00 00";
+  const ObjectRecord first = Object(1001, 1002, 7, 7, 5, 1, 2, 90);
+  const ObjectRecord second = Object(1000, 1000, 10001, 20043, 1000001, 0, 0, 0);
+  struct Case {
+    const char* name;
+    std::string hex;
+    std::vector<ObjectRecord> handed;
+    bool refused;
+  } cases[] = {
+      {"whole", "002E 00 0000 0002" + records, {first, second}, false},
+      {"three counted, two there", "002E 00 0000 0003" + records, {first, second}, true},
+      {"cut inside the second", "002E 00 0000 0002" + records.substr(0, 38), {first}, true},
+      {"another type", "0010 0002" + records, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MVNPacket p = PacketOf(Hex(c.hex));
+    std::vector<ObjectRecord> handed;
+    EXPECT_EQ(Refused([&] {
+                ReadPacketEach<game_packets::ObjectsAround>(
+                    p, [&](const ObjectRecord& r) { handed.push_back(r); });
+              }),
+              c.refused);
+    EXPECT_EQ(handed, c.handed);
+  }
+}
+
 TEST(PacketCatalogueEdges, ObjectTypesRemapped) {
   struct Case {
     uint16_t wire, type, added;  // as a moved object, as an added one

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
+#include "core/TraceLog.h"
+#include "net/ClientPackets.h"
 #include "net/DatagramHeader.h"
 #include "net/MVNPacket.h"
 #include "net/ResendClass.h"
+#include "net/SendToServer.h"
 #include "net/ServerConnection.h"
 #include "platform/time/Clock.h"
 #include "tests/support/ImpairedLink.h"
@@ -167,6 +171,21 @@ TEST(ServerConnection, SendPacketSealsWithTheClassOfItsType) {
               std::vector<uint8_t>(buffer + 12, buffer + 18));  // sealed in place
   }
   c.Close();
+}
+
+TEST(SendToServer, TracesEachPacketsTypeAndHandsItToTheConnection) {
+  ServerConnection c;
+  std::vector<std::vector<uint8_t>> sent;
+  c.SetSendTap([&](const MVNPacket& p) {
+    sent.emplace_back(p.Data().begin() + MVNPacket::kHeaderSize, p.Data().end());
+  });
+  TraceCapture trace;
+  SendToServer(client_packets::FunctionKeyQuery{client_packets::kQueryNear}, c);
+  MVNPacket built;
+  built.AddWord(10);
+  SendToServer(built, c);
+  EXPECT_EQ(trace.Text(), "* OUT = 72\r\n* OUT = 10\r\n");
+  EXPECT_EQ(sent, (std::vector<std::vector<uint8_t>>{{0x00, 0x48, 0x00, 0xF1}, {0x00, 0x0A}}));
 }
 
 }  // namespace

@@ -200,11 +200,11 @@ TEST_F(DrawObjectsTest, TurnsAndActionsAreTakenWhileSlidingAndAMoveWaitsTillItSt
   d.attackFrames = 3;
   Add(1, 20001, 2, 0);
   VisualObject& obj = *Find(1);
-  list_.MoveObject(1, kPlayerX + 3, kPlayerY, 0, 0, 0, 0, 0, 0);
+  list_.MoveObject(testing_support::RecordAt(1, kPlayerX + 3, kPlayerY));
   Draw();  // standing: the move is taken and the slide begins
   EXPECT_EQ(obj.viewX, 3);
   EXPECT_NE(obj.offsetX, 0);
-  list_.MoveObject(1, kPlayerX + 4, kPlayerY, 0, 0, 0, 0, 0, 0);
+  list_.MoveObject(testing_support::RecordAt(1, kPlayerX + 4, kPlayerY));
   Draw();
   EXPECT_EQ(obj.moveQueue.Count(), 1u);  // the move waits
   EXPECT_EQ(obj.viewX, 3);

@@ -31,6 +31,16 @@ constexpr int32_t kPlayerId = 7;
 constexpr int16_t kPlayerX = 1000;
 constexpr int16_t kPlayerY = 1200;
 
+// The record of object `id` at world (x, y) with nothing else said: no type,
+// light, kind or status.
+inline ObjectRecord RecordAt(int32_t id, int32_t x, int32_t y) {
+  ObjectRecord r;
+  r.x = static_cast<uint16_t>(x);
+  r.y = static_cast<uint16_t>(y);
+  r.id = static_cast<uint32_t>(id);
+  return r;
+}
+
 // A list in a view of 20 x 30 tiles around the player at (1000, 1200) in the
 // dungeons, with its own tile map, clock and fixed objects.
 template <class List>

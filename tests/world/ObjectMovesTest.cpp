@@ -18,6 +18,7 @@ using testing_support::FixedFrameDrawing;
 using testing_support::kPlayerId;
 using testing_support::kPlayerX;
 using testing_support::kPlayerY;
+using testing_support::RecordAt;
 
 class MovesTest : public testing_support::ObjectListFixture {
  protected:
@@ -30,7 +31,7 @@ class MovesTest : public testing_support::ObjectListFixture {
     list_.StepMoveQueue(step.get());
   }
   void MoveBy(int32_t id, int32_t dx, int32_t dy) {
-    list_.MoveObject(id, kPlayerX + dx, kPlayerY + dy, 0, 0, 0, 0, 0, 0);
+    list_.MoveObject(RecordAt(id, kPlayerX + dx, kPlayerY + dy));
   }
   // The pixel slide as the draw pass closes it, frame by frame; the frames
   // it took, or -1 when it passed 0.
@@ -52,22 +53,31 @@ TEST_F(MovesTest, MoveObjectQueuesOnlyWhereTheObjectIsNotAndSetsTheRestAtOnce) {
   Add(1, 10001, 2, 3);
   VisualObject& obj = *Find(1);
   obj.hitCount = 2;
-  list_.MoveObject(1, kPlayerX + 2, kPlayerY + 3, 1, 30016, 55, 0, 0, 0);
+  ObjectRecord healthy = RecordAt(1, kPlayerX + 2, kPlayerY + 3);
+  healthy.status = 55;
+  list_.MoveObject(healthy, 1, 30016);
   EXPECT_EQ(obj.moveQueue.Count(), 0u);
   EXPECT_EQ(
       (std::array<int32_t, 4>{obj.removeWhenDone, obj.followUpType, obj.hitCount, obj.health}),
       (std::array<int32_t, 4>{1, 30016, 0, 55}));
-  list_.MoveObject(1, kPlayerX + 2, kPlayerY + 3, 0, 0, 0, 0, 0, 0);  // health 0 keeps it
+  list_.MoveObject(RecordAt(1, kPlayerX + 2, kPlayerY + 3));  // health 0 keeps it
   EXPECT_EQ(obj.health, 55);
-  list_.MoveObject(1, -1, 0, 0, 0, 0, 0, 0, 0);
-  list_.MoveObject(1, -1, 0, 0, 0, 0, 0, 0, 0);
+  list_.MoveObject(RecordAt(1, -1, 0));
+  list_.MoveObject(RecordAt(1, -1, 0));
   MoveBy(1, 3, 3);
   ASSERT_EQ(obj.moveQueue.Count(), 3u);
   EXPECT_EQ(obj.moveQueue.Front()->kind, MoveStep::kFacePlayer);
 
-  list_.MoveObject(2, kPlayerX, kPlayerY, 0, 0, 40, 0, 0, 0);  // no type: nothing
+  ObjectRecord unknown = RecordAt(2, kPlayerX, kPlayerY);
+  unknown.status = 40;
+  list_.MoveObject(unknown);  // no type: nothing
   EXPECT_EQ(Find(2), nullptr);
-  list_.MoveObject(2, kPlayerX + 1, kPlayerY, 0, 0, 40, 10001, 20, 1);
+  unknown = RecordAt(2, kPlayerX + 1, kPlayerY);
+  unknown.type = 10001;
+  unknown.light = 20;
+  unknown.kind = 1;
+  unknown.status = 40;
+  list_.MoveObject(unknown);
   ASSERT_NE(Find(2), nullptr);
   EXPECT_EQ((std::array<int32_t, 4>{Find(2)->viewX, Find(2)->health, Find(2)->light,
                                     Find(2)->objectClass}),
@@ -83,7 +93,7 @@ TEST_F(MovesTest, AMoveOfAnUndressedPaperDollAsksForItsDressAgain) {
   list.drawingTable.drawingLoaded[71] = 1;
   list.AddObject(1234, 10011, 300, 400, 0, 0, 0, 100);
   TraceCapture trace;
-  list.MoveObject(1234, 301, 400, 0, 0, 0, 0, 0, 0);
+  list.MoveObject(RecordAt(1234, 301, 400));
   EXPECT_EQ(trace.Text(), "INT = 68, 300, 400\r\n* OUT = 68\r\n");
   for (int i = 0; i < 2; ++i) {
     MVNPacket got;
@@ -206,7 +216,7 @@ TEST_F(MovesTest, ActionsTurnsAndFacingThePlayer) {
   for (const auto& [x, y, player, object] : sides) {
     list_.RemoveAll();
     Add(2, 10001, x, y);
-    list_.MoveObject(2, -1, 0, 0, 0, 0, 0, 0, 0);
+    list_.MoveObject(RecordAt(2, -1, 0));
     Step(2);
     EXPECT_EQ(list_.playerObject.facing, player) << int(x) << ", " << int(y);
     EXPECT_EQ(Find(2)->facing, object) << int(x) << ", " << int(y);
@@ -246,7 +256,9 @@ TEST_F(MovesTest, AFinishedEffectLeavesItsFollowUpForTheSameOwner) {
   const int32_t nextId = EffectIdCounter;
   Add(nextId + 1, 30002, 4, 4, 0, 1);
   EXPECT_EQ(Find(1)->dependants, 1);
-  list_.MoveObject(nextId + 1, kPlayerX + 4, kPlayerY + 4, 1, 30016, 100, 0, 0, 0);
+  ObjectRecord flying = RecordAt(nextId + 1, kPlayerX + 4, kPlayerY + 4);
+  flying.status = 100;
+  list_.MoveObject(flying, 1, 30016);
   list_.PruneAndSortObjects();
   EXPECT_EQ(Find(nextId + 1), nullptr);
   const VisualObject* follow = Find(nextId);
