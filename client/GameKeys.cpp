@@ -4,7 +4,7 @@
 #include <string>
 
 #include "client/ChatLineSend.h"
-#include "client/GameState.h"
+#include "client/GameLoopState.h"
 #include "client/LagSample.h"
 #include "client/MainWindow.h"
 #include "client/PacketBoxes.h"
@@ -69,7 +69,7 @@ bool IsBoxKey(uint32_t key) {
 }
 
 std::string Typed() {
-  const std::shared_ptr<const std::string> line = ChatLine.Get();
+  const std::shared_ptr<const std::string> line = TheGameFlow().ChatLine.Get();
   return line ? *line : std::string();
 }
 
@@ -108,7 +108,7 @@ void OnGameKeyDown(uint32_t key) {
     }
     GameKeyTaken = 1;
     (void)ThePacketBoxes().RootKeyPress(static_cast<int32_t>(key));
-    BoxTookKeyFlag = ThePacketBoxes().BoxKeyDown(static_cast<int32_t>(key));
+    TheGameFlow().BoxTookKeyFlag = ThePacketBoxes().BoxKeyDown(static_cast<int32_t>(key));
     return;
   }
   switch (key) {
@@ -134,10 +134,10 @@ void OnGameKeyDown(uint32_t key) {
       TheLagSample().Press();
       break;
     case vk::kF1 + 7:
-      ChatLine.Publish("");
+      TheGameFlow().ChatLine.Publish("");
       break;
     case vk::kF1 + 8:
-      if (Typed().empty()) ChatLine.Publish(LastChatLine + kCursor);
+      if (Typed().empty()) TheGameFlow().ChatLine.Publish(LastChatLine + kCursor);
       break;
     default:
       break;
@@ -145,7 +145,9 @@ void OnGameKeyDown(uint32_t key) {
 }
 
 void OnGameChar(uint8_t character) {
-  if (GameKeyTaken.load() != 0 || ControlKeyDown.load() != 0 || InGameFlag.load() == 0) return;
+  if (GameKeyTaken.load() != 0 || ControlKeyDown.load() != 0 ||
+      TheGameFlow().InGameFlag.load() == 0)
+    return;
   // The root's answer is not asked: a character a widget took is typed too,
   // but not one a modal popup held: what is typed there (a channel's
   // password) is neither shown on the chat line nor sent with it.
@@ -157,7 +159,7 @@ void OnGameChar(uint8_t character) {
   }
   const std::string line = Typed();
   std::string edited = Edited(line, character);
-  if (edited != line) ChatLine.Publish(std::move(edited));
+  if (edited != line) TheGameFlow().ChatLine.Publish(std::move(edited));
 }
 
 void ResetGameKeysForTest() {

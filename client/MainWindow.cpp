@@ -5,7 +5,7 @@
 #include "audio/CDAudio.h"
 #include "client/DrawingGate.h"
 #include "client/GameKeys.h"
-#include "client/GameState.h"
+#include "client/GameLoopState.h"
 #include "client/LoginScreens.h"
 #include "client/PacketBoxes.h"
 #include "core/AppInfo.h"
@@ -99,7 +99,7 @@ void OnKeyDown(WParam key) {
   TheClientConfig.Hotkeys.Dispatch(static_cast<uint32_t>(key),
                                    static_cast<uint8_t>(ControlKeyDown.load()));
   GameKeyTaken = 0;
-  const int32_t mode = ScreenMode.load();
+  const int32_t mode = TheGameFlow().ScreenMode.load();
   if (IsTextEntryMode(mode)) {
     if (key == vk::kDown) LastKey = kKeyArrowDown;
     if (key == vk::kUp) LastKey = kKeyArrowUp;
@@ -115,7 +115,7 @@ void OnKeyUp(WParam key) {
 
 void OnChar(WParam character) {
   const auto c = static_cast<uint8_t>(character);
-  const int32_t mode = ScreenMode.load();
+  const int32_t mode = TheGameFlow().ScreenMode.load();
   // The name entry takes a character as typed, Ctrl or not.
   if (mode == kScreenNameEntry) {
     LastKey = c;

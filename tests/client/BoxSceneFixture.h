@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "client/DrawingThread.h"
+#include "client/GameLoopState.h"
 #include "client/GameMouse.h"
 #include "client/MainWindow.h"
 #include "client/NetworkReceive.h"
 #include "client/PacketDispatcher.h"
-#include "client/Walking.h"
 #include "core/CAutoLock.h"
 #include "core/ClientConfig.h"
 #include "graphics/text/TextObject.h"
@@ -176,7 +176,7 @@ class BoxSceneFixture : public InProcessWorldFixture {
     platform::HeadlessInput::Instance().SetKey(platform::dik::kLeftControl, down);
     PostKey(down ? platform::WM_KEYDOWN : platform::WM_KEYUP, platform::vk::kControl);
     ASSERT_TRUE(Until([&] {
-      return (CtrlDownFlag.load() != 0) == down && (ControlKeyDown.load() != 0) == down;
+      return (TheWalk().CtrlDownFlag.load() != 0) == down && (ControlKeyDown.load() != 0) == down;
     }));
     ASSERT_TRUE(Pass(100));
   }

@@ -8,13 +8,12 @@
 
 #include "audio/GameSoundTable.h"
 #include "client/DrawingThreadControl.h"
+#include "client/GameLoopState.h"
 #include "client/GameMouse.h"
-#include "client/GameState.h"
 #include "client/InitGame.h"
 #include "client/MainWindow.h"
 #include "client/MaintenanceThread.h"
 #include "client/PacketBoxes.h"
-#include "client/Walking.h"
 #include "client/WalkingHooks.h"
 #include "client/WinMain.h"
 #include "core/ClientConfig.h"
@@ -22,6 +21,7 @@
 #include "core/ThreadControl.h"
 #include "graphics/ActivityIcons.h"
 #include "graphics/SpritePack.h"
+#include "input/Cursor.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogScript.h"
 #include "platform/process/DebugOutput.h"
@@ -84,8 +84,8 @@ class ClientFixture : public ::testing::Test {
     SetDrawingThreadControl(nullptr);
     SetPacketBoxes(nullptr);
     CloseAllBoxes();
-    ResetGameStateForTest();
-    ResetWalkingForTest();
+    TheGameLoopState.ResetForTest();
+    CursorImageIndex = 0;
     TheClientConfig.Hotkeys.Clear();
     for (SpriteHandle* h :
          {&LoadingIndicator, &NetworkIndicator, &MapLoadingIndicator, &MenuPicture, &OptionPicture})

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "client/DrawingThreadControl.h"
-#include "client/GameState.h"
+#include "client/GameLoopState.h"
 #include "client/LoginScreens.h"
 #include "client/NetworkReceive.h"
 #include "client/PacketDispatcher.h"
@@ -30,11 +30,11 @@
 #include "platform/window/Window.h"
 #include "server/CharacterStore.h"
 #include "server/GameWorld.h"
-#include "tests/support/ScreenKeys.h"
 #include "tests/client/ScreensLoopbackFixture.h"
 #include "tests/client/WorldLoopbackFixture.h"
 #include "tests/server/ServerProgram.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScreenKeys.h"
 #include "tools/DemoServerWorld.h"
 #include "tools/DemoWorld.h"
 #include "tools/ServerDataWriters.h"
@@ -192,11 +192,11 @@ TEST_F(ScreensLoopback, TheScreensPlayTheChosenCharacterAndDeleteTheOtherAfterTh
   ASSERT_TRUE(server_.Server().Peer(client)) << client.ToString();
   world_.ReturnToMenu(client);
   EXPECT_EQ(Count("Tester returns to the menu: saved"), 1u);
-  ASSERT_TRUE(Eventually([] { return InGameFlag.load() == 0; }));
+  ASSERT_TRUE(Eventually([] { return TheGameFlow().InGameFlag.load() == 0; }));
   ASSERT_TRUE(ToTheList());
   ASSERT_TRUE(Eventually([&] { return Count(": type 26, ") == 2; }));
   Type(TheLanguageText.GetHotKey(7) | 0x20);
-  ASSERT_TRUE(Eventually([] { return ScreenMode.load() == kScreenDelete; }));
+  ASSERT_TRUE(Eventually([] { return TheGameFlow().ScreenMode.load() == kScreenDelete; }));
   Type(TheLanguageText.GetHotKey(25) | 0x20);
   ASSERT_TRUE(Eventually([&] { return Count(" deletes Ada") == 1; }));
   ASSERT_TRUE(Eventually([&] { return Count(": type 26, ") == 3; }));

@@ -11,7 +11,7 @@
 
 #include "client/ChatLineSend.h"
 #include "client/GameKeys.h"
-#include "client/GameState.h"
+#include "client/GameLoopState.h"
 #include "client/LoginScreens.h"
 #include "client/MainWindow.h"
 #include "core/ClientConfig.h"
@@ -50,8 +50,8 @@ class GameKeysTest : public testing_support::HandlerFixture {
     font_ = std::make_unique<TextFont>(face);
     font_->Create();
     GameTextFont = font_.get();
-    ScreenMode = kScreenInGame;
-    InGameFlag = 1;
+    TheGameFlow().ScreenMode = kScreenInGame;
+    TheGameFlow().InGameFlag = 1;
     ControlKeyDown = 0;
     ThePlayer.id = kOwnId;
     ThePlayer.SetCharacterName("Ann");
@@ -86,7 +86,7 @@ class GameKeysTest : public testing_support::HandlerFixture {
     (void)WndProc(0, WM_KEYUP, key, 0);
   }
   static std::string Line() {
-    const std::shared_ptr<const std::string> line = ChatLine.Get();
+    const std::shared_ptr<const std::string> line = TheGameFlow().ChatLine.Get();
     return line ? *line : std::string();
   }
   // The payloads sent, each without its seal.
@@ -127,7 +127,7 @@ TEST_F(GameKeysTest, TheTypedCharactersEditTheLineBeforeItsCursor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ChatLine.Free();
+    TheGameFlow().ChatLine.Free();
     Type(c.typed);
     EXPECT_EQ(Line(), c.line);
   }
@@ -240,9 +240,9 @@ TEST_F(GameKeysTest, TheBoxKeysGoToTheBoxesAndTheirCharactersAreNotTyped) {
                            vk::kLeft,   vk::kUp,    vk::kRight, vk::kDown};
   for (uint32_t key : keys) {
     SCOPED_TRACE(key);
-    BoxTookKeyFlag = 0;
+    TheGameFlow().BoxTookKeyFlag = 0;
     (void)WndProc(0, WM_KEYDOWN, key, 0);
-    EXPECT_EQ(BoxTookKeyFlag.load(), 1);
+    EXPECT_EQ(TheGameFlow().BoxTookKeyFlag.load(), 1);
     (void)WndProc(0, WM_CHAR, key == vk::kEscape ? 27 : key, 0);
     EXPECT_EQ(Line(), "ab.");
   }
@@ -335,14 +335,14 @@ TEST_F(GameKeysTest, CtrlHighlightsTheSpellTargetsAndRunsTheShortcuts) {
 
 // Before the game was entered, and outside the game, nothing is typed.
 TEST_F(GameKeysTest, NoLineIsTypedBeforeTheGame) {
-  InGameFlag = 0;
+  TheGameFlow().InGameFlag = 0;
   Type("ab\r");
-  ScreenMode = kScreenList;
-  InGameFlag = 1;
+  TheGameFlow().ScreenMode = kScreenList;
+  TheGameFlow().InGameFlag = 1;
   Type("cd");
   EXPECT_EQ(Line(), "");
   EXPECT_TRUE(SentPackets().empty());
-  ScreenMode = kScreenInGame;
+  TheGameFlow().ScreenMode = kScreenInGame;
   Type("ef");
   EXPECT_EQ(Line(), "ef.");
 }

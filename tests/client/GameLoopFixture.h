@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "client/DrawingGate.h"
-#include "client/GameState.h"
+#include "client/GameLoopState.h"
 #include "client/MainWindow.h"
 #include "client/NetworkReceive.h"
-#include "client/Walking.h"
 #include "core/StatusIcons.h"
 #include "core/ThreadControl.h"
 #include "core/TimedMessage.h"
@@ -60,8 +59,8 @@ class GameLoopFixture : public ::testing::Test {
   }
 
   static void ResetAll() {
-    ResetGameStateForTest();
-    ResetWalkingForTest();
+    TheGameLoopState.ResetForTest();
+    CursorImageIndex = 0;
     WorldReadyFlag = 0;
     WindowInactiveFlag = 0;
     TheDrawingGate.Resume();
@@ -83,6 +82,13 @@ class GameLoopFixture : public ::testing::Test {
     ThePlayer.world = 0;
     TheVisualObjectList.Unlock(0);
     TheGameClock.second = TheGameClock.minute = TheGameClock.hour = 0;
+  }
+
+  // How many of the walk towards an object and its three actions wait.
+  static int PendingCount() {
+    const Walk& walk = TheWalk();
+    return walk.objectWalk.WalkToObjectFlag() + walk.attack.PendingFlag() + walk.use.PendingFlag() +
+           walk.action.PendingFlag();
   }
 
   // The payloads sent, and forgets them.

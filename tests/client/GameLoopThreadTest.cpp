@@ -121,24 +121,24 @@ TEST_F(GameLoopThreadTest, TheMenuCodeRunsTheScreensAgainAndTheWorldIsEnteredAne
   DeliverList({{"Bram", 1, 1}});  // a figure without a drawing
   ASSERT_TRUE(EnterUntil([&] { return SentOf(13) == 1; }));
   EXPECT_EQ(TheServerConnection.DeliveryMode(), ServerConnection::kDeliverToGame);
-  EXPECT_EQ(ScreenMode.load(), 25);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), 25);
 
   // The server lets the player in (the drawing thread made and resumed)
   // and lists an object.
-  AwaitingWorldFlag = 0;
-  InGameFlag = 1;
+  TheGameFlow().AwaitingWorldFlag = 0;
+  TheGameFlow().InGameFlag = 1;
   TheDrawingThreadControl().CreateSuspended();
   TheDrawingThreadControl().Resume();
   AddObject(0x0300);
 
   // Back to the menu, as the menu code goes there.
-  ScreenMode = kScreenModeMainMenu;
-  ReturnToMenuFlag = 1;
+  TheGameFlow().ScreenMode = kScreenModeMainMenu;
+  TheGameFlow().ReturnToMenuFlag = 1;
   ASSERT_TRUE(EnterUntil([&] { return SentOf(26) == 2; }));
-  EXPECT_EQ(ReturnToMenuFlag.load(), 0);
+  EXPECT_EQ(TheGameFlow().ReturnToMenuFlag.load(), 0);
   EXPECT_TRUE(drawing_.EntryGate().IsHolding());
   EXPECT_FALSE(HasObject(0x0300));
-  EXPECT_EQ(InGameFlag.load(), 0);
+  EXPECT_EQ(TheGameFlow().InGameFlag.load(), 0);
   EXPECT_EQ(TheServerConnection.DeliveryMode(), ServerConnection::kDeliverToLogin);
   EXPECT_EQ(drawing_.Frames(), 0);
 
@@ -147,7 +147,7 @@ TEST_F(GameLoopThreadTest, TheMenuCodeRunsTheScreensAgainAndTheWorldIsEnteredAne
   ASSERT_TRUE(EnterUntil([&] { return SentOf(13) == 2; }));
   EXPECT_EQ(TheServerConnection.DeliveryMode(), ServerConnection::kDeliverToGame);
   EXPECT_TRUE(drawing_.EntryGate().IsHolding());
-  AwaitingWorldFlag = 0;
+  TheGameFlow().AwaitingWorldFlag = 0;
   TheDrawingThreadControl().Resume();
   EXPECT_TRUE(drawing_.WaitUntilWaiting());
   AddObject(0x0300);

@@ -8,6 +8,7 @@
 
 #include "boxes/QuickCastSpell.h"
 #include "boxes/SpellbookBox.h"
+#include "client/GameLoopState.h"
 #include "client/GameMouse.h"
 #include "client/GameQuickCast.h"
 #include "input/MouseButtons.h"
@@ -57,10 +58,10 @@ class GameQuickCastTest : public testing_support::GameBoxesTest {
     instant_.Set(10000);
     Round(false, kX, kY);
     MouseDevice::SetPosition(kX, kY);
-    CtrlDownFlag = 1;
+    TheWalk().CtrlDownFlag = 1;
   }
   ~GameQuickCastTest() override {
-    CtrlDownFlag = 0;
+    TheWalk().CtrlDownFlag = 0;
     ResetGameMouseForTest();
     TheMouseButtons.Reset();
     TheVisualObjectList.RemoveAll();

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/GameState.h"
+#include "client/GameLoopState.h"
 #include "client/PacketBoxes.h"
 #include "client/PacketDispatcher.h"
 #include "client/TimedMessageList.h"
@@ -72,7 +72,7 @@ class HandlerFixture : public ::testing::Test {
   void SetUp() override {
     TheThreadControl.ResetForTest();
     TheLanguageText.ReadAll(language_texts::FileContent());
-    ResetGameStateForTest();
+    TheGameFlow().ResetForTest();
     ResetPlayerForTest();
     PendingStep.active = 0;
     TheServerConnection.SetSendTap([this](const MVNPacket& packet) {
@@ -94,7 +94,7 @@ class HandlerFixture : public ::testing::Test {
     });
     TheServerConnection.SetSendTap(nullptr);
     ResetPlayerForTest();
-    ResetGameStateForTest();
+    TheGameFlow().ResetForTest();
     PendingStep.active = 0;
     TheLanguageText.Free();
     TheThreadControl.ResetForTest();

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "client/GameState.h"
+#include "client/GameLoopState.h"
 #include "client/LoginScreens.h"
 #include "client/ScreenKeyScript.h"
 #include "core/ThreadControl.h"
@@ -54,7 +54,7 @@ TEST(ScreenKeyScript, PlayingWaitsForTheModeAndTypesIntoTheWindow) {
   platform::ResetWindowsForTest();
   platform::RegisterWindowClass("KeyScriptTest", &platform::DefWindowProc);
   (void)platform::CreateWindow("KeyScriptTest", "", 0, 0, 0, 0);
-  ScreenMode = kScreenList;
+  TheGameFlow().ScreenMode = kScreenList;
   LastKey = 0;
   const auto script =
       ScreenKeyScript::Parse("wait-mode 10\nchar a\nup\nhold up 1\nescape\nclose\n");
@@ -71,7 +71,7 @@ TEST(ScreenKeyScript, PlayingWaitsForTheModeAndTypesIntoTheWindow) {
                         {platform::WM_CHAR, 27},
                         {platform::WM_KEYUP, platform::vk::kEscape},
                         {platform::WM_CLOSE, 0}}));
-  ScreenMode = 0;
+  TheGameFlow().ScreenMode = 0;
   platform::ResetWindowsForTest();
 }
 

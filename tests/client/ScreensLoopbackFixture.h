@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "client/DrawingThreadControl.h"
-#include "client/GameState.h"
+#include "client/GameLoopState.h"
 #include "client/LoginScreens.h"
 #include "client/PacketDispatcher.h"
 #include "core/StatusIcons.h"
@@ -23,10 +23,10 @@
 #include "server/GameWorld.h"
 #include "tests/client/ClientFixture.h"
 #include "tests/client/HandlerFixture.h"
-#include "tests/support/LoginServer.h"
-#include "tests/support/ScreenKeys.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/LoginServer.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScreenKeys.h"
 #include "tools/DemoServerWorld.h"
 #include "tools/DemoWorld.h"
 #include "world/Player.h"
@@ -63,7 +63,7 @@ class ScreensLoopbackFixture : public ClientFixture {
     SetDrawingThreadControl(nullptr);
     TheVisualObjectList.RemoveAll();
     ResetPlayerForTest();
-    ResetGameStateForTest();
+    TheGameFlow().ResetForTest();
   }
 
   size_t Count(const std::string& text) {
@@ -126,7 +126,7 @@ class ScreensLoopbackFixture : public ClientFixture {
   }
   // Enter on the splash, the title and the menu, one at a time, until the list.
   static bool ToTheList() {
-    return TypeEnterUntil([] { return ScreenMode.load() == kScreenList; }, 30000,
+    return TypeEnterUntil([] { return TheGameFlow().ScreenMode.load() == kScreenList; }, 30000,
                           std::chrono::milliseconds(200));
   }
 

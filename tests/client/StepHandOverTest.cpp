@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "client/DrawingThreadControl.h"
-#include "client/GameState.h"
+#include "client/GameLoopState.h"
 #include "tests/client/LoginFixture.h"
 #include "tests/client/ScrollStandIn.h"
 #include "tests/support/Eventually.h"
@@ -20,7 +20,7 @@ class StepHandOver : public testing_support::LoginFixture {
  protected:
   void SetUp() override {
     LoginFixture::SetUp();
-    ResetGameStateForTest();
+    TheGameFlow().ResetForTest();
     PendingStep.active = 0;
     savedX_ = ThePlayer.x;
     savedY_ = ThePlayer.y;
@@ -34,7 +34,7 @@ class StepHandOver : public testing_support::LoginFixture {
     ThePlayer.x = savedX_;
     ThePlayer.y = savedY_;
     PendingStep.active = 0;
-    ResetGameStateForTest();
+    TheGameFlow().ResetForTest();
     LoginFixture::TearDown();
   }
 
@@ -54,13 +54,13 @@ TEST_F(StepHandOver, TenThousandStepsPassFromThePacketThreadToTheScroll) {
   control.Resume();
   EXPECT_FALSE(drawing_.Suspended());
 
-  MayMoveFlag = 1;
+  TheGameFlow().step.SetMayMoveFlag(1);
   int sumDx = 0, sumDy = 0;
   std::vector<std::pair<int16_t, int16_t>> reported;
   std::thread packetThread([&] {
     for (int i = 0; i < kSteps; ++i) {
       // A step goes out only once the last one was taken over...
-      while (MayMoveFlag.exchange(0) == 0) std::this_thread::yield();
+      while (!TheGameFlow().step.TakeMayMoveFlag()) std::this_thread::yield();
       // ...and its answer waits until the last scroll has started.
       while (PendingStep.active.load() != 0) std::this_thread::yield();
       const int dx = i % 3 - 1, dy = (i / 3) % 3 - 1;
@@ -76,13 +76,13 @@ TEST_F(StepHandOver, TenThousandStepsPassFromThePacketThreadToTheScroll) {
       const bool report = i % kReportEvery == kReportEvery - 1;
       if (report) {
         reported.push_back(at);
-        PositionReportPending = 1;
+        TheGameFlow().PositionReportPending = 1;
       }
       PendingStep.active = 1;
       if (report) {
         // The server answers the request 9 with the same position.
         while (PendingStep.active.load() != 0) std::this_thread::yield();
-        MayMoveFlag = 1;
+        TheGameFlow().step.SetMayMoveFlag(1);
       }
     }
   });
@@ -90,8 +90,8 @@ TEST_F(StepHandOver, TenThousandStepsPassFromThePacketThreadToTheScroll) {
   ASSERT_TRUE(testing_support::Eventually([&] { return drawing_.Steps() == kSteps; }));
   EXPECT_EQ(drawing_.SumDx(), sumDx);
   EXPECT_EQ(drawing_.SumDy(), sumDy);
-  EXPECT_EQ(MayMoveFlag.load(), 1);
-  EXPECT_EQ(PositionReportPending.load(), 0);
+  EXPECT_EQ(TheGameFlow().step.MayMoveFlag(), 1);
+  EXPECT_EQ(TheGameFlow().PositionReportPending.load(), 0);
 
   const auto sent = SentPackets();
   ASSERT_EQ(sent.size(), 2 * reported.size());

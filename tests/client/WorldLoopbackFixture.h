@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "client/DrawingThreadControl.h"
-#include "client/GameState.h"
+#include "client/GameLoopState.h"
 #include "client/PacketDispatcher.h"
 #include "core/RegKeyHandler.h"
 #include "core/StatusIcons.h"
@@ -26,8 +26,8 @@
 #include "server/ServerWorldFiles.h"
 #include "tests/client/ClientFixture.h"
 #include "tests/client/HandlerFixture.h"
-#include "tests/support/ScreenKeys.h"
 #include "tests/server/ServerProgram.h"
+#include "tests/support/ScreenKeys.h"
 #include "tools/DemoWorld.h"
 #include "tools/ServerDataWriters.h"
 #include "world/Player.h"
@@ -64,7 +64,7 @@ class WorldLoopbackFixture : public ClientFixture {
     SetDrawingThreadControl(nullptr);
     TheVisualObjectList.RemoveAll();
     ResetPlayerForTest();
-    ResetGameStateForTest();
+    TheGameFlow().ResetForTest();
   }
 
   std::string Accounts() const { return game_.HostPath("accounts"); }
@@ -100,8 +100,8 @@ class WorldLoopbackFixture : public ClientFixture {
     StartWinMain("RunMorvane");
     ASSERT_TRUE(Eventually([&] { return LinesOf(loggedIn) > runs; }));
     // Set last of the entry, as it asks for the objects around.
-    ASSERT_TRUE(TypeEnterUntil([] { return ObjectListRequestFlag.load() == 1; }));
-    EXPECT_EQ(InGameFlag.load(), 1);
+    ASSERT_TRUE(TypeEnterUntil([] { return TheGameFlow().ObjectListRequestFlag.load() == 1; }));
+    EXPECT_EQ(TheGameFlow().InGameFlag.load(), 1);
   }
   // The debugger output's lines that are the text.
   size_t LinesOf(const std::string& text) const {
@@ -139,8 +139,9 @@ class WorldLoopbackFixture : public ClientFixture {
   // The last step answered, its scroll started and no request for the
   // position (the game loop's after a slow answer) left unanswered.
   static bool Confirmed() {
-    return MayMoveFlag.load() == 1 && PendingStep.active.load() == 0 &&
-           ScrollFramesLeft.load() == 0 && PositionRequestPending.load() == 0;
+    return TheGameFlow().step.MayMoveFlag() == 1 && PendingStep.active.load() == 0 &&
+           TheGameFlow().scroll.ScrollFramesLeft() == 0 &&
+           TheGameFlow().PositionRequestPending.load() == 0;
   }
   // One step as the maintenance thread sends it, once the last is confirmed;
   // false when no answer (at `to`, when given) comes.
@@ -148,8 +149,8 @@ class WorldLoopbackFixture : public ClientFixture {
     if (!Eventually(Confirmed)) return false;
     // The server looks at a step only this long after the last one it answered.
     std::this_thread::sleep_until(lastAnswer_ + std::chrono::milliseconds(Movement::kStepMs + 10));
-    LastStepTime = platform::NowMs();
-    MayMoveFlag = 0;
+    TheGameFlow().step.SetLastStepTime(platform::NowMs());
+    TheGameFlow().step.SetMayMoveFlag(0);
     SendToServer(client_packets::Step{direction});
     const bool answered = Eventually([&] { return Confirmed() && (!to || Own() == *to); });
     lastAnswer_ = std::chrono::steady_clock::now();
@@ -158,7 +159,8 @@ class WorldLoopbackFixture : public ClientFixture {
   // A teleport's end: the objects of the new place asked for and listed.
   static bool Arrived(const server_world::Place& at) {
     return Eventually([&] {
-      return Own() == at && TeleportPendingFlag.load() == 0 && WorldReadyFlag.load() == 1;
+      return Own() == at && TheGameFlow().TeleportPendingFlag.load() == 0 &&
+             WorldReadyFlag.load() == 1;
     });
   }
 
@@ -173,7 +175,7 @@ class WorldLoopbackFixture : public ClientFixture {
     SetDrawingThreadControl(nullptr);
     Reset();
     ResetPlayerForTest();
-    ResetGameStateForTest();
+    TheGameFlow().ResetForTest();
   }
 
   std::chrono::steady_clock::time_point lastAnswer_;
