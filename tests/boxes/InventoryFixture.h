@@ -62,7 +62,6 @@ class InventoryBox : public PlayerBoxes {
     InventoryUI::DestroyInstance();
     ClearItems();
     for (SpriteHandle& sprite : sprites_) sprite.Release();
-    ThePlayer.SetCharacterName("");
     PlayerBoxes::TearDown();
   }
 

@@ -26,6 +26,7 @@
 #include "platform/dialog/DialogScript.h"
 #include "platform/process/DebugOutput.h"
 #include "platform/window/Window.h"
+#include "tests/client/GameResets.h"
 #include "tests/client/LoginFixture.h"
 #include "tests/support/CloseAllBoxes.h"
 #include "tests/support/Eventually.h"
@@ -80,12 +81,10 @@ class ClientFixture : public ::testing::Test {
     EXPECT_TRUE(JoinMaintenanceThread(10000));
     SetWalkingHooks(nullptr);
     SetGameMouseHandler(nullptr);
-    ResetGameMouseForTest();
     SetDrawingThreadControl(nullptr);
     SetPacketBoxes(nullptr);
     CloseAllBoxes();
-    TheGameLoopState.ResetForTest();
-    CursorImageIndex = 0;
+    ResetGameForTest();
     TheClientConfig.Hotkeys.Clear();
     for (SpriteHandle* h :
          {&LoadingIndicator, &NetworkIndicator, &MapLoadingIndicator, &MenuPicture, &OptionPicture})

@@ -60,18 +60,12 @@ class GameKeysTest : public testing_support::HandlerFixture {
     TheClientConfig.ChatTextColour = 48830;
     TheClientConfig.Shout = 1;
     TheClientConfig.PagesAllowed = 1;
-    CurrentTarget.Forget();
   }
   void TearDown() override {
     if (TheHelpScreen.IsShown()) TheHelpScreen.Close();
-    CurrentTarget.Forget();
-    TheVisualObjectList.Lock(0);
-    TheVisualObjectList.RemoveAll();
-    TheVisualObjectList.Unlock(0);
     TheClientConfig.PagesAllowed = 0;
     TheClientConfig.Shout = 1;
     TheClientConfig.Hotkeys.Clear();
-    ThePlayer.SetCharacterName("");
     GameTextFont = nullptr;
     ControlKeyDown = 0;
     ResetGameKeysForTest();

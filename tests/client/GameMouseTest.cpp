@@ -70,9 +70,7 @@ class GameMouseTest : public testing_support::GameLoopFixture {
 
   GameMouseTest() {
     tiles_.AttachWorld(&model_);
-    TheMouseButtons.Reset();
     Buttons(0, 0);
-    ResetGameMouseForTest();
     SetBoxEventRoute(&RecordBoxEvent);
     g_boxCalls.clear();
     g_boxAnswer = 0;
@@ -86,8 +84,6 @@ class GameMouseTest : public testing_support::GameLoopFixture {
     MouseEventQueue::GetInstance().SetReceiver(nullptr);
     MouseEventQueue::GetInstance().Clear();
     if (TheHelpScreen.IsShown()) TheHelpScreen.Close();
-    ResetGameMouseForTest();
-    TheMouseButtons.Reset();
     TheClientConfig.LockTarget = 0;
   }
 

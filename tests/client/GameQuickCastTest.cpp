@@ -15,6 +15,7 @@
 #include "input/MouseDevice.h"
 #include "net/BoxListPackets.h"
 #include "tests/boxes/GameBoxesFixture.h"
+#include "tests/client/GameResets.h"
 #include "ui/BoxIds.h"
 #include "ui/BoxManager.h"
 #include "world/GameViewState.h"
@@ -39,12 +40,11 @@ const Bytes kBoltAtIt = Hex("00 20 00 0E 00 66 00 C7 00 00 00 77");
 class GameQuickCastTest : public testing_support::GameBoxesTest {
  protected:
   GameQuickCastTest() {
-    ResetGameMouseForTest();
+    testing_support::ResetGameForTest();
     InstallGameQuickCast();
     ThePlayer.id = kOwnId;
     ThePlayer.x = 100;
     ThePlayer.y = 200;
-    ClearHitGrids();
     IdGrid.Set(13, 12, kCreature);
     ClassGrid.Set(13, 12, 2);  // attack
     TheVisualObjectList.Lock(0);
@@ -54,21 +54,14 @@ class GameQuickCastTest : public testing_support::GameBoxesTest {
     bolt.spellId = 14;
     bolt.targetType = 1;
     QuickCastSpell.Set(bolt);
-    TheMouseButtons.Reset();
     instant_.Set(10000);
     Round(false, kX, kY);
     MouseDevice::SetPosition(kX, kY);
     TheWalk().CtrlDownFlag = 1;
   }
   ~GameQuickCastTest() override {
-    TheWalk().CtrlDownFlag = 0;
-    ResetGameMouseForTest();
-    TheMouseButtons.Reset();
-    TheVisualObjectList.RemoveAll();
-    ClearHitGrids();
+    testing_support::ResetGameForTest();
     QuickCastSpell.Clear();
-    ThePlayer.id = 0;
-    ThePlayer.x = ThePlayer.y = 0;
   }
 
   // The left button down or up over the creature `afterMs` from now, then

@@ -48,30 +48,25 @@ class PositionCasesTest : public HandlerFixture {
     SetPositionView(nullptr);
     SetWalkingHooks(nullptr);
     clock.OnSleep(nullptr);
-    WorldReadyFlag = 0;
-    CurrentTarget.Forget();
     platform::ResetWindowsForTest();
     HandlerFixture::TearDown();
   }
 
-  // New recorders, the player home at (1000, 1000) of the surface with the
-  // view on screen, and nothing sent.
+  // New recorders, the game's flow and the view's state as at start, the
+  // player home at (1000, 1000) of the surface with the view on screen, and
+  // nothing sent.
   void Fresh() {
     if (view) CheckLocks();
     view = std::make_unique<RecordingPositionView>();
     walking = std::make_unique<RecordingWalkingHooks>();
     SetPositionView(view.get());
     SetWalkingHooks(walking.get());
+    TheGameLoopState.ResetForTest();
+    testing_support::ResetViewStateForTest();
     ThePlayer.id = static_cast<int32_t>(kOwnId);
     ThePlayer.x = ThePlayer.y = kHome;
     ThePlayer.world = 0;
     WorldReadyFlag = 1;
-    PendingStep.active = 0;
-    TheGameFlow().step.SetMayMoveFlag(0);
-    TheGameFlow().PositionReportPending = 0;
-    TheGameFlow().PositionRequestPending = 0;
-    TheGameFlow().TeleportPendingFlag = 0;
-    TheGameFlow().ObjectListRequestFlag = 0;
     ForgetSent();
   }
   void CheckLocks() { EXPECT_EQ(view->Faults(), Calls{}); }

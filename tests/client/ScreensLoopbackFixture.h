@@ -61,9 +61,7 @@ class ScreensLoopbackFixture : public ClientFixture {
     server_.Server().Stop();
     SetPacketDispatcher(nullptr);
     SetDrawingThreadControl(nullptr);
-    TheVisualObjectList.RemoveAll();
-    ResetPlayerForTest();
-    TheGameFlow().ResetForTest();
+    ResetGameForTest();
   }
 
   size_t Count(const std::string& text) {

@@ -8,22 +8,21 @@
 
 #include "client/DrawingThreadControl.h"
 #include "client/GameLoopState.h"
+#include "tests/client/GameResets.h"
 #include "tests/client/LoginFixture.h"
 #include "tests/client/ScrollStandIn.h"
 #include "tests/support/Eventually.h"
 
 namespace {
 
+using testing_support::ResetGameForTest;
 using testing_support::ScrollStandIn;
 
 class StepHandOver : public testing_support::LoginFixture {
  protected:
   void SetUp() override {
     LoginFixture::SetUp();
-    TheGameFlow().ResetForTest();
-    PendingStep.active = 0;
-    savedX_ = ThePlayer.x;
-    savedY_ = ThePlayer.y;
+    ResetGameForTest();
     ThePlayer.x = 1600;
     ThePlayer.y = 1600;
     SetDrawingThreadControl(&drawing_);
@@ -31,15 +30,11 @@ class StepHandOver : public testing_support::LoginFixture {
   void TearDown() override {
     drawing_.Stop();
     SetDrawingThreadControl(nullptr);
-    ThePlayer.x = savedX_;
-    ThePlayer.y = savedY_;
-    PendingStep.active = 0;
-    TheGameFlow().ResetForTest();
+    ResetGameForTest();
     LoginFixture::TearDown();
   }
 
   ScrollStandIn drawing_;
-  int16_t savedX_ = 0, savedY_ = 0;
 };
 
 TEST_F(StepHandOver, TenThousandStepsPassFromThePacketThreadToTheScroll) {

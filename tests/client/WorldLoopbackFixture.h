@@ -62,9 +62,7 @@ class WorldLoopbackFixture : public ClientFixture {
   void TearDown() override {
     SetPacketDispatcher(nullptr);
     SetDrawingThreadControl(nullptr);
-    TheVisualObjectList.RemoveAll();
-    ResetPlayerForTest();
-    TheGameFlow().ResetForTest();
+    ResetGameForTest();
   }
 
   std::string Accounts() const { return game_.HostPath("accounts"); }
@@ -174,8 +172,6 @@ class WorldLoopbackFixture : public ClientFixture {
     SetPacketDispatcher(nullptr);
     SetDrawingThreadControl(nullptr);
     Reset();
-    ResetPlayerForTest();
-    TheGameFlow().ResetForTest();
   }
 
   std::chrono::steady_clock::time_point lastAnswer_;

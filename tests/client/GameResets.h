@@ -1,0 +1,33 @@
+#pragma once
+
+#include "client/GameLoopState.h"
+#include "client/GameMouse.h"
+#include "input/Cursor.h"
+#include "input/MouseButtons.h"
+#include "input/MouseDevice.h"
+#include "tests/support/WorldResets.h"
+
+// The game's state that the client's threads share, each kind through its
+// one reset, as a process starts.
+
+namespace testing_support {
+
+// The game-view mouse, the cursor it sets, the pointer and the buttons.
+inline void ResetMouseForTest() {
+  ResetGameMouseForTest();
+  CursorImageIndex = 0;
+  MousePosition.x = MousePosition.y = 0;
+  TheMouseButtons.Reset();
+}
+
+// The game's flow and walk, the mouse, what the view shares, the world list
+// and the player.
+inline void ResetGameForTest() {
+  TheGameLoopState.ResetForTest();
+  ResetMouseForTest();
+  ResetViewStateForTest();
+  ResetWorldListForTest();
+  ResetPlayerForTest();
+}
+
+}  // namespace testing_support
