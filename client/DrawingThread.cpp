@@ -421,6 +421,8 @@ bool DrawingThreadRunner::Join(uint32_t realTimeoutMs) {
   if (!thread_.Join(realTimeoutMs)) return false;
   platform::Thread* self = &thread_;
   DrawingThreadHandle.compare_exchange_strong(self, nullptr);
+  // Ended: a later start of the game in this process makes it anew.
+  created_ = false;
   return true;
 }
 

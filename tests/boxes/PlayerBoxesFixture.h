@@ -13,6 +13,7 @@
 #include "input/MouseButtons.h"
 #include "input/MouseDevice.h"
 #include "tests/boxes/ChatFixture.h"
+#include "tests/support/GameBoxResets.h"
 #include "tests/support/WorldResets.h"
 #include "tools/DemoChatArt.h"
 #include "tools/DemoGroupArt.h"
@@ -50,8 +51,7 @@ class PlayerBoxes : public ChatBox {
     Round(false, 0, 0);
   }
   void TearDown() override {
-    CharacterUI::DestroyInstance();
-    GroupPlayUI::DestroyInstance();
+    ResetGameBoxesForTest();
     TheMouseButtons.Reset();
     ResetWorldListForTest();
     ResetViewStateForTest();

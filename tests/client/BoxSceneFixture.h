@@ -77,13 +77,6 @@ class BoxSceneFixture : public InProcessWorldFixture {
     server_.Server().SetReceiveTap(nullptr);
     platform::HeadlessInput::Instance().Reset();
   }
-  void SetUp() override {
-    // The game's drawing thread is made once a process: one that ran and
-    // ended with an earlier start in this process never draws again.
-    if (GameDrawingThread().IsCreated())
-      GTEST_SKIP() << "the game's drawing thread ran in this process already";
-  }
-
   // What the server received: the payloads (type word first) of the type
   // from the `from`-th packet on.
   size_t ReceivedCount() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "audio/GameSoundTable.h"
+#include "client/DrawingThread.h"
 #include "client/DrawingThreadControl.h"
 #include "client/GameLoopState.h"
 #include "client/GameMouse.h"
@@ -22,14 +23,15 @@
 #include "graphics/ActivityIcons.h"
 #include "graphics/SpritePack.h"
 #include "input/Cursor.h"
+#include "input/MouseThread.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogScript.h"
 #include "platform/process/DebugOutput.h"
 #include "platform/window/Window.h"
 #include "tests/client/GameResets.h"
 #include "tests/client/LoginFixture.h"
-#include "tests/support/CloseAllBoxes.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/GameBoxResets.h"
 #include "tests/support/InProcessWorld.h"
 #include "tests/support/LoginServer.h"
 #include "tests/support/TempGameFolder.h"
@@ -62,6 +64,7 @@ class ClientFixture : public ::testing::Test {
   }
 
   static void Reset() {
+    EndTheThreadsOfTheRunBefore();
     TheThreadControl.ResetForTest();
     platform::ResetDialogsForTest();
     platform::ResetWindowsForTest();
@@ -76,16 +79,23 @@ class ClientFixture : public ::testing::Test {
   // What a start before left of the game's art: handles into packs that have
   // gone, the hotkeys, the shared sounds; the packs read afresh; the game's
   // state, the seams it installed and the boxes it opened.
+  // The maintenance, drawing and mouse threads of a start before end with
+  // its quit flag, so they are waited for before it is cleared; the next
+  // start makes them anew.
+  static void EndTheThreadsOfTheRunBefore() {
+    EXPECT_TRUE(JoinMaintenanceThread(10000));
+    EXPECT_TRUE(JoinDrawingThread(10000));
+    EXPECT_TRUE(MouseThread::ResetForTest(10000));
+  }
   static void ResetStartUp() {
     SetInitGameObserver(nullptr);
-    EXPECT_TRUE(JoinMaintenanceThread(10000));
     SetWalkingHooks(nullptr);
     SetGameMouseHandler(nullptr);
     SetDrawingThreadControl(nullptr);
     SetPacketBoxes(nullptr);
-    CloseAllBoxes();
+    ResetGameBoxesForTest();
     ResetGameForTest();
-    TheClientConfig.Hotkeys.Clear();
+    TheClientConfig.ResetForTest();
     for (SpriteHandle* h :
          {&LoadingIndicator, &NetworkIndicator, &MapLoadingIndicator, &MenuPicture, &OptionPicture})
       h->Release();

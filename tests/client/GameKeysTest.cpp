@@ -42,7 +42,6 @@ class GameKeysTest : public testing_support::HandlerFixture {
  protected:
   void SetUp() override {
     HandlerFixture::SetUp();
-    ResetGameKeysForTest();
     platform::FontDescription face;
     face.faceName = "Vellanque";
     face.height = 22;
@@ -63,12 +62,8 @@ class GameKeysTest : public testing_support::HandlerFixture {
   }
   void TearDown() override {
     if (TheHelpScreen.IsShown()) TheHelpScreen.Close();
-    TheClientConfig.PagesAllowed = 0;
-    TheClientConfig.Shout = 1;
-    TheClientConfig.Hotkeys.Clear();
     GameTextFont = nullptr;
     ControlKeyDown = 0;
-    ResetGameKeysForTest();
     HandlerFixture::TearDown();
   }
 

@@ -68,8 +68,6 @@ class GameMouseLoopback : public testing_support::WorldLoopbackFixture {
   };
 
   void SetUp() override {
-    if (GameDrawingThread().IsCreated())
-      GTEST_SKIP() << "the game's drawing thread ran in this process already";
     WorldLoopbackFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     // The game the server program would play on the demo folder, here.

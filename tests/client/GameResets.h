@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/GameKeys.h"
 #include "client/GameLoopState.h"
 #include "client/GameMouse.h"
 #include "input/Cursor.h"
@@ -20,10 +21,12 @@ inline void ResetMouseForTest() {
   TheMouseButtons.Reset();
 }
 
-// The game's flow and walk, the mouse, what the view shares, the world list
-// and the player.
+// The game's flow and walk, its keys (a key a box took keeps the next
+// characters off the chat line until the next key-down), the mouse, what
+// the view shares, the world list and the player.
 inline void ResetGameForTest() {
   TheGameLoopState.ResetForTest();
+  ResetGameKeysForTest();
   ResetMouseForTest();
   ResetViewStateForTest();
   ResetWorldListForTest();

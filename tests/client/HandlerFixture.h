@@ -12,6 +12,7 @@
 #include "client/PacketBoxes.h"
 #include "client/PacketDispatcher.h"
 #include "client/TimedMessageList.h"
+#include "core/ClientConfig.h"
 #include "core/LanguageText.h"
 #include "core/ThreadControl.h"
 #include "core/TimedMessage.h"
@@ -46,6 +47,7 @@ class HandlerFixture : public ::testing::Test {
   void SetUp() override {
     TheThreadControl.ResetForTest();
     TheLanguageText.ReadAll(language_texts::FileContent());
+    TheClientConfig.ResetForTest();
     ResetGameForTest();
     TheServerConnection.SetSendTap([this](const MVNPacket& packet) {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -66,6 +68,7 @@ class HandlerFixture : public ::testing::Test {
     });
     TheServerConnection.SetSendTap(nullptr);
     ResetGameForTest();
+    TheClientConfig.ResetForTest();
     TheLanguageText.Free();
     TheThreadControl.ResetForTest();
   }

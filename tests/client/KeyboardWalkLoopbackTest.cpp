@@ -60,13 +60,6 @@ constexpr FrameArea kNetworkIcon{DrawingThread::kNetworkIconX, DrawingThread::kN
 
 class KeyboardWalkLoopback : public testing_support::WorldLoopbackFixture {
  protected:
-  void SetUp() override {
-    // The game's drawing thread is made once a process: one that ran and
-    // ended with an earlier start in this process never draws again.
-    if (GameDrawingThread().IsCreated())
-      GTEST_SKIP() << "the game's drawing thread ran in this process already";
-    WorldLoopbackFixture::SetUp();
-  }
   void TearDown() override {
     TheServerConnection.SetSendWatch(nullptr);
     TheTileSet.SetRandom(nullptr);

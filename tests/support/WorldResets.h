@@ -65,12 +65,13 @@ inline void ResetViewStateForTest() {
   WorldReadyFlag = 0;
 }
 
-// The one world list emptied, its own figure without a type or drawing and
-// the view facing down.
+// The one world list emptied and its drawings freed (their sprites may lie
+// in packs that go with the test's folder), its own figure without a type or
+// drawing and the view facing down.
 inline void ResetWorldListForTest() {
   VisualObjectList& list = TheVisualObjectList;
   const WorldLockGuard world(list.worldLock, 0);
-  list.RemoveAll();
+  list.ReleaseAll();
   list.playerObject.type = 0;
   list.playerDrawing = -1;
   list.playerWalkFacing = 2;

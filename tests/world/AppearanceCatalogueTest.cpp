@@ -59,7 +59,7 @@ class AppearanceCatalogueTest : public testing_support::DrawingFixture {
     manager_.reset();
     TheSoundPack.Unload();
     testing_support::ResetViewStateForTest();
-    TheClientConfig.DebugMode = 0;
+    TheClientConfig.ResetForTest();
     SetTimedMessageSink({});
     LoadingIndicator.Release();
     platform::HeadlessVideoPresenter::FaultSlot().Install(nullptr);
