@@ -28,6 +28,8 @@ struct PeerState;
 // and the object stays in the world.
 class WorldStage : public WorldPlayers {
  public:
+  ~WorldStage() override;
+
   // Who stands where.
   // The walker a known, logged-in peer plays; null for none.
   virtual server_world::Walker* WalkerOf(const PeerState& peer) = 0;
