@@ -74,7 +74,7 @@ void StoreEntry(const game_packets::EnterWorld& entry) {
 
 void FaceTheRebuiltView(int32_t tag) {
   const WorldListLock world(TheVisualObjectList, tag);
-  TheVisualObjectList.playerWalkFacing = kRebuiltFacing;
+  TheVisualObjectList.Own.playerWalkFacing = kRebuiltFacing;
 }
 
 // Both buffers black before the first frame: blanked and flipped twice
@@ -121,7 +121,7 @@ CaseEnd HandleEnterWorld(MVNPacket& packet) {
     const TileSetLock tiles(TheTileSet, kTeleportTag);
     const WorldListLock world(TheVisualObjectList, 0);
     TheTileSet.Teleport(entry.x, entry.y, entry.world, 0);
-    TheVisualObjectList.playerWalkFacing = kRebuiltFacing;
+    TheVisualObjectList.Own.playerWalkFacing = kRebuiltFacing;
     // A step confirmed before the entry belongs to the old view.
     PendingStep.active = 0;
   }
@@ -157,8 +157,7 @@ CaseEnd HandleEnterWorld(MVNPacket& packet) {
   ThePaletteFader.SetBlack();
   {
     const TileSetLock tiles(TheTileSet, kFadeTag);
-    TheTileSet.FadeLevel = 0;
-    TheTileSet.FadeRequested = 1;
+    TheTileSet.Fade.Request();
     TheGameClock.UpdateLight(0, 0, 0, "Enter world", 100);
     TheTileSet.SwapViewSurfaces();
   }

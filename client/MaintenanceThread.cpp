@@ -136,7 +136,7 @@ void MaintenanceLoop::EnterGameFromScreens() {
 
 void MaintenanceLoop::SetUpGame() {
   LoginCarriedItems.count = 0;
-  TheVisualObjectList.playerWalkFacing = kFacingDown;
+  TheVisualObjectList.Own.playerWalkFacing = kFacingDown;
   ChatLine.Free();
   SetPacketDispatcher(&HandlePacket);
   TheServerConnection.SetDeliveryMode(ServerConnection::kDeliverToGame);

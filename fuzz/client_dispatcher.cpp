@@ -220,8 +220,8 @@ std::unordered_set<int32_t> OutsideTheKeptRange() {
   world.objects.First();
   while (world.objects.Next()) {
     const VisualObject& obj = *world.objects.Current();
-    if (obj.dependants == 0 &&
-        (std::abs(obj.viewX) > world.keepRangeX || std::abs(obj.viewY) > world.keepRangeY))
+    if (obj.dependants == 0 && (std::abs(obj.viewX) > world.View.keepRangeX ||
+                                std::abs(obj.viewY) > world.View.keepRangeY))
       ids.insert(obj.id);
   }
   world.RestoreCursor();

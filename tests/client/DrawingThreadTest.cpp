@@ -61,7 +61,7 @@ class StepBookkeepingTest : public testing_support::GameLoopFixture {
     const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
     ThePlayer.x = static_cast<int16_t>(ThePlayer.x + dx);
     ThePlayer.y = static_cast<int16_t>(ThePlayer.y + dy);
-    TheVisualObjectList.playerWalkFacing = static_cast<uint8_t>(TileSet::DirectionCode(dx, dy));
+    TheVisualObjectList.Own.playerWalkFacing = static_cast<uint8_t>(TileSet::DirectionCode(dx, dy));
     PendingStep.dx = dx;
     PendingStep.dy = dy;
     PendingStep.active = 1;
@@ -179,7 +179,7 @@ TEST_F(StepBookkeepingTest, AConfirmedStepStartsTheScrollAndGoesOnWithTheWalk) {
     EXPECT_EQ(PendingStep.active.load(), 0);
     EXPECT_EQ(ScrollFramesLeft.load(), 4);
     EXPECT_EQ(ScrollingFlag.load(), 1);
-    EXPECT_EQ(TheVisualObjectList.playerObject.facing, 6);
+    EXPECT_EQ(TheVisualObjectList.Own.playerObject.facing, 6);
     EXPECT_EQ(MayMoveFlag.load(), c.mayMove);
   }
   EXPECT_NE(debug_.All().find("Continue with 2a\r\n"), std::string::npos);
@@ -262,7 +262,7 @@ class DrawingThreadTest : public testing_support::DemoTownFixture {
     const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
     PendingStep.dx = dx;
     PendingStep.dy = dy;
-    TheVisualObjectList.playerWalkFacing =
+    TheVisualObjectList.Own.playerWalkFacing =
         static_cast<uint8_t>(town_.Move(ThePlayer.x + dx, ThePlayer.y + dy));
     PendingStep.active = 1;
   }

@@ -74,8 +74,8 @@ class EnterWorldTest : public HandlerFixture {
     tools::ConfigureAsStartUp(TheTileSet);
     if (!TheTileSet.IsCreated()) TheTileSet.Create();
     TheTileSet.ReleaseTileSprites();
-    TheVisualObjectList.playerObject.type = 0;
-    TheVisualObjectList.playerDrawing = -1;
+    TheVisualObjectList.Own.playerObject.type = 0;
+    TheVisualObjectList.Own.playerDrawing = -1;
     SetDrawingThreadControl(&drawing);
   }
   void TearDown() override {
@@ -97,8 +97,9 @@ class EnterWorldTest : public HandlerFixture {
   }
   // The id of the area cell under the player once the view is placed.
   static uint16_t CellUnderThePlayer() {
-    return TheTileSet.Area[static_cast<size_t>(TheTileSet.yPos) * TheTileSet.AreaWidth +
-                           static_cast<size_t>(TheTileSet.xPos)];
+    return TheTileSet.Region
+        .Area[static_cast<size_t>(TheTileSet.Region.yPos) * TheTileSet.Region.AreaWidth +
+              static_cast<size_t>(TheTileSet.Region.xPos)];
   }
 
   testing_support::TempGameFolder folder;
@@ -126,7 +127,7 @@ TEST_F(EnterWorldTest, AcceptedResultsEnterAndRefusedOnesOnlyPlaceTheViewAndRetu
     EXPECT_EQ(AwaitingWorldFlag.load(), 0);
     EXPECT_EQ(ThePlayer.x, XOf(c.result));
     EXPECT_EQ(CellUnderThePlayer(), kMarker + c.result);  // the view is placed either way
-    EXPECT_EQ(TheVisualObjectList.playerWalkFacing.load(), 2);
+    EXPECT_EQ(TheVisualObjectList.Own.playerWalkFacing.load(), 2);
     EXPECT_EQ(InGameFlag.load(), c.enters ? 1 : 0);
     EXPECT_EQ(WorldReadyFlag.load(), c.enters ? 0 : 1);
     EXPECT_EQ(SentTypes(), c.enters ? std::vector<uint16_t>{46} : std::vector<uint16_t>{});
@@ -135,8 +136,8 @@ TEST_F(EnterWorldTest, AcceptedResultsEnterAndRefusedOnesOnlyPlaceTheViewAndRetu
     EXPECT_EQ(ReturnToMenuFlag.load(), c.enters ? 0 : 1);
     EXPECT_EQ(ScreenMode.load(), c.enters ? 0 : kScreenModeMainMenu);
     if (c.enters) {
-      EXPECT_EQ(TheTileSet.FadeRequested.load(), 1);
-      EXPECT_EQ(TheTileSet.FadeLevel, 0);
+      EXPECT_EQ(TheTileSet.Fade.FadeRequested.load(), 1);
+      EXPECT_EQ(TheTileSet.Fade.FadeLevel, 0);
     }
     EXPECT_EQ(drawing.resumed, entered);
   }

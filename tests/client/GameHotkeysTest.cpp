@@ -24,12 +24,12 @@ TEST(GameHotkeys, CtrlCTwiceTogglesTheHighlightingUnderItsTagAndBack) {
   ToggleObjectDisplayMode(0);
   EXPECT_EQ(hits(), before + 1);
   EXPECT_EQ(ThePlayer.HighlightToggleCount, toggles + 1);
-  EXPECT_EQ(TheVisualObjectList.playerObject.highlight, way(1));
+  EXPECT_EQ(TheVisualObjectList.Own.playerObject.highlight, way(1));
 
   ToggleObjectDisplayMode(0);
   EXPECT_EQ(hits(), before + 2);
   EXPECT_EQ(ThePlayer.HighlightToggleCount, toggles + 2);
-  EXPECT_EQ(TheVisualObjectList.playerObject.highlight, way(0)) << "back to the first way";
+  EXPECT_EQ(TheVisualObjectList.Own.playerObject.highlight, way(0)) << "back to the first way";
   TheThreadTimeStats.Disable();
 }
 

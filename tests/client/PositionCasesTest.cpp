@@ -139,7 +139,7 @@ TEST_F(PositionCasesTest, OwnObjectMoveScrollsOneTileCutsCorrectionsAndRebuildsA
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
-    TheVisualObjectList.playerWalkFacing = 4;
+    TheVisualObjectList.Own.playerWalkFacing = 4;
     Handle(Moved(kOwnId, c.x, c.y));
     EXPECT_EQ(view->Calls(), c.calls);
     const bool same = c.x == kHome && c.y == kHome;

@@ -23,10 +23,10 @@
 #include "server/GameWorld.h"
 #include "tests/client/ClientFixture.h"
 #include "tests/client/HandlerFixture.h"
-#include "tests/support/LoginServer.h"
-#include "tests/support/ScreenKeys.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/LoginServer.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScreenKeys.h"
 #include "tools/DemoServerWorld.h"
 #include "tools/DemoWorld.h"
 #include "world/Player.h"
@@ -116,8 +116,8 @@ class ScreensLoopbackFixture : public ClientFixture {
     env_.Set("MRV_FRAME_DUMP_DIR", frames_.c_str());
     env_.Set("MRV_FRAME_DUMP_EVERY", "10");
     ASSERT_TRUE(server_.Start());
-    TheVisualObjectList.playerObject.type = 0;
-    TheVisualObjectList.playerDrawing = -1;
+    TheVisualObjectList.Own.playerObject.type = 0;
+    TheVisualObjectList.Own.playerDrawing = -1;
     platform::SetDialogScript(LoginServer::LogInScript());
     StartWinMain("RunMorvane");
     ASSERT_TRUE(ToTheList());

@@ -84,7 +84,7 @@ class ScrollStandIn : public DrawingThreadControl {
     if (PositionReportPending.exchange(0) != 0) {
       MayMoveFlag = 0;
       TheVisualObjectList.Lock(0);
-      const client_packets::PositionReport report{TheVisualObjectList.playerWalkFacing.load(),
+      const client_packets::PositionReport report{TheVisualObjectList.Own.playerWalkFacing.load(),
                                                   static_cast<uint16_t>(ThePlayer.x),
                                                   static_cast<uint16_t>(ThePlayer.y)};
       TheVisualObjectList.Unlock(0);
