@@ -1,6 +1,6 @@
 // The inventory box in the whole client, headless under the manual clock,
-// in the world of the stand-in server's game in-process: shown by its
-// Toggle, the helmet put on and taken off by dragging, the rope dropped (it
+// in the world of the stand-in server's game in-process: shown by Ctrl+E
+// through the window, the helmet put on and taken off by dragging, the rope dropped (it
 // then lies on the player's tile) and the potion destroyed through their
 // grids, each answered by the server, and the character's inventory key
 // emptied at the quit.
@@ -166,7 +166,7 @@ TEST_F(InventoryScene, TheBoxEquipsTakesOffDropsAndDestroysByTheServersAnswers) 
   const size_t kit = characters_.Find(LoginServer::kAccount)->backpack.size();
 
   // The backpack list comes with the server's 18 (Ctrl+I opens the bag);
-  // the bag closed, the box shows by its Toggle.
+  // the bag closed, the box shows by Ctrl+E.
   size_t mark = ReceivedCount();
   PressCtrl('I');
   ASSERT_TRUE(UntilReceived(18, mark));
@@ -174,8 +174,8 @@ TEST_F(InventoryScene, TheBoxEquipsTakesOffDropsAndDestroysByTheServersAnswers) 
   PressEscape();
   ASSERT_TRUE(UntilBoxOpen(BoxIdBackpack, false));
   mark = ReceivedCount();
-  Act([] { InventoryUI::GetInstance()->Toggle(); });
-  EXPECT_TRUE(Visible());
+  PressCtrl('E');
+  EXPECT_TRUE(Until([&] { return Visible(); }));
   ASSERT_TRUE(UntilReceived(43, mark));
   ASSERT_TRUE(UntilReceived(19, mark));
 
