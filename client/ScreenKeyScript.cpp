@@ -1,5 +1,6 @@
 #include "client/ScreenKeyScript.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +105,12 @@ std::optional<ScreenKeyScript> ScreenKeyScript::Parse(std::string_view text, std
     } else if (word == "f1") {
       step.kind = Kind::Key;
       step.value = int(platform::vk::kF1);
+    } else if (word == "ctrl") {
+      if (!(words >> argument) || argument.size() != 1 ||
+          !std::isalpha(static_cast<unsigned char>(argument[0])))
+        return fail("ctrl takes a letter");
+      step.kind = Kind::Ctrl;
+      step.value = std::toupper(static_cast<unsigned char>(argument[0]));  // the letter's key
     } else if (word == "click") {
       long y = -1;
       if (!(words >> n >> y) || n < 0 || n > MouseDevice::kMaxX || y < 0 || y > MouseDevice::kMaxY)
@@ -151,6 +158,12 @@ bool ScreenKeyScript::Play() const {
       case Kind::Key:
         platform::PostMessage(window, platform::WM_KEYDOWN, uint32_t(step.value), 0);
         platform::PostMessage(window, platform::WM_KEYUP, uint32_t(step.value), 0);
+        break;
+      case Kind::Ctrl:
+        platform::PostMessage(window, platform::WM_KEYDOWN, platform::vk::kControl, 0);
+        platform::PostMessage(window, platform::WM_KEYDOWN, uint32_t(step.value), 0);
+        platform::PostMessage(window, platform::WM_KEYUP, uint32_t(step.value), 0);
+        platform::PostMessage(window, platform::WM_KEYUP, platform::vk::kControl, 0);
         break;
       case Kind::Hold:
         platform::HeadlessInput::Instance().SetKey(uint8_t(step.value), true);

@@ -19,13 +19,14 @@
 //                         character, the key up; waits as a character does)
 //   down / up            (the arrow pressed)
 //   f1                   (F1 pressed: the help pages)
+//   ctrl e               (Ctrl held over a letter's key: a Ctrl shortcut)
 //   hold up 800          (an arrow held on the keyboard so long: walking)
 //   click 557 428        (the mouse moved to the screen's point and its left
 //                         button clicked there)
 //   close                (closes the main window)
 class ScreenKeyScript {
  public:
-  enum class Kind { WaitMode, Sleep, Char, Key, Hold, Click, Close };
+  enum class Kind { WaitMode, Sleep, Char, Key, Ctrl, Hold, Click, Close };
   struct Step {
     Kind kind = Kind::Sleep;
     int value = 0;  // a mode, a character, a virtual-key or keyboard code, x
