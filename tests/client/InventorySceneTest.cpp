@@ -165,19 +165,16 @@ TEST_F(InventoryScene, TheBoxEquipsTakesOffDropsAndDestroysByTheServersAnswers) 
   ASSERT_TRUE(helmet && rope && potion);
   const size_t kit = characters_.Find(LoginServer::kAccount)->backpack.size();
 
-  // The backpack list comes with the server's 18 (Ctrl+I opens the bag);
-  // the bag closed, the box shows by Ctrl+E.
+  // The backpack list came with the entry's 18, which opened no bag: Ctrl+E
+  // shows the box with the kit in its grid, and asks for 43 and 19.
   size_t mark = ReceivedCount();
-  PressCtrl('I');
-  ASSERT_TRUE(UntilReceived(18, mark));
-  ASSERT_TRUE(Until([&] { return IdsIn(&InventoryGrid).size() == kit; }));
-  PressEscape();
-  ASSERT_TRUE(UntilBoxOpen(BoxIdBackpack, false));
-  mark = ReceivedCount();
   PressCtrl('E');
   EXPECT_TRUE(Until([&] { return Visible(); }));
+  ASSERT_TRUE(Until([&] { return IdsIn(&InventoryGrid).size() == kit; }));
+  EXPECT_FALSE(Query([] { return BoxManager::IsBoxOpen(BoxIdBackpack) != 0; }));
   ASSERT_TRUE(UntilReceived(43, mark));
   ASSERT_TRUE(UntilReceived(19, mark));
+  EXPECT_TRUE(Received(18, mark).empty());
 
   // The helmet from the grid to the body area: 21, and the server's 18 and
   // 19 put it on the head.
