@@ -102,7 +102,7 @@ const std::map<int, const char*>& Wordings() {
       {100, "Pages are turned off."},
       {101, "Morvane"},
       {102, "Please start Morvane from its launcher."},
-      {103, "This account has no characters yet."},
+      {103, "No characters yet."},
       {104, "The mouse could not be set up (step %d, error %x)."},
       {105, "_Enter"},
       {106, "Where did you grow up?"},
