@@ -1,10 +1,12 @@
 #include "client/ScreenKeyScript.h"
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -150,10 +152,20 @@ bool ScreenKeyScript::Play() const {
         if (!WaitFor([] { return LastKey.load() == 0; })) return false;
         // A key's press as a keyboard makes it: the game's boxes take
         // Escape at its key-down, the screens and the chat line characters.
-        if (step.key != 0)
+        // Enter's and Escape's character the message loop makes from the
+        // key-down, as it does for a real keyboard's.
+        // The step ends when the loop took the key, so that the character
+        // made of it comes before whatever the next step posts.
+        if (step.key != 0) {
           platform::PostMessage(window, platform::WM_KEYDOWN, uint32_t(step.key), 0);
-        platform::PostMessage(window, platform::WM_CHAR, uint32_t(step.value), 0);
-        if (step.key != 0) platform::PostMessage(window, platform::WM_KEYUP, uint32_t(step.key), 0);
+          platform::PostMessage(window, platform::WM_KEYUP, uint32_t(step.key), 0);
+          const auto taken = std::make_shared<std::atomic<bool>>(false);
+          if (!platform::PostTask(window, [taken] { taken->store(true); }) ||
+              !WaitFor([&] { return taken->load(); }))
+            return false;
+        } else {
+          platform::PostMessage(window, platform::WM_CHAR, uint32_t(step.value), 0);
+        }
         break;
       case Kind::Key:
         platform::PostMessage(window, platform::WM_KEYDOWN, uint32_t(step.value), 0);

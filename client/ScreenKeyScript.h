@@ -15,8 +15,9 @@
 //   sleep 1500           (ms)
 //   char 2               (a typed character: waits until the screens took
 //                         the last one)
-//   enter / escape       (Enter or Escape pressed: the key down, its
-//                         character, the key up; waits as a character does)
+//   enter / escape       (Enter or Escape pressed: the key down and up,
+//                         whose character the message loop makes; waits as
+//                         a character does, then until the loop took them)
 //   down / up            (the arrow pressed)
 //   f1                   (F1 pressed: the help pages)
 //   ctrl e               (Ctrl held over a letter's key: a Ctrl shortcut)

@@ -60,17 +60,33 @@ TEST(ScreenKeyScript, PlayingWaitsForTheModeAndTypesIntoTheWindow) {
   const auto script =
       ScreenKeyScript::Parse("wait-mode 10\nchar a\nup\nhold up 1\nescape\nctrl g\nclose\n");
   ASSERT_TRUE(script);
-  EXPECT_TRUE(script->Play());
+  // Played beside a message loop as the game's: Escape's character is the
+  // one the loop makes from its key-down, and it comes before the next step.
+  std::atomic<bool> played{false}, done{false};
+  std::thread player([&] {
+    played = script->Play();
+    done = true;
+  });
   std::vector<std::pair<uint32_t, uint32_t>> posted;
   platform::WindowMessage m;
-  while (platform::PeekMessage(m, true)) posted.emplace_back(m.message, uint32_t(m.wParam));
+  while (!done.load() || platform::PeekMessage(m, false)) {
+    if (!platform::PeekMessage(m, true)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    if (!m.task) posted.emplace_back(m.message, uint32_t(m.wParam));
+    platform::TranslateMessage(m);
+    (void)platform::DispatchMessage(m);
+  }
+  player.join();
+  EXPECT_TRUE(played.load());
   EXPECT_EQ(posted, (std::vector<std::pair<uint32_t, uint32_t>>{
                         {platform::WM_CHAR, 'a'},
                         {platform::WM_KEYDOWN, platform::vk::kUp},
                         {platform::WM_KEYUP, platform::vk::kUp},
                         {platform::WM_KEYDOWN, platform::vk::kEscape},
-                        {platform::WM_CHAR, 27},
                         {platform::WM_KEYUP, platform::vk::kEscape},
+                        {platform::WM_CHAR, 27},
                         {platform::WM_KEYDOWN, platform::vk::kControl},
                         {platform::WM_KEYDOWN, 'G'},
                         {platform::WM_KEYUP, 'G'},
