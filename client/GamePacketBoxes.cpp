@@ -142,11 +142,9 @@ void GamePacketBoxes::EndSpellTargetHighlight() {
 }
 
 bool GamePacketBoxes::RootKeyPress(int32_t key) {
-  // Built at the entry, and found before the UI lock, which its building
-  // takes after the instance's own.
-  ChatterUI* chat = ChatterUI::GetInstance();
   RootBoxUI* root = RootBoxUI::GetInstance();
   CAutoLock ui(root->GetUILock());
+  ChatterUI* chat = ChatterUI::GetInstance();  // built at the entry
   // Asked before the key: Enter or Escape ends the popup's hold. What the
   // chat box's line takes is its own: said aloud too, a channel's line
   // would reach everyone near.
