@@ -58,11 +58,15 @@ void ShowRefusal(uint8_t result) {
 void StoreEntry(const game_packets::EnterWorld& entry) {
   {
     const ScopedLock<Player> player(ThePlayer);
-    ThePlayer.mana = entry.mana;
-    ThePlayer.maxMana = entry.maxMana;
-    ThePlayer.experience = static_cast<int64_t>(entry.experience.value);
-    ThePlayer.nextLevelExperience = static_cast<int64_t>(entry.nextLevel.value);
-    ThePlayer.levelStartExperience = static_cast<int64_t>(entry.currentLevel.value);
+    {
+      // The bars', which the world drawing reads under the world lock.
+      const WorldListLock world(TheVisualObjectList, kStoreTag);
+      ThePlayer.mana = entry.mana;
+      ThePlayer.maxMana = entry.maxMana;
+      ThePlayer.experience = static_cast<int64_t>(entry.experience.value);
+      ThePlayer.nextLevelExperience = static_cast<int64_t>(entry.nextLevel.value);
+      ThePlayer.levelStartExperience = static_cast<int64_t>(entry.currentLevel.value);
+    }
     for (size_t n = 0; n < entry.base.size(); ++n)
       ThePlayer.attributes[Player::kAttributeSlot[n]] = entry.base[n];
     ThePlayer.money = static_cast<int32_t>(entry.money);
