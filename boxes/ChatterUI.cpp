@@ -5,6 +5,7 @@
 #include "boxes/IgnoreListPopupUI.h"
 #include "boxes/JoinPopupUI.h"
 #include "boxes/ListCellText.h"
+#include "boxes/TreeBoxInstance.h"
 #include "core/CAutoLock.h"
 #include "core/ClientConfig.h"
 #include "core/ThreadControl.h"
@@ -76,12 +77,7 @@ void ChatterUI::SetCellText(StaticTextUI* cell, const std::string& text, uint32_
 }
 
 ChatterUI* ChatterUI::GetInstance() {
-  // The root is built first, so that it is destroyed after the chat box at exit.
-  RootBoxUI::GetInstance();
-  std::lock_guard<std::mutex> guard(InstanceMutex());
-  std::unique_ptr<ChatterUI>& slot = InstanceSlot();
-  if (!slot) slot.reset(new ChatterUI());
-  return slot.get();
+  return TreeBoxInstance(InstanceMutex(), InstanceSlot(), [] { return new ChatterUI(); });
 }
 
 void ChatterUI::DestroyInstance() {

@@ -10,6 +10,7 @@
 #include "client/DrawingThreadControl.h"
 #include "client/EnterWorldCase.h"
 #include "client/GameState.h"
+#include "client/LoginScreens.h"
 #include "core/StatusIcons.h"
 #include "graphics/SpritePack.h"
 #include "net/GamePackets.h"
@@ -23,6 +24,7 @@
 #include "tools/DemoWorld.h"
 #include "tools/SpritePackWriter.h"
 #include "tools/WorldMapWriter.h"
+#include "ui/WarningBox.h"
 #include "world/GameClock.h"
 #include "world/VisualObjectList.h"
 
@@ -107,7 +109,7 @@ class EnterWorldTest : public HandlerFixture {
   CountingDrawing drawing;
 };
 
-TEST_F(EnterWorldTest, AcceptedResultsEnterAndRefusedOnesOnlyPlaceTheViewAndReturnToTheMenu) {
+TEST_F(EnterWorldTest, AcceptedResultsEnterAndRefusedOnesOnlyPlaceTheViewAndReturnToTheScreens) {
   struct Case {
     uint8_t result;
     bool enters;
@@ -134,7 +136,7 @@ TEST_F(EnterWorldTest, AcceptedResultsEnterAndRefusedOnesOnlyPlaceTheViewAndRetu
     EXPECT_EQ(ObjectListRequestFlag.exchange(0), c.enters ? 1 : 0);
     EXPECT_EQ(RebuildGridsPending.exchange(0), c.enters ? 1 : 0);
     EXPECT_EQ(ReturnToMenuFlag.load(), c.enters ? 0 : 1);
-    EXPECT_EQ(ScreenMode.load(), c.enters ? 0 : kScreenModeMainMenu);
+    EXPECT_EQ(ScreenMode.load(), c.enters ? 0 : kScreenError);
     if (c.enters) {
       EXPECT_EQ(TheTileSet.Fade.FadeRequested.load(), 1);
       EXPECT_EQ(TheTileSet.Fade.FadeLevel, 0);
@@ -145,6 +147,32 @@ TEST_F(EnterWorldTest, AcceptedResultsEnterAndRefusedOnesOnlyPlaceTheViewAndRetu
   EXPECT_EQ(drawing.made, 1);
   Calls calls = boxes.Calls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "EnterWorld"), 13);
+}
+
+// The screens' error box says why: a text for each of the server's
+// refusals, and one with the number for a result the client does not know,
+// which lets no one in either.
+TEST_F(EnterWorldTest, ARefusalSaysWhyInTheScreensErrorBox) {
+  const struct {
+    uint8_t result;
+    const char* why;
+  } cases[] = {
+      {3, "Not your character."},   {4, "Too many characters."}, {5, "That name is taken."},
+      {6, "No such character."},    {7, "Already in the game."}, {8, "Invalid name."},
+      {12, "The world is closed."}, {13, "Refused, code 13."},   {200, "Refused, code 200."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.result));
+    InGameFlag = 0;
+    ReturnToMenuFlag = 0;
+    ScreenMode = kScreenInGame;
+    TheWarningBox.SetLines("", "");
+    Handle(Entry(c.result));
+    EXPECT_EQ(InGameFlag.load(), 0);
+    EXPECT_EQ(ReturnToMenuFlag.load(), 1);
+    EXPECT_EQ(ScreenMode.load(), kScreenError);
+    EXPECT_STREQ(TheWarningBox.FirstLine(), "Entry refused:");
+    EXPECT_STREQ(TheWarningBox.SecondLine(), c.why);
+  }
 }
 
 TEST_F(EnterWorldTest, TheFieldsOfTheEntryGoToThePlayerAndTheClock) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/DrawingThread.h"
 #include "client/DrawingThreadControl.h"
 #include "client/GameState.h"
 #include "client/LoginScreens.h"
@@ -56,6 +57,12 @@ class ScreensLoopbackFixture : public ClientFixture {
       if (line.find(": type 13, ") != std::string::npos && presenter_)
         loadScreens_.push_back(presenter_->LastFrame());
     });
+  }
+  void SetUp() override {
+    // The game's drawing thread is made once a process: one that ran and
+    // ended with an earlier start in this process never draws again.
+    if (GameDrawingThread().IsCreated())
+      GTEST_SKIP() << "the game's drawing thread ran in this process already";
   }
   void TearDown() override {
     server_.Server().Stop();
