@@ -51,7 +51,7 @@ class BoxKeysScene : public testing_support::BoxSceneFixture {
   int32_t OwnHighlight() {
     return Query([] {
       const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
-      return int32_t(TheVisualObjectList.playerObject.highlight);
+      return int32_t(TheVisualObjectList.Own.playerObject.highlight);
     });
   }
 
