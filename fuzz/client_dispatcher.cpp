@@ -4,8 +4,10 @@
 // stands still (its threads asleep on a clock that no longer moves, the
 // server gone, what the client sends dropped) and this thread plays the
 // packet thread, each input a sequence of packets, and the drawing thread's
-// part: it takes each confirmed step and draws a frame once an input is
-// done. After each packet and frame the world lock and the UI lock are free,
+// part: it takes each confirmed step, draws a frame whenever the frame
+// timer's period has passed and one more once an input is done, so that
+// moves slide, actions play and texts expire as the packets go on. After
+// each packet and frame the world lock and the UI lock are free,
 // the object list holds each id once, every open box is whole and found by
 // its id; an object outside the range the list keeps outlives no frame.
 #include <signal.h>
@@ -22,6 +24,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "client/DrawTimer.h"
 #include "client/DrawingThread.h"
 #include "client/DrawingThreadControl.h"
 #include "client/GameState.h"
@@ -251,12 +254,21 @@ void CheckBoxes() {
   }
 }
 
+// The frame the drawing thread would draw now: the help page, or the world
+// once it is ready; false when it would wait instead.
+bool DrawShownFrame(DrawingThread& frames) {
+  if (!TheHelpScreen.IsShown() && WorldReadyFlag.load() == 0) return false;
+  DrawOneFrame(frames);
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EnteredClient& client = Client();
   // Lines of the client's own kept for an input only.
   const platform::DebugOutputCapture quiet;
+  uint32_t lastFrameMs = platform::NowMs();
   for (const std::vector<uint8_t>& payload : fuzzing::ReadDispatcherInput(data, size)) {
     MVNPacket packet;
     for (uint8_t b : payload) packet.AddByte(b);
@@ -270,11 +282,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TakeConfirmedStep(client.frames);
     CheckWorldList();
     CheckBoxes();
+    if (platform::NowMs() - lastFrameMs >= kDrawTimerPeriodMs) {
+      (void)DrawShownFrame(client.frames);
+      lastFrameMs = platform::NowMs();
+    }
   }
-  if (TheHelpScreen.IsShown()) {
-    DrawOneFrame(client.frames);
-  } else if (WorldReadyFlag.load() != 0) {
-    DrawOneFrame(client.frames);
+  if (DrawShownFrame(client.frames) && !TheHelpScreen.IsShown()) {
     const std::unordered_set<int32_t> outside = OutsideTheKeptRange();
     if (!outside.empty()) {
       DrawOneFrame(client.frames);

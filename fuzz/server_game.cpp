@@ -3,14 +3,16 @@
 // packets from two clients, logged in once and entered anew with their
 // characters as new at the start of each input. The world's tick runs
 // between packets when the input lets time pass. Whatever arrives, the
-// server knows no more than the two clients, and each character stays
-// inside the worlds with its hit points and mana within their maxima.
+// server knows no more than the two clients, each character stays inside
+// the worlds with its hit points and mana within their maxima, no item is
+// carried twice, and the characters, saved, read back as they stand.
 #include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "net/PeerTable.h"
 #include "net/ResendClass.h"
 #include "platform/AsciiCase.h"
+#include "platform/files/GameFiles.h"
 #include "platform/time/Clock.h"
 #include "server/AccountStore.h"
 #include "server/CharacterStore.h"
@@ -157,11 +160,34 @@ void CheckCharacter(GameWorld& world, const Client& client) {
   if (c->mana > c->maxMana) fuzzing::Fail("mana above its maximum");
 }
 
+// No item is carried twice, and what the store holds, written to its file
+// and read back, is the same.
+void CheckStoredCharacters(const CharacterStore& characters) {
+  std::set<uint32_t> itemIds;
+  const auto carry = [&](const CarriedItem& item) {
+    if (!itemIds.insert(item.id).second) fuzzing::Fail("an item is carried twice");
+  };
+  for (const char* account : fuzzing::kServerGamePlayers)
+    for (const CharacterRecord& c : characters.OfAccount(account)) {
+      for (const CarriedItem& item : c.backpack) carry(item);
+      for (const std::optional<CarriedItem>& item : c.worn)
+        if (item) carry(*item);
+    }
+  std::string error;
+  if (!characters.Save(&error)) fuzzing::Fail(("the characters are not saved: " + error).c_str());
+  CharacterStore again(characters.Path());
+  if (!again.Load(&error))
+    fuzzing::Fail(("the saved characters do not read back: " + error).c_str());
+  for (const char* account : fuzzing::kServerGamePlayers)
+    if (again.OfAccount(account) != characters.OfAccount(account))
+      fuzzing::Fail("a character read back is not the one saved");
+}
+
 // The server and its game, made once; the game's milliseconds in the
 // target's hand.
 struct Game {
   GameServer server{{"127.0.0.1", 0}};
-  CharacterStore characters;
+  CharacterStore characters{platform::GameFolder() + "/characters"};
   std::unique_ptr<GameWorld> world;
   uint32_t nowMs = 5000;
 
@@ -249,5 +275,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Client& client : clients) CheckCharacter(*game->world, client);
     if (game->server.PeerCount() > clients.size()) fuzzing::Fail("two clients made more peers");
   }
+  CheckStoredCharacters(game->characters);
   return 0;
 }

@@ -27,9 +27,12 @@
 #include "platform/settings/Registry.h"
 #include "platform/time/Clock.h"
 #include "server/AccountStore.h"
+#include "server/CharacterStore.h"
 #include "server/GameWorld.h"
+#include "server/WorldObjects.h"
 #include "tests/support/ImpairedLink.h"
 #include "tools/CdTrackWriter.h"
+#include "tools/DemoWorld.h"
 #include "tools/LicenseTextWriter.h"
 #include "tools/NckEncoder.h"
 #include "tools/PcxWriter.h"
@@ -469,8 +472,103 @@ Seeds DispatcherSeeds(std::tuple<Packets...>*) {
   return seeds;
 }
 
+// The server's packets about a scene around the player where the demo
+// starts, so that they meet the objects they name: objects of every kind
+// come into view (items, a door, figures, creatures, a corpse, an effect,
+// with the server's own ids for its figures and creatures and new ones),
+// move, change their type, speak, are named, dressed, lit, struck and hit
+// by spells while the player steps and strikes among them, a group holds
+// them, the view goes a few tiles on and they leave. `spread` sets them
+// that many tiles apart, up to the edge of the view and past it.
+Bytes DispatcherScene(int32_t spread) {
+  using game_packets::ChangeObjectType, game_packets::GroupMembers, game_packets::HitPoints,
+      game_packets::LeftGroup, game_packets::LightAndStatus, game_packets::Mana,
+      game_packets::MeleeBlow, game_packets::MemberHitPoints, game_packets::ObjectAdded,
+      game_packets::ObjectEvent, game_packets::ObjectMoved, game_packets::ObjectName,
+      game_packets::ObjectsAround, game_packets::ObjectsInView, game_packets::OwnPosition,
+      game_packets::RangedBlow, game_packets::RemoveObject, game_packets::SpellEffect,
+      game_packets::Speech, game_packets::Teleport, game_packets::TextOffset,
+      game_packets::WornAppearance;
+  const tools::DemoStart start = tools::kDemoStarts[0];
+  const uint32_t own = CharacterStore::kFirstPlayerId;
+  const auto at = [&](int32_t dx, int32_t dy) {
+    return std::pair{static_cast<uint16_t>(start.x + dx * spread),
+                     static_cast<uint16_t>(start.y + dy * spread)};
+  };
+  struct Figure {
+    uint32_t id;
+    uint16_t type;
+    int32_t dx, dy;
+  };
+  const Figure figures[] = {
+      {0x00050001, 146, 1, 0},  // an apple
+      {0x00050002, 15, 2, 0},   // a closed door
+      {server_world::kFirstFigureId, 10011, -1, 1},
+      {server_world::kLastFigureId, 10005, -2, 0},
+      {server_world::kFirstCreatureId, 20001, 0, -2},
+      {server_world::kFirstCreatureId + 1, 20003, 3, 3},
+      {0x00050003, 15005, 3, 1},  // a corpse
+      {0x00050004, 30001, 0, 1},  // an effect
+      {0x00050005, 0, -3, -3},    // the default object
+  };
+  const auto record = [&](const Figure& f, int32_t step) {
+    const auto [x, y] = at(f.dx + step, f.dy);
+    return ObjectRecord{x, y, f.type, f.type, f.id, static_cast<uint8_t>(step * 3), 1, 100};
+  };
+  Bytes input;
+  const auto send = [&input](const auto& record) {
+    fuzzing::AppendDispatcherPacket(&input, PayloadOf(record));
+  };
+  ObjectsAround around;
+  for (const Figure& f : figures) around.objects.push_back(record(f, 0));
+  send(around);
+  send(ObjectAdded{record({0x00050006, 0, 1, 1}, 0)});
+  send(ObjectsInView{{record(figures[2], 0), record(figures[4], 0)}});
+  for (int32_t step = 1; step <= 3; ++step) {
+    for (const Figure& f : figures) send(ObjectMoved{record(f, step % 2)});
+    const auto [x, y] = at(step % 2, 0);
+    send(OwnPosition{x, y, 0});
+  }
+  for (const Figure& f : figures) {
+    send(ObjectName{f.id, "Name of " + std::to_string(f.id)});
+    send(Speech{f.id, 2, 0xFFFFFF, "%s%n spoken"});
+    send(TextOffset{f.id, 12});
+    send(WornAppearance{f.id, {1, 2, 3, 4, 5, 6, 7, 8}});
+    send(LightAndStatus{0, f.id, 9, 0, 50});
+  }
+  send(ChangeObjectType{16, 16, figures[1].id});
+  send(ChangeObjectType{15009, 15009, figures[4].id});
+  send(ChangeObjectType{10006, 10006, figures[2].id});
+  send(ChangeObjectType{10012, 10012, own});
+  const auto [cx, cy] = at(0, -2);
+  const auto [ox, oy] = at(0, 0);
+  send(MeleeBlow{own, figures[5].id, 0, 0, 30, {ox, oy, cx, cy}});
+  send(MeleeBlow{figures[5].id, own, 0, 0, 30, {cx, cy, ox, oy}});
+  send(RangedBlow{figures[2].id, figures[5].id, {ox, oy, cx, cy}});
+  send(RangedBlow{own, 0, {ox, oy, cx, cy}});
+  for (uint16_t effect : {uint16_t{30001}, uint16_t{30002}, uint16_t{30014}, uint16_t{30020}})
+    send(SpellEffect{effect, own, figures[5].id, cx, cy, ox, oy});
+  send(SpellEffect{30003, figures[2].id, 0, cx, cy, 0, 0});
+  for (uint16_t event : {uint16_t{24}, uint16_t{5}, uint16_t{68}, uint16_t{11}})
+    send(ObjectEvent{figures[5].id, event});
+  send(GroupMembers{1, {{own, 1, 100, 1, "Tester"}, {figures[2].id, 2, 40, 0, "Aldo"}}});
+  send(MemberHitPoints{figures[2].id, 20});
+  send(HitPoints{30});
+  send(Mana{5});
+  const auto [tx, ty] = at(4, 0);
+  send(Teleport{tx, ty, 0});
+  around.objects.clear();
+  for (const Figure& f : figures) around.objects.push_back(record(f, 4));
+  send(around);
+  for (const Figure& f : figures) send(RemoveObject{0, f.id});
+  send(LeftGroup{});
+  return input;
+}
+
 Seeds DispatcherPackets() {
-  return DispatcherSeeds(static_cast<ServerRecords*>(nullptr));
+  Seeds seeds = DispatcherSeeds(static_cast<ServerRecords*>(nullptr));
+  for (int32_t spread : {1, 4, 12}) seeds.push_back(DispatcherScene(spread));
+  return seeds;
 }
 
 // Every target's seeds; a new target adds its line.
