@@ -6,12 +6,14 @@
 // packet thread, each input a sequence of packets, and the drawing thread's
 // part: it takes each confirmed step, draws a frame whenever the frame
 // timer's period has passed and one more once an input is done, so that
-// moves slide, actions play and texts expire as the packets go on. After
-// each packet and frame the world lock and the UI lock are free,
-// the object list holds each id once, every open box is whole and found by
-// its id; an object outside the range the list keeps outlives no frame.
+// moves slide, actions play and notices go as the packets go on. The boxes
+// an input opened are closed once it is done. After each packet and frame
+// the world lock and the UI lock are free, the object list holds each id
+// once, every open box is whole and found by its id; an object outside the
+// range the list keeps outlives no frame.
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -116,6 +118,8 @@ struct EnteredClient {
   DrawingThread frames{TheTileSet};
   // What the main thread waits for until the process ends: never given.
   std::promise<void> mainThreadRelease;
+  // The boxes open once the client stands.
+  std::vector<GameBox*> enteredBoxes;
 };
 
 [[noreturn]] void FailEntry(const std::string& why) {
@@ -165,6 +169,7 @@ EnteredClient& Client() {
     if (!platform::PostTask(platform::MainWindow(), [released] { released.wait(); }))
       FailEntry("the main thread takes no task");
     UntilStill(c->clock.clock());
+    c->enteredBoxes = BoxManager::OpenBoxes();
     c->stillClock = std::make_unique<StillClock>(c->clock.clock());
     platform::SetClock(c->stillClock.get());
     // The client's threads end with the process, asleep: no destructor of
@@ -254,6 +259,15 @@ void CheckBoxes() {
   }
 }
 
+// The boxes an input opened the player closes once it is done, as Escape
+// closes them, so that the next input's offers and lists build theirs anew.
+void CloseBoxesOpenedSince(const std::vector<GameBox*>& entered) {
+  for (GameBox* box : BoxManager::OpenBoxes())
+    if (std::find(entered.begin(), entered.end(), box) == entered.end())
+      BoxManager::RemoveBox(box, 1);
+  CheckBoxes();
+}
+
 // The frame the drawing thread would draw now: the help page, or the world
 // once it is ready; false when it would wait instead.
 bool DrawShownFrame(DrawingThread& frames) {
@@ -296,5 +310,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           fuzzing::Fail("an object outside the kept range outlived a frame");
     }
   }
+  CloseBoxesOpenedSince(client.enteredBoxes);
   return 0;
 }
