@@ -148,6 +148,10 @@ void MaintenanceLoop::ReturnToMenu() {
     // applies now is done, so that none adds to the world once it is
     // emptied nor lets the drawing thread go once it is held.
     SwitchDelivery(ServerConnection::kDeliverToLogin);
+    // What the game left asked of the menu meanwhile is this return: the
+    // screens begin at the menu, and no second return follows them.
+    ReturnToMenuFlag = 0;
+    ScreenMode = kScreenModeMainMenu;
     // No frame may be half drawn while the screens take the display.
     TheDrawingThreadControl().HoldAtEntry();
     {

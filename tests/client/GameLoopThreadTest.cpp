@@ -14,6 +14,7 @@
 #include "client/LoginScreens.h"
 #include "client/MaintenanceThread.h"
 #include "client/NetworkReceive.h"
+#include "client/PacketDispatcher.h"
 #include "net/GamePackets.h"
 #include "net/LoginPackets.h"
 #include "net/PacketCodec.h"
@@ -231,6 +232,21 @@ TEST_F(GameLoopThreadTest, TheReturnToTheMenuWaitsForTheCaseUnderWayAndHoldsTheT
   ASSERT_TRUE(EnterUntil([&] { return SentOf(26) == 2; }));
   EXPECT_FALSE(HasObject(0x0400));
   EXPECT_TRUE(drawing_.EntryGate().IsHolding());
+}
+
+TEST_F(GameLoopThreadTest, AMenuCodeAppliedAsTheReturnBeganIsThatReturn) {
+  ReturnWhileACaseIsUnderWay(BuildPacket(game_packets::MenuCode{0}), &HandlePacket);
+  // Through the screens from the menu, and into the world again; no second
+  // return follows.
+  EXPECT_EQ(ScreenMode.load(), kScreenModeMainMenu);
+  ASSERT_TRUE(EnterUntil([&] { return SentOf(26) == 2; }));
+  DeliverList({{"Bram", 1, 1}});
+  ASSERT_TRUE(EnterUntil([&] { return SentOf(13) == 2; }));
+  const uint32_t from = platform::NowMs();
+  ASSERT_TRUE(
+      AdvanceUntil([&] { return platform::NowMs() - from >= 10 * MaintenanceLoop::kPassMs; }));
+  EXPECT_EQ(ScreenMode.load(), kScreenInGame);
+  EXPECT_EQ(TheServerConnection.DeliveryMode(), ServerConnection::kDeliverToGame);
 }
 
 TEST_F(GameLoopThreadTest, AnOwnPositionWhileTheThreadIsHeldForTheEntryWaitsForNoScroll) {
