@@ -395,6 +395,8 @@ TEST_F(PositionCasesTest, OwnPositionWaitsForTheLastScrollOnlyWhileAFrameWillTak
   testing_support::ScrollStandIn held;
   held.CreateSuspended();
   SetDrawingThreadControl(&held);
+  // A wait here would never end: the quit flag ends it at its first sleep.
+  clock.OnSleep([](uint32_t) { QuitFlag = 1; });
   WorldReadyFlag = 0;
   PendingStep.dx = 1;
   PendingStep.active = 1;
@@ -408,6 +410,7 @@ TEST_F(PositionCasesTest, OwnPositionWaitsForTheLastScrollOnlyWhileAFrameWillTak
   Handle(At(kHome, kHome));
   EXPECT_EQ(clock.Sleeps(), std::vector<uint32_t>{});
   EXPECT_EQ(MayMoveFlag.load(), 1);
+  QuitFlag = 0;
 
   // On screen with a thread that draws: the answer waits in 10 ms sleeps
   // until the scroll takes the step.
