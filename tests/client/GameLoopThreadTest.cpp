@@ -177,23 +177,12 @@ class GameLoopThreadTest : public ScreensWindowTest {
 };
 
 TEST_F(GameLoopThreadTest, TheMenuCodeRunsTheScreensAgainAndTheWorldIsEnteredAnew) {
-  // The loop as the thread runs it (without the mouse thread it starts).
-  ASSERT_TRUE(maintenance_.Start([] {
-    MaintenanceLoop loop(TheGameLoopState);
-    loop.Run();
-  }));
-  ASSERT_TRUE(EnterUntil([&] { return SentOf(26) == 1; }));
-  DeliverList({{"Bram", 1, 1}});  // a figure without a drawing
-  ASSERT_TRUE(EnterUntil([&] { return SentOf(13) == 1; }));
+  // The loop as the thread runs it (without the mouse thread it starts),
+  // the entry asked for in game mode; the server lets the player in and
+  // lists an object.
+  InTheWorld();
   EXPECT_EQ(TheServerConnection.DeliveryMode(), ServerConnection::kDeliverToGame);
   EXPECT_EQ(ScreenMode.load(), 25);
-
-  // The server lets the player in (the drawing thread made and resumed)
-  // and lists an object.
-  AwaitingWorldFlag = 0;
-  InGameFlag = 1;
-  TheDrawingThreadControl().CreateSuspended();
-  TheDrawingThreadControl().Resume();
   AddObject(0x0300);
 
   // Back to the menu, as the menu code goes there.
