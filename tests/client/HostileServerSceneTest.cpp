@@ -46,11 +46,12 @@ class HostileServerScene : public testing_support::BoxSceneFixture {
  protected:
   static constexpr uint32_t kSeed = 4;
   // Sent in parts, each within a minute of real time.
-  static constexpr size_t kPackets = 2400;
+  static constexpr size_t kPackets = 1600;
   static constexpr size_t kPart = 200;
-  // One a step of the clock (100 a second), while the client has no more
-  // than kBehind of them waiting.
-  static constexpr size_t kPacketsPerStep = 1;
+  // Two a step of 20 ms of the clock (100 a second), while the client has
+  // no more than kBehind of them waiting.
+  static constexpr uint32_t kFloodStepMs = 20;
+  static constexpr size_t kPacketsPerStep = 2;
   static constexpr size_t kBehind = 8;
   // A keep-alive of the server's own goes when none waits for its answer
   // and this long passed since the last; one unanswered this long means
@@ -187,7 +188,8 @@ class HostileServerScene : public testing_support::BoxSceneFixture {
 TEST_F(HostileServerScene, AFloodLeavesTheClientAnsweringWalkingAndQuittingInOrder) {
   EnterTheWorld();
   for (size_t upTo = kPart; upTo <= kPackets; upTo += kPart) {
-    ASSERT_TRUE(Until([&] { return FloodStep(upTo); })) << "no end in a minute: " << State();
+    ASSERT_TRUE(Until([&] { return FloodStep(upTo); }, kFloodStepMs))
+        << "no end in a minute: " << State();
     ASSERT_EQ(stopped_, "") << State();
   }
   EXPECT_GT(returns_, 0u);

@@ -47,19 +47,15 @@ class HostileFlood {
     AddLayouts(static_cast<Layouts*>(nullptr));
   }
 
-  // The next packet's payload, type word first.
+  // The next packet's payload, type word first. A packet that sends the
+  // client to its screens is followed at once, now and then, by an entry
+  // that lets the player in: it may be applied as the return begins.
   Bytes Next(const Own& own) {
-    const uint32_t kind = Below(100);
-    if (kind < 5) return OutsideTheTable();
-    const size_t layout = Below(static_cast<uint32_t>(layouts_.size()));
-    if (kind < 11 && !layouts_[layout].placed) return RandomBytesAfter(layouts_[layout].type);
-    Bytes payload = layouts_[layout].make(*this, own);
-    const uint32_t cut = Below(100);
-    if (cut < 12 && payload.size() > 2) {
-      payload.resize(2 + Below(static_cast<uint32_t>(payload.size() - 2)));
-    } else if (cut < 22) {
-      const Bytes more = RandomBytes(1 + Below(200));
-      payload.insert(payload.end(), more.begin(), more.end());
+    if (!entryNext_.empty()) return std::exchange(entryNext_, {});
+    Bytes payload = Made(own);
+    if (SendsToTheMenu(payload) && Below(2) == 0) {
+      entryNext_ = Shaped<game_packets::EnterWorld>(*this, own);
+      entryNext_[kResultAt] = kEnter[Below(std::size(kEnter))];
     }
     return payload;
   }
@@ -95,6 +91,11 @@ class HostileFlood {
   };
 
   static bool IsRefused(uint8_t result) { return (result >= 3 && result <= 8) || result == 12; }
+  // An entry's results that let the player in and that refuse, and where
+  // the result stands in its payload (after the type word).
+  static constexpr uint8_t kEnter[] = {0, 1, 2, 9, 10, 11};
+  static constexpr uint8_t kRefuse[] = {3, 4, 5, 6, 7, 8, 12};
+  static constexpr size_t kResultAt = 2;
 
   template <class... Records>
   void AddLayouts(std::tuple<Records...>*) {
@@ -138,6 +139,23 @@ class HostileFlood {
     if (Below(3) == 0) type = static_cast<uint16_t>(random_());
     while (hasCase_(type)) ++type;
     return RandomBytesAfter(type);
+  }
+
+  // A packet of any kind, as the class's comment says.
+  Bytes Made(const Own& own) {
+    const uint32_t kind = Below(100);
+    if (kind < 5) return OutsideTheTable();
+    const size_t layout = Below(static_cast<uint32_t>(layouts_.size()));
+    if (kind < 11 && !layouts_[layout].placed) return RandomBytesAfter(layouts_[layout].type);
+    Bytes payload = layouts_[layout].make(*this, own);
+    const uint32_t cut = Below(100);
+    if (cut < 12 && payload.size() > 2) {
+      payload.resize(2 + Below(static_cast<uint32_t>(payload.size() - 2)));
+    } else if (cut < 22) {
+      const Bytes more = RandomBytes(1 + Below(200));
+      payload.insert(payload.end(), more.begin(), more.end());
+    }
+    return payload;
   }
 
   PacketShape RandomShape() {
@@ -197,9 +215,8 @@ class HostileFlood {
       }
       if constexpr (std::is_same_v<Record, game_packets::EnterWorld>) {
         // Accepted mostly, with each of the results that enter.
-        static const uint8_t kEnter[] = {0, 1, 2, 9, 10, 11};
-        static const uint8_t kRefuse[] = {3, 4, 5, 6, 7, 8, 12};
-        record.result = flood.Below(4) != 0 ? kEnter[flood.Below(6)] : kRefuse[flood.Below(7)];
+        record.result = flood.Below(4) != 0 ? kEnter[flood.Below(std::size(kEnter))]
+                                            : kRefuse[flood.Below(std::size(kRefuse))];
       }
       const MVNPacket packet = BuildPacket(record);
       payload.assign(packet.Data().begin() + MVNPacket::kHeaderSize, packet.Data().end());
@@ -212,6 +229,7 @@ class HostileFlood {
   std::mt19937 random_;
   HasCase hasCase_;
   std::vector<Layout> layouts_;
+  Bytes entryNext_;
 };
 
 }  // namespace testing_support
