@@ -405,6 +405,10 @@ void DrawingThreadRunner::CreateSuspended() {
   DrawingThreadHandle = &thread_;
 }
 
+bool DrawingThreadRunner::DrawsFrames() {
+  return created_.load() && thread_.Running() && !body_.EntryGate().IsPaused();
+}
+
 void DrawingThreadRunner::Resume() {
   body_.EntryGate().Resume();
 }
@@ -413,8 +417,10 @@ void DrawingThreadRunner::HoldAtEntry() {
   DrawingGate& entry = body_.EntryGate();
   entry.Pause();
   if (!created_.load()) return;
-  // Standing at either gate, the thread starts no frame until resumed.
-  while (thread_.Running() && !Quitting() && !entry.IsHolding() && !TheDrawingGate.IsHolding()) {
+  // Standing at either gate, the thread starts no frame until resumed. A
+  // resume that came first ends the hold: the thread will not stand there.
+  while (thread_.Running() && !Quitting() && entry.IsPaused() && !entry.IsHolding() &&
+         !TheDrawingGate.IsHolding()) {
     body_.Wake();
     (void)entry.WaitUntilHolding(kHoldLookMs);  // looked at again in the loop's test
   }

@@ -19,7 +19,6 @@
 #include "fuzz/PacketCatalogue.h"
 #include "fuzz/ServerFiles.h"
 #include "fuzz/ServerGameInput.h"
-#include "fuzz/seeds/PacketShapes.h"
 #include "net/BoxListPackets.h"
 #include "net/CPacketTransport.h"
 #include "net/ClientPackets.h"
@@ -37,6 +36,7 @@
 #include "server/Movement.h"
 #include "server/WorldObjects.h"
 #include "tests/support/ImpairedLink.h"
+#include "tests/support/PacketShapes.h"
 #include "tools/CdTrackWriter.h"
 #include "tools/DemoWorld.h"
 #include "tools/LicenseTextWriter.h"
@@ -669,7 +669,7 @@ using ServerRecords = decltype(std::tuple_cat(std::declval<game_packets::All>(),
 
 template <class... Packets>
 Seeds DispatcherSeeds(std::tuple<Packets...>*) {
-  using fuzz_seeds::PacketShape;
+  using testing_support::PacketShape;
   using Numbers = PacketShape::Numbers;
   const PacketShape shapes[] = {
       {Numbers::kAtRest, 0, 0, 0, 1},    {Numbers::kRandom, 17, 1, 0, 2},
@@ -685,11 +685,11 @@ Seeds DispatcherSeeds(std::tuple<Packets...>*) {
   };
   const auto shaped = [&](auto record) {
     using Record = decltype(record);
-    for (const PacketShape& shape : shapes) alone(fuzz_seeds::ShapedPayload<Record>(shape));
+    for (const PacketShape& shape : shapes) alone(testing_support::ShapedPayload<Record>(shape));
     const Bytes rest = PayloadOf(record);
     fuzzing::AppendDispatcherPacket(&all, rest);
     // Cut short, and overlong.
-    const Bytes wide = fuzz_seeds::ShapedPayload<Record>(shapes[3]);
+    const Bytes wide = testing_support::ShapedPayload<Record>(shapes[3]);
     alone(Bytes(wide.begin(), wide.begin() + std::max<size_t>(2, wide.size() * 2 / 3)));
     alone(Concat(rest, Pattern(40, 5)));
   };

@@ -2,6 +2,8 @@
 // frames over the demo town.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -361,6 +363,33 @@ TEST_F(DrawingThreadTest, WhileTheMenuHoldsTheThreadAnActivationDrawsNoFrame) {
   // The next entry lets it go on with the pulse it missed.
   runner_.Resume();
   EXPECT_TRUE(drawing_.WaitForFrames(2));
+}
+
+TEST_F(DrawingThreadTest, AnEntryThatLetsTheThreadGoBeforeItStoodHeldEndsTheHold) {
+  StartResumed();
+  ASSERT_TRUE(drawing_.WaitUntilWaiting());
+  std::future<void> hold;
+  {
+    // A frame under way, held up at the tile map.
+    const TileSetLockGuard tiles(town_, 0);
+    drawing_.Tick();
+    ASSERT_TRUE(testing_support::Eventually([&] {
+      const std::vector<std::string> steps = drawing_.Steps();
+      return !steps.empty() && steps.back() == "world wait";
+    }));
+    // The menu holds the thread, and the next entry lets it go before the
+    // frame is done.
+    hold = std::async(std::launch::async, [&] { runner_.HoldAtEntry(); });
+    ASSERT_TRUE(testing_support::Eventually([&] { return drawing_.EntryGate().IsPaused(); }));
+    runner_.Resume();
+  }
+  const bool ended = hold.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!ended) Quit();  // which ends any wait
+  ASSERT_TRUE(ended) << "the hold waited for a thread that was let go";
+  // The thread goes on drawing.
+  drawing_.Tick();
+  EXPECT_TRUE(drawing_.WaitForFrames(2));
+  EXPECT_FALSE(drawing_.EntryGate().IsHolding());
 }
 
 }  // namespace
