@@ -149,9 +149,10 @@ void MaintenanceLoop::ReturnToMenu() {
     // emptied nor lets the drawing thread go once it is held.
     SwitchDelivery(ServerConnection::kDeliverToLogin);
     // What the game left asked of the menu meanwhile is this return: the
-    // screens begin at the menu, and no second return follows them.
+    // screens begin at the menu, or at the error box a refused entry
+    // fills, and no second return follows them.
     ReturnToMenuFlag = 0;
-    ScreenMode = kScreenModeMainMenu;
+    if (ScreenMode.load() != kScreenError) ScreenMode = kScreenModeMainMenu;
     // No frame may be half drawn while the screens take the display.
     TheDrawingThreadControl().HoldAtEntry();
     {
