@@ -4,6 +4,7 @@
 
 #include "boxes/ListCellText.h"
 #include "boxes/TargetClick.h"
+#include "boxes/TreeBoxInstance.h"
 #include "core/CAutoLock.h"
 #include "core/ScopedLock.h"
 #include "graphics/text/FontManager.h"
@@ -129,12 +130,7 @@ void CharacterUI::StatCommitEvent::Execute() {
 }
 
 CharacterUI* CharacterUI::GetInstance() {
-  // The root is built first, so that it is destroyed after the sheet at exit.
-  RootBoxUI::GetInstance();
-  std::lock_guard<std::mutex> guard(InstanceMutex());
-  std::unique_ptr<CharacterUI>& slot = InstanceSlot();
-  if (!slot) slot.reset(new CharacterUI());
-  return slot.get();
+  return TreeBoxInstance(InstanceMutex(), InstanceSlot(), [] { return new CharacterUI(); });
 }
 
 void CharacterUI::DestroyInstance() {

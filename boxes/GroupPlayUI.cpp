@@ -6,6 +6,7 @@
 #include "boxes/ChatterUI.h"
 #include "boxes/ListCellText.h"
 #include "boxes/TargetClick.h"
+#include "boxes/TreeBoxInstance.h"
 #include "core/CAutoLock.h"
 #include "graphics/DrawOptions.h"
 #include "graphics/SpritePlacement.h"
@@ -156,12 +157,7 @@ void GroupPlayUI::JoinPopupUI::Decline() {
 }
 
 GroupPlayUI* GroupPlayUI::GetInstance() {
-  // The root is built first, so that it is destroyed after the box at exit.
-  RootBoxUI::GetInstance();
-  std::lock_guard<std::mutex> guard(InstanceMutex());
-  std::unique_ptr<GroupPlayUI>& slot = InstanceSlot();
-  if (!slot) slot.reset(new GroupPlayUI());
-  return slot.get();
+  return TreeBoxInstance(InstanceMutex(), InstanceSlot(), [] { return new GroupPlayUI(); });
 }
 
 void GroupPlayUI::DestroyInstance() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "boxes/CharacterUI.h"
+#include "boxes/TreeBoxInstance.h"
 #include "core/CAutoLock.h"
 #include "core/RegKeyHandler.h"
 #include "core/ScopedLock.h"
@@ -100,12 +101,7 @@ bool Holds(const std::vector<GameUI*>& widgets, const GameUI* widget) {
 }  // namespace
 
 InventoryUI* InventoryUI::GetInstance() {
-  // The root is built first, so that it is destroyed after the box at exit.
-  RootBoxUI::GetInstance();
-  std::lock_guard<std::mutex> guard(InstanceMutex());
-  std::unique_ptr<InventoryUI>& slot = InstanceSlot();
-  if (!slot) slot.reset(new InventoryUI());
-  return slot.get();
+  return TreeBoxInstance(InstanceMutex(), InstanceSlot(), [] { return new InventoryUI(); });
 }
 
 void InventoryUI::DestroyInstance() {

@@ -63,8 +63,8 @@ void GameFlow::AwaitWorld(const std::string& name) {
   AwaitingWorldFlag = 1;
 }
 
-void GameFlow::AskReturnToMenu() {
-  ScreenMode = kScreenModeMainMenu;
+void GameFlow::AskReturnToMenu(int32_t firstScreen) {
+  ScreenMode = firstScreen;
   ReturnToMenuFlag = 1;
 }
 

@@ -150,10 +150,11 @@ class GameFlow {
   // The player chose to play `name`: the name first, so that the loop that
   // sees AwaitingWorldFlag asks to enter with it.
   void AwaitWorld(const std::string& name);
-  // Back to the main menu: its ScreenMode first, so that the loop that takes
+  // Back to the screens at `firstScreen` (the main menu, or the error box a
+  // refused entry filled): its ScreenMode first, so that the loop that takes
   // ReturnToMenuFlag finds the screens there. Set on the packet thread, which
   // never waits for the screens itself.
-  void AskReturnToMenu();
+  void AskReturnToMenu(int32_t firstScreen = kScreenModeMainMenu);
 
   // Tests: every value as at start (all 0 but WelcomePagePending, 1; the
   // texts empty).

@@ -56,7 +56,10 @@ CaseEnd HandleSkillList(MVNPacket& packet) {
 CaseEnd HandleStatistics(MVNPacket& packet) {
   const game_packets::Statistics s = ReadPacket<game_packets::Statistics>(packet);
   {
+    // The bars' values, as the hit points: the sheets read them under
+    // the player's lock, the world drawing under the world lock.
     const ScopedLock<Player> player(ThePlayer);
+    const WorldListLock world(TheVisualObjectList, kStatisticsTag);
     ThePlayer.mana = s.mana;
     ThePlayer.maxMana = s.maxMana;
     ThePlayer.experience = static_cast<int64_t>(s.experience.value);
@@ -68,7 +71,6 @@ CaseEnd HandleStatistics(MVNPacket& packet) {
     // A signed word: the statistics box counts down from it.
     ThePlayer.trainingPoints = static_cast<int16_t>(s.attributePoints);
     ThePlayer.level = s.level;
-    const WorldListLock world(TheVisualObjectList, kStatisticsTag);
     ThePlayer.hitPoints = static_cast<int32_t>(s.hitPoints);
     ThePlayer.maxHitPoints = static_cast<int32_t>(s.maxHitPoints);
   }
@@ -99,6 +101,7 @@ CaseEnd HandleMana(MVNPacket& packet) {
   const game_packets::Mana mana = ReadPacket<game_packets::Mana>(packet);
   {
     const ScopedLock<Player> player(ThePlayer);
+    const WorldListLock world(TheVisualObjectList, kStatisticsTag);
     ThePlayer.mana = mana.mana;
   }
   ThePacketBoxes().UpdateCharacterStats();
@@ -109,6 +112,7 @@ CaseEnd HandleLevelReached(MVNPacket& packet) {
   const game_packets::LevelReached level = ReadPacket<game_packets::LevelReached>(packet);
   {
     const ScopedLock<Player> player(ThePlayer);
+    const WorldListLock world(TheVisualObjectList, kStatisticsTag);
     ThePlayer.level = level.level;
     ThePlayer.levelStartExperience = ThePlayer.nextLevelExperience;
     ThePlayer.nextLevelExperience = static_cast<int64_t>(level.nextLevel.value);
@@ -120,6 +124,7 @@ CaseEnd HandleLevelReached(MVNPacket& packet) {
 CaseEnd HandleExperience(MVNPacket& packet) {
   const game_packets::ExperienceGained gained = ReadPacket<game_packets::ExperienceGained>(packet);
   const ScopedLock<Player> player(ThePlayer);
+  const WorldListLock world(TheVisualObjectList, kStatisticsTag);
   ThePlayer.experience = static_cast<int64_t>(gained.experience.value);
   return CaseEnd::Timed;
 }

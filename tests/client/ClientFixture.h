@@ -76,9 +76,6 @@ class ClientFixture : public ::testing::Test {
     ResetStartUp();
   }
 
-  // What a start before left of the game's art: handles into packs that have
-  // gone, the hotkeys, the shared sounds; the packs read afresh; the game's
-  // state, the seams it installed and the boxes it opened.
   // The maintenance, drawing and mouse threads of a start before end with
   // its quit flag, so they are waited for before it is cleared; the next
   // start makes them anew.
@@ -87,6 +84,9 @@ class ClientFixture : public ::testing::Test {
     EXPECT_TRUE(JoinDrawingThread(10000));
     EXPECT_TRUE(MouseThread::ResetForTest(10000));
   }
+  // What a start before left of the game's art: handles into packs that have
+  // gone, the hotkeys, the shared sounds; the packs read afresh; the game's
+  // state, the seams it installed and the boxes it opened.
   static void ResetStartUp() {
     SetInitGameObserver(nullptr);
     SetWalkingHooks(nullptr);

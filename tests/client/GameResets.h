@@ -3,6 +3,7 @@
 #include "client/GameKeys.h"
 #include "client/GameLoopState.h"
 #include "client/GameMouse.h"
+#include "client/TimedMessageList.h"
 #include "input/Cursor.h"
 #include "input/MouseButtons.h"
 #include "input/MouseDevice.h"
@@ -22,11 +23,13 @@ inline void ResetMouseForTest() {
 }
 
 // The game's flow and walk, its keys (a key a box took keeps the next
-// characters off the chat line until the next key-down), the mouse, what
-// the view shares, the world list and the player.
+// characters off the chat line until the next key-down), the timed messages
+// (one posted under another test's clock would stay for hours of this
+// one's), the mouse, what the view shares, the world list and the player.
 inline void ResetGameForTest() {
   TheGameLoopState.ResetForTest();
   ResetGameKeysForTest();
+  TheTimedMessageList.Clear();
   ResetMouseForTest();
   ResetViewStateForTest();
   ResetWorldListForTest();

@@ -338,7 +338,7 @@ TEST_F(CharacterListTest, PlayingShowsTheLoadScreenWithTheBrightnessPalette) {
   EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenInGame);
   EXPECT_EQ(TheGameFlow().AwaitingWorldFlag.load(), 1);
   EXPECT_EQ(*TheGameFlow().EnterName.Get(), "Ada");
-  EXPECT_EQ(TheVisualObjectList.playerObject.type, 10006);
+  EXPECT_EQ(TheVisualObjectList.Own.playerObject.type, 10006);
   const platform::PaletteEntry* bright = BrightnessPalettes[3].GetPalette();
   ASSERT_NE(bright, nullptr);
   EXPECT_EQ(std::memcmp(ThePaletteFader.GetGamePalette(), bright, 1024), 0);

@@ -114,8 +114,7 @@ class ScreensLoopbackFixture : public ClientFixture {
     env_.Set("MRV_FRAME_DUMP_DIR", frames_.c_str());
     env_.Set("MRV_FRAME_DUMP_EVERY", "10");
     ASSERT_TRUE(server_.Start());
-    TheVisualObjectList.playerObject.type = 0;
-    TheVisualObjectList.playerDrawing = -1;
+    ResetWorldListForTest();
     platform::SetDialogScript(LoginServer::LogInScript());
     StartWinMain("RunMorvane");
     ASSERT_TRUE(ToTheList());

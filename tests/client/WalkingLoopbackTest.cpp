@@ -70,7 +70,7 @@ class WalkingLoopback : public testing_support::WorldLoopbackFixture {
     }
     drawing_.Stop();
     // The steps turned the view: it faces down again, as at a start.
-    TheVisualObjectList.playerWalkFacing = kFacingDown;
+    TheVisualObjectList.Own.playerWalkFacing = kFacingDown;
     WorldLoopbackFixture::TearDown();
   }
 

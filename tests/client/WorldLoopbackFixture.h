@@ -90,8 +90,7 @@ class WorldLoopbackFixture : public ClientFixture {
   // the world.
   void StartAndEnter(const char* account = LoginServer::kAccount,
                      const char* password = LoginServer::kPassword) {
-    TheVisualObjectList.playerObject.type = 0;
-    TheVisualObjectList.playerDrawing = -1;
+    ResetWorldListForTest();
     platform::SetDialogScript(LoginServer::LogInScript(account, password));
     const std::string loggedIn = std::string("Logged in as ") + account + "\r\n";
     const size_t runs = LinesOf(loggedIn);

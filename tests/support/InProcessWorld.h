@@ -200,7 +200,7 @@ inline bool EnterDemoWorld(LoginServer& server, platform::ManualClock& clock,
     return false;
   }
   if (!RunClockUntil(clock, [] {
-        return TheTileSet.Fading.load() == 0 && TheGameFlow().step.MayMoveFlag() == 1;
+        return TheTileSet.Fade.Fading.load() == 0 && TheGameFlow().step.MayMoveFlag() == 1;
       })) {
     *failure = "the view did not fade in, or the position was not answered";
     return false;

@@ -72,9 +72,9 @@ inline void ResetWorldListForTest() {
   VisualObjectList& list = TheVisualObjectList;
   const WorldLockGuard world(list.worldLock, 0);
   list.ReleaseAll();
-  list.playerObject.type = 0;
-  list.playerDrawing = -1;
-  list.playerWalkFacing = 2;
+  list.Own.playerObject.type = 0;
+  list.Own.playerDrawing = -1;
+  list.Own.playerWalkFacing = 2;
 }
 
 }  // namespace testing_support
