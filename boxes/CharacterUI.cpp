@@ -1,7 +1,5 @@
 #include "boxes/CharacterUI.h"
 
-#include <mutex>
-
 #include "boxes/ListCellText.h"
 #include "boxes/TargetClick.h"
 #include "core/CAutoLock.h"
@@ -11,6 +9,7 @@
 #include "net/ClientPackets.h"
 #include "net/SendToServer.h"
 #include "ui/widgets/RootBoxUI.h"
+#include "ui/widgets/RootedBoxSlot.h"
 #include "world/Player.h"
 #include "world/SkillRecord.h"
 
@@ -38,13 +37,10 @@ constexpr std::array<RowFrames, CharacterUI::kRows> kRowFrames = {{
     {{122, 328, 164, 341}, {167, 321, 183, 336}, {167, 337, 183, 350}},
 }};
 
-std::mutex& InstanceMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::unique_ptr<CharacterUI>& InstanceSlot() {
-  static std::unique_ptr<CharacterUI> slot;
+RootedBoxSlot<CharacterUI>& InstanceSlot() {
+  // The root is built first, so that it is destroyed after the box at exit.
+  RootBoxUI::GetInstance();
+  static RootedBoxSlot<CharacterUI> slot;
   return slot;
 }
 
@@ -129,21 +125,11 @@ void CharacterUI::StatCommitEvent::Execute() {
 }
 
 CharacterUI* CharacterUI::GetInstance() {
-  // The root is built first, so that it is destroyed after the sheet at exit.
-  RootBoxUI::GetInstance();
-  std::lock_guard<std::mutex> guard(InstanceMutex());
-  std::unique_ptr<CharacterUI>& slot = InstanceSlot();
-  if (!slot) slot.reset(new CharacterUI());
-  return slot.get();
+  return InstanceSlot().Get([] { return new CharacterUI(); });
 }
 
 void CharacterUI::DestroyInstance() {
-  RootBoxUI::GetInstance();
-  std::unique_ptr<CharacterUI> gone;
-  {
-    std::lock_guard<std::mutex> guard(InstanceMutex());
-    gone = std::move(InstanceSlot());
-  }
+  InstanceSlot().Destroy();
 }
 
 CharacterUI::CharacterUI() {

@@ -1,7 +1,5 @@
 #include "boxes/ChatterUI.h"
 
-#include <mutex>
-
 #include "boxes/IgnoreListPopupUI.h"
 #include "boxes/JoinPopupUI.h"
 #include "boxes/ListCellText.h"
@@ -16,19 +14,17 @@
 #include "ui/widgets/GraphUI.h"
 #include "ui/widgets/ListUI.h"
 #include "ui/widgets/RootBoxUI.h"
+#include "ui/widgets/RootedBoxSlot.h"
 
 namespace {
 
 constexpr int kRowHeight = 12;
 constexpr int kLineLength = 256;
 
-std::mutex& InstanceMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::unique_ptr<ChatterUI>& InstanceSlot() {
-  static std::unique_ptr<ChatterUI> slot;
+RootedBoxSlot<ChatterUI>& InstanceSlot() {
+  // The root is built first, so that it is destroyed after the box at exit.
+  RootBoxUI::GetInstance();
+  static RootedBoxSlot<ChatterUI> slot;
   return slot;
 }
 
@@ -75,21 +71,11 @@ void ChatterUI::SetCellText(StaticTextUI* cell, const std::string& text, uint32_
 }
 
 ChatterUI* ChatterUI::GetInstance() {
-  // The root is built first, so that it is destroyed after the chat box at exit.
-  RootBoxUI::GetInstance();
-  std::lock_guard<std::mutex> guard(InstanceMutex());
-  std::unique_ptr<ChatterUI>& slot = InstanceSlot();
-  if (!slot) slot.reset(new ChatterUI());
-  return slot.get();
+  return InstanceSlot().Get([] { return new ChatterUI(); });
 }
 
 void ChatterUI::DestroyInstance() {
-  RootBoxUI::GetInstance();
-  std::unique_ptr<ChatterUI> gone;
-  {
-    std::lock_guard<std::mutex> guard(InstanceMutex());
-    gone = std::move(InstanceSlot());
-  }
+  InstanceSlot().Destroy();
 }
 
 ChatterUI::ChatterUI()

@@ -1,7 +1,6 @@
 #include "boxes/GroupPlayUI.h"
 
 #include <atomic>
-#include <mutex>
 
 #include "boxes/ChatterUI.h"
 #include "boxes/ListCellText.h"
@@ -14,19 +13,17 @@
 #include "net/ClientPackets.h"
 #include "net/SendToServer.h"
 #include "ui/widgets/RootBoxUI.h"
+#include "ui/widgets/RootedBoxSlot.h"
 #include "world/Player.h"
 #include "world/VisualObjectList.h"
 #include "world/WorldLock.h"
 
 namespace {
 
-std::mutex& InstanceMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::unique_ptr<GroupPlayUI>& InstanceSlot() {
-  static std::unique_ptr<GroupPlayUI> slot;
+RootedBoxSlot<GroupPlayUI>& InstanceSlot() {
+  // The root is built first, so that it is destroyed after the box at exit.
+  RootBoxUI::GetInstance();
+  static RootedBoxSlot<GroupPlayUI> slot;
   return slot;
 }
 
@@ -156,21 +153,11 @@ void GroupPlayUI::JoinPopupUI::Decline() {
 }
 
 GroupPlayUI* GroupPlayUI::GetInstance() {
-  // The root is built first, so that it is destroyed after the box at exit.
-  RootBoxUI::GetInstance();
-  std::lock_guard<std::mutex> guard(InstanceMutex());
-  std::unique_ptr<GroupPlayUI>& slot = InstanceSlot();
-  if (!slot) slot.reset(new GroupPlayUI());
-  return slot.get();
+  return InstanceSlot().Get([] { return new GroupPlayUI(); });
 }
 
 void GroupPlayUI::DestroyInstance() {
-  RootBoxUI::GetInstance();
-  std::unique_ptr<GroupPlayUI> gone;
-  {
-    std::lock_guard<std::mutex> guard(InstanceMutex());
-    gone = std::move(InstanceSlot());
-  }
+  InstanceSlot().Destroy();
 }
 
 GroupPlayUI::GroupPlayUI()
