@@ -23,6 +23,7 @@
 #include "world/GameClock.h"
 #include "world/GameViewState.h"
 #include "world/Player.h"
+#include "world/PlayerBarsLock.h"
 #include "world/VisualObjectList.h"
 
 namespace {
@@ -48,7 +49,14 @@ bool IsRefused(uint8_t result) {
 
 void StoreEntry(const game_packets::EnterWorld& entry) {
   {
-    const ScopedLock<Player> player(ThePlayer);
+    // The world model reads the place and the bars under its own lock.
+    const PlayerBarsLock bars(kStoreTag);
+    ThePlayer.id = static_cast<int32_t>(entry.ownId);
+    ThePlayer.x = static_cast<int16_t>(entry.x);
+    ThePlayer.y = static_cast<int16_t>(entry.y);
+    ThePlayer.world = static_cast<int16_t>(entry.world);
+    ThePlayer.hitPoints = static_cast<int32_t>(entry.hitPoints);
+    ThePlayer.maxHitPoints = static_cast<int32_t>(entry.maxHitPoints);
     ThePlayer.mana = entry.mana;
     ThePlayer.maxMana = entry.maxMana;
     ThePlayer.experience = static_cast<int64_t>(entry.experience.value);
@@ -58,16 +66,6 @@ void StoreEntry(const game_packets::EnterWorld& entry) {
       ThePlayer.attributes[Player::kAttributeSlot[n]] = entry.base[n];
     ThePlayer.money = static_cast<int32_t>(entry.money);
     ThePlayer.level = entry.level;
-  }
-  {
-    // What the world model reads under its own lock.
-    const WorldListLock world(TheVisualObjectList, kStoreTag);
-    ThePlayer.id = static_cast<int32_t>(entry.ownId);
-    ThePlayer.x = static_cast<int16_t>(entry.x);
-    ThePlayer.y = static_cast<int16_t>(entry.y);
-    ThePlayer.world = static_cast<int16_t>(entry.world);
-    ThePlayer.hitPoints = static_cast<int32_t>(entry.hitPoints);
-    ThePlayer.maxHitPoints = static_cast<int32_t>(entry.maxHitPoints);
   }
   TheGameClock.SetTime(entry.time);
 }
