@@ -37,8 +37,8 @@ void BoxKept();
 // This thread's box locks held without the manager lock.
 int32_t LooseBoxLocks();
 
-// Reports the UI lock taken out of its place, then takes it; counted per
-// thread, as the lock is recursive.
+// Called before the UI lock is taken: reports it taken out of its place. The
+// UI lock's holds are counted per thread, as it is recursive.
 void BeforeUiLock(const char* operation);
 void UiLocked();
 void UiUnlocked();
