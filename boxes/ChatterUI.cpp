@@ -6,6 +6,7 @@
 #include "core/CAutoLock.h"
 #include "core/ClientConfig.h"
 #include "core/ThreadControl.h"
+#include "core/TraceLog.h"
 #include "net/ClientPackets.h"
 #include "net/SendToServer.h"
 #include "platform/threads/Event.h"
@@ -274,4 +275,38 @@ void ChatterUI::RefreshThread() {
     }
     if (shown && !channel.empty()) SendToServer(client_packets::ChannelUsersRequest{channel});
   }
+}
+
+void ChatterUI::LoadSettings() {
+  const ChatSettings settings = ChatSettings::Load();
+  {
+    CAutoLock guard(RootBoxUI::GetInstance()->GetUILock());
+    ignored_.insert(settings.ignored.begin(), settings.ignored.end());
+  }
+  for (const auto& [channel, password] : settings.channels) JoinChannel(channel, password);
+  // The account's first game here keeps the flag and tells the server nothing.
+  if (settings.pagesAllowed) {
+    const bool on = *settings.pagesAllowed;
+    TheClientConfig.PagesAllowed.store(on ? 1 : 0);
+    SendToServer(client_packets::PagesAllowed{on ? uint8_t{1} : uint8_t{0}});
+  }
+  CAutoLock guard(RootBoxUI::GetInstance()->GetUILock());
+  ShowPagesButtons();
+}
+
+void ChatterUI::SaveState() {
+  // A copy under the UI lock, which the root's save holds already: the
+  // packet thread may change the sets meanwhile. When even the root could
+  // not have it, the store keeps the last save.
+  CLock& lock = RootBoxUI::GetInstance()->GetUILock();
+  if (!lock.TryLock()) {
+    TheTraceLog << "* ERR = the chat settings are not saved: the UI lock is held\r\n";
+    return;
+  }
+  ChatSettings settings;
+  settings.ignored.assign(ignored_.begin(), ignored_.end());
+  settings.channels.assign(saved_.begin(), saved_.end());
+  settings.pagesAllowed = TheClientConfig.PagesAllowed.load() != 0;
+  lock.Unlock();
+  settings.Save();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "boxes/ChatSettings.h"
 #include "boxes/NoCaseLess.h"
 #include "net/GamePackets.h"
 #include "platform/threads/Thread.h"
@@ -43,7 +44,7 @@ class ChatterUI final : public BoxUI {
   static constexpr int kSpeakMode = 2;
   static constexpr uint32_t kRefreshMs = 10000;
   // What a numbered settings list reads past its end; never written.
-  static constexpr const char* kEndMarker = "//\\@__EMPTY__@//\\";
+  static constexpr const char* kEndMarker = ChatSettings::kEndMarker;
   static constexpr uint32_t kWhite = 0xFFFFFF;
   static constexpr uint32_t kGrey = 0xB4B4B4;
 
@@ -154,13 +155,15 @@ class ChatterUI final : public BoxUI {
   // line focused Enter and Tab go to the message line; the rest is typed.
   bool KeyPress(int key, int flag) override;
   // Writes the ignore set, the saved channels (passwords protected) and the
-  // pages flag under the account's key. Not passed on to the children.
+  // pages flag under the account's key (ChatSettings). Not passed on to the
+  // children.
   void SaveState() override;
   // A minimized chat box draws nothing.
   void DrawMinimized() override {}
 
-  // Reads the account's settings: the ignore set, the saved channels (each
-  // joined) and the pages flag (sent as 89) when the account's key exists.
+  // Reads the account's settings (ChatSettings): the ignore set, the saved
+  // channels (each joined) and the pages flag (sent as 89) when the
+  // account's key exists.
   void LoadSettings();
   // The refresh thread's loop: every kRefreshMs of the clock in force, packet
   // 50 for the current channel while the box shows; ends on the quit flag

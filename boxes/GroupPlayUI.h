@@ -21,9 +21,9 @@
 // The server drives it: the member lists (76; 80 and 82 empty them), the
 // auto-share flag (88), a member's hit points (87) and invitations (78).
 // The buttons only send requests; the box changes with the server's answer.
-// Every operation takes the UI lock. Nothing in the game calls Toggle: the
-// box shows again only after an invitation click, and the popup on every
-// invitation that is not declined at once.
+// Every operation takes the UI lock. Toggle (Ctrl+G in the game) shows and
+// hides the box; it shows again after an invitation click, and the popup on
+// every invitation that is not declined at once.
 class GroupPlayUI final : public BoxUI {
  public:
   static constexpr uint32_t kLeaderColour = 0xFFFF00;

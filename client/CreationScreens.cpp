@@ -86,7 +86,7 @@ constexpr std::array<Refusal, 6> kRefusals = {{
 
 void SetOwnFigure(uint16_t type) {
   TheVisualObjectList.Lock(0);
-  TheVisualObjectList.playerObject.type = type;
+  TheVisualObjectList.Own.playerObject.type = type;
   TheVisualObjectList.Unlock(0);
 }
 

@@ -193,7 +193,7 @@ void DrawingThread::ApplyConfirmedStep(bool afterWait) {
     client_packets::PositionReport report;
     {
       const WorldLockGuard objects(world.worldLock, 0);
-      report = {world.playerWalkFacing.load(), static_cast<uint16_t>(ThePlayer.x),
+      report = {world.Own.playerWalkFacing.load(), static_cast<uint16_t>(ThePlayer.x),
                 static_cast<uint16_t>(ThePlayer.y)};
     }
     SendToServer(client_packets::PositionRequest{});
@@ -249,8 +249,8 @@ void DrawingThread::DrawWorldAndTyping() {
   DrawTileView();
   const std::shared_ptr<const std::string> line = ChatLine.Get();
   if (line && !line->empty() && GameTextFont) DrawChatLine(*line);
-  if (!world.playerObject.overheadText.empty() && GameTextFont)
-    DrawOwnSpeech(world.playerObject.overheadText);
+  if (!world.Own.playerObject.overheadText.empty() && GameTextFont)
+    DrawOwnSpeech(world.Own.playerObject.overheadText);
 }
 
 void DrawingThread::DrawNotices() {
@@ -300,8 +300,8 @@ void DrawingThread::DrawChatLine(const std::string& line) {
 
 void DrawingThread::DrawOwnSpeech(std::string& speech) {
   const VisualObjectList& world = TheVisualObjectList;
-  const int32_t x = 32 * world.halfViewWidth + kSpeechDx;
-  const int32_t y = 16 * world.halfViewHeight + kSpeechDy;
+  const int32_t x = 32 * world.View.halfViewWidth + kSpeechDx;
+  const int32_t y = 16 * world.View.halfViewHeight + kSpeechDy;
   const std::unique_ptr<platform::DeviceContext> dc = OpenBackDC();
   Shadowed(x, y, TheClientConfig.ChatTextColour.load(), [&](int32_t at, int32_t top, uint32_t c) {
     (void)DrawJustifiedText(*dc, *GameTextFont, at, top, kSpeechLines, c, speech, 0,
@@ -405,6 +405,10 @@ void DrawingThreadRunner::CreateSuspended() {
   DrawingThreadHandle = &thread_;
 }
 
+bool DrawingThreadRunner::DrawsFrames() {
+  return created_.load() && thread_.Running() && !body_.EntryGate().IsPaused();
+}
+
 void DrawingThreadRunner::Resume() {
   body_.EntryGate().Resume();
 }
@@ -413,8 +417,10 @@ void DrawingThreadRunner::HoldAtEntry() {
   DrawingGate& entry = body_.EntryGate();
   entry.Pause();
   if (!created_.load()) return;
-  // Standing at either gate, the thread starts no frame until resumed.
-  while (thread_.Running() && !Quitting() && !entry.IsHolding() && !TheDrawingGate.IsHolding()) {
+  // Standing at either gate, the thread starts no frame until resumed. A
+  // resume that came first ends the hold: the thread will not stand there.
+  while (thread_.Running() && !Quitting() && entry.IsPaused() && !entry.IsHolding() &&
+         !TheDrawingGate.IsHolding()) {
     body_.Wake();
     (void)entry.WaitUntilHolding(kHoldLookMs);  // looked at again in the loop's test
   }

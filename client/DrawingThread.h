@@ -142,6 +142,7 @@ class DrawingThreadRunner : public DrawingThreadControl {
   ~DrawingThreadRunner() override;
 
   bool IsCreated() override { return created_.load(); }
+  bool DrawsFrames() override;
   void CreateSuspended() override;
   void Resume() override;
   void HoldAtEntry() override;

@@ -9,11 +9,16 @@ class DrawingThreadControl {
   virtual ~DrawingThreadControl() = default;
 
   virtual bool IsCreated() { return false; }
+  // Whether the thread takes frames now: made, and not held before its
+  // next one. A step left for it is taken then; while it is held none is,
+  // and the next entry drops the step.
+  virtual bool DrawsFrames() { return false; }
   // Makes the thread, held before its first frame; once only.
   virtual void CreateSuspended() {}
   virtual void Resume() {}
   // Holds the thread before its next frame, returning once it stands there
-  // (at once when there is no thread); the next Resume lets it go on.
+  // (at once when there is no thread); the next Resume lets it go on, and
+  // ends the hold's wait should it come first.
   virtual void HoldAtEntry() {}
 };
 

@@ -5,11 +5,14 @@
 #include "audio/MusicPlayer.h"
 #include "client/DrawingThreadControl.h"
 #include "client/GameState.h"
+#include "client/LoginScreens.h"
 #include "client/PacketBoxes.h"
 #include "client/PositionCases.h"
 #include "core/ClientConfig.h"
+#include "core/LanguageText.h"
 #include "core/ScopedLock.h"
 #include "core/StatusIcons.h"
+#include "core/TextFormat.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/DisplayFrameLock.h"
 #include "graphics/PaletteFader.h"
@@ -20,6 +23,7 @@
 #include "net/SendToServer.h"
 #include "platform/video/VideoSurface.h"
 #include "tilemap/TileSet.h"
+#include "ui/WarningBox.h"
 #include "world/GameClock.h"
 #include "world/GameViewState.h"
 #include "world/Player.h"
@@ -43,8 +47,13 @@ constexpr uint8_t kRebuiltFacing = 2;
 using TileSetLock = ScopedTaggedLock<TileSet>;
 using WorldListLock = ScopedTaggedLock<VisualObjectList>;
 
-bool IsRefused(uint8_t result) {
-  return (result >= 3 && result <= 8) || result == 12;
+// The error box's lines: the heading, and why; a result without a text of
+// its own is told by its number.
+void ShowRefusal(uint8_t result) {
+  const int why = EntryRefusalText(result);
+  std::string reason = TheLanguageText.GetText(why);
+  if (why == kUnknownRefusalText) reason = FormatText(reason, "d", {int(result)});
+  TheWarningBox.SetLines(TheLanguageText.GetText(kEntryRefusedText), reason);
 }
 
 void StoreEntry(const game_packets::EnterWorld& entry) {
@@ -72,7 +81,7 @@ void StoreEntry(const game_packets::EnterWorld& entry) {
 
 void FaceTheRebuiltView(int32_t tag) {
   const WorldListLock world(TheVisualObjectList, tag);
-  TheVisualObjectList.playerWalkFacing = kRebuiltFacing;
+  TheVisualObjectList.Own.playerWalkFacing = kRebuiltFacing;
 }
 
 // Both buffers black before the first frame: blanked and flipped twice
@@ -86,6 +95,26 @@ void BlackenBothBuffers() {
 }
 
 }  // namespace
+
+bool EntersTheWorld(uint8_t result) {
+  switch (result) {
+    case 0:
+    case 1:
+    case 2:
+    case 9:
+    case 10:
+    case 11:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int EntryRefusalText(uint8_t result) {
+  if (result >= 3 && result <= 8) return kFirstRefusalText + (result - 3);
+  if (result == 12) return kFirstRefusalText + 6;
+  return kUnknownRefusalText;
+}
 
 std::vector<std::string> WelcomePageLines() {
   return {"Welcome to the Isle of Morvane, traveller!",
@@ -119,14 +148,15 @@ CaseEnd HandleEnterWorld(MVNPacket& packet) {
     const TileSetLock tiles(TheTileSet, kTeleportTag);
     const WorldListLock world(TheVisualObjectList, 0);
     TheTileSet.Teleport(entry.x, entry.y, entry.world, 0);
-    TheVisualObjectList.playerWalkFacing = kRebuiltFacing;
+    TheVisualObjectList.Own.playerWalkFacing = kRebuiltFacing;
     // A step confirmed before the entry belongs to the old view.
     PendingStep.active = 0;
   }
 
-  if (IsRefused(entry.result)) {
-    // Nothing of the game goes on: back to the character list.
-    ScreenMode = kScreenModeMainMenu;
+  if (!EntersTheWorld(entry.result)) {
+    // Nothing of the game goes on: the screens say why, then the menu.
+    ShowRefusal(entry.result);
+    ScreenMode = kScreenError;
     ReturnToMenuFlag = 1;
     return CaseEnd::Timed;
   }
@@ -155,8 +185,7 @@ CaseEnd HandleEnterWorld(MVNPacket& packet) {
   ThePaletteFader.SetBlack();
   {
     const TileSetLock tiles(TheTileSet, kFadeTag);
-    TheTileSet.FadeLevel = 0;
-    TheTileSet.FadeRequested = 1;
+    TheTileSet.Fade.Request();
     TheGameClock.UpdateLight(0, 0, 0, "Enter world", 100);
     TheTileSet.SwapViewSurfaces();
   }

@@ -1,6 +1,10 @@
 #include "client/GameHotkeys.h"
 
 #include "boxes/BackpackBox.h"
+#include "boxes/CharacterUI.h"
+#include "boxes/ChatterUI.h"
+#include "boxes/GroupPlayUI.h"
+#include "boxes/InventoryUI.h"
 #include "boxes/LargeStatBox.h"
 #include "boxes/PlayerListBox.h"
 #include "boxes/SkillBox.h"
@@ -30,6 +34,10 @@ void RegisterGameHotkeys() {
   keys.Add('C', kCtrl, ToggleObjectDisplayMode, 0);
   keys.Add('L', kCtrl, RequestPlayerList, 0);
   keys.Add('P', kCtrl, OpenSpellbook, 0);
+  keys.Add('E', kCtrl, ToggleInventory, 0);
+  keys.Add('A', kCtrl, ToggleCharacterSheet, 0);
+  keys.Add('T', kCtrl, ToggleChatBox, 0);
+  keys.Add('G', kCtrl, ToggleGroupBox, 0);
 }
 
 void OpenBackpack(uintptr_t) {
@@ -61,4 +69,24 @@ void RequestPlayerList(uintptr_t) {
 void OpenSpellbook(uintptr_t) {
   Trace("OpenSpellbook");
   SpellbookBox::RequestSpellList();
+}
+
+void ToggleInventory(uintptr_t) {
+  Trace("ToggleInventory");
+  InventoryUI::GetInstance()->Toggle();
+}
+
+void ToggleCharacterSheet(uintptr_t) {
+  Trace("ToggleCharacterSheet");
+  CharacterUI::GetInstance()->Toggle();
+}
+
+void ToggleChatBox(uintptr_t) {
+  Trace("ToggleChatBox");
+  ChatterUI::GetInstance()->Toggle();
+}
+
+void ToggleGroupBox(uintptr_t) {
+  Trace("ToggleGroupBox");
+  GroupPlayUI::GetInstance()->Toggle();
 }

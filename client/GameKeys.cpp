@@ -107,7 +107,14 @@ void OnGameKeyDown(uint32_t key) {
       return;
     }
     GameKeyTaken = 1;
-    (void)ThePacketBoxes().RootKeyPress(static_cast<int32_t>(key));
+    // Of these keys only Escape is the widget tree's: it takes keys as
+    // characters, and the chat box's line would take an arrow for a "%".
+    // Escape closes the box in front: a box of the tree (drawn over the
+    // framework's) when one shows, else the framework's, or its options.
+    if (key == vk::kEscape && ThePacketBoxes().RootEscape()) {
+      BoxTookKeyFlag = 0;
+      return;
+    }
     BoxTookKeyFlag = ThePacketBoxes().BoxKeyDown(static_cast<int32_t>(key));
     return;
   }
@@ -147,8 +154,9 @@ void OnGameKeyDown(uint32_t key) {
 void OnGameChar(uint8_t character) {
   if (GameKeyTaken.load() != 0 || ControlKeyDown.load() != 0 || InGameFlag.load() == 0) return;
   // The root's answer is not asked: a character a widget took is typed too,
-  // but not one a modal popup held: what is typed there (a channel's
-  // password) is neither shown on the chat line nor sent with it.
+  // but not one a modal popup held or the chat box's line took: what is
+  // typed there (a channel's password, a line for a channel) is neither
+  // shown on the chat line nor said with it.
   if (ThePacketBoxes().RootKeyPress(character)) return;
   const ScopedTaggedLock<VisualObjectList> world(TheVisualObjectList, kChatLineTag);
   if (character == kEnter) {

@@ -23,15 +23,17 @@ inline constexpr int32_t kChatLineWidthLimit = 624;
 
 // A key down in the game: Escape, the paging keys, the arrows and the
 // keypad digits close the help pages when they show and otherwise go to the
-// root (GameUI::KeyPress) and to the box framework, whose answer
-// BoxTookKeyFlag keeps (the keypad's 0 is only kept from the chat line); F1
+// box framework, whose answer BoxTookKeyFlag keeps (the keypad's 0 is only
+// kept from the chat line); Escape goes to the root (GameUI::KeyPress)
+// first, and reaches the framework only when no box of the tree showed; F1
 // opens the help pages; F2, F3 and F4 ask the server (72 with 241, 240 and
 // 244); F5 casts the quick-cast spell again; F7 samples the threads' load;
 // F8 empties the chat line; F9 recalls the last line sent into an empty one.
 void OnGameKeyDown(uint32_t key);
 // A character typed in the game, unless the key was taken, Ctrl is held or
 // the game was not entered: the root gets it, then, unless a modal popup
-// held it, under the world lock (site 28), Enter sends the chat line, Backspace and Escape edit it, a blank
+// held it or the chat box shows (its line took it), under the world lock
+// (site 28), Enter sends the chat line, Backspace and Escape edit it, a blank
 // does not start it, and any other character goes before the cursor while
 // the line stays narrower than kChatLineWidthLimit.
 void OnGameChar(uint8_t character);

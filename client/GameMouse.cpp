@@ -313,7 +313,7 @@ void SelectTargetUnderCursor(MouseStates states, BoxPoint) {
   bool present = false;
   {
     const WorldLockGuard world(list.worldLock, kSelectSendTag);
-    list.playerObject.facing = facing;
+    list.Own.playerObject.facing = facing;
     present = list.HasObject(id);
   }
   if (present)

@@ -1,5 +1,8 @@
 #include "client/GamePacketBoxes.h"
 
+#include <algorithm>
+#include <deque>
+
 #include "boxes/BackpackBox.h"
 #include "boxes/CharacterUI.h"
 #include "boxes/ChatterUI.h"
@@ -16,6 +19,12 @@
 #include "ui/BoxManager.h"
 #include "ui/widgets/RootBoxUI.h"
 #include "world/Player.h"
+
+namespace {
+
+constexpr int32_t kEscape = 27;
+
+}  // namespace
 
 void GamePacketBoxes::EnterWorld() {
   RootBoxUI* root = RootBoxUI::GetInstance();
@@ -135,10 +144,23 @@ void GamePacketBoxes::EndSpellTargetHighlight() {
 bool GamePacketBoxes::RootKeyPress(int32_t key) {
   RootBoxUI* root = RootBoxUI::GetInstance();
   CAutoLock ui(root->GetUILock());
-  // Asked before the key: Enter or Escape ends the popup's hold.
-  const bool modal = GameUI::HasModal();
-  (void)root->KeyPress(key, 0);  // a key a widget took goes on too
-  return modal;
+  ChatterUI* chat = ChatterUI::GetInstance();  // built at the entry
+  // Asked before the key: Enter or Escape ends the popup's hold. What the
+  // chat box's line takes is its own: said aloud too, a channel's line
+  // would reach everyone near.
+  const bool held = GameUI::HasModal() || chat->IsVisible();
+  (void)root->KeyPress(key, 0);
+  return held;
+}
+
+bool GamePacketBoxes::RootEscape() {
+  RootBoxUI* root = RootBoxUI::GetInstance();
+  CAutoLock ui(root->GetUILock());
+  const std::deque<GameUI*>& boxes = root->GetChildren();
+  const bool shown =
+      std::any_of(boxes.begin(), boxes.end(), [](const GameUI* box) { return box->IsVisible(); });
+  (void)root->KeyPress(kEscape, 0);
+  return shown;
 }
 
 int32_t GamePacketBoxes::BoxKeyDown(int32_t key) {

@@ -55,6 +55,7 @@ class GamePacketBoxes : public PacketBoxes {
 
   // The root under the UI lock; the box manager's key routing.
   bool RootKeyPress(int32_t key) override;
+  bool RootEscape() override;
   int32_t BoxKeyDown(int32_t key) override;
 
   bool FindBox(BoxId id) override;

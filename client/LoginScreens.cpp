@@ -442,7 +442,7 @@ void LoginScreens::HandlePacket(MVNPacket& packet) {
       break;
     case login_packets::CharacterList::kType: {
       if (PlayNewCharacterFlag.exchange(0) != 0) {
-        Play(ThePlayer.characterName, TheVisualObjectList.playerObject.type);
+        Play(ThePlayer.characterName, TheVisualObjectList.Own.playerObject.type);
         break;
       }
       FillList(ReadPacket<login_packets::CharacterList>(packet));
@@ -617,7 +617,7 @@ void LoginScreens::Play(const std::string& name, uint16_t figure) {
   ScreenMode = kScreenInGame;
   done_ = true;
   TheVisualObjectList.Lock(0);
-  TheVisualObjectList.playerObject.type = figure;
+  TheVisualObjectList.Own.playerObject.type = figure;
   TheVisualObjectList.Unlock(0);
   AwaitingWorldFlag = 1;
   EnterName.Publish(name);

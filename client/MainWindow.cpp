@@ -88,18 +88,28 @@ void OnKillFocus(WParam gainsFocus) {
 // times a second.
 constexpr uint32_t kKeyDownPauseMs = 50;
 
-// Every key goes to the Ctrl shortcuts; before the game the screens read
-// the arrows from LastKey, in the game the game's keys take it.
+// Whether a key reaches the Ctrl shortcuts: a letter's own key, once the
+// world is entered. The shortcuts compare lower-cased codes, so F1 would be
+// P, F5 T and the keypad's digits A to I (keypad 1 and 7 walk); and before
+// the world their boxes and requests have nothing to show.
+bool ReachesShortcuts(WParam key, int32_t mode) {
+  return key >= 'A' && key <= 'Z' && mode == kScreenInGame && InGameFlag.load() != 0;
+}
+
+// A letter's key goes to the Ctrl shortcuts in the world; before the game
+// the screens read the arrows from LastKey, in the game the game's keys
+// take it.
 void OnKeyDown(WParam key) {
   TheClock().Sleep(kKeyDownPauseMs);
   if (key == vk::kControl) {
     ControlKeyDown = 1;
     ThePacketBoxes().HighlightSpellTargets();
   }
-  TheClientConfig.Hotkeys.Dispatch(static_cast<uint32_t>(key),
-                                   static_cast<uint8_t>(ControlKeyDown.load()));
-  GameKeyTaken = 0;
   const int32_t mode = ScreenMode.load();
+  if (ReachesShortcuts(key, mode))
+    TheClientConfig.Hotkeys.Dispatch(static_cast<uint32_t>(key),
+                                     static_cast<uint8_t>(ControlKeyDown.load()));
+  GameKeyTaken = 0;
   if (IsTextEntryMode(mode)) {
     if (key == vk::kDown) LastKey = kKeyArrowDown;
     if (key == vk::kUp) LastKey = kKeyArrowUp;

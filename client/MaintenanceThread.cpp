@@ -136,17 +136,23 @@ void MaintenanceLoop::EnterGameFromScreens() {
 
 void MaintenanceLoop::SetUpGame() {
   LoginCarriedItems.count = 0;
-  TheVisualObjectList.playerWalkFacing = kFacingDown;
+  TheVisualObjectList.Own.playerWalkFacing = kFacingDown;
   ChatLine.Free();
   SetPacketDispatcher(&HandlePacket);
-  TheServerConnection.SetDeliveryMode(ServerConnection::kDeliverToGame);
+  SwitchDelivery(ServerConnection::kDeliverToGame);
 }
 
 void MaintenanceLoop::ReturnToMenu() {
   RunStage(kScreensStage, [this] {
-    // The server's packets go to the screens first, so that none adds to
-    // the world once it is emptied.
-    TheServerConnection.SetDeliveryMode(ServerConnection::kDeliverToLogin);
+    // The server's packets go to the screens first, and the one the game
+    // applies now is done, so that none adds to the world once it is
+    // emptied nor lets the drawing thread go once it is held.
+    SwitchDelivery(ServerConnection::kDeliverToLogin);
+    // What the game left asked of the menu meanwhile is this return: the
+    // screens begin at the menu, or at the error box a refused entry
+    // fills, and no second return follows them.
+    ReturnToMenuFlag = 0;
+    if (ScreenMode.load() != kScreenError) ScreenMode = kScreenModeMainMenu;
     // No frame may be half drawn while the screens take the display.
     TheDrawingThreadControl().HoldAtEntry();
     {

@@ -13,6 +13,12 @@ using PacketDispatcher = void (*)(MVNPacket& packet);
 // and dropped.
 void SetPacketDispatcher(PacketDispatcher dispatcher);
 
+// Sets the connection's delivery mode (ServerConnection::kDeliverToLogin or
+// kDeliverToGame) once the packet the dispatcher applies now, if any, is
+// done: from the return on, no packet is applied in the mode left. The wait
+// ends on the quit too. On the packet thread itself nothing is waited for.
+void SwitchDelivery(int32_t mode);
+
 // The transport's callback for every whole packet, on its "Packet Thread".
 // A block too short for a packet type is dropped. In login mode the packet
 // joins the connection's login queue; in game mode, while the window is

@@ -73,11 +73,14 @@ class PacketBoxes {
   // The player list (51): the open one, or a new one, shows the list.
   virtual void ShowPlayerList(const game_packets::PlayerList& /*list*/) {}
 
-  // A key of the game: the widget tree's root gets a key or a typed
-  // character (its answer is not used), and the call tells whether a modal
-  // popup held the keys, which then are its alone; the box framework routes
-  // a key down and answers whether a box took it.
+  // A key of the game: the widget tree's root gets a typed character (its
+  // answer is not used), and the call tells whether the characters are the
+  // tree's alone: a modal popup held them, or the chat box's line takes
+  // them. Escape goes to the root as it hides its boxes, and the call tells
+  // whether one of them showed. The box framework routes a key down and
+  // answers whether a box took it.
   virtual bool RootKeyPress(int32_t /*key*/) { return false; }
+  virtual bool RootEscape() { return false; }
   virtual int32_t BoxKeyDown(int32_t /*key*/) { return 0; }
 
   // The framework boxes, by id. True when one is open: it is then locked.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "audio/GameSoundTable.h"
+#include "client/DrawingThreadControl.h"
 #include "client/GameState.h"
 #include "client/PositionView.h"
 #include "client/ViewLocks.h"
@@ -194,9 +195,11 @@ void MoveOwn(const ObjectRecord& record, int32_t x, int32_t y) {
 }
 
 // The wait of packet 9 for the drawing thread to take the last step: only
-// while the view is on screen (else no frame takes it), and not past quitting.
+// while the view is on screen and the thread draws (else no frame takes
+// it), and not past quitting.
 void WaitForTheLastScroll() {
-  while (PendingStep.active.load() != 0 && WorldReadyFlag.load() != 0 && QuitFlag.load() == 0)
+  while (PendingStep.active.load() != 0 && WorldReadyFlag.load() != 0 &&
+         TheDrawingThreadControl().DrawsFrames() && QuitFlag.load() == 0)
     platform::TheClock().Sleep(kScrollWaitMs);
 }
 

@@ -48,8 +48,7 @@ void PositionView::SetRedrawFlag() {
   TheTileSet.SetRedrawFlag();
 }
 void PositionView::StartFadeIn() {
-  TheTileSet.FadeLevel = 0;
-  TheTileSet.FadeRequested = 1;
+  TheTileSet.Fade.Request();
 }
 
 void PositionView::AddObject(const ObjectRecord& object, int32_t ownerId) {
@@ -131,19 +130,19 @@ void PositionView::SetObjectTextOffset(int32_t id, int16_t offset) {
   TheVisualObjectList.SetObjectTextOffset(id, offset);
 }
 void PositionView::SetFacing(uint8_t facing) {
-  TheVisualObjectList.playerWalkFacing = facing;
+  TheVisualObjectList.Own.playerWalkFacing = facing;
 }
 
 void PositionView::SetOwnText(std::string_view text, uint32_t timeMs) {
-  VisualObject& own = TheVisualObjectList.playerObject;
+  VisualObject& own = TheVisualObjectList.Own.playerObject;
   own.overheadText = std::string(text);
   own.textTime = timeMs;
 }
 void PositionView::SetOwnFacing(uint8_t facing) {
-  TheVisualObjectList.playerObject.facing = facing;
+  TheVisualObjectList.Own.playerObject.facing = facing;
 }
 void PositionView::StartOwnStrike(bool clearSecondAction) {
-  VisualObject& own = TheVisualObjectList.playerObject;
+  VisualObject& own = TheVisualObjectList.Own.playerObject;
   own.acting = 1;
   own.actionFrame = 0;
   if (clearSecondAction) own.actionTick = 0;

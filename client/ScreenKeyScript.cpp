@@ -1,9 +1,12 @@
 #include "client/ScreenKeyScript.h"
 
+#include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -104,6 +107,12 @@ std::optional<ScreenKeyScript> ScreenKeyScript::Parse(std::string_view text, std
     } else if (word == "f1") {
       step.kind = Kind::Key;
       step.value = int(platform::vk::kF1);
+    } else if (word == "ctrl") {
+      if (!(words >> argument) || argument.size() != 1 ||
+          !std::isalpha(static_cast<unsigned char>(argument[0])))
+        return fail("ctrl takes a letter");
+      step.kind = Kind::Ctrl;
+      step.value = std::toupper(static_cast<unsigned char>(argument[0]));  // the letter's key
     } else if (word == "click") {
       long y = -1;
       if (!(words >> n >> y) || n < 0 || n > MouseDevice::kMaxX || y < 0 || y > MouseDevice::kMaxY)
@@ -143,14 +152,30 @@ bool ScreenKeyScript::Play() const {
         if (!WaitFor([] { return LastKey.load() == 0; })) return false;
         // A key's press as a keyboard makes it: the game's boxes take
         // Escape at its key-down, the screens and the chat line characters.
-        if (step.key != 0)
+        // Enter's and Escape's character the message loop makes from the
+        // key-down, as it does for a real keyboard's.
+        // The step ends when the loop took the key, so that the character
+        // made of it comes before whatever the next step posts.
+        if (step.key != 0) {
           platform::PostMessage(window, platform::WM_KEYDOWN, uint32_t(step.key), 0);
-        platform::PostMessage(window, platform::WM_CHAR, uint32_t(step.value), 0);
-        if (step.key != 0) platform::PostMessage(window, platform::WM_KEYUP, uint32_t(step.key), 0);
+          platform::PostMessage(window, platform::WM_KEYUP, uint32_t(step.key), 0);
+          const auto taken = std::make_shared<std::atomic<bool>>(false);
+          if (!platform::PostTask(window, [taken] { taken->store(true); }) ||
+              !WaitFor([&] { return taken->load(); }))
+            return false;
+        } else {
+          platform::PostMessage(window, platform::WM_CHAR, uint32_t(step.value), 0);
+        }
         break;
       case Kind::Key:
         platform::PostMessage(window, platform::WM_KEYDOWN, uint32_t(step.value), 0);
         platform::PostMessage(window, platform::WM_KEYUP, uint32_t(step.value), 0);
+        break;
+      case Kind::Ctrl:
+        platform::PostMessage(window, platform::WM_KEYDOWN, platform::vk::kControl, 0);
+        platform::PostMessage(window, platform::WM_KEYDOWN, uint32_t(step.value), 0);
+        platform::PostMessage(window, platform::WM_KEYUP, uint32_t(step.value), 0);
+        platform::PostMessage(window, platform::WM_KEYUP, platform::vk::kControl, 0);
         break;
       case Kind::Hold:
         platform::HeadlessInput::Instance().SetKey(uint8_t(step.value), true);

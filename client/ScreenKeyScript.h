@@ -15,17 +15,19 @@
 //   sleep 1500           (ms)
 //   char 2               (a typed character: waits until the screens took
 //                         the last one)
-//   enter / escape       (Enter or Escape pressed: the key down, its
-//                         character, the key up; waits as a character does)
+//   enter / escape       (Enter or Escape pressed: the key down and up,
+//                         whose character the message loop makes; waits as
+//                         a character does, then until the loop took them)
 //   down / up            (the arrow pressed)
 //   f1                   (F1 pressed: the help pages)
+//   ctrl e               (Ctrl held over a letter's key: a Ctrl shortcut)
 //   hold up 800          (an arrow held on the keyboard so long: walking)
 //   click 557 428        (the mouse moved to the screen's point and its left
 //                         button clicked there)
 //   close                (closes the main window)
 class ScreenKeyScript {
  public:
-  enum class Kind { WaitMode, Sleep, Char, Key, Hold, Click, Close };
+  enum class Kind { WaitMode, Sleep, Char, Key, Ctrl, Hold, Click, Close };
   struct Step {
     Kind kind = Kind::Sleep;
     int value = 0;  // a mode, a character, a virtual-key or keyboard code, x

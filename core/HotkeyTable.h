@@ -17,7 +17,8 @@ struct Hotkey {
 // The shortcuts the window procedure hands its Ctrl keys to. Filled before
 // the message loop starts and only read afterwards, so Dispatch takes no
 // lock. Keys compare after the C library's lower-case conversion of the
-// code, so F1 (0x70) is "p" and matches a "P" shortcut.
+// code, so F1 (0x70) is "p" and matches a "P" shortcut; the game's window
+// hands it only the letters' own keys.
 class HotkeyTable : public CursorList<Hotkey> {
  public:
   HotkeyTable() = default;

@@ -10,11 +10,21 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "server/CharacterStore.h"
+#include "server/GameWorld.h"
+#include "server/ServerWorldFiles.h"
 
 namespace fuzzing {
 
 // The two clients' accounts and characters.
 inline constexpr const char* kServerGamePlayers[2] = {"First", "Second"};
+
+// Their characters as each input starts them, added to a new store in
+// order: the ids of the players and their kits are the same every time.
+inline void AddServerGamePlayers(CharacterStore& store, const server_world::World& world) {
+  for (const char* name : kServerGamePlayers)
+    if (!store.Add(GameWorld::StartCharacter(world, name, name))) Fail("a character is refused");
+}
 
 struct ServerGamePacket {
   size_t client = 0;

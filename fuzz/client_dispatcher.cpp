@@ -4,12 +4,16 @@
 // stands still (its threads asleep on a clock that no longer moves, the
 // server gone, what the client sends dropped) and this thread plays the
 // packet thread, each input a sequence of packets, and the drawing thread's
-// part: it takes each confirmed step and draws a frame once an input is
-// done. After each packet and frame the world lock and the UI lock are free,
-// the object list holds each id once, every open box is whole and found by
-// its id; an object outside the range the list keeps outlives no frame.
+// part: it takes each confirmed step, draws a frame whenever the frame
+// timer's period has passed and one more once an input is done, so that
+// moves slide, actions play and notices go as the packets go on. The boxes
+// an input opened are closed once it is done. After each packet and frame
+// the world lock and the UI lock are free, the object list holds each id
+// once, every open box is whole and found by its id; an object outside the
+// range the list keeps outlives no frame.
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -22,6 +26,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "client/DrawTimer.h"
 #include "client/DrawingThread.h"
 #include "client/DrawingThreadControl.h"
 #include "client/GameState.h"
@@ -113,6 +118,8 @@ struct EnteredClient {
   DrawingThread frames{TheTileSet};
   // What the main thread waits for until the process ends: never given.
   std::promise<void> mainThreadRelease;
+  // The boxes open once the client stands.
+  std::vector<GameBox*> enteredBoxes;
 };
 
 [[noreturn]] void FailEntry(const std::string& why) {
@@ -162,6 +169,7 @@ EnteredClient& Client() {
     if (!platform::PostTask(platform::MainWindow(), [released] { released.wait(); }))
       FailEntry("the main thread takes no task");
     UntilStill(c->clock.clock());
+    c->enteredBoxes = BoxManager::OpenBoxes();
     c->stillClock = std::make_unique<StillClock>(c->clock.clock());
     platform::SetClock(c->stillClock.get());
     // The client's threads end with the process, asleep: no destructor of
@@ -220,8 +228,8 @@ std::unordered_set<int32_t> OutsideTheKeptRange() {
   world.objects.First();
   while (world.objects.Next()) {
     const VisualObject& obj = *world.objects.Current();
-    if (obj.dependants == 0 &&
-        (std::abs(obj.viewX) > world.keepRangeX || std::abs(obj.viewY) > world.keepRangeY))
+    if (obj.dependants == 0 && (std::abs(obj.viewX) > world.View.keepRangeX ||
+                                std::abs(obj.viewY) > world.View.keepRangeY))
       ids.insert(obj.id);
   }
   world.RestoreCursor();
@@ -251,12 +259,30 @@ void CheckBoxes() {
   }
 }
 
+// The boxes an input opened the player closes once it is done, as Escape
+// closes them, so that the next input's offers and lists build theirs anew.
+void CloseBoxesOpenedSince(const std::vector<GameBox*>& entered) {
+  for (GameBox* box : BoxManager::OpenBoxes())
+    if (std::find(entered.begin(), entered.end(), box) == entered.end())
+      BoxManager::RemoveBox(box, 1);
+  CheckBoxes();
+}
+
+// The frame the drawing thread would draw now: the help page, or the world
+// once it is ready; false when it would wait instead.
+bool DrawShownFrame(DrawingThread& frames) {
+  if (!TheHelpScreen.IsShown() && WorldReadyFlag.load() == 0) return false;
+  DrawOneFrame(frames);
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EnteredClient& client = Client();
   // Lines of the client's own kept for an input only.
   const platform::DebugOutputCapture quiet;
+  uint32_t lastFrameMs = platform::NowMs();
   for (const std::vector<uint8_t>& payload : fuzzing::ReadDispatcherInput(data, size)) {
     MVNPacket packet;
     for (uint8_t b : payload) packet.AddByte(b);
@@ -270,11 +296,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TakeConfirmedStep(client.frames);
     CheckWorldList();
     CheckBoxes();
+    if (platform::NowMs() - lastFrameMs >= kDrawTimerPeriodMs) {
+      (void)DrawShownFrame(client.frames);
+      lastFrameMs = platform::NowMs();
+    }
   }
-  if (TheHelpScreen.IsShown()) {
-    DrawOneFrame(client.frames);
-  } else if (WorldReadyFlag.load() != 0) {
-    DrawOneFrame(client.frames);
+  if (DrawShownFrame(client.frames) && !TheHelpScreen.IsShown()) {
     const std::unordered_set<int32_t> outside = OutsideTheKeptRange();
     if (!outside.empty()) {
       DrawOneFrame(client.frames);
@@ -283,5 +310,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           fuzzing::Fail("an object outside the kept range outlived a frame");
     }
   }
+  CloseBoxesOpenedSince(client.enteredBoxes);
   return 0;
 }

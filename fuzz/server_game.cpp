@@ -1,16 +1,19 @@
-// The stand-in server's game as mrv-server makes it of the demo folder, once
-// a process, on a server driven on this thread; each input a sequence of
-// packets from two clients, logged in once and entered anew with their
-// characters as new at the start of each input. The world's tick runs
-// between packets when the input lets time pass. Whatever arrives, the
-// server knows no more than the two clients, and each character stays
-// inside the worlds with its hit points and mana within their maxima.
+// The stand-in server's game as mrv-server makes it of the demo folder, on a
+// server driven on this thread; each input a sequence of packets from two
+// clients, logged in once and entered at the start of each input into a
+// game made anew, their characters as new. The world's tick and its save
+// round run between packets when the input lets time pass. Whatever
+// arrives, the server knows no more than the two clients, each character
+// stays inside the worlds with its hit points and mana within their maxima,
+// no item is carried twice, and the characters, saved, read back as they
+// stand.
 #include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "net/PeerTable.h"
 #include "net/ResendClass.h"
 #include "platform/AsciiCase.h"
+#include "platform/files/GameFiles.h"
 #include "platform/time/Clock.h"
 #include "server/AccountStore.h"
 #include "server/CharacterStore.h"
@@ -41,35 +45,6 @@
 namespace {
 
 constexpr const char* kPassword = "password";
-
-// The demo folder read as mrv-server reads it, once.
-struct DemoGame {
-  server_world::World world;
-  server_world::Ground ground;
-  server_world::Terrain terrain;
-  server_world::Population population;
-  server_world::Society society;
-};
-
-const DemoGame& Demo() {
-  static const DemoGame* demo = [] {
-    fuzzing::WriteDemoServerFolder();
-    std::string error;
-    std::optional<server_world::World> world = server_world::ReadWorld(&error);
-    std::optional<server_world::Ground> ground =
-        world ? server_world::ReadGround(&error) : std::nullopt;
-    std::optional<server_world::Terrain> terrain =
-        ground ? server_world::ReadTerrain(*ground, &error) : std::nullopt;
-    std::optional<server_world::Population> population =
-        terrain ? server_world::ReadPopulation(*world, &error) : std::nullopt;
-    std::optional<server_world::Society> society =
-        population ? server_world::ReadSociety(*world, &error) : std::nullopt;
-    if (!society) fuzzing::Fail(("the demo folder: " + error).c_str());
-    return new DemoGame{std::move(*world), std::move(*ground), std::move(*terrain),
-                        std::move(*population), std::move(*society)};
-  }();
-  return *demo;
-}
 
 const AccountStore& Accounts() {
   static const AccountStore* accounts = [] {
@@ -157,26 +132,66 @@ void CheckCharacter(GameWorld& world, const Client& client) {
   if (c->mana > c->maxMana) fuzzing::Fail("mana above its maximum");
 }
 
-// The server and its game, made once; the game's milliseconds in the
-// target's hand.
+// No item is carried twice, and what the store holds, written to its file
+// and read back, is the same.
+void CheckStoredCharacters(const CharacterStore& characters) {
+  std::set<uint32_t> itemIds;
+  const auto carry = [&](const CarriedItem& item) {
+    if (!itemIds.insert(item.id).second) fuzzing::Fail("an item is carried twice");
+  };
+  for (const char* account : fuzzing::kServerGamePlayers)
+    for (const CharacterRecord& c : characters.OfAccount(account)) {
+      for (const CarriedItem& item : c.backpack) carry(item);
+      for (const std::optional<CarriedItem>& item : c.worn)
+        if (item) carry(*item);
+    }
+  std::string error;
+  if (!characters.Save(&error)) fuzzing::Fail(("the characters are not saved: " + error).c_str());
+  CharacterStore again(characters.Path());
+  if (!again.Load(&error))
+    fuzzing::Fail(("the saved characters do not read back: " + error).c_str());
+  for (const char* account : fuzzing::kServerGamePlayers)
+    if (again.OfAccount(account) != characters.OfAccount(account))
+      fuzzing::Fail("a character read back is not the one saved");
+}
+
+// The server, made once, and its game, made anew for each input of the
+// demo's as mrv-server makes it, with the two characters as at the start:
+// an input finds its ids the same each time and nothing an input before it
+// did. The game's milliseconds in the target's hand.
 struct Game {
   GameServer server{{"127.0.0.1", 0}};
-  CharacterStore characters;
+  std::unique_ptr<CharacterStore> characters;
   std::unique_ptr<GameWorld> world;
   uint32_t nowMs = 5000;
+  uint32_t savedMs = nowMs;
 
   Game() {
     server.SetLogSink([](const std::string&) {});
     InstallLoginService(server, "Welcome", Accounts());
-    const DemoGame& demo = Demo();
-    for (const char* name : fuzzing::kServerGamePlayers)
-      if (!characters.Add(GameWorld::StartCharacter(demo.world, name, name)))
-        fuzzing::Fail("a character is refused");
-    world = std::make_unique<GameWorld>(server, characters, demo.world, 12 * 3600, demo.ground,
+    if (!server.StartDriven()) fuzzing::Fail("the server does not start");
+  }
+  // The old game goes before its store; the new one's handlers take the
+  // old one's place.
+  void Begin() {
+    const fuzzing::DemoServerGame& demo = fuzzing::ReadDemoServerGame();
+    world.reset();
+    characters = std::make_unique<CharacterStore>(platform::GameFolder() + "/characters");
+    fuzzing::AddServerGamePlayers(*characters, demo.world);
+    world = std::make_unique<GameWorld>(server, *characters, demo.world, 12 * 3600, demo.ground,
                                         demo.terrain, 1, demo.population, demo.society);
     world->SetTimeSource([this] { return nowMs; });
     world->Install();
-    if (!server.StartDriven()) fuzzing::Fail("the server does not start");
+    savedMs = nowMs;
+  }
+  // Time passes as mrv-server's threads see it: the world ticks, and saves
+  // for silent peers once a save round has gone by.
+  void Pass(uint32_t ms) {
+    nowMs += ms;
+    world->Tick();
+    if (nowMs - savedMs < GameWorld::kSaveRoundMs) return;
+    world->SaveSilent(nowMs);
+    savedMs = nowMs;
   }
   void Pump(std::array<Client, 2>& clients) {
     server.Pump();
@@ -184,10 +199,9 @@ struct Game {
     server.Pump();
   }
   // Logged in with its account (once: the password is checked on a thread of
-  // the login's own, which may answer "try again"), its character as at the
-  // start, entered and shown the world around. A client an input logged
-  // out or into another account comes back as a new one: a new socket, the
-  // old peer forgotten.
+  // the login's own, which may answer "try again"), entered and shown the
+  // world around. A client an input logged out or into another account
+  // comes back as a new one: a new socket, the old peer forgotten.
   void Enter(std::array<Client, 2>& clients, size_t n) {
     const char* name = fuzzing::kServerGamePlayers[n];
     const auto loggedIn = [&] {
@@ -216,14 +230,6 @@ struct Game {
         Pump(clients);
       }
     }
-    CharacterRecord start = GameWorld::StartCharacter(Demo().world, name, name);
-    const bool there = characters.Change(name, [&](CharacterRecord& c) {
-      const uint32_t id = c.id;
-      c = start;
-      c.id = id;
-      for (CarriedItem& item : c.backpack) item.id = characters.NewItemId();
-    });
-    if (!there && !characters.Add(std::move(start))) fuzzing::Fail("a character is refused");
     clients[n].Send(server, client_packets::EnterGame{name});
     clients[n].Send(server, client_packets::Ready{});
     Pump(clients);
@@ -238,16 +244,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::UseInstantClock();
   std::array<Client, 2>& clients = Clients();
   static Game* game = new Game;
+  game->Begin();
   for (size_t n = 0; n < clients.size(); ++n) game->Enter(clients, n);
   for (const fuzzing::ServerGamePacket& p : fuzzing::ReadServerGameInput(data, size)) {
-    if (p.passMs > 0) {
-      game->nowMs += p.passMs;
-      game->world->Tick();
-    }
+    if (p.passMs > 0) game->Pass(p.passMs);
     clients[p.client].Send(game->server, p.payload);
     game->Pump(clients);
     for (const Client& client : clients) CheckCharacter(*game->world, client);
     if (game->server.PeerCount() > clients.size()) fuzzing::Fail("two clients made more peers");
   }
+  CheckStoredCharacters(*game->characters);
   return 0;
 }

@@ -33,20 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Around the world and a little past its edges.
   const int32_t x = (data[0] | (data[1] << 8)) % 3400 - 160;
   const int32_t y = (data[2] | (data[3] << 8)) % 3400 - 160;
-  const int32_t half = tiles.AreaWidth / 2;
-  const std::vector<uint16_t> before(tiles.Area.get(),
-                                     tiles.Area.get() + tiles.AreaWidth * tiles.AreaHeight);
-  const int32_t xPos = tiles.xPos, yPos = tiles.yPos;
+  const int32_t half = tiles.Region.AreaWidth / 2;
+  const std::vector<uint16_t> before(
+      tiles.Region.Area.get(),
+      tiles.Region.Area.get() + tiles.Region.AreaWidth * tiles.Region.AreaHeight);
+  const int32_t xPos = tiles.Region.xPos, yPos = tiles.Region.yPos;
   try {
     tiles.LoadArea(x - half, y - half, 0);
   } catch (const std::exception&) {
-    if (xPos != tiles.xPos || yPos != tiles.yPos ||
-        !std::equal(before.begin(), before.end(), tiles.Area.get()))
+    if (xPos != tiles.Region.xPos || yPos != tiles.Region.yPos ||
+        !std::equal(before.begin(), before.end(), tiles.Region.Area.get()))
       fuzzing::Fail("a failed load changed the area");
     return 0;
   }
-  if (tiles.xPos < 0 || tiles.xPos >= tiles.AreaWidth || tiles.yPos < 0 ||
-      tiles.yPos >= tiles.AreaHeight)
+  if (tiles.Region.xPos < 0 || tiles.Region.xPos >= tiles.Region.AreaWidth ||
+      tiles.Region.yPos < 0 || tiles.Region.yPos >= tiles.Region.AreaHeight)
     fuzzing::Fail("the player's cell lies outside the area");
   return 0;
 }

@@ -206,6 +206,9 @@ void CharacterSelection::OnEnter(PeerState& peer, const client_packets::EnterGam
   Play(peer, c.name);
   const game_packets::EnterWorld welcome = Welcome(c, answer.time);
   world_.Send(peer.address, welcome);
+  // What the character carries, for the boxes that show it (the client asks
+  // for its worn items and statistics as they open, not for this).
+  world_.SendBackpack(peer, c);
   world_.Log(c.name + " enters at " + server_world::PlaceText({c.world, c.x, c.y}) +
              ", game time " + TimeText(welcome.time));
   world_.AddWalker(peer.address, c);

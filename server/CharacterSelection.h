@@ -28,10 +28,12 @@ struct PeerState;
 // character is rolled again on request until it is played. A character in
 // the game is not deleted.
 //
-// A peer that entered plays its character (PeerState::character), until it
-// leaves (20: the character is saved and the peer forgotten, so the server
-// sends it nothing more), returns to the menu, enters with another, or
-// another peer enters with the same character. A character dead and gone
+// An entry is answered with the welcome (13), then the backpack (18, not
+// opening the bag). A peer that entered plays its character
+// (PeerState::character), until it leaves (20: the character is saved and
+// the peer forgotten, so the server sends it nothing more), returns to the
+// menu, enters with another, or another peer enters with the same
+// character. A character dead and gone
 // before its return to the start enters there. The store is saved at a
 // leave, once a playing peer has been silent for kSilenceSaveMs or is gone
 // (the server forgets idle peers), and when the world stops.

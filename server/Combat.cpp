@@ -16,7 +16,9 @@ namespace {
 using server_world::Creature;
 using server_world::Distance;
 using server_world::Located;
+using server_world::Percent;
 using server_world::Place;
+using server_world::ShortLivedType;
 using server_world::Walker;
 
 constexpr uint16_t kPassiveSkill = 0;
@@ -29,21 +31,6 @@ game_packets::BlowPositions Positions(const Place& attacker, const Place& defend
 }
 
 }  // namespace
-
-uint8_t Combat::Percent(uint32_t hitPoints, uint32_t most) {
-  if (most == 0) return 0;
-  return static_cast<uint8_t>(std::min<uint64_t>(100, uint64_t{hitPoints} * 100 / most));
-}
-
-ObjectRecord Combat::RecordOf(const Creature& c) {
-  ObjectRecord r;
-  r.x = c.place.x;
-  r.y = c.place.y;
-  r.wireType = r.type = c.diedMs ? ShortLivedType(c.spawn.type) : c.spawn.type;
-  r.id = c.id;
-  if (c.kind) r.status = Percent(c.hitPoints, c.kind->hitPoints);
-  return r;
-}
 
 uint32_t Combat::Roll(uint32_t most) {
   if (most == 0) return 0;
@@ -198,7 +185,7 @@ void Combat::Tick(uint32_t nowMs) {
       c.returnMs.reset();
       c.place = c.spawn.home;
       if (c.kind) c.hitPoints = c.kind->hitPoints;
-      world_.Moved(c.place, RecordOf(c));
+      world_.Moved(c.place, c.Record());
     }
     if (!c.Alive() || !c.kind) continue;
     Walker* w = TargetOf(c);

@@ -43,7 +43,7 @@ class Combat {
   static constexpr uint32_t kBlowMs = 1000;
   static constexpr uint32_t kStrikeMs = 1500;
   static constexpr uint32_t kLyingMs = 5000;
-  static constexpr uint16_t kShortLivedShift = 5000;
+  static constexpr uint16_t kShortLivedShift = server_world::kShortLivedShift;
   static constexpr uint16_t kStruckEvent = 24;
 
   // The population's spells must outlive it.
@@ -65,15 +65,6 @@ class Combat {
   void Tick(uint32_t nowMs);
   // A living creature with a character within its reach.
   bool Engaged(const server_world::Creature& c);
-
-  static uint16_t ShortLivedType(uint16_t type) {
-    return static_cast<uint16_t>(type + kShortLivedShift);
-  }
-  // Hit points as a percentage of the most, 0 to 100.
-  static uint8_t Percent(uint32_t hitPoints, uint32_t most);
-  // What the clients are told of a creature: killed, its short-lived type
-  // while it lies there; its hit points as its status.
-  static ObjectRecord RecordOf(const server_world::Creature& c);
 
  private:
   // The character a creature strikes: the nearest living one within reach.

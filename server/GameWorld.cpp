@@ -1,7 +1,5 @@
 #include "server/GameWorld.h"
 
-#include <cstdlib>
-
 #include "net/ClientPackets.h"
 #include "net/GamePackets.h"
 #include "net/MVNPacket.h"
@@ -9,13 +7,6 @@
 #include "platform/time/Clock.h"
 #include "server/GameServer.h"
 #include "server/PeerState.h"
-
-namespace {
-
-// The object event of a creature gone through a portal.
-constexpr uint16_t kVanishedEvent = 11;
-
-}  // namespace
 
 GameWorld::GameWorld(GameServer& server, CharacterStore& store, server_world::World world,
                      uint64_t startGameSeconds, server_world::Ground ground,
@@ -95,17 +86,10 @@ void GameWorld::Install() {
   // talk (30) to a figure of the community is its own, else it is speech's;
   // an act (11) on a figure of the community is its own, else it is on an
   // object; so is a use (23).
-  React<Say>([this](PeerState& p, const Say& r) {
-    speech_.OnSay(p, r);
-    (void)community_.OnSay(p, r);
-  });
-  React<Talk>([this](PeerState& p, const Talk& r) {
-    if (!community_.OnTalk(p, r)) speech_.OnTalk(p, r);
-  });
-  React<Act>([this](PeerState& p, const Act& r) {
-    if (!community_.OnAct(p, r)) (void)objectUse_.Act(p, r);
-  });
-  React<Use>([this](PeerState& p, const Use& r) { (void)objectUse_.Use(p, r); });
+  React<Say>(speech_, &Speech::OnSay, community_, &Community::OnSay);
+  React<Talk>(community_, &Community::OnTalk, speech_, &Speech::OnTalk);
+  React<Act>(community_, &Community::OnAct, objectUse_, &ObjectUse::Act);
+  React<Use>(objectUse_, &ObjectUse::Use);
   React<NextTextRequest>(speech_, &Speech::OnNextText);
   // What the client asks of an object.
   React<NameRequest>(queries_, &ObjectQueries::OnName);
@@ -174,45 +158,20 @@ std::optional<CharacterRecord> GameWorld::PlayedBy(const platform::SocketAddress
 void GameWorld::Tick() {
   std::lock_guard<std::mutex> lock(mutex_);
   const uint32_t now = now_();
-  Wander(now);
+  wandering_.Tick(now);
   combat_.Tick(now);
   npcs_.Tick(Now());
   community_.Tick(now);
   EndDeaths(now);
 }
 
-void GameWorld::Wander(uint32_t nowMs) {
-  std::uniform_int_distribution<uint32_t> wait(kWanderMinMs, kWanderMaxMs);
-  std::uniform_int_distribution<uint16_t> direction(client_packets::Step::kFirstType,
-                                                    client_packets::Step::kLastType);
-  for (Creature& c : creatures_) {
-    if (!c.nextMoveMs) c.nextMoveMs = nowMs + wait(random_);
-    if (!platform::IsDue(nowMs, *c.nextMoveMs)) continue;
-    c.nextMoveMs = nowMs + wait(random_);
-    // One that fights stands its ground.
-    if (!c.Alive() || combat_.Engaged(c)) continue;
-    const client_packets::Step::Offset d = client_packets::Step::OffsetOf(direction(random_));
-    const int32_t x = c.place.x + d.dx, y = c.place.y + d.dy;
-    const int32_t r = c.spawn.radius;
-    if (std::abs(x - c.spawn.home.x) > r || std::abs(y - c.spawn.home.y) > r) continue;
-    // Home lies inside the world, and the radius keeps it there.
-    const Place to{c.place.world, static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
-    if (x < 0 || y < 0 || terrain_.Blocked(to) || Held(to)) continue;
-    c.place = to;
-    if (ground_.PortalAt(to)) {
-      LeaveThroughPortal(c);
-      continue;
-    }
-    Moved(c.place, Combat::RecordOf(c));
-  }
-}
-
-void GameWorld::LeaveThroughPortal(Creature& c) {
-  c.returnMs = now_() + Creature::kReturnMs;
-  c.nextStrikeMs.reset();
-  for (auto& [address, w] : walkers_)
-    if (w.inView.erase(c.id)) Send(address, game_packets::ObjectEvent{c.id, kVanishedEvent});
-  speech_.Forget(c.id);
+void GameWorld::StoreWalker(const Walker& w, const std::function<void(CharacterRecord&)>& more) {
+  store_.Change(w.name, [&](CharacterRecord& c) {
+    c.world = w.place.world;
+    c.x = w.place.x;
+    c.y = w.place.y;
+    if (more) more(c);
+  });
 }
 
 void GameWorld::EndDeaths(uint32_t nowMs) {
@@ -271,8 +230,7 @@ std::optional<GameWorld::Located> GameWorld::Locate(uint32_t id) {
   for (auto& [address, w] : walkers_)
     if (w.id == id) return Located{w.place, w.Record(), &w, nullptr, nullptr};
   for (Creature& c : creatures_)
-    if (c.id == id && c.Listed())
-      return Located{c.place, Combat::RecordOf(c), nullptr, &c, nullptr};
+    if (c.id == id && c.Listed()) return Located{c.place, c.Record(), nullptr, &c, nullptr};
   if (const auto it = standing_.find(id); it != standing_.end()) {
     Standing& s = it->second;
     return Located{{s.world, s.object.x, s.object.y}, s.object, nullptr, nullptr, &s};
@@ -294,7 +252,7 @@ bool GameWorld::Held(const Place& place) const {
   // The figures the server plays stand in the way; items on the ground do not.
   for (const auto& [id, s] : standing_)
     if (((id >= server_world::kFirstFigureId && id < server_world::kFirstCreatureId) ||
-         ObjectUse::Blocks(s.object)) &&
+         s.Blocks()) &&
         s.world == place.world && s.object.x == place.x && s.object.y == place.y)
       return true;
   return false;
@@ -306,7 +264,7 @@ void GameWorld::EachWalker(const std::function<void(Walker&)>& visit) {
 
 void GameWorld::EachObject(uint32_t except, const Look& look) {
   for (const Creature& c : creatures_)
-    if (c.Listed()) look(c.place, Combat::RecordOf(c));
+    if (c.Listed()) look(c.place, c.Record());
   for (const auto& [address, w] : walkers_)
     if (w.id != except) look(w.place, w.Record());
   for (const auto& [id, s] : standing_) look({s.world, s.object.x, s.object.y}, s.object);

@@ -32,6 +32,7 @@
 #include "server/ServerSocietyFiles.h"
 #include "server/ServerWorldFiles.h"
 #include "server/Speech.h"
+#include "server/Wandering.h"
 #include "server/WorldClock.h"
 #include "server/WorldObjects.h"
 #include "server/WorldStage.h"
@@ -52,24 +53,21 @@ struct PeerState;
 // their movement and what their clients see (Movement), their belongings
 // (Inventory), the fights (Combat), speech and talk (Speech), the characters
 // the server plays (Npcs), what the client asks of an object (ObjectQueries),
-// what using and acting on one does (ObjectUse) and the items on the ground
-// (GroundItems). What a peer sends is not trusted: what it names (an
-// object, a spell, a skill, an item) must exist for its character within
-// the packet's reach, or the packet changes nothing.
+// what using and acting on one does (ObjectUse), the items on the ground
+// (GroundItems) and the creatures' wandering (Wandering). What a peer sends is not trusted: what it
+// names (an object, a spell, a skill, an item) must exist for its character within the packet's
+// reach, or the packet changes nothing.
 //
-// The tick moves the creatures: each wanders a tile every kWanderMinMs to
-// kWanderMaxMs (drawn from the seed) inside its radius by the walking's
-// rules, and one that steps onto a portal leaves through it (70, event 11,
-// to those who see it) and comes back home Creature::kReturnMs later. A
-// character that died stands at the start with full hit points kDeadMs
+// The tick lets the creatures wander and fight, the figures talk and the
+// people go on; a character that died stands at the start with full hit points kDeadMs
 // later, returned to the menu. The objects of the ground's
 // "Server\\Objects.txt" and the figures stand in the world from the start.
 class GameWorld : private WorldStage, private Reactions {
  public:
   static constexpr uint32_t kSaveRoundMs = 1000;
   static constexpr uint32_t kTickMs = 100;
-  static constexpr uint32_t kWanderMinMs = 1000;
-  static constexpr uint32_t kWanderMaxMs = 3000;
+  static constexpr uint32_t kWanderMinMs = Wandering::kWanderMinMs;
+  static constexpr uint32_t kWanderMaxMs = Wandering::kWanderMaxMs;
   static constexpr uint32_t kDeadMs = 5000;
 
   // The store must outlive the world; the world the server's handlers.
@@ -167,16 +165,14 @@ class GameWorld : private WorldStage, private Reactions {
   void RemoveWalker(const platform::SocketAddress& peer) override;
   void TellHitPoints(const Walker& w, uint32_t hitPoints, uint32_t maxHitPoints) override;
   void Die(Walker& w) override;
+  void StoreWalker(const Walker& w,
+                   const std::function<void(CharacterRecord&)>& more = {}) override;
   void Log(const std::string& line) override;
   void RefuseOnce(const PeerState& peer, uint16_t type, const std::string& why) override;
   uint32_t Draw(uint32_t low, uint32_t high) override;
 
   // A walker, a creature that is listed or a standing object by its id.
   std::optional<Located> Locate(uint32_t id);
-  // The creatures that are due step a tile, or leave through a portal.
-  void Wander(uint32_t nowMs);
-  // A creature steps through a portal: gone for Creature::kReturnMs.
-  void LeaveThroughPortal(Creature& c);
   // The deaths that are over: back at the start, in the menu.
   void EndDeaths(uint32_t nowMs);
 
@@ -204,6 +200,7 @@ class GameWorld : private WorldStage, private Reactions {
   Inventory inventory_{*this, groundItems_};
   Combat combat_{*this, inventory_, groundItems_, speech_, population_};
   Movement movement_{*this, ground_, terrain_};
+  Wandering wandering_{*this, combat_, speech_, ground_, terrain_};
   CharacterSelection selection_;
   Community community_;
   platform::Event stop_{platform::Event::Reset::Manual};

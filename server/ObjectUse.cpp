@@ -11,20 +11,12 @@
 #include "server/PeerState.h"
 #include "server/WorldStage.h"
 
-namespace {
-
-constexpr uint16_t kFirstCharacterType = 10001;
-
-}  // namespace
+namespace {}  // namespace
 
 using server_world::Within;
 
 bool ObjectUse::IsGroundItem(uint16_t type) {
   return type >= 1 && type <= server_world::kLastAppearance && !IsDoor(type);
-}
-
-bool ObjectUse::Blocks(const ObjectRecord& object) {
-  return object.type == kClosedDoor || object.type >= kFirstCharacterType;
 }
 
 bool ObjectUse::Use(const PeerState& peer, const client_packets::Use& use) {

@@ -5,6 +5,7 @@
 
 #include "net/ClientPackets.h"
 #include "net/PacketFields.h"
+#include "server/WorldObjects.h"
 
 class GroundItems;
 class WorldStage;
@@ -30,7 +31,7 @@ class ObjectUse {
   static constexpr int kUseRange = 2;
   static constexpr int kActRange = 1;
   static constexpr uint32_t kDoorSwingMs = 1000;
-  static constexpr uint16_t kClosedDoor = 15;
+  static constexpr uint16_t kClosedDoor = server_world::Standing::kClosedDoor;
   static constexpr uint16_t kOpenDoor = 16;
 
   ObjectUse(WorldStage& world, GroundItems& groundItems)
@@ -41,9 +42,6 @@ class ObjectUse {
   bool Use(const PeerState& peer, const client_packets::Use& use);
   bool Act(const PeerState& peer, const client_packets::Act& act);
 
-  // A standing object that holds its cell: a closed door, a character or a
-  // creature.
-  static bool Blocks(const ObjectRecord& object);
   static bool IsDoor(uint16_t type) { return type == kClosedDoor || type == kOpenDoor; }
   static bool IsGroundItem(uint16_t type);
 

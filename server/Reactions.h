@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 #include "net/MVNPacket.h"
@@ -26,11 +27,26 @@ class Reactions {
       SetHandler(Record::kType, std::move(handler));
     }
   }
-  // The reaction of a part's receive function.
-  template <class Record, class Part>
-  void React(Part& part, void (Part::*receive)(PeerState&, const Record&)) {
-    React<Record>(
-        [&part, receive](PeerState& peer, const Record& record) { (part.*receive)(peer, record); });
+  // The reaction of a part's receive function; what it answers is its own.
+  template <class Record, class Part, class Receive>
+  void React(Part& part, Receive receive) {
+    React<Record>([&part, receive](PeerState& peer, const Record& record) {
+      (void)(part.*receive)(peer, record);
+    });
+  }
+  // Two parts in turn: the record goes on to `then` unless `first` answers
+  // that it took it (true); a receive function that answers nothing keeps
+  // it from no one.
+  template <class Record, class First, class Receive, class Then, class ThenReceive>
+  void React(First& first, Receive receive, Then& then, ThenReceive thenReceive) {
+    React<Record>([&first, receive, &then, thenReceive](PeerState& peer, const Record& record) {
+      if constexpr (std::is_void_v<decltype((first.*receive)(peer, record))>) {
+        (first.*receive)(peer, record);
+      } else if ((first.*receive)(peer, record)) {
+        return;
+      }
+      (void)(then.*thenReceive)(peer, record);
+    });
   }
 
  protected:

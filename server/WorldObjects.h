@@ -85,6 +85,18 @@ struct Walker {
   }
 };
 
+// A killed creature lies there in its short-lived form: its type this much
+// higher.
+inline constexpr uint16_t kShortLivedShift = 5000;
+inline uint16_t ShortLivedType(uint16_t type) {
+  return static_cast<uint16_t>(type + kShortLivedShift);
+}
+// Hit points as a percentage of the most, 0 to 100.
+inline uint8_t Percent(uint32_t hitPoints, uint32_t most) {
+  if (most == 0) return 0;
+  return static_cast<uint8_t>(std::min<uint64_t>(100, uint64_t{hitPoints} * 100 / most));
+}
+
 struct Creature {
   // Killed or gone through a portal, it is back at its home this much later.
   static constexpr uint32_t kReturnMs = 60000;
@@ -103,13 +115,30 @@ struct Creature {
 
   bool Alive() const { return !returnMs; }
   bool Listed() const { return !returnMs || diedMs; }
+  // What the clients are told of it: killed, its short-lived type while it
+  // lies there; its hit points as its status.
+  ObjectRecord Record() const {
+    ObjectRecord r;
+    r.x = place.x;
+    r.y = place.y;
+    r.wireType = r.type = diedMs ? ShortLivedType(spawn.type) : spawn.type;
+    r.id = id;
+    if (kind) r.status = Percent(hitPoints, kind->hitPoints);
+    return r;
+  }
 };
 
 // An object that stands still: a figure, a ground item, a fixed object.
 struct Standing {
+  static constexpr uint16_t kClosedDoor = 15;
+  static constexpr uint16_t kFirstCharacterType = 10001;
+
   uint16_t world = 0;
   ObjectRecord object;
   std::string name;
+
+  // It holds its cell: a closed door, a character or a creature.
+  bool Blocks() const { return object.type == kClosedDoor || object.type >= kFirstCharacterType; }
 };
 
 // An object of the world by its id: where it stands, its record and what it is.

@@ -28,6 +28,8 @@ struct PeerState;
 // and the object stays in the world.
 class WorldStage : public WorldPlayers {
  public:
+  ~WorldStage() override;
+
   // Who stands where.
   // The walker a known, logged-in peer plays; null for none.
   virtual server_world::Walker* WalkerOf(const PeerState& peer) = 0;
@@ -93,8 +95,8 @@ class WorldStage : public WorldPlayers {
   // The character's death: 47 now, and the world's death time later the menu.
   virtual void Die(server_world::Walker& w) = 0;
   // Writes where the walker stands, and `more`, into its character's record.
-  void StoreWalker(const server_world::Walker& w,
-                   const std::function<void(CharacterRecord&)>& more = {});
+  virtual void StoreWalker(const server_world::Walker& w,
+                           const std::function<void(CharacterRecord&)>& more = {}) = 0;
 
   // The server's log, and the line for a peer's packet that names what is
   // not there for it: once a peer and packet type.

@@ -37,49 +37,44 @@ TileGraphics& TileSet::OwnGraphics() {
 }
 
 void TileSet::SetTileSize(int8_t width, int8_t height) {
-  TileWidth = width;
-  TileHeight = height;
+  Geometry.TileWidth = width;
+  Geometry.TileHeight = height;
 }
 
 void TileSet::SetViewSize(int8_t width, int8_t height) {
-  ViewWidth = ShownWidth = static_cast<int8_t>(width + 1);
-  ViewHeight = ShownHeight = static_cast<int8_t>(height + 1);
-  world_->SetViewSize(ViewWidth, ViewHeight);
+  Geometry.ViewWidth = Geometry.ShownWidth = static_cast<int8_t>(width + 1);
+  Geometry.ViewHeight = Geometry.ShownHeight = static_cast<int8_t>(height + 1);
+  world_->SetViewSize(Geometry.ViewWidth, Geometry.ViewHeight);
 }
 
 void TileSet::SetShownViewSize(int8_t width, int8_t height) {
-  ShownWidth = static_cast<int8_t>(width + 1);
-  ShownHeight = static_cast<int8_t>(height + 1);
-  world_->SetViewSize(ShownWidth, ShownHeight);
+  Geometry.ShownWidth = static_cast<int8_t>(width + 1);
+  Geometry.ShownHeight = static_cast<int8_t>(height + 1);
+  world_->SetViewSize(Geometry.ShownWidth, Geometry.ShownHeight);
   // The resting source and the screen rectangle of the smaller view: a tile
   // and a half in from the view surface's corner, as for the full view.
-  const int32_t w = TileWidth, h = TileHeight;
-  Scroll.SmoothSource = {w + w / 2, h + h / 2, w * (ShownWidth + 1) - w / 2,
-                         h * (ShownHeight + 1) - h / 2};
-  ScreenRect = {0, 0, w * (ShownWidth - 1), h * (ShownHeight - 1)};
+  const int32_t w = Geometry.TileWidth, h = Geometry.TileHeight;
+  Scroll.SmoothSource = {w + w / 2, h + h / 2, w * (Geometry.ShownWidth + 1) - w / 2,
+                         h * (Geometry.ShownHeight + 1) - h / 2};
+  Surfaces.ScreenRect = {0, 0, w * (Geometry.ShownWidth - 1), h * (Geometry.ShownHeight - 1)};
 }
 
 void TileSet::SetBufferSize(int16_t width, int16_t height) {
-  AreaWidth = width;
-  AreaHeight = height;
+  Region.AreaWidth = width;
+  Region.AreaHeight = height;
 }
 
 void TileSet::SetMapSize(int16_t width, int16_t height) {
-  MapWidth = width;
-  MapHeight = height;
+  Maps.MapWidth = width;
+  Maps.MapHeight = height;
 }
 
 void TileSet::SetWorldFileCount(int8_t count) {
-  WorldFileCapacity = count > 0 ? count : 0;
-  WorldFiles.assign(static_cast<size_t>(WorldFileCapacity), std::string());
-  WorldFileCount = 0;
+  Maps.SetFileCount(count);
 }
 
 bool TileSet::AddWorldFile(std::string_view name) {
-  if (WorldFileCount >= WorldFileCapacity) return false;
-  WorldFiles[static_cast<size_t>(WorldFileCount)] = std::string(name);
-  ++WorldFileCount;
-  return true;
+  return Maps.AddFile(name);
 }
 
 void TileSet::Lock(int32_t tag) {
@@ -94,22 +89,21 @@ void TileSet::Unlock(int32_t tag) {
 
 void TileSet::Create() {
   if (created_) throw TileSetError("the tile map is made once");
-  if (ViewWidth <= 0 || ViewHeight <= 0 || AreaWidth <= 0 || AreaHeight <= 0 || TileWidth <= 0 ||
-      TileHeight <= 0)
+  if (!Geometry.IsSet() || Region.AreaWidth <= 0 || Region.AreaHeight <= 0)
     throw TileSetError("tile map sizes not set");
 
   // Everything is made aside first and committed at the end, so that a
   // failure leaves the tile set as it was.
-  const uint32_t visibleCount = static_cast<uint32_t>(ViewWidth + 2 * kSquare) *
-                                static_cast<uint32_t>(ViewHeight + 2 * kSquare);
+  const uint32_t visibleCount = static_cast<uint32_t>(Geometry.WindowColumns()) *
+                                static_cast<uint32_t>(Geometry.WindowRows());
   auto visible = std::make_unique<uint16_t[]>(visibleCount);
-  auto area = std::make_unique<uint16_t[]>(static_cast<size_t>(AreaWidth) * AreaHeight);
+  auto area =
+      std::make_unique<uint16_t[]>(static_cast<size_t>(Region.AreaWidth) * Region.AreaHeight);
 
-  const uint32_t surfaceWidth = static_cast<uint32_t>(TileWidth) * (ViewWidth + 2);
-  const uint32_t surfaceHeight = static_cast<uint32_t>(TileHeight) * (ViewHeight + 2);
   std::array<platform::SurfacePtr, 3> surfaces;
   for (platform::SurfacePtr& surface : surfaces)
-    if (!SystemSurface::CreatePlain(surfaceWidth, surfaceHeight, "TileSet Create", &surface))
+    if (!SystemSurface::CreatePlain(Geometry.SurfaceWidth(), Geometry.SurfaceHeight(),
+                                    "TileSet Create", &surface))
       throw TileSetError("the display refused a view surface");
 
   std::array<const TileLoader*, kTileIds> loaders{};
@@ -117,33 +111,28 @@ void TileSet::Create() {
     for (const TileIdRange& range : loader.ids)
       for (int32_t id = range.first; id <= range.last; ++id) loaders[id] = &loader;
 
-  TileLoaders = loaders;
+  Art.TileLoaders = loaders;
   ownRandom_.Seed(platform::NowMs());
   try {
     LoadBlackTile();
     // A panel the display could not make is traced (the game then ends) and
     // stays empty, drawn as nothing.
-    for (size_t i = 0; i < PanelSprites.size(); ++i)
-      (void)PanelSprites[i].Load(kPanelSpriteNames[i]);
+    for (size_t i = 0; i < Art.PanelSprites.size(); ++i)
+      (void)Art.PanelSprites[i].Load(kPanelSpriteNames[i]);
     AddFenceWalls();
   } catch (...) {
-    TileLoaders.fill(nullptr);
-    BlackTile.Release();
-    for (Sprite& panel : PanelSprites) panel.Release();
+    Art.Clear();
     throw;
   }
-  VisibleIds = std::move(visible);
-  VisibleCount = visibleCount;
-  Area = std::move(area);
-  ComposeSurface = std::move(surfaces[0]);
-  ViewSurface = std::move(surfaces[1]);
-  WorldSurface = std::move(surfaces[2]);
-  for (size_t i = 0; i < BarLabels.size(); ++i)
-    BarLabels[i] = TheLanguageText.GetText(kBarLabelTexts[i]);
+  Window.VisibleIds = std::move(visible);
+  Window.VisibleCount = visibleCount;
+  Region.Area = std::move(area);
+  Surfaces.ComposeSurface = std::move(surfaces[0]);
+  Surfaces.ViewSurface = std::move(surfaces[1]);
+  Surfaces.WorldSurface = std::move(surfaces[2]);
+  for (size_t i = 0; i < Art.BarLabels.size(); ++i)
+    Art.BarLabels[i] = TheLanguageText.GetText(kBarLabelTexts[i]);
   // A fade-out or blackout ends the fade-in and drops one not yet started.
-  ThePaletteFader.SetFadeStartHook([this] {
-    Fading = 0;
-    FadeRequested = 0;
-  });
+  ThePaletteFader.SetFadeStartHook([this] { Fade.Drop(); });
   created_ = true;
 }

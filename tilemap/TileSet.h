@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,14 +16,23 @@
 #include "platform/video/VideoTypes.h"
 #include "tilemap/CustomWallSet.h"
 #include "tilemap/CustomWallTable.h"
+#include "tilemap/FrameClock.h"
+#include "tilemap/RedrawFlags.h"
 #include "tilemap/ScrollRing.h"
 #include "tilemap/SpriteSlots.h"
+#include "tilemap/TileArea.h"
+#include "tilemap/TileArt.h"
 #include "tilemap/TileBlender.h"
 #include "tilemap/TileCatalogue.h"
+#include "tilemap/TileGeometry.h"
 #include "tilemap/TileGraphics.h"
 #include "tilemap/TileRandom.h"
 #include "tilemap/TileRecipes.h"
 #include "tilemap/TileSetWorld.h"
+#include "tilemap/ViewFade.h"
+#include "tilemap/ViewSurfaces.h"
+#include "tilemap/VisibleWindow.h"
+#include "tilemap/WorldMaps.h"
 
 // The fixed cell noise of the tile drawing: 215 values from 1 to 11, drawn
 // once from the client's generator with a fixed seed, the same on every run.
@@ -46,9 +54,12 @@ struct TileNoiseTable {
 // the window of ids around the view, the view surfaces, the tile catalogue
 // and the custom wall sets. Start-up configures the sizes and world files
 // and calls Create; from then on the packet handlers load areas and move the
-// view and the drawing thread presents it, all under Lock. The view's place
-// in the ring with the scroll of its last step (Scroll) and the custom wall
-// sets (Walls) are parts of their own, each with the rules it keeps.
+// view and the drawing thread presents it, all under Lock. Its state lies in
+// parts of their own, each with the rules it keeps: the sizes (Geometry), the
+// worlds' files (Maps), the area around the player (Region), the window of
+// ids (Window), the surfaces (Surfaces), the ring and its scroll (Scroll), the
+// fade-in (Fade), the redraw flags (Redraw), what Create makes (Art) and the
+// custom wall sets (Walls).
 //
 // The world model builds above the tile map; it is reached only through the
 // attached TileSetWorld.
@@ -56,7 +67,7 @@ class TileSet {
  public:
   static constexpr int32_t kTileIds = TileCatalogue::kTileIds;
   // Cells of margin around the view in the visible-id buffer.
-  static constexpr int32_t kSquare = 25;
+  static constexpr int32_t kSquare = TileGeometry::kSquare;
   static constexpr int32_t kMaxWallSets = 1000;
   // Slots per wall group; a set takes one slot of every group, and the last
   // slot is never used, so at most nine sets exist.
@@ -76,15 +87,14 @@ class TileSet {
   static constexpr uint32_t kAfterLoadPauseMs = 100;
   static constexpr uint16_t kKeepAlivePacket = 10;
   // The panel sprites, loaded and never drawn.
-  static constexpr std::array<const char*, 4> kPanelSpriteNames = {"Status", "Corner", "pp 1",
-                                                                   "pp 2"};
+  static constexpr std::array<const char*, 4> kPanelSpriteNames = TileArt::kPanelSpriteNames;
   // The client's one custom wall set.
   static constexpr int32_t kFenceBaseId = 3184;
   static constexpr const char* kFenceName = "Fence";
   static constexpr int32_t kFenceVariants = 3;
   static constexpr int32_t kFenceKinds = 2;
   // User texts of the labels of the hit-point, mana and experience bars.
-  static constexpr std::array<int, 3> kBarLabelTexts = {156, 157, 158};
+  static constexpr std::array<int, 3> kBarLabelTexts = TileArt::kBarLabelTexts;
   // The ring: WorldSurface addressed modulo its size (see ScrollRing).
   static constexpr int32_t kRingWidth = ScrollRing::kWidth;
   static constexpr int32_t kRingHeight = ScrollRing::kHeight;
@@ -103,7 +113,7 @@ class TileSet {
       {109, 108, 107, 106, 105, 104, 103},
   }};
   static constexpr int64_t kHelpHintExperience = 200;
-  static constexpr uint8_t kFadeStep = 9;
+  static constexpr uint8_t kFadeStep = ViewFade::kStep;
 
   TileSet();
   virtual ~TileSet();
@@ -137,16 +147,16 @@ class TileSet {
   void Unlock(int32_t tag);
 
   // Byte stores without the lock.
-  void SetRedrawFlag() { RedrawFlag.store(1); }
-  void RestoreFlag() { SavedRedrawFlag.store(RedrawFlag.load()); }
-  void SaveFlag() { RedrawFlag.store(SavedRedrawFlag.load()); }
+  void SetRedrawFlag() { Redraw.Set(); }
+  void RestoreFlag() { Redraw.Keep(); }
+  void SaveFlag() { Redraw.PutBack(); }
 
   // The world model; without one attached, the tile set's own, which keeps
   // only the player's tile. A world attached after the view was sized learns
   // its size, so that it places the player's figure and speech on the view.
   void AttachWorld(TileSetWorld* world) {
     world_ = world ? world : &ownWorld_;
-    if (ShownWidth > 0) world_->SetViewSize(ShownWidth, ShownHeight);
+    if (Geometry.ShownWidth > 0) world_->SetViewSize(Geometry.ShownWidth, Geometry.ShownHeight);
   }
   TileSetWorld& WorldModel() const { return *world_; }
   // The loads and draws of sprites; tests attach one that records them.
@@ -199,16 +209,18 @@ class TileSet {
   // -3 and the table's level; nothing changes without one.
   void GetObjectOffset(int32_t a, int32_t b, int32_t& dx, int32_t& dy, int8_t& level) const;
   // True when one of the 5 x 5 area cells around (xPos + dx, yPos + dy) holds id.
-  bool IsTileNear(int32_t dx, int32_t dy, int32_t id) const;
+  bool IsTileNear(int32_t dx, int32_t dy, int32_t id) const {
+    return Region.IsTileNear(dx, dy, id);
+  }
   // True when visible cell (36 + dx, 41 + dy) holds an id above 1499.
   bool IsObjectCell(int8_t dx, int8_t dy) const;
   // The object pass into ComposeSurface at its resting origin.
   void DrawObjectsIntoCompose();
   // The id of a visible-buffer cell; an index outside the buffer is traced
   // and throws.
-  uint16_t VisibleId(int64_t index) const;
+  uint16_t VisibleId(int64_t index) const { return Window.Id(index); }
   uint16_t VisibleId(int32_t column, int32_t row) const {
-    return VisibleId(static_cast<int64_t>(row) * (ViewWidth + 2 * kSquare) + column);
+    return Window.Id(static_cast<int64_t>(row) * Geometry.WindowColumns() + column);
   }
 
   // Draws the graphics of one cell with the id's recipe, or by the default
@@ -264,70 +276,34 @@ class TileSet {
     attackCursor_ = attackCursor;
   }
   // Frames per second of the last frame.
-  float FrameRate() const { return frameRate_; }
+  float FrameRate() const { return Frames.Rate; }
 
   // The catalogue slot of a sprite name, or null when no loader names it yet.
   SpriteHandle* CatalogueSprite(std::string_view name) const { return slots_.Find(name); }
 
-  // State bytes. The flags other threads read without the lock are atomic.
-  std::atomic<uint8_t> SavedRedrawFlag{0};
-  std::atomic<uint8_t> RedrawFlag{0};
-  uint8_t FadeLevel = 0;
-  std::atomic<uint8_t> FadeRequested{0};
-  std::atomic<uint8_t> Fading{0};
-  // Copies of user texts 156, 157 and 158.
-  std::array<std::string, 3> BarLabels;
+  // The tile set's state, in parts that each keep their own rules.
+  // Whether the next frame rebuilds the view from the ring.
+  RedrawFlags Redraw;
+  // The fade-in after a teleport.
+  ViewFade Fade;
+  // What Create makes once: the loaders, the black tile, the panel.
+  TileArt Art;
   TileNoiseTable NoiseTable;
-  int32_t StripOffset = 0;
-  int32_t DrawColumn = 0;
-  int32_t DrawRow = 0;
-
-  // Geometry.
-  int8_t TileWidth = 0;
-  int8_t TileHeight = 0;
-  int8_t ViewWidth = 0;
-  int8_t ViewHeight = 0;
-  int8_t ShownWidth = 0;
-  int8_t ShownHeight = 0;
-  int16_t AreaWidth = 0;
-  int16_t AreaHeight = 0;
-  int16_t MapWidth = 0;
-  int16_t MapHeight = 0;
-
-  // The visible-id buffer: the view and kSquare cells on every side, row-major.
-  std::unique_ptr<uint16_t[]> VisibleIds;
-  uint32_t VisibleCount = 0;
-  // The area of the world around the player, row x AreaWidth + column.
-  std::unique_ptr<uint16_t[]> Area;
-
-  std::array<const TileLoader*, kTileIds> TileLoaders{};
+  // The sizes of tiles, the view, its window and surfaces.
+  TileGeometry Geometry;
+  // The worlds' map files and size.
+  WorldMaps Maps;
+  // The area of the world around the player.
+  TileArea Region;
+  // The ids around the view, and the cell being drawn.
+  VisibleWindow Window;
   // The custom wall sets and their sprites.
   CustomWallTable Walls;
-
-  // World map file names; the position is the world index.
-  std::vector<std::string> WorldFiles;
-  int8_t WorldFileCapacity = 0;
-  int8_t WorldFileCount = 0;
-
-  // The view surfaces: a picture composed, the picture presented, and the
-  // wrap-around ring. Released with the tile set.
-  platform::SurfacePtr ComposeSurface;
-  platform::SurfacePtr ViewSurface;
-  platform::SurfacePtr WorldSurface;
-
+  // The picture composed, the picture presented and the ring.
+  ViewSurfaces Surfaces;
   // The view's place in the ring and the scroll of its last step.
   ScrollRing Scroll;
-  platform::Rect ScreenRect{};
-  platform::Rect FullRect{};
-  platform::Rect FullRectSource{};
-  int32_t xPos = 0;
-  int32_t yPos = 0;
-  int32_t World = 0;
-  // Clock time of the last presented frame.
-  uint32_t LastFrameTime = 0;
-
-  std::array<Sprite, kPanelSpriteNames.size()> PanelSprites;
-  Sprite BlackTile;
+  FrameClock Frames;
 
  private:
   static TileGraphics& OwnGraphics();
@@ -339,7 +315,6 @@ class TileSet {
   [[noreturn]] void RefuseGrid(const std::string& spriteName);
 
   // The view passes over the whole visible buffer into WorldSurface.
-  void CopyWindow();
   void DrawFloorPass(const platform::Rect& clip);
   // The cells of 1500 and above of a span of the visible buffer, rows top to
   // bottom and each row right to left, cell (j, i) at origin + the tile size
@@ -355,9 +330,6 @@ class TileSet {
   void DrawFloor(int32_t column, int32_t row, int32_t x, int32_t y, const platform::Rect* clip,
                  const platform::Rect* wrap);
   void SetRestingRects();
-  // The view surface's corner of the resting view: a tile and a half in.
-  int32_t RestLeft() const { return TileWidth + TileWidth / 2; }
-  int32_t RestTop() const { return TileHeight + TileHeight / 2; }
   // Copies the four ring quadrants of Scroll.WrapSource into a view surface.
   void CopyRing(platform::VideoSurface& target);
   // The strips of a step, into the ring.
@@ -407,7 +379,6 @@ class TileSet {
   TextFont* largeFont_ = nullptr;
   TextFont* smallFont_ = nullptr;
   Sprite* attackCursor_ = nullptr;
-  float frameRate_ = 0;
   uint32_t waterCounter_ = 0;
 };
 

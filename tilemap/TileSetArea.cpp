@@ -77,36 +77,39 @@ void TileSet::DecodeBlock(const uint8_t* stream, size_t bytes, uint16_t* ids) {
 }
 
 void TileSet::LoadArea(int32_t x0, int32_t y0, int32_t world) {
-  if (world < 0 || world >= WorldFileCount) throw TileSetError("no world " + std::to_string(world));
-  if (!Area || AreaWidth != 2 * kBlockSize || AreaHeight != 2 * kBlockSize)
+  if (!Maps.HasWorld(world)) throw TileSetError("no world " + std::to_string(world));
+  if (!Region.Area || Region.AreaWidth != 2 * kBlockSize || Region.AreaHeight != 2 * kBlockSize)
     throw TileSetError("the area holds 2 x 2 blocks");
-  const int32_t halfW = AreaWidth / 2, halfH = AreaHeight / 2;
+  const int32_t areaWidth = Region.AreaWidth, areaHeight = Region.AreaHeight;
+  const int32_t mapWidth = Maps.MapWidth, mapHeight = Maps.MapHeight;
+  const int32_t halfW = areaWidth / 2, halfH = areaHeight / 2;
   const int64_t playerX = static_cast<int64_t>(x0) + halfW;
   const int64_t playerY = static_cast<int64_t>(y0) + halfH;
-  if (playerX < 0 || playerX > MapWidth || playerY < 0 || playerY > MapHeight ||
-      MapWidth > kBlockSize * kBlocksPerRow || MapHeight > kBlockSize * kBlocksPerRow)
+  if (playerX < 0 || playerX > mapWidth || playerY < 0 || playerY > mapHeight ||
+      mapWidth > kBlockSize * kBlocksPerRow || mapHeight > kBlockSize * kBlocksPerRow)
     throw TileSetError("a position outside the world");
 
   ShowActivityIcon(MapLoadingIndicator);
   platform::GameFile file;
-  if (!file.Open(WorldFiles[world], platform::GameFile::Mode::Read))
-    throw TileSetError("cannot open " + WorldFiles[world]);
+  const std::string& fileName = Maps.WorldFiles[static_cast<size_t>(world)];
+  if (!file.Open(fileName, platform::GameFile::Mode::Read))
+    throw TileSetError("cannot open " + fileName);
   std::vector<uint8_t> table(kBlockTableBytes);
   if (file.ReadAt(0, table.data(), table.size()) != static_cast<int64_t>(table.size()))
-    throw TileSetError(WorldFiles[world] + " is shorter than its block table");
+    throw TileSetError(fileName + " is shorter than its block table");
 
   const AxisPlacement ax = Align(x0, halfW, true);
   const AxisPlacement ay = Align(y0, halfH, false);
-  TheTraceLog << "* DRW = " << AreaWidth << ", " << AreaHeight << ", " << ax.origin << ", "
+  TheTraceLog << "* DRW = " << areaWidth << ", " << areaHeight << ", " << ax.origin << ", "
               << ay.origin << ", " << ax.skip << ", " << ay.skip << ", " << ax.pos << ", " << ay.pos
               << "\r\n";
 
-  std::vector<uint16_t> area(static_cast<size_t>(AreaWidth) * AreaHeight, kEmptyAreaId);
+  std::vector<uint16_t> area(static_cast<size_t>(areaWidth) * areaHeight, kEmptyAreaId);
   std::vector<uint8_t> raw(kBlockStreamBytes);
   std::vector<uint16_t> ids(static_cast<size_t>(kBlockSize) * kBlockSize);
   const int32_t bx = ax.origin / kBlockSize, by = ay.origin / kBlockSize;
-  const bool rightInside = ax.origin + AreaWidth <= MapWidth;
-  const bool bottomInside = ay.origin + AreaHeight <= MapHeight;
+  const bool rightInside = ax.origin + areaWidth <= mapWidth;
+  const bool bottomInside = ay.origin + areaHeight <= mapHeight;
   for (int32_t k = 0; k < 4; ++k) {
     const int32_t dx = k % 2, dy = k / 2;
     if ((dx && !rightInside) || (dy && !bottomInside)) continue;
@@ -117,9 +120,9 @@ void TileSet::LoadArea(int32_t x0, int32_t y0, int32_t world) {
     file.ReadAt(offset, raw.data(), raw.size());
     DecodeBlock(raw.data(), raw.size(), ids.data());
     const int32_t firstColumn = dx * kBlockSize + ax.skip, firstRow = dy * kBlockSize + ay.skip;
-    for (int32_t r = firstRow; r < std::min<int32_t>(firstRow + kBlockSize, AreaHeight); ++r)
-      for (int32_t c = firstColumn; c < std::min<int32_t>(firstColumn + kBlockSize, AreaWidth); ++c)
-        area[static_cast<size_t>(r) * AreaWidth + c] =
+    for (int32_t r = firstRow; r < std::min<int32_t>(firstRow + kBlockSize, areaHeight); ++r)
+      for (int32_t c = firstColumn; c < std::min<int32_t>(firstColumn + kBlockSize, areaWidth); ++c)
+        area[static_cast<size_t>(r) * areaWidth + c] =
             ids[static_cast<size_t>(r - firstRow) * kBlockSize + (c - firstColumn)];
   }
   file.Close();
@@ -153,8 +156,5 @@ void TileSet::LoadArea(int32_t x0, int32_t y0, int32_t world) {
   TheTraceLog << "\r\n* MAP = Load End\r\n";
   platform::SleepMs(kAfterLoadPauseMs);
 
-  std::copy(area.begin(), area.end(), Area.get());
-  xPos = ax.pos;
-  yPos = ay.pos;
-  World = world;
+  Region.Take(area, ax.pos, ay.pos, world);
 }

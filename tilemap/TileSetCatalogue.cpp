@@ -21,7 +21,7 @@ bool TileSet::LoadTile(int32_t id) {
   // thread: a load now would read sprites that are going away.
   if (quitStarted_ || QuitFlag.load() != 0) throw TileSetError("the game is ending");
   if (id < 0 || id >= kTileIds) return false;
-  if (const TileLoader* loader = TileLoaders[id]) {
+  if (const TileLoader* loader = Art.TileLoaders[id]) {
     RunLoader(*loader);
     return true;
   }
@@ -40,7 +40,7 @@ void TileSet::ReleaseTileSprites() {
 
 void TileSet::LoadBlackTile() {
   // A black tile the display could not make is traced and stays empty.
-  if (!BlackTile.GetSurface()) (void)BlackTile.Load(TileCatalogue::kBlackTileName);
+  if (!Art.BlackTile.GetSurface()) (void)Art.BlackTile.Load(TileCatalogue::kBlackTileName);
 }
 
 void TileSet::RunLoader(const TileLoader& loader) {

@@ -47,9 +47,9 @@ bool TileSet::DrawTile(int32_t x, int32_t y, int32_t id, const platform::Rect* c
     if (const TileRecipe* recipe = TileRecipes::Get().Find(id)) {
       RunRecipe(*recipe, x, y, on, noShadow, translucent, Variables(r));
     } else if (id >= 1 && id < kTileIds && Walls.CustomWallSets[id]) {
-      Walls.CustomWallSets[id]->Draw(id, x, y, clip, word, wrap, target, DrawColumn);
+      Walls.CustomWallSets[id]->Draw(id, x, y, clip, word, wrap, target, Window.DrawColumn);
     } else {
-      graphics_->DrawPicture(BlackTile, x, y, on);
+      graphics_->DrawPicture(Art.BlackTile, x, y, on);
     }
   } catch (...) {
     LogDrawFailure(id);
@@ -61,8 +61,8 @@ bool TileSet::DrawTile(int32_t x, int32_t y, int32_t id, const platform::Rect* c
 
 TileSet::CellVariables TileSet::Variables(uint32_t r) const {
   CellVariables cell;
-  cell.c = static_cast<int64_t>(DrawColumn) + world_->PlayerX();
-  cell.r = static_cast<int64_t>(DrawRow) + world_->PlayerY();
+  cell.c = static_cast<int64_t>(Window.DrawColumn) + world_->PlayerX();
+  cell.r = static_cast<int64_t>(Window.DrawRow) + world_->PlayerY();
   const uint32_t h = static_cast<uint32_t>(3072 * (cell.r - 40) + (cell.c - 35));
   cell.H = NoiseTable.values[h % TileNoiseTable::kCount];
   cell.R = r;
@@ -144,7 +144,7 @@ void TileSet::DrawRecipeDraw(const TileRecipeDraw& draw, int32_t x, int32_t y,
                              const TileDrawTarget& on, int32_t translucent,
                              const CellVariables& cell) {
   if (draw.kind == TileRecipeDraw::Kind::BlackTile) {
-    graphics_->DrawPicture(BlackTile, x, y, on);
+    graphics_->DrawPicture(Art.BlackTile, x, y, on);
     return;
   }
   if (draw.kind == TileRecipeDraw::Kind::Unfilled)

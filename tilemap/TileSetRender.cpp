@@ -12,7 +12,6 @@
 #include "graphics/PaletteFader.h"
 #include "net/ServerConnection.h"
 #include "platform/text/DeviceContext.h"
-#include "platform/time/Clock.h"
 #include "tilemap/TileSet.h"
 #include "tilemap/TileSetError.h"
 
@@ -52,7 +51,7 @@ void TileSet::DrawDebugTexts(const platform::SurfacePtr& back) {
   if (TheClientConfig.DebugMode.load() == 0 || !largeFont_) return;
   platform::SurfaceDC dc = BackDC(back);
   char rate[32];
-  std::snprintf(rate, sizeof rate, "( %2.2f )", static_cast<double>(frameRate_));
+  std::snprintf(rate, sizeof rate, "( %2.2f )", static_cast<double>(Frames.Rate));
   const std::string position = std::to_string(world_->PlayerX()) + ", " +
                                std::to_string(world_->PlayerY()) + ", " +
                                std::to_string(world_->PlayerWorld());
@@ -66,8 +65,8 @@ void TileSet::DrawDebugTexts(const platform::SurfacePtr& back) {
 void TileSet::DrawLabels(const platform::SurfacePtr& back, const TileSetPlayerBars& bars) {
   if (!smallFont_) return;
   platform::SurfaceDC dc = BackDC(back);
-  for (size_t k = 0; k < BarLabels.size(); ++k)
-    smallFont_->DrawText(dc, kBarLabelLeft[k], 11, kWhite, 0, BarLabels[k], 0);
+  for (size_t k = 0; k < Art.BarLabels.size(); ++k)
+    smallFont_->DrawText(dc, kBarLabelLeft[k], 11, kWhite, 0, Art.BarLabels[k], 0);
   if (bars.experience < kHelpHintExperience)
     smallFont_->DrawText(dc, 522, 22, kWhite, 0, kHelpHint, 0);
 }
@@ -94,20 +93,17 @@ void TileSet::DrawBar(platform::VideoSurface& back, int32_t bar, int64_t value, 
 void TileSet::Render(uint8_t walking) {
   try {
     TraceFailure("* ERR = x55-1\r\n", [&] {
-      if (RedrawFlag.load() != 0) ScrollBlit();
+      if (Redraw.IsSet()) ScrollBlit();
     });
     const platform::SurfacePtr back = BackSurface.Use();
     if (!back) throw TileSetError("no back surface to draw the frame on");
     Scroll.NextFrame();
 
     TraceFailure("* ERR = x55-2\r\n", [&] {
-      if (back->Blt(&ScreenRect, ViewSurface.get(), &Scroll.SmoothCurrent, platform::DDBLT_WAIT) !=
-          platform::DD_OK)
+      if (back->Blt(&Surfaces.ScreenRect, Surfaces.ViewSurface.get(), &Scroll.SmoothCurrent,
+                    platform::DDBLT_WAIT) != platform::DD_OK)
         throw TileSetError("the view was not copied to the back surface");
-      const uint32_t now = platform::NowMs();
-      // Two frames in one millisecond keep the rate of the last.
-      if (now != LastFrameTime) frameRate_ = 1000.0f / static_cast<float>(now - LastFrameTime);
-      LastFrameTime = platform::NowMs();
+      Frames.Count();
       DrawDebugTexts(back);
     });
 
@@ -123,7 +119,7 @@ void TileSet::Render(uint8_t walking) {
       });
     });
 
-    if (FadeLevel >= 100 && ThePaletteFader.IsFading() == 0) {
+    if (Fade.AtRest() && ThePaletteFader.IsFading() == 0) {
       const TileSetPlayerBars bars = world_->PlayerBars();
       TraceFailure("* ERR = x55-4\r\n", [&] {
         TraceFailure("* ERR = x55-4-1\r\n", [&] { DrawLabels(back, bars); });
@@ -145,15 +141,10 @@ void TileSet::Render(uint8_t walking) {
     }
 
     TraceFailure("* ERR = x55-6\r\n", [&] {
-      if (Fading.load() == 0) return;
-      FadeLevel = static_cast<uint8_t>(FadeLevel + kFadeStep);
+      if (!Fade.Step()) return;
       TheTraceLog << "* FADING!!!\r\n";
-      if (FadeLevel > 100) {
-        FadeLevel = 100;
-        Fading = 0;
-      }
       const TileSetWorldLock worldLock(*world_, 0);
-      world_->ComputeLight(1, FadeLevel);
+      world_->ComputeLight(1, Fade.FadeLevel);
     });
   } catch (...) {
     TheTraceLog << "* ERR = x55\r\n";
@@ -166,14 +157,13 @@ void TileSet::AnimateWater() {
   if (!back) return;
   ++waterCounter_;
   const int32_t shift = static_cast<int32_t>(waterCounter_ / 2);
-  for (int32_t i = 25; i <= ViewHeight + 26; ++i)
-    for (int32_t j = 25; j <= ViewWidth + 26; ++j) {
+  for (int32_t i = 25; i <= Geometry.ViewHeight + 26; ++i)
+    for (int32_t j = 25; j <= Geometry.ViewWidth + 26; ++j) {
       const uint16_t id = VisibleId(j, i);
       if (id != 2 && id != 11 && (id < 470 || id > 500)) continue;
-      DrawColumn = j + shift;
-      DrawRow = i + shift;
-      DrawTile(TileWidth * (j - 25) - Scroll.SmoothCurrent.left,
-               TileHeight * (i - 25) - Scroll.SmoothCurrent.top, 4, &ScreenRect, 0, nullptr, false,
-               back.get(), false, 1);
+      Window.DrawAt(j + shift, i + shift);
+      DrawTile(Geometry.TileWidth * (j - 25) - Scroll.SmoothCurrent.left,
+               Geometry.TileHeight * (i - 25) - Scroll.SmoothCurrent.top, 4, &Surfaces.ScreenRect,
+               0, nullptr, false, back.get(), false, 1);
     }
 }

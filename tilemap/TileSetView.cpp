@@ -40,104 +40,82 @@ constexpr TableCell kTableCells[] = {
 
 }  // namespace
 
-uint16_t TileSet::VisibleId(int64_t index) const {
-  if (index < 0 || index >= static_cast<int64_t>(VisibleCount) || !VisibleIds) {
-    TheTraceLog << "\r\n ---- Plus grand caliss ---- \r\n";
-    throw TileSetError("visible cell " + std::to_string(index) + " outside the buffer");
-  }
-  return VisibleIds[static_cast<size_t>(index)];
-}
-
-void TileSet::CopyWindow() {
-  const int32_t columns = ViewWidth + 2 * kSquare, rows = ViewHeight + 2 * kSquare;
-  for (int32_t i = 0; i < rows; ++i)
-    for (int32_t j = 0; j < columns; ++j) {
-      const int32_t ax = xPos + j - ViewWidth / 2 - (kSquare + 1);
-      const int32_t ay = yPos + i - ViewHeight / 2 - (kSquare + 2);
-      const bool inside = ax >= 0 && ax < AreaWidth && ay >= 0 && ay < AreaHeight;
-      VisibleIds[static_cast<size_t>(i) * columns + j] =
-          inside ? Area[static_cast<size_t>(ay) * AreaWidth + ax] : kBlackTileId;
-    }
-}
-
 void TileSet::DrawFloor(int32_t column, int32_t row, int32_t x, int32_t y,
                         const platform::Rect* clip, const platform::Rect* wrap) {
-  const int32_t columns = ViewWidth + 2 * kSquare, rows = ViewHeight + 2 * kSquare;
-  DrawColumn = column;
-  DrawRow = row;
+  const int32_t columns = Geometry.WindowColumns(), rows = Geometry.WindowRows();
+  Window.DrawAt(column, row);
   const uint16_t id = VisibleId(column, row);
   if (id < kFloorIds) {
-    DrawTile(x, y, id, clip, 0, wrap, false, WorldSurface.get(), false, 0);
+    DrawTile(x, y, id, clip, 0, wrap, false, Surfaces.WorldSurface.get(), false, 0);
     return;
   }
   // A standing cell shows a neighbour's floor; none on the buffer's border.
   if (column <= 0 || column >= columns - 1 || row <= 0 || row >= rows - 1) return;
   for (const auto& [dr, dc] : kFloorNeighbours)
-    if (DrawTile(x, y, VisibleId(column + dc, row + dr), clip, 0, wrap, true, WorldSurface.get(),
-                 false, 0))
+    if (DrawTile(x, y, VisibleId(column + dc, row + dr), clip, 0, wrap, true,
+                 Surfaces.WorldSurface.get(), false, 0))
       return;
 }
 
 void TileSet::DrawFloorPass(const platform::Rect& clip) {
-  const int32_t columns = ViewWidth + 2 * kSquare, rows = ViewHeight + 2 * kSquare;
+  const int32_t columns = Geometry.WindowColumns(), rows = Geometry.WindowRows();
   for (int32_t i = 0; i < rows; ++i)
     for (int32_t j = columns - 1; j >= 0; --j)
-      DrawFloor(j, i, TileWidth * (j - kSquare), TileHeight * (i - kSquare), &clip, nullptr);
+      DrawFloor(j, i, Geometry.TileWidth * (j - kSquare), Geometry.TileHeight * (i - kSquare),
+                &clip, nullptr);
 }
 
 void TileSet::DrawStandingCells(const CellSpan& span, int32_t originX, int32_t originY,
                                 const platform::Rect& clip, const platform::Rect* wrap) {
   for (int32_t i = span.firstRow; i <= span.lastRow; ++i)
     for (int32_t j = span.rightColumn; j >= span.leftColumn; --j) {
-      DrawColumn = j;
-      DrawRow = i;
+      Window.DrawAt(j, i);
       const uint16_t id = VisibleId(j, i);
       if (id >= kStandingIds)
-        DrawTile(originX + TileWidth * j, originY + TileHeight * i, id, &clip, 0, wrap, false,
-                 WorldSurface.get(), false, 0);
+        DrawTile(originX + Geometry.TileWidth * j, originY + Geometry.TileHeight * i, id, &clip, 0,
+                 wrap, false, Surfaces.WorldSurface.get(), false, 0);
     }
 }
 
 void TileSet::SetRestingRects() {
-  const int32_t w = TileWidth, h = TileHeight;
-  ScreenRect = {0, 0, w * (ViewWidth - 1), h * (ViewHeight - 1)};
-  Scroll.SmoothSource = {w + w / 2, h + h / 2, w * (ViewWidth + 1) - w / 2,
-                         h * (ViewHeight + 1) - h / 2};
-  FullRect = FullRectSource = {0, 0, w * (ViewWidth + 2), h * (ViewHeight + 2)};
+  const int32_t w = Geometry.TileWidth, h = Geometry.TileHeight;
+  Surfaces.ScreenRect = {0, 0, w * (Geometry.ViewWidth - 1), h * (Geometry.ViewHeight - 1)};
+  Scroll.SmoothSource = {w + w / 2, h + h / 2, w * (Geometry.ViewWidth + 1) - w / 2,
+                         h * (Geometry.ViewHeight + 1) - h / 2};
+  Surfaces.FullRect =
+      Surfaces.FullRectSource = {0, 0, w * (Geometry.ViewWidth + 2), h * (Geometry.ViewHeight + 2)};
 }
 
 void TileSet::Teleport(int32_t x, int32_t y, int32_t world, int32_t fade) {
   if (!created_) throw TileSetError("the tile map is not made yet");
   // Only a load that succeeded resets the view.
-  LoadArea(x - AreaWidth / 2, y - AreaHeight / 2, world);
+  LoadArea(x - Region.AreaWidth / 2, y - Region.AreaHeight / 2, world);
   RebuildView();
-  if (fade != 0) {
-    FadeLevel = 0;
-    FadeRequested = 1;
-  }
+  if (fade != 0) Fade.Request();
 }
 
 void TileSet::RebuildView() {
   Scroll.Rest();
-  StripOffset = 0;
-  CopyWindow();
-  const platform::Rect clip{0, 0, static_cast<int32_t>(WorldSurface->Width()),
-                            static_cast<int32_t>(WorldSurface->Height())};
+  Window.StripOffset = 0;
+  Window.Fill(Region, Geometry, kBlackTileId);
+  const platform::Rect clip{0, 0, static_cast<int32_t>(Surfaces.WorldSurface->Width()),
+                            static_cast<int32_t>(Surfaces.WorldSurface->Height())};
   {
     // Thousands of tiles into one surface: its lock is taken once for all.
-    const platform::VideoSurface::DrawBatch batch(*WorldSurface);
+    const platform::VideoSurface::DrawBatch batch(*Surfaces.WorldSurface);
     DrawFloorPass(clip);
-    const int32_t columns = ViewWidth + 2 * kSquare, rows = ViewHeight + 2 * kSquare;
-    DrawStandingCells({0, rows - 1, columns - 1, 0}, -TileWidth * kSquare, -TileHeight * kSquare,
-                      clip, nullptr);
+    const int32_t columns = Geometry.WindowColumns(), rows = Geometry.WindowRows();
+    DrawStandingCells({0, rows - 1, columns - 1, 0}, -Geometry.TileWidth * kSquare,
+                      -Geometry.TileHeight * kSquare, clip, nullptr);
   }
   SetRestingRects();
-  ComposeSurface->Blt(&FullRect, WorldSurface.get(), &FullRectSource, platform::DDBLT_WAIT);
+  Surfaces.ComposeSurface->Blt(&Surfaces.FullRect, Surfaces.WorldSurface.get(),
+                               &Surfaces.FullRectSource, platform::DDBLT_WAIT);
   {
     const TileSetWorldLock worldLock(*world_, 0);
     world_->DrawPlayerOverlap(*this);
     world_->DrawObjects(Scroll.SmoothSource.left, Scroll.SmoothSource.top, false,
-                        ComposeSurface.get(), false);
+                        Surfaces.ComposeSurface.get(), false);
   }
 }
 
@@ -153,15 +131,16 @@ int32_t TileSet::DrawOverlap(int32_t a, int32_t b, int32_t c, int32_t d, int32_t
               static_cast<size_t>(desc.height) * static_cast<size_t>(desc.pitch));
   surface->Unlock();
 
-  const int32_t columns = ViewWidth + 2 * kSquare, rows = ViewHeight + 2 * kSquare;
+  const int32_t columns = Geometry.WindowColumns(), rows = Geometry.WindowRows();
   const int32_t c0 = a + kSquare, r0 = b + kSquare + 1;
   const platform::Rect clip{0, 0, image.GetWidth(), image.GetHeight()};
   for (int32_t r = r0 + 2; r <= r0 + 27; ++r) {
-    const int32_t y = d + TileHeight * (r - 26) + 8 * (ShownHeight - ViewHeight);
+    const int32_t y =
+        d + Geometry.TileHeight * (r - 26) + 8 * (Geometry.ShownHeight - Geometry.ViewHeight);
     for (int32_t col = c0 + 15; col >= c0 - 15; --col) {
-      const int32_t x = c + TileWidth * (col - 26) + 16 * (ShownWidth - ViewWidth);
-      DrawColumn = col;
-      DrawRow = r;
+      const int32_t x =
+          c + Geometry.TileWidth * (col - 26) + 16 * (Geometry.ShownWidth - Geometry.ViewWidth);
+      Window.DrawAt(col, r);
       if (col <= 0 || col >= columns - 1 || r <= 0 || r >= rows - 1) continue;
       const uint16_t id = VisibleId(col, r);
       if (id < kOverlapIds) continue;
@@ -182,7 +161,8 @@ int32_t TileSet::DrawOverlap(int32_t a, int32_t b, int32_t c, int32_t d, int32_t
 void TileSet::GetObjectOffset(int32_t a, int32_t b, int32_t& dx, int32_t& dy, int8_t& level) const {
   dx = dy = 0;
   const int32_t col = a + kSquare, row = b + kSquare + 2;
-  if (col <= 2 || row <= 2 || col >= ViewWidth + 47 || row >= ViewHeight + 47) return;
+  if (col <= 2 || row <= 2 || col >= Geometry.ViewWidth + 47 || row >= Geometry.ViewHeight + 47)
+    return;
   for (const TableCell& cell : kTableCells) {
     if (VisibleId(col + cell.right, row + cell.below - 1) != cell.id) continue;
     dx = 0;
@@ -192,22 +172,12 @@ void TileSet::GetObjectOffset(int32_t a, int32_t b, int32_t& dx, int32_t& dy, in
   }
 }
 
-bool TileSet::IsTileNear(int32_t dx, int32_t dy, int32_t id) const {
-  for (int32_t q = -2; q <= 2; ++q)
-    for (int32_t p = -2; p <= 2; ++p) {
-      const int64_t ax = static_cast<int64_t>(xPos) + dx + p;
-      const int64_t ay = static_cast<int64_t>(yPos) + dy + q;
-      if (ax < 0 || ax >= AreaWidth || ay < 0 || ay >= AreaHeight || !Area) continue;
-      if (Area[static_cast<size_t>(ay * AreaWidth + ax)] == id) return true;
-    }
-  return false;
-}
-
 bool TileSet::IsObjectCell(int8_t dx, int8_t dy) const {
   return VisibleId(36 + dx, 41 + dy) > kFloorIds;
 }
 
 void TileSet::DrawObjectsIntoCompose() {
   const TileSetWorldLock worldLock(*world_, 0);
-  world_->DrawObjects(RestLeft(), RestTop(), false, ComposeSurface.get(), false);
+  world_->DrawObjects(Geometry.RestLeft(), Geometry.RestTop(), false, Surfaces.ComposeSurface.get(),
+                      false);
 }

@@ -149,7 +149,8 @@ std::vector<SpritePackWriter> DemoSpritePacks() {
   packs[0].AddPalette("MRVOptionP", DemoPaletteRgb(100));
   packs[0].AddPalette("PMenu", DemoPaletteRgb(90));
   // Pictures read by name.
-  packs[1].AddRaw("Warning Box", Header(320, 120), Framed(320, 120, 2), 0);
+  // Wide enough for the error box's lines in the large font from its x 165.
+  packs[1].AddRaw("Warning Box", Header(440, 120), Framed(440, 120, 2), 0);
   packs[1].AddRaw("Status", Header(160, 48), Framed(160, 48, 3), 0);
   packs[1].AddRaw("Corner", Header(48, 48), Framed(48, 48, 3), 0);
   packs[1].AddRaw("pp 1", Header(64, 16), Framed(64, 16, 4), 0);

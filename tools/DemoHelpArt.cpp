@@ -56,8 +56,8 @@ const Page kPages[HelpScreen::kLastPage] = {
      {"Ctrl and a letter opens a box: see the next page."}},
     {"Boxes",
      {DemoHelpRow::kBoxKeys},
-     {"Escape closes the box in front. Drag a box by its frame to move it; a merchant's "
-      "offer opens when you click him."},
+     {"Ctrl+E, A, T and G close their box again; Escape closes the box in front. In the "
+      "chat box, what you type goes to its line. Drag a box by its frame to move it."},
      150},
     {"Talking",
      {DemoHelpRow::kChat},

@@ -102,7 +102,7 @@ const std::map<int, const char*>& Wordings() {
       {100, "Pages are turned off."},
       {101, "Morvane"},
       {102, "Please start Morvane from its launcher."},
-      {103, "This account has no characters yet."},
+      {103, "No characters yet."},
       {104, "The mouse could not be set up (step %d, error %x)."},
       {105, "_Enter"},
       {106, "Where did you grow up?"},
@@ -191,6 +191,16 @@ const std::map<int, const char*>& Wordings() {
       {196, "It vanished."},
       {197, "No answer."},
       {204, "someone"},
+      // The entry refused: the error box's heading, then why, by result.
+      {205, "Entry refused:"},
+      {206, "Not your character."},
+      {207, "Too many characters."},
+      {208, "That name is taken."},
+      {209, "No such character."},
+      {210, "Already in the game."},
+      {211, "Invalid name."},
+      {212, "The world is closed."},
+      {213, "Refused, code %d."},
   };
   return texts;
 }

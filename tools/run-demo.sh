@@ -18,7 +18,8 @@
 # menu, opens the character list, plays the demo character, closes the
 # town's welcome page (Escape), walks a few steps in the demo town, pages
 # through the help with its buttons and closes the window (MRV_DEMO_SECONDS (60) after
-# the login the window is closed in any case); the frames are written as PNG
+# the login the window is closed in any case; MRV_KEY_SCRIPT may name a key
+# script of the caller's own instead); the frames are written as PNG
 # files to build-folder/demo-frames (every MRV_FRAME_DUMP_EVERY-th, 5) and
 # the debugger output goes to standard error.
 # Ctrl-C (or SIGTERM to this script) closes the client's window; its
@@ -153,9 +154,11 @@ if [ "$headless" = yes ]; then
     fi
   } >"$script"
   export MRV_DIALOG_SCRIPT="$script"
-  # The player's part on the screens and in the town.
-  keys="$(mktemp "$state/key-script.XXXXXX")"
-  cat >"$keys" <<'KEYS'
+  # The player's part on the screens and in the town, unless MRV_KEY_SCRIPT
+  # names a script of the caller's own.
+  if [ -z "${MRV_KEY_SCRIPT:-}" ]; then
+    keys="$(mktemp "$state/key-script.XXXXXX")"
+    cat >"$keys" <<'KEYS'
 wait-mode 1
 wait-mode 5
 sleep 1500
@@ -187,7 +190,8 @@ click 61 423
 sleep 1500
 close
 KEYS
-  export MRV_KEY_SCRIPT="$keys"
+    export MRV_KEY_SCRIPT="$keys"
+  fi
 fi
 
 word="$(sed -n 's/^MRV_LAUNCH_WORD:STRING=//p' "$build/CMakeCache.txt")"

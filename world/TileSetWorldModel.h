@@ -48,9 +48,7 @@ class TileSetWorldModel : public TileSetWorld {
   }
   int32_t HighlightCount() const override { return player_.HighlightToggleCount; }
   int32_t ObjectCount() const override { return objects_.objectCount; }
-  void ApplyWalkFacing() override {
-    objects_.playerObject.facing = objects_.playerWalkFacing.load();
-  }
+  void ApplyWalkFacing() override { objects_.Own.ApplyWalkFacing(); }
   void ComputeLight(int32_t apply, int32_t percent) override {
     objects_.ComputeLight(apply, percent);
   }

@@ -48,7 +48,7 @@ void VisualObjectList::TearDownBeforeExit() {
   ReleaseAll();
   FreeTimedSounds();
   for (SpriteHandle& sprite : objectSprites) sprite.Release();
-  playerImage.Release();
+  Own.playerImage.Release();
 }
 
 void VisualObjectList::LoadObjectSprites() {
@@ -66,24 +66,24 @@ void VisualObjectList::LoadObjectSprites() {
   }
   GameSoundTable[0].Load(ObjectCatalogue::kOpenDoorSound, kStaticSound);
   GameSoundTable[1].Load(ObjectCatalogue::kCloseDoorSound, kStaticSound);
-  playerObject.frame = 1;
-  playerObject.frameStep = 1;
-  playerObject.frameTick = 0;
-  playerObject.actionFrame = 0;
-  playerObject.facing = 2;
-  playerObject.acting = 0;
-  playerObject.behindWall = 1;
-  playerObject.frameDivisor = 1;
-  playerObject.actionDivisor = 1;
+  Own.playerObject.frame = 1;
+  Own.playerObject.frameStep = 1;
+  Own.playerObject.frameTick = 0;
+  Own.playerObject.actionFrame = 0;
+  Own.playerObject.facing = 2;
+  Own.playerObject.acting = 0;
+  Own.playerObject.behindWall = 1;
+  Own.playerObject.frameDivisor = 1;
+  Own.playerObject.actionDivisor = 1;
   SetKeepRange(15, 20);
 }
 
 void VisualObjectList::ReleaseAll() {
   RemoveAll();
   ReleaseDrawings();
-  if (playerDrawing >= 0 && playerDrawing < kDrawingSlots &&
-      drawingTable.drawingLoaded[size_t(playerDrawing)])
-    drawingTable.Free(playerDrawing, true);
+  if (Own.playerDrawing >= 0 && Own.playerDrawing < kDrawingSlots &&
+      drawingTable.drawingLoaded[size_t(Own.playerDrawing)])
+    drawingTable.Free(Own.playerDrawing, true);
 }
 
 void VisualObjectList::RemoveAll() {
@@ -110,7 +110,7 @@ void VisualObjectList::KillObject() {
 
 void VisualObjectList::ReleaseDrawings() {
   for (int32_t n = 0; n < kDrawingCount; ++n)
-    if (drawingTable.drawingLoaded[size_t(n)] && n != playerDrawing) drawingTable.Free(n, true);
+    if (drawingTable.drawingLoaded[size_t(n)] && n != Own.playerDrawing) drawingTable.Free(n, true);
 }
 
 void VisualObjectList::FreeTimedSounds() {
@@ -137,11 +137,9 @@ bool VisualObjectList::RegisterFixedObject(int16_t x, int16_t y, uint8_t world, 
 }
 
 void VisualObjectList::SetViewSize(int32_t width, int32_t height) {
-  halfViewWidth = static_cast<uint8_t>(width / 2 + 1);
-  halfViewHeight = static_cast<uint8_t>(height / 2 + 1);
+  View.SetSize(width, height);
 }
 
 void VisualObjectList::SetKeepRange(uint8_t x, uint8_t y) {
-  keepRangeX = x;
-  keepRangeY = y;
+  View.SetKeepRange(x, y);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +20,8 @@
 #include "world/FixedObjectTable.h"
 #include "world/GameClock.h"
 #include "world/ObjectCatalogue.h"
+#include "world/ObjectView.h"
+#include "world/OwnFigure.h"
 #include "world/TimedSound.h"
 #include "world/VisualObject.h"
 #include "world/WorldLock.h"
@@ -29,8 +30,10 @@
 // The one list of the objects in view, and what the objects of a kind
 // share: the item and scenery sprites, the creature and effect drawings with
 // their sounds, the client's own fixed objects (the dungeon torches) and the
-// player's own object, which stands apart from the list. Every operation
-// expects its caller to hold the world lock (Lock); none takes it itself.
+// player's own figure, which stands apart from the list. The figure (Own) and
+// the objects' place on the view (View) are parts of their own, each with
+// the rules it keeps. Every operation expects its caller to hold the world
+// lock (Lock); none takes it itself.
 class TextFont;
 
 class VisualObjectList {
@@ -231,28 +234,21 @@ class VisualObjectList {
   void RebuildGrids();
 
   // The objects in view, in draw order after each pruning; one cursor
-  // shared by every walk.
+  // shared by every walk. No two share an id, and objectCount is their
+  // count (AddObject, KillObject and RemoveAll keep it).
   CursorList<VisualObject> objects;
+  int16_t objectCount = 0;
   std::array<SpriteHandle, ObjectCatalogue::kSpriteCount> objectSprites;
   // The shared drawings with their sounds.
   DrawingTable drawingTable;
-  CursorList<VisualObject>::Node* savedCursor = nullptr;
   // Hit sounds waiting to play; their own lock guards them.
   CursorList<TimedSound> timedSounds;
   WorldLock worldLock;
-  int32_t playerIdleStarted = 0;
   FixedObjectTable fixedObjects;
-  // The player's own object; never in `objects`.
-  VisualObject playerObject;
-  std::atomic<uint8_t> playerWalkFacing{2};
-  int8_t playerDrawing = -1;  // -1: none yet
-  int16_t objectCount = 0;
-  uint8_t halfViewWidth = 0;
-  uint8_t halfViewHeight = 0;
-  uint8_t keepRangeX = 0;
-  uint8_t keepRangeY = 0;
-  uint32_t lastNameRequestTime = 0;
-  Sprite playerImage;
+  // The player's own figure, apart from the objects.
+  OwnFigure Own;
+  // The objects' place on the view and the range they are kept in.
+  ObjectView View;
   // The world's rand(): 0 to 32767 from the client's generator; tests seed it.
   TileRandom random{1};
   // The font of the overhead texts and name labels, which the start-up
@@ -273,6 +269,11 @@ class VisualObjectList {
 
  private:
   void FreeTimedSounds();
+
+  CursorList<VisualObject>::Node* savedCursor = nullptr;
+  // When UpdateObjectText last asked the server for a name.
+  uint32_t lastNameRequestTime = 0;
+
   // The first object with the id, with the cursor on it; null for none.
   VisualObject* FindObject(int32_t id);
   bool InKeepRange(const VisualObject& obj) const;
@@ -292,11 +293,6 @@ class VisualObjectList {
   void ApplyHighlightParity();
   // A view position from a difference of tiles, kept within a signed byte.
   static int8_t ViewOffset(int32_t tiles);
-  // playerImage is made for this drawing and box.
-  struct PlayerImageBox {
-    int32_t drawing = -1, width = 0, height = 0, x = 0, y = 0;
-    bool operator==(const PlayerImageBox&) const = default;
-  } playerImageBox_;
   void ClaimCell(int32_t column, int32_t row, uint32_t distance, int32_t highlight,
                  int32_t id) const;
   // The player takes its place in the grids' row order before the first

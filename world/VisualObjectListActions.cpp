@@ -93,7 +93,7 @@ const SlotTable kWornItems[] = {
 }  // namespace
 
 VisualObject* VisualObjectList::ObjectOrPlayer(int32_t id) {
-  return id == ThePlayer.id ? &playerObject : FindObject(id);
+  return id == ThePlayer.id ? &Own.playerObject : FindObject(id);
 }
 
 void VisualObjectList::SetObjectText(int32_t id, std::string_view text, uint32_t colour,
@@ -170,7 +170,7 @@ void VisualObjectList::FillAppearance(std::array<uint8_t, 32>& appearance,
 void VisualObjectList::SetObjectEquipment(int32_t id, const std::array<uint16_t, 8>& items) {
   VisualObject* obj = ObjectOrPlayer(id);
   if (!obj) return;
-  if (obj != &playerObject) obj->dressed = 1;
+  if (obj != &Own.playerObject) obj->dressed = 1;
   obj->appearance.fill(0);
   FillAppearance(obj->appearance, items);
   // Without the paper doll loaded the set-up dresses it once it loads.
@@ -192,8 +192,8 @@ void VisualObjectList::QueueAction(int32_t attackerId, int32_t targetId, uint8_t
     if (targetId == ThePlayer.id) {
       const bool first = random.Next() % 3 == 0;
       uint16_t sound = 0;
-      if (playerObject.type == 10011) sound = first ? kMaleHit1 : kMaleHit2;
-      if (playerObject.type == 10012) sound = first ? kFemaleHit1 : kFemaleHit2;
+      if (Own.playerObject.type == 10011) sound = first ? kMaleHit1 : kMaleHit2;
+      if (Own.playerObject.type == 10012) sound = first ? kFemaleHit1 : kFemaleHit2;
       if (sound != 0) {
         step->sound1 = std::make_unique<SoundObject>();
         step->sound1->Duplicate(GameSoundTable[sound]);
@@ -252,9 +252,9 @@ bool VisualObjectList::CountHit(int32_t id, bool askOnly) {
 
 bool VisualObjectList::ExpireTexts() {
   const uint32_t now = platform::NowMs();
-  if (Past(now, playerObject.textTime, kPlayerSpeechMs)) {
-    playerObject.overheadText.clear();
-    playerObject.textScroll = 0;
+  if (Past(now, Own.playerObject.textTime, kPlayerSpeechMs)) {
+    Own.playerObject.overheadText.clear();
+    Own.playerObject.textScroll = 0;
   }
   bool changed = false;
   objects.First();
@@ -294,7 +294,7 @@ bool VisualObjectList::ExpireTexts() {
   timedSounds.Unlock();
 
   for (int32_t n = 0; n < kDrawingCount; ++n) {
-    if (!drawingTable.drawingLoaded[size_t(n)] || n == playerDrawing ||
+    if (!drawingTable.drawingLoaded[size_t(n)] || n == Own.playerDrawing ||
         !drawingTable.drawings[size_t(n)])
       continue;
     if (drawingTable.drawings[size_t(n)]->IsExpired(kDrawingUnusedMs)) drawingTable.Free(n, false);

@@ -158,19 +158,19 @@ class VisualObjectList::DrawPass {
 
   // Where an object and its wall pieces are drawn.
   int32_t TileX(const VisualObject& o) const {
-    return baseX_ + (list_.halfViewWidth + o.viewX) * 32;
+    return baseX_ + (list_.View.halfViewWidth + o.viewX) * 32;
   }
   int32_t TileY(const VisualObject& o) const {
-    return baseY_ + (list_.halfViewHeight + o.viewY) * 16;
+    return baseY_ + (list_.View.halfViewHeight + o.viewY) * 16;
   }
   int32_t X(const VisualObject& o) const { return TileX(o) + o.offsetX; }
   int32_t Y(const VisualObject& o) const { return TileY(o) + o.offsetY; }
   // The player's figure stays at the screen's centre while the view scrolls
   // under it; its wall pieces are tiles and scroll with the view.
-  int32_t PlayerX() const { return list_.halfViewWidth * 32 - 48; }
-  int32_t PlayerY() const { return list_.halfViewHeight * 16 + 13; }
-  int32_t PlayerWallX() const { return baseX_ + list_.halfViewWidth * 32; }
-  int32_t PlayerWallY() const { return baseY_ + list_.halfViewHeight * 16; }
+  int32_t PlayerX() const { return list_.View.halfViewWidth * 32 - 48; }
+  int32_t PlayerY() const { return list_.View.halfViewHeight * 16 + 13; }
+  int32_t PlayerWallX() const { return baseX_ + list_.View.halfViewWidth * 32; }
+  int32_t PlayerWallY() const { return baseY_ + list_.View.halfViewHeight * 16; }
 
   DrawingCanvas Canvas(const Outline& outline, const platform::Rect* clip) const {
     return {clip, target_, outline.on, outline.value};
@@ -243,7 +243,7 @@ class VisualObjectList::DrawPass {
                : nullptr;
   }
   Drawing* PlayerDrawing() const {
-    const int32_t n = list_.playerDrawing;
+    const int32_t n = list_.Own.playerDrawing;
     if (n < 0 || n >= kDrawingCount || !list_.drawingTable.drawingLoaded[size_t(n)]) return nullptr;
     return list_.drawingTable.drawings[size_t(n)].get();
   }
@@ -353,7 +353,7 @@ class VisualObjectList::DrawPass {
 
   // The player's own figure at the centre: its action, walk or idle frame.
   void PlayerStage(const PlayerStageLines& lines) {
-    VisualObject& p = list_.playerObject;
+    VisualObject& p = list_.Own.playerObject;
     Drawing* drawing = PlayerDrawing();
     if (ThePlayer.dead != 0 || !drawing) return;
     const bool moving = p.acting != 0 || playerWalking_;
@@ -381,11 +381,11 @@ class VisualObjectList::DrawPass {
       ++p.frameTick;
       p.animState = kWalking;
     } else {
-      Idle(p, list_.playerIdleStarted, drawing->stAttFrames, drawing->stMovFrames);
+      Idle(p, list_.Own.playerIdleStarted, drawing->stAttFrames, drawing->stMovFrames);
     }
-    if (moving && list_.playerIdleStarted != 0) {
+    if (moving && list_.Own.playerIdleStarted != 0) {
       p.frame = 1;
-      list_.playerIdleStarted = 0;
+      list_.Own.playerIdleStarted = 0;
     }
     if (p.acting != 0 || !onScreen_) return;
     TraceFailure(lines.finalStage, [&] {
@@ -401,8 +401,9 @@ class VisualObjectList::DrawPass {
   }
 
   void DrawPlayerWallPieces(const platform::Rect* clip) {
-    if (list_.playerObject.behindWall == 0) return;
-    list_.playerImage.Draw(PlayerWallX(), PlayerWallY(), clip, 0, nullptr, target_, false, 0, 0);
+    if (list_.Own.playerObject.behindWall == 0) return;
+    list_.Own.playerImage.Draw(PlayerWallX(), PlayerWallY(), clip, 0, nullptr, target_, false, 0,
+                               0);
   }
   void DrawWallPieces(VisualObject& o) {
     o.image.Draw(TileX(o), TileY(o), &clip_, 0, nullptr, target_, false, 0, 0);
@@ -519,8 +520,8 @@ class VisualObjectList::DrawPass {
     if (o.ownerId != 0 && o.ownerId == ThePlayer.id) {
       drawing->Draw(o.facing, o.frame - 1, PlayerX(), PlayerY(), o.animState, canvas, &o);
       if (o.behindWall != 0)
-        list_.playerImage.Draw(PlayerWallX(), PlayerWallY(), nullptr, 0, nullptr, target_, false, 0,
-                               0);
+        list_.Own.playerImage.Draw(PlayerWallX(), PlayerWallY(), nullptr, 0, nullptr, target_,
+                                   false, 0, 0);
       return;
     }
     if (o.ownerId != 0 && o.ownerLink) {

@@ -143,8 +143,8 @@ void VisualObjectList::SetupCreature(int32_t type, VisualObject& obj) {
   std::unique_ptr<FrameInfo> info = drawing.GetCurrentVSF(obj.facing, 0, obj.animState);
   int32_t shiftX = 0, shiftY = 0;
   tiles_.PendingScrollShift(shiftX, shiftY);
-  const int32_t cellX = halfViewWidth + obj.viewX;
-  const int32_t cellY = halfViewHeight + obj.viewY;
+  const int32_t cellX = View.halfViewWidth + obj.viewX;
+  const int32_t cellY = View.halfViewHeight + obj.viewY;
   tiles_.DrawOverlap(cellX, cellY, cellX * 32 + shiftX + obj.image.GetOffsetX() - 48,
                      cellY * 16 + shiftY + obj.image.GetOffsetY() + 13, obj.image, 18, *info);
   obj.behindWall = info->result;
@@ -169,15 +169,16 @@ void VisualObjectList::SetupCreature(int32_t type, VisualObject& obj) {
 }
 
 void VisualObjectList::DrawPlayerOverlap(WorldTileMap& tiles, int32_t frame, int32_t mode) {
-  const int32_t n = playerDrawing;
+  const int32_t n = Own.playerDrawing;
   if (n < 0 || n >= kDrawingCount || !drawingTable.drawingLoaded[size_t(n)] ||
       !drawingTable.drawings[size_t(n)])
     return;
   std::unique_ptr<FrameInfo> info = drawingTable.drawings[size_t(n)]->GetCurrentVSF(
-      playerObject.facing, frame, playerObject.animState);
+      Own.playerObject.facing, frame, Own.playerObject.animState);
   if (!info) return;
-  tiles.DrawOverlap(halfViewWidth, halfViewHeight,
-                    playerImage.GetOffsetX() + halfViewWidth * 32 - 48,
-                    playerImage.GetOffsetY() + halfViewHeight * 16 + 13, playerImage, mode, *info);
-  playerObject.behindWall = info->result;
+  tiles.DrawOverlap(View.halfViewWidth, View.halfViewHeight,
+                    Own.playerImage.GetOffsetX() + View.halfViewWidth * 32 - 48,
+                    Own.playerImage.GetOffsetY() + View.halfViewHeight * 16 + 13, Own.playerImage,
+                    mode, *info);
+  Own.playerObject.behindWall = info->result;
 }

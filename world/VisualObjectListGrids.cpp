@@ -36,13 +36,13 @@ void VisualObjectList::ClaimCell(int32_t column, int32_t row, uint32_t distance,
 void VisualObjectList::RasterizeObject(const VisualObject* obj) const {
   // Nothing in the world is picked through a box or the help page.
   if (BoxDrawingWord.load() != 0 || TheHelpScreen.IsShown()) return;
-  const int32_t baseColumn = halfViewWidth + (obj ? obj->viewX : 0);
-  const int32_t baseRow = halfViewHeight + (obj ? obj->viewY : 0) + 1;
+  const int32_t baseColumn = View.halfViewWidth + (obj ? obj->viewX : 0);
+  const int32_t baseRow = View.halfViewHeight + (obj ? obj->viewY : 0) + 1;
   if (!obj) {
     for (int32_t j = -7; j <= 1; ++j)
       for (int32_t i = -1; i <= 0; ++i)
         ClaimCell(baseColumn + i, baseRow + j, uint32_t(std::abs(i) + std::abs((j + 3) / 5)),
-                  playerObject.highlight, ThePlayer.id);
+                  Own.playerObject.highlight, ThePlayer.id);
     return;
   }
   const int32_t ci = HalfUp(obj->hitLeft + obj->hitRight) - obj->hitLeft;
@@ -53,7 +53,7 @@ void VisualObjectList::RasterizeObject(const VisualObject* obj) const {
       ClaimCell(baseColumn + i, baseRow + j, uint32_t(std::abs(i - ci) + std::abs((j - cj) / q)),
                 obj->highlight, obj->id);
   if (StandsOnItsCell(obj->type))
-    OccupiedGrid.Set(halfViewWidth + obj->viewX - 1, halfViewHeight + obj->viewY - 1, 1);
+    OccupiedGrid.Set(View.halfViewWidth + obj->viewX - 1, View.halfViewHeight + obj->viewY - 1, 1);
 }
 
 bool VisualObjectList::RasterizesThePlayerBefore(const VisualObject& obj) {
@@ -62,7 +62,7 @@ bool VisualObjectList::RasterizesThePlayerBefore(const VisualObject& obj) {
 
 bool VisualObjectList::InGridRange(const VisualObject& obj) const {
   // Either axis suffices: cells outside the grid are lost anyway.
-  return std::abs(obj.viewX) < halfViewWidth || std::abs(obj.viewY) < halfViewHeight;
+  return std::abs(obj.viewX) < View.halfViewWidth || std::abs(obj.viewY) < View.halfViewHeight;
 }
 
 void VisualObjectList::RebuildGrids() {

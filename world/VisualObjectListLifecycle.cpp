@@ -67,7 +67,7 @@ int8_t VisualObjectList::ViewOffset(int32_t tiles) {
 }
 
 bool VisualObjectList::InKeepRange(const VisualObject& obj) const {
-  return std::abs(obj.viewX) <= keepRangeX && std::abs(obj.viewY) <= keepRangeY;
+  return View.Keeps(obj.viewX, obj.viewY);
 }
 
 int32_t VisualObjectList::LightContribution(const VisualObject& obj) {
@@ -116,8 +116,8 @@ void VisualObjectList::PlaceItem(VisualObject& obj) {
     frame.offsetY = sprite.GetOffsetY();
     int32_t shiftX = 0, shiftY = 0;
     PendingStepPixelShift(shiftX, shiftY);
-    const int32_t cellX = halfViewWidth + obj.viewX;
-    const int32_t cellY = halfViewHeight + obj.viewY;
+    const int32_t cellX = View.halfViewWidth + obj.viewX;
+    const int32_t cellY = View.halfViewHeight + obj.viewY;
     tiles_.DrawOverlap(cellX, cellY, cellX * 32 + shiftX + obj.image.GetOffsetX() - 48,
                        cellY * 16 + shiftY + obj.image.GetOffsetY() + 13, obj.image, 2, frame);
     obj.behindWall = frame.result;
@@ -165,8 +165,8 @@ void VisualObjectList::AddObject(int32_t id, uint16_t type, int32_t worldX, int3
   int32_t viewX = worldX - ThePlayer.x;
   int32_t viewY = worldY - ThePlayer.y;
   obj->standLevel = 0;
-  viewY += tiles_.GetObjectOffset(halfViewWidth + ViewOffset(viewX),
-                                  halfViewHeight + ViewOffset(viewY), obj->standLevel);
+  viewY += tiles_.GetObjectOffset(View.halfViewWidth + ViewOffset(viewX),
+                                  View.halfViewHeight + ViewOffset(viewY), obj->standLevel);
   if (PendingStep.active.load() != 0) {
     viewX += PendingStep.dx.load();
     viewY += PendingStep.dy.load();
@@ -259,7 +259,7 @@ int32_t VisualObjectList::SetObjectType(int32_t id, uint16_t type) {
 }
 
 int32_t VisualObjectList::SetPlayerType(uint16_t type) {
-  playerObject.type = type;
+  Own.playerObject.type = type;
   SelectPlayerDrawing(0);
   return 1;
 }
@@ -301,13 +301,14 @@ void VisualObjectList::ScrollView(int8_t dx, int8_t dy) {
     if (t.world[i] != ThePlayer.world) continue;
     const int32_t ax = std::abs(t.x[i] - ThePlayer.x);
     const int32_t ay = std::abs(t.y[i] - ThePlayer.y);
-    const int32_t ringX = keepRangeX - 1, ringY = keepRangeY - 1;
-    if ((ax == ringX && ay < keepRangeY) || (ax != ringX && ay == ringY && ax < keepRangeX))
+    const int32_t ringX = View.keepRangeX - 1, ringY = View.keepRangeY - 1;
+    if ((ax == ringX && ay < View.keepRangeY) ||
+        (ax != ringX && ay == ringY && ax < View.keepRangeX))
       AddObject(t.id[i], static_cast<uint16_t>(t.type[i]), t.x[i] - sx, t.y[i] - sy,
                 static_cast<int8_t>(t.light[i]), 0, 0, 100);
   }
 
-  if (playerObject.frame > 0) DrawPlayerOverlap(tiles_, playerObject.frame - 1, 28);
+  if (Own.playerObject.frame > 0) DrawPlayerOverlap(tiles_, Own.playerObject.frame - 1, 28);
   if (!playerDone) RasterizeObject(nullptr);
 }
 
@@ -327,7 +328,8 @@ void VisualObjectList::SpawnFixedObjects() {
   const FixedObjectTable& t = fixedObjects;
   for (size_t i = 0; i < size_t(t.count); ++i) {
     if (t.world[i] != ThePlayer.world) continue;
-    if (std::abs(t.x[i] - ThePlayer.x) < keepRangeX && std::abs(t.y[i] - ThePlayer.y) < keepRangeY)
+    if (std::abs(t.x[i] - ThePlayer.x) < View.keepRangeX &&
+        std::abs(t.y[i] - ThePlayer.y) < View.keepRangeY)
       AddObject(t.id[i], static_cast<uint16_t>(t.type[i]), t.x[i], t.y[i],
                 static_cast<int8_t>(t.light[i]), 0, 0, 100);
   }

@@ -112,7 +112,7 @@ void VisualObjectList::SlideTo(VisualObject& obj, const MoveStep& step, int32_t 
   if (!frame) return;
   int32_t shiftX = 0, shiftY = 0;
   PendingStepPixelShift(shiftX, shiftY);
-  const int32_t cellX = halfViewWidth + obj.viewX, cellY = halfViewHeight + obj.viewY;
+  const int32_t cellX = View.halfViewWidth + obj.viewX, cellY = View.halfViewHeight + obj.viewY;
   tiles_.DrawOverlap(cellX, cellY, cellX * 32 + shiftX + obj.image.GetOffsetX() - 48,
                      cellY * 16 + shiftY + obj.image.GetOffsetY() + 13, obj.image, kOverlapMode,
                      *frame);
@@ -181,7 +181,7 @@ void VisualObjectList::StepMoveQueue(MoveStep* step) {
       case MoveStep::kFacePlayer: {
         obj->animState = kStanding;
         const int32_t towards = Facing::OfSector(3 * obj->viewX, 2 * obj->viewY);
-        playerObject.facing = static_cast<uint8_t>(towards);
+        Own.playerObject.facing = static_cast<uint8_t>(towards);
         obj->facing = static_cast<uint8_t>(Facing::Opposite(towards));
         break;
       }

@@ -111,7 +111,7 @@ void VisualObjectList::SetDither() {
     VisualObject& obj = *objects.Current();
     if (!ObjectCatalogue::IsDoor(obj.type)) obj.image.SetTranslucent(dither);
   }
-  playerImage.SetTranslucent(dither);
+  Own.playerImage.SetTranslucent(dither);
 }
 
 void VisualObjectList::ToggleFlagAt(int32_t, int32_t) {}
@@ -131,7 +131,7 @@ void VisualObjectList::ApplyHighlightParity() {
       obj.highlight = 2;
     }
   }
-  playerObject.highlight = all ? 2 : 0;
+  Own.playerObject.highlight = all ? 2 : 0;
 }
 
 void VisualObjectList::SetHighlightMode(int32_t mode) {
@@ -146,22 +146,23 @@ void VisualObjectList::ToggleHighlight() {
 }
 
 void VisualObjectList::SelectPlayerDrawing(int32_t) {
-  playerImage.SetTranslucent(TheClientConfig.Dither.load());
-  if (IsPlayerBodyType(playerObject.type))
-    playerDrawing = ObjectCatalogue::DrawingNumberOf(playerObject.type);
-  const int32_t n = playerDrawing;
+  Own.playerImage.SetTranslucent(TheClientConfig.Dither.load());
+  if (IsPlayerBodyType(Own.playerObject.type))
+    Own.playerDrawing = ObjectCatalogue::DrawingNumberOf(Own.playerObject.type);
+  const int32_t n = Own.playerDrawing;
   LoadDrawing(n);
   if (n < 0 || n >= kDrawingCount || !drawingTable.drawings[size_t(n)]) return;
   Drawing& drawing = *drawingTable.drawings[size_t(n)];
-  if (n == kPaperDoll) drawing.Dress(&playerObject);
+  if (n == kPaperDoll) drawing.Dress(&Own.playerObject);
   // Made again only when it changes: the maintenance pass selects on every
   // round, and a new image would lose the wall pieces drawn into it.
-  const PlayerImageBox box{n, drawing.boxWidth + 32, drawing.boxHeight + 16, drawing.boxX,
-                           drawing.boxY};
-  if (box == playerImageBox_ && playerImage.GetSurface()) return;
-  playerImage.Release();
+  const OwnFigure::ImageBox box{n, drawing.boxWidth + 32, drawing.boxHeight + 16, drawing.boxX,
+                                drawing.boxY};
+  if (box == Own.playerImageBox && Own.playerImage.GetSurface()) return;
+  Own.playerImage.Release();
   // An image the display refuses is traced and ends the game (Sprite::Create).
-  (void)playerImage.Create(static_cast<uint16_t>(box.width), static_cast<uint16_t>(box.height), 1,
-                           0, static_cast<int16_t>(box.x), static_cast<int16_t>(box.y), 0, 0);
-  playerImageBox_ = box;
+  (void)Own.playerImage.Create(static_cast<uint16_t>(box.width), static_cast<uint16_t>(box.height),
+                               1, 0, static_cast<int16_t>(box.x), static_cast<int16_t>(box.y), 0,
+                               0);
+  Own.playerImageBox = box;
 }

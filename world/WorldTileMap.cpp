@@ -25,7 +25,7 @@ void WorldTileMap::SaveFlag() {
 }
 
 bool WorldTileMap::Fading() {
-  return tiles_.Fading.load() != 0;
+  return tiles_.Fade.Fading.load() != 0;
 }
 
 void WorldTileMap::PendingScrollShift(int32_t& x, int32_t& y) {

@@ -142,9 +142,9 @@ struct FrameScene {
     list.SetKeepRange(15, 20);
     list.LoadObjectSprites();
     list.worldTextFont = &game;
-    list.playerObject.type = 10005;
+    list.Own.playerObject.type = 10005;
     list.SelectPlayerDrawing(0);
-    list.playerObject.overheadText =
+    list.Own.playerObject.overheadText =
         "Hear me, people of the town: the ferry leaves at dusk, the gates close at midnight, "
         "and whoever stays outside will meet the wolves.";
     tools::ConfigureAsStartUp(tiles);
@@ -191,7 +191,7 @@ struct FrameScene {
     LevelUpFlag = 0;
     WorldReadyFlag = 0;
     VisualObjectList& list = TheVisualObjectList;
-    list.playerObject.overheadText.clear();
+    list.Own.playerObject.overheadText.clear();
     list.worldTextFont = nullptr;
     list.ReleaseAll();
     for (SpriteHandle& sprite : list.objectSprites) sprite.Release();
@@ -264,7 +264,7 @@ void BM_FrameWorld(benchmark::State& state) {
 void BM_FrameTexts(benchmark::State& state) {
   Measure(state, [](FrameScene& s) {
     s.frame.DrawChatLine(*ChatLine.Get());
-    s.frame.DrawOwnSpeech(TheVisualObjectList.playerObject.overheadText);
+    s.frame.DrawOwnSpeech(TheVisualObjectList.Own.playerObject.overheadText);
     const ScopedLock<TimedMessageList> list(TheTimedMessageList);
     s.frame.DrawLevelUp();
     s.frame.DrawTimedMessages(TheTimedMessageList);

@@ -95,10 +95,10 @@ struct Scene {
 
   // The ring pixels a drawing changes, on a ring of the unused index.
   int64_t RingPixelsDrawnBy(const std::function<void()>& draw) {
-    tiles.WorldSurface->ColorFill(nullptr, kUnusedIndex);
+    tiles.Surfaces.WorldSurface->ColorFill(nullptr, kUnusedIndex);
     draw();
     int64_t drawn = 0;
-    for (uint8_t px : tiles.WorldSurface->CopyPixels()) drawn += px != kUnusedIndex;
+    for (uint8_t px : tiles.Surfaces.WorldSurface->CopyPixels()) drawn += px != kUnusedIndex;
     return drawn;
   }
 
@@ -124,7 +124,7 @@ void BM_AreaReload(benchmark::State& state) {
   for (auto _ : state) {
     const tools::DemoStart place = kPlaces[k++ % 2];
     scene.tiles.LoadArea(place.x - 128, place.y - 128, 0);
-    benchmark::DoNotOptimize(scene.tiles.xPos);
+    benchmark::DoNotOptimize(scene.tiles.Region.xPos);
   }
   scene.TeleportToStart();
 }
@@ -147,7 +147,7 @@ void BM_Frame(benchmark::State& state) {
   tiles.Move(scene.world.PlayerX() + 1, scene.world.PlayerY() + 1);
   tiles.SwapViewSurfaces();
   while (tiles.Scroll.FramesLeft > 0) tiles.Render(0);
-  tiles.FadeLevel = 100;
+  tiles.Fade.FadeLevel = 100;
   for (auto _ : state) {
     tiles.SetRedrawFlag();
     tiles.Render(0);

@@ -61,7 +61,7 @@ struct Scene {
     list.SetViewSize(20, 30);
     list.SetKeepRange(15, 20);
     list.LoadObjectSprites();
-    list.playerObject.type = 10005;
+    list.Own.playerObject.type = 10005;
     list.SelectPlayerDrawing(0);
   }
   ~Scene() {

@@ -1,20 +1,24 @@
 // fuzz_seeds FOLDER: writes a small seed corpus for every fuzz target into
 // FOLDER/<target>/, made by the project's own writers.
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "fuzz/DemoServerFolder.h"
 #include "fuzz/DispatcherInput.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/PacketCatalogue.h"
 #include "fuzz/ServerFiles.h"
 #include "fuzz/ServerGameInput.h"
-#include "fuzz/seeds/PacketShapes.h"
 #include "net/BoxListPackets.h"
 #include "net/CPacketTransport.h"
 #include "net/ClientPackets.h"
@@ -27,9 +31,14 @@
 #include "platform/settings/Registry.h"
 #include "platform/time/Clock.h"
 #include "server/AccountStore.h"
+#include "server/CharacterStore.h"
 #include "server/GameWorld.h"
+#include "server/Movement.h"
+#include "server/WorldObjects.h"
 #include "tests/support/ImpairedLink.h"
+#include "tests/support/PacketShapes.h"
 #include "tools/CdTrackWriter.h"
+#include "tools/DemoWorld.h"
 #include "tools/LicenseTextWriter.h"
 #include "tools/NckEncoder.h"
 #include "tools/PcxWriter.h"
@@ -423,8 +432,233 @@ Seeds ServerGameSeeds(std::tuple<Packets...>*) {
   return seeds;
 }
 
+// Walks through the demo's game as the server's walking lets a character
+// go: around what the terrain blocks, the figures, residents and objects
+// stand on, and the portals but the one walked to.
+class DemoWalks {
+ public:
+  using Place = server_world::Place;
+  static constexpr int32_t kReach = 64;
+
+  explicit DemoWalks(const fuzzing::DemoServerGame& demo) : demo_(demo) {
+    const server_world::Start& start = demo.world.start;
+    const auto figure = [&](int16_t dx, int16_t dy) {
+      held_.insert(
+          {start.world, static_cast<uint16_t>(start.x + dx), static_cast<uint16_t>(start.y + dy)});
+    };
+    for (const server_world::Shop& shop : demo.society.shops) figure(shop.dx, shop.dy);
+    for (const server_world::Trainer& trainer : demo.society.trainers)
+      figure(trainer.dx, trainer.dy);
+    for (const server_world::Resident& resident : demo.society.residents)
+      figure(resident.dx, resident.dy);
+    for (const server_world::Npc& npc : demo.population.npcs) held_.insert(npc.place);
+    for (const server_world::StandingObject& object : demo.ground.objects) held_.insert(object.at);
+    for (const server_world::Portal& portal : demo.ground.portals) held_.insert(portal.at);
+  }
+
+  // The directions of a shortest walk from `from` onto `to`, or onto a cell
+  // next to it when `beside`; fails the seeds when there is none within
+  // kReach tiles.
+  std::vector<uint16_t> Steps(const Place& from, const Place& to, bool beside) const {
+    const auto arrived = [&](const Place& p) {
+      return beside ? p != to && server_world::Within(p, to, 1) : p == to;
+    };
+    std::map<Place, std::pair<Place, uint16_t>> cameFrom;
+    std::deque<Place> next{from};
+    cameFrom[from] = {from, 0};
+    while (!next.empty()) {
+      const Place p = next.front();
+      next.pop_front();
+      if (arrived(p)) {
+        std::vector<uint16_t> steps;
+        for (Place at = p; at != from; at = cameFrom[at].first)
+          steps.push_back(cameFrom[at].second);
+        return {steps.rbegin(), steps.rend()};
+      }
+      for (uint16_t d = client_packets::Step::kFirstType; d <= client_packets::Step::kLastType;
+           ++d) {
+        const client_packets::Step::Offset o = client_packets::Step::OffsetOf(d);
+        const Place q{p.world, static_cast<uint16_t>(p.x + o.dx),
+                      static_cast<uint16_t>(p.y + o.dy)};
+        if (std::abs(q.x - from.x) > kReach || std::abs(q.y - from.y) > kReach ||
+            cameFrom.count(q) != 0 || !Free(q, to))
+          continue;
+        cameFrom[q] = {p, d};
+        next.push_back(q);
+      }
+    }
+    fuzzing::Fail("the demo's game has no walk for a seed");
+  }
+
+ private:
+  bool Free(const Place& p, const Place& to) const {
+    return server_world::IsPlace(p) && !demo_.terrain.Blocked(p) && (p == to || !held_.count(p));
+  }
+
+  const fuzzing::DemoServerGame& demo_;
+  std::set<Place> held_;
+};
+
+// Errands through the demo's game, each a seed: bolts and blows at the
+// goblins by the start until one dies and its drop is taken; the stairs
+// down, a skeleton fought, the stairs up and the caves' lava walked in to
+// death; and the two clients together, grouped, on the channels, paging,
+// trading, training, and one making, playing and deleting a character
+// (none leaves the game: a login again costs the target time).
+Seeds ServerGameErrands() {
+  using client_packets::Step;
+  using server_world::Place;
+  const fuzzing::DemoServerGame& demo = fuzzing::ReadDemoServerGame();
+  const DemoWalks walks(demo);
+  CharacterStore store;
+  fuzzing::AddServerGamePlayers(store, demo.world);
+  const CharacterRecord players[2] = {*store.Find(fuzzing::kServerGamePlayers[0]),
+                                      *store.Find(fuzzing::kServerGamePlayers[1])};
+  const auto itemOf = [&](size_t client, const char* name) {
+    for (const CarriedItem& item : players[client].backpack)
+      if (item.name == name) return item.id;
+    fuzzing::Fail("the demo's kit lacks an item a seed uses");
+  };
+  const server_world::Start& start = demo.world.start;
+  const Place home{start.world, start.x, start.y};
+  const auto creature = [&](uint16_t type) {
+    for (size_t n = 0; n < demo.ground.spawns.size(); ++n)
+      if (demo.ground.spawns[n].type == type)
+        return std::pair{server_world::kFirstCreatureId + static_cast<uint32_t>(n),
+                         demo.ground.spawns[n].home};
+    fuzzing::Fail("the demo has no creature a seed fights");
+  };
+  const auto figureAt = [&](int16_t dx, int16_t dy) {
+    return std::pair{static_cast<uint16_t>(start.x + dx), static_cast<uint16_t>(start.y + dy)};
+  };
+
+  Bytes input;
+  Place at[2] = {home, home};
+  const auto send = [&](size_t client, uint32_t passMs, const auto& record) {
+    fuzzing::AppendServerGamePacket(&input, client, passMs, PayloadOf(record));
+  };
+  const auto walk = [&](size_t client, const Place& to, bool beside) {
+    for (uint16_t d : walks.Steps(at[client], to, beside)) {
+      send(client, Movement::kStepMs, Step{d});
+      const Step::Offset o = Step::OffsetOf(d);
+      at[client].x = static_cast<uint16_t>(at[client].x + o.dx);
+      at[client].y = static_cast<uint16_t>(at[client].y + o.dy);
+    }
+  };
+  const auto through = [&](size_t client, const Place& portal, const Place& arrival) {
+    walk(client, portal, false);
+    send(client, 0, client_packets::Ready{});
+    at[client] = arrival;
+  };
+  Seeds seeds;
+
+  const auto [goblin, goblinHome] = creature(20001);
+  constexpr uint16_t kBolt = 14, kHeal = 12, kLight = 10, kCurse = 13, kFirewall = 11;
+  send(1, 0, client_packets::CastSpell{kLight, 0, 0, 0});
+  send(1, 0, client_packets::CastSpell{kHeal, 0, 0, 0});
+  send(1, 0, client_packets::CastSpell{kFirewall, goblinHome.x, goblinHome.y, 0});
+  send(1, 0, client_packets::CastSpell{kCurse, goblinHome.x, goblinHome.y, goblin});
+  // The bolts of both, all their mana, mostly outdo its hit points.
+  for (int n = 0; n < 8; ++n) {
+    send(0, 1000, client_packets::CastSpell{kBolt, goblinHome.x, goblinHome.y, goblin});
+    send(1, 0, client_packets::CastSpell{kBolt, goblinHome.x, goblinHome.y, goblin});
+  }
+  walk(0, goblinHome, true);
+  walk(1, goblinHome, true);
+  for (int n = 0; n < 12; ++n) {
+    send(0, 600, client_packets::Attack{goblinHome.x, goblinHome.y, goblin});
+    send(1, 0, client_packets::Attack{goblinHome.x, goblinHome.y, goblin});
+  }
+  send(1, 0, client_packets::Act{goblinHome.x, goblinHome.y, server_world::kFirstGroundItemId});
+  send(1, 0, client_packets::Use{0, 0, itemOf(1, "Potion")});
+  for (int n = 0; n < 10; ++n) send(1, 3000, client_packets::PositionRequest{});
+  send(1, 0, client_packets::EnterGame{players[1].name});
+  seeds.push_back(std::move(input));
+
+  input.clear();
+  at[0] = at[1] = home;
+  const auto [skeleton, skeletonHome] = creature(20012);
+  through(1, tools::kDemoTownStair, tools::kDemoDungeonArrival);
+  walk(1, skeletonHome, true);
+  for (int n = 0; n < 6; ++n)
+    send(1, 600, client_packets::Attack{skeletonHome.x, skeletonHome.y, skeleton});
+  through(1, tools::kDemoDungeonStair, tools::kDemoTownArrival);
+  through(1, tools::kDemoCaveMouth, tools::kDemoCavernArrival);
+  walk(1,
+       {tools::kDemoCavernArrival.world, static_cast<uint16_t>(tools::kDemoLava.x0 + 1),
+        static_cast<uint16_t>(tools::kDemoLava.y0 + 1)},
+       false);
+  for (int n = 0; n < 40; ++n) send(1, 200, Step{static_cast<uint16_t>(n % 2 ? 3 : 7)});
+  send(1, 6000, client_packets::PositionRequest{});
+  send(1, 0, client_packets::EnterGame{players[1].name});
+  send(1, 0, client_packets::Ready{});
+  seeds.push_back(std::move(input));
+
+  input.clear();
+  const CharacterRecord& first = players[0];
+  const CharacterRecord& second = players[1];
+  send(0, 0, client_packets::GroupInvite{second.id, second.x, second.y});
+  send(1, 0, client_packets::AcceptInvitation{});
+  send(0, 0, client_packets::GroupAutoShare{1});
+  send(0, 0, client_packets::ExpelMember{second.id});
+  send(1, 0, client_packets::GroupInvite{first.id, first.x, first.y});
+  send(0, 0, client_packets::AcceptInvitation{});
+  const server_world::Resident& resident = demo.society.residents.at(0);
+  const auto [rx, ry] = figureAt(resident.dx, resident.dy);
+  send(1, 0, client_packets::GroupInvite{resident.id, rx, ry});
+  send(0, 0, client_packets::LeaveGroup{});
+  for (size_t client : {size_t{0}, size_t{1}})
+    for (const server_world::Channel& channel : demo.society.channels)
+      send(client, 0, client_packets::JoinChannel{channel.name, "not the password"});
+  send(0, 0, client_packets::ChannelMessage{"General", "hello all"});
+  send(1, 0, client_packets::ChannelUsersRequest{"General"});
+  send(1, 0, client_packets::ListenToChannel{"Trade", 0});
+  send(0, 0, client_packets::ChannelListRequest{});
+  send(0, 0, client_packets::LeaveChannel{"General"});
+  send(0, 0, client_packets::Page{second.name, "a word"});
+  send(1, 0, client_packets::PagesAllowed{0});
+  send(0, 0, client_packets::Page{second.name, "another"});
+  send(0, 0, client_packets::Page{resident.name, "hello"});
+  send(1, 0, client_packets::Talk{rx, ry, resident.id, 0, 0xFFFFFF, "hello"});
+  send(1, 0, client_packets::PlayerListRequest{});
+  const server_world::Shop& shop = demo.society.shops.at(0);
+  const auto [mx, my] = figureAt(shop.dx, shop.dy);
+  send(0, 0, client_packets::Act{mx, my, shop.merchantId});
+  send(0, 0, client_packets::Buy{mx, my, shop.merchantId, {{shop.sells.at(0).itemId, 2}}});
+  send(0, 0, client_packets::Sell{mx, my, shop.merchantId, itemOf(0, "Rope")});
+  send(0, 0, client_packets::Equip{itemOf(0, "Helmet")});
+  send(0, 0, client_packets::EquipmentRequest{});
+  send(0, 0, client_packets::TakeOff{1});
+  send(0, 0, client_packets::Equip{itemOf(0, "Short Sword")});
+  send(0, 0, client_packets::ItemDescriptionRequest{itemOf(0, "Ring")});
+  send(0, 0, client_packets::DropItem{first.x, first.y, itemOf(0, "Ring")});
+  send(1, 0, client_packets::Act{first.x, first.y, server_world::kFirstGroundItemId});
+  send(0, 0, client_packets::DropItems{{itemOf(0, "Potion")}});
+  send(0, 0, client_packets::DestroyItems{{itemOf(0, "Short Sword")}});
+  send(1, 0, client_packets::BackpackRequest{});
+  const server_world::Trainer& trainer = demo.society.trainers.at(0);
+  const auto [tx, ty] = figureAt(trainer.dx, trainer.dy);
+  send(1, 0, client_packets::Act{tx, ty, trainer.trainerId});
+  send(1, 0, client_packets::TrainSkills{tx, ty, trainer.trainerId, {{second.skills.at(0).id, 1}}});
+  send(1, 0, client_packets::LearnSkill{tx, ty, trainer.trainerId, trainer.teaches.at(0).skillId});
+  send(1, 0, client_packets::CommitAttributes{{1, 1, 1, 0, 0, 0, 0}});
+  send(1, 0, client_packets::SkillListRequest{});
+  send(1, 0, client_packets::CharacterListRequest{});
+  send(1, 0, client_packets::CreateCharacter{{1, 2, 3, 4, 5}, 1, "Third"});
+  send(1, 0, client_packets::Reroll{});
+  send(1, 0, client_packets::CreateCharacter{{1, 2, 3, 4, 5}, 1, "Third"});
+  send(1, 0, client_packets::EnterGame{"Third"});
+  send(1, 0, client_packets::Ready{});
+  send(1, 0, client_packets::EnterGame{second.name});
+  send(1, 0, client_packets::DeleteCharacter{"Third"});
+  seeds.push_back(std::move(input));
+  return seeds;
+}
+
 Seeds ServerGames() {
-  return ServerGameSeeds(static_cast<client_packets::All*>(nullptr));
+  Seeds seeds = ServerGameSeeds(static_cast<client_packets::All*>(nullptr));
+  for (Bytes& errand : ServerGameErrands()) seeds.push_back(std::move(errand));
+  return seeds;
 }
 
 // One packet of every type the game's dispatcher reads: at rest, alone; in
@@ -435,7 +669,7 @@ using ServerRecords = decltype(std::tuple_cat(std::declval<game_packets::All>(),
 
 template <class... Packets>
 Seeds DispatcherSeeds(std::tuple<Packets...>*) {
-  using fuzz_seeds::PacketShape;
+  using testing_support::PacketShape;
   using Numbers = PacketShape::Numbers;
   const PacketShape shapes[] = {
       {Numbers::kAtRest, 0, 0, 0, 1},    {Numbers::kRandom, 17, 1, 0, 2},
@@ -451,11 +685,11 @@ Seeds DispatcherSeeds(std::tuple<Packets...>*) {
   };
   const auto shaped = [&](auto record) {
     using Record = decltype(record);
-    for (const PacketShape& shape : shapes) alone(fuzz_seeds::ShapedPayload<Record>(shape));
+    for (const PacketShape& shape : shapes) alone(testing_support::ShapedPayload<Record>(shape));
     const Bytes rest = PayloadOf(record);
     fuzzing::AppendDispatcherPacket(&all, rest);
     // Cut short, and overlong.
-    const Bytes wide = fuzz_seeds::ShapedPayload<Record>(shapes[3]);
+    const Bytes wide = testing_support::ShapedPayload<Record>(shapes[3]);
     alone(Bytes(wide.begin(), wide.begin() + std::max<size_t>(2, wide.size() * 2 / 3)));
     alone(Concat(rest, Pattern(40, 5)));
   };
@@ -469,8 +703,103 @@ Seeds DispatcherSeeds(std::tuple<Packets...>*) {
   return seeds;
 }
 
+// The server's packets about a scene around the player where the demo
+// starts, so that they meet the objects they name: objects of every kind
+// come into view (items, a door, figures, creatures, a corpse, an effect,
+// with the server's own ids for its figures and creatures and new ones),
+// move, change their type, speak, are named, dressed, lit, struck and hit
+// by spells while the player steps and strikes among them, a group holds
+// them, the view goes a few tiles on and they leave. `spread` sets them
+// that many tiles apart, up to the edge of the view and past it.
+Bytes DispatcherScene(int32_t spread) {
+  using game_packets::ChangeObjectType, game_packets::GroupMembers, game_packets::HitPoints,
+      game_packets::LeftGroup, game_packets::LightAndStatus, game_packets::Mana,
+      game_packets::MeleeBlow, game_packets::MemberHitPoints, game_packets::ObjectAdded,
+      game_packets::ObjectEvent, game_packets::ObjectMoved, game_packets::ObjectName,
+      game_packets::ObjectsAround, game_packets::ObjectsInView, game_packets::OwnPosition,
+      game_packets::RangedBlow, game_packets::RemoveObject, game_packets::SpellEffect,
+      game_packets::Speech, game_packets::Teleport, game_packets::TextOffset,
+      game_packets::WornAppearance;
+  const tools::DemoStart start = tools::kDemoStarts[0];
+  const uint32_t own = CharacterStore::kFirstPlayerId;
+  const auto at = [&](int32_t dx, int32_t dy) {
+    return std::pair{static_cast<uint16_t>(start.x + dx * spread),
+                     static_cast<uint16_t>(start.y + dy * spread)};
+  };
+  struct Figure {
+    uint32_t id;
+    uint16_t type;
+    int32_t dx, dy;
+  };
+  const Figure figures[] = {
+      {0x00050001, 146, 1, 0},  // an apple
+      {0x00050002, 15, 2, 0},   // a closed door
+      {server_world::kFirstFigureId, 10011, -1, 1},
+      {server_world::kLastFigureId, 10005, -2, 0},
+      {server_world::kFirstCreatureId, 20001, 0, -2},
+      {server_world::kFirstCreatureId + 1, 20003, 3, 3},
+      {0x00050003, 15005, 3, 1},  // a corpse
+      {0x00050004, 30001, 0, 1},  // an effect
+      {0x00050005, 0, -3, -3},    // the default object
+  };
+  const auto record = [&](const Figure& f, int32_t step) {
+    const auto [x, y] = at(f.dx + step, f.dy);
+    return ObjectRecord{x, y, f.type, f.type, f.id, static_cast<uint8_t>(step * 3), 1, 100};
+  };
+  Bytes input;
+  const auto send = [&input](const auto& record) {
+    fuzzing::AppendDispatcherPacket(&input, PayloadOf(record));
+  };
+  ObjectsAround around;
+  for (const Figure& f : figures) around.objects.push_back(record(f, 0));
+  send(around);
+  send(ObjectAdded{record({0x00050006, 0, 1, 1}, 0)});
+  send(ObjectsInView{{record(figures[2], 0), record(figures[4], 0)}});
+  for (int32_t step = 1; step <= 3; ++step) {
+    for (const Figure& f : figures) send(ObjectMoved{record(f, step % 2)});
+    const auto [x, y] = at(step % 2, 0);
+    send(OwnPosition{x, y, 0});
+  }
+  for (const Figure& f : figures) {
+    send(ObjectName{f.id, "Name of " + std::to_string(f.id)});
+    send(Speech{f.id, 2, 0xFFFFFF, "%s%n spoken"});
+    send(TextOffset{f.id, 12});
+    send(WornAppearance{f.id, {1, 2, 3, 4, 5, 6, 7, 8}});
+    send(LightAndStatus{0, f.id, 9, 0, 50});
+  }
+  send(ChangeObjectType{16, 16, figures[1].id});
+  send(ChangeObjectType{15009, 15009, figures[4].id});
+  send(ChangeObjectType{10006, 10006, figures[2].id});
+  send(ChangeObjectType{10012, 10012, own});
+  const auto [cx, cy] = at(0, -2);
+  const auto [ox, oy] = at(0, 0);
+  send(MeleeBlow{own, figures[5].id, 0, 0, 30, {ox, oy, cx, cy}});
+  send(MeleeBlow{figures[5].id, own, 0, 0, 30, {cx, cy, ox, oy}});
+  send(RangedBlow{figures[2].id, figures[5].id, {ox, oy, cx, cy}});
+  send(RangedBlow{own, 0, {ox, oy, cx, cy}});
+  for (uint16_t effect : {uint16_t{30001}, uint16_t{30002}, uint16_t{30014}, uint16_t{30020}})
+    send(SpellEffect{effect, own, figures[5].id, cx, cy, ox, oy});
+  send(SpellEffect{30003, figures[2].id, 0, cx, cy, 0, 0});
+  for (uint16_t event : {uint16_t{24}, uint16_t{5}, uint16_t{68}, uint16_t{11}})
+    send(ObjectEvent{figures[5].id, event});
+  send(GroupMembers{1, {{own, 1, 100, 1, "Tester"}, {figures[2].id, 2, 40, 0, "Aldo"}}});
+  send(MemberHitPoints{figures[2].id, 20});
+  send(HitPoints{30});
+  send(Mana{5});
+  const auto [tx, ty] = at(4, 0);
+  send(Teleport{tx, ty, 0});
+  around.objects.clear();
+  for (const Figure& f : figures) around.objects.push_back(record(f, 4));
+  send(around);
+  for (const Figure& f : figures) send(RemoveObject{0, f.id});
+  send(LeftGroup{});
+  return input;
+}
+
 Seeds DispatcherPackets() {
-  return DispatcherSeeds(static_cast<ServerRecords*>(nullptr));
+  Seeds seeds = DispatcherSeeds(static_cast<ServerRecords*>(nullptr));
+  for (int32_t spread : {1, 4, 12}) seeds.push_back(DispatcherScene(spread));
+  return seeds;
 }
 
 // Every target's seeds; a new target adds its line.

@@ -130,7 +130,7 @@ class OptionsBoxTest : public GameBoxesTest {
     EquipSound.Release(true);
     TheSoundPack.Unload();
     for (Sprite& palette : BrightnessPalettes) palette.Release();
-    TheVisualObjectList.playerImage.SetTranslucent(0);
+    TheVisualObjectList.Own.playerImage.SetTranslucent(0);
     Defaults();
   }
 
@@ -320,7 +320,7 @@ TEST_F(OptionsBoxTest, EachButtonChangesItsSettingAppliesItAndStoresIt) {
        [] {}},
       {"dithering on",
        kDither,
-       [] { TheVisualObjectList.playerImage.SetTranslucent(1); },
+       [] { TheVisualObjectList.Own.playerImage.SetTranslucent(1); },
        [] { return TheClientConfig.Dither.load(); },
        0,
        OptionsBox::kDitherSwitch,
@@ -329,7 +329,7 @@ TEST_F(OptionsBoxTest, EachButtonChangesItsSettingAppliesItAndStoresIt) {
        {},
        -1,
        [this] {
-         EXPECT_EQ(TheVisualObjectList.playerImage.IsTranslucent(), 0u);
+         EXPECT_EQ(TheVisualObjectList.Own.playerImage.IsTranslucent(), 0u);
          EXPECT_EQ(NewHits(OptionsBox::kDitherTag), 1u);
        }},
       {"pages allowed",

@@ -1,6 +1,6 @@
 // The character sheet in the whole client, headless under the manual clock,
-// in the world of the stand-in server's game in-process: shown by its
-// Toggle, a point spent and committed, and the server's statistics; a skill
+// in the world of the stand-in server's game in-process: shown by Ctrl+A
+// through the window, a point spent and committed, and the server's statistics; a skill
 // aimed at a unit used on the resident Aldo.
 #include <gtest/gtest.h>
 
@@ -46,16 +46,17 @@ class CharacterSheetScene : public testing_support::BoxSceneFixture {
   static constexpr int32_t kAldo = 0x00010003;
 };
 
-TEST_F(CharacterSheetScene, ToggleShowsTheSheetAndACommittedPointComesBackFromTheServer) {
+TEST_F(CharacterSheetScene, CtrlAShowsTheSheetAndACommittedPointComesBackFromTheServer) {
   WelcomePagePending = 0;  // it would cover the boxes
   EnterTheWorld();
   const CharacterRecord start = *characters_.Find(LoginServer::kAccount);
   ASSERT_EQ(start.points, 3);
   const std::string base = std::to_string(start.attributes[0]);
 
-  // Toggle: 43 and 39, and the sheet filled from the answers.
+  // Ctrl+A: 43 and 39, and the sheet filled from the answers.
   size_t mark = ReceivedCount();
-  Act([] { CharacterUI::GetInstance()->Toggle(); });
+  PressCtrl('A');
+  ASSERT_TRUE(Until([&] { return Shown(); }));
   ASSERT_TRUE(UntilReceived(43, mark));
   ASSERT_TRUE(UntilReceived(39, mark));
   ASSERT_TRUE(Until([&] { return Text(&Points) == "3" && Text(&FirstValue) == base; }));

@@ -1,6 +1,6 @@
 // The chat box in the whole client, headless under the manual clock, in the
 // world of the stand-in server's game in-process with the demo's channels
-// and its resident Aldo: shown by its Toggle, a channel joined through the
+// and its resident Aldo: shown by Ctrl+T through the window, a channel joined through the
 // popup and its users listed, a line said in it, a page to Aldo answered,
 // and "Guild" joined with its password, which the store keeps protected for
 // the next run, and that run joins with again.
@@ -78,11 +78,11 @@ class ChatScene : public testing_support::BoxSceneFixture {
       return ChatterUI::GetInstance()->IsVisible();
     });
   }
-  // Toggle, and the server's channel list in the box.
+  // Ctrl+T, and the server's channel list in the box.
   void ShowTheBox(const std::vector<std::string>& flags) {
     const size_t mark = ReceivedCount();
-    Act([] { ChatterUI::GetInstance()->Toggle(); });
-    EXPECT_TRUE(Shown());
+    PressCtrl('T');
+    EXPECT_TRUE(Until([&] { return Shown(); }));
     ASSERT_TRUE(UntilReceived(75, mark));
     ASSERT_TRUE(
         Until([&] { return Texts(&Channels) == kChannels && Texts(&Channels, 1) == flags; }));
@@ -159,7 +159,7 @@ TEST_F(ChatScene, TheBoxJoinsListsSaysPagesAndSavesTheGuildsPasswordProtected) {
   const std::string password = GuildPassword();
   ASSERT_FALSE(password.empty());
 
-  // Toggle: the box, and the server's channels (75), none joined.
+  // Ctrl+T: the box, and the server's channels (75), none joined.
   ShowTheBox({"---", "---", "---"});
 
   // "General" joined through the popup: 48, and Aldo, in it from the
@@ -186,6 +186,8 @@ TEST_F(ChatScene, TheBoxJoinsListsSaysPagesAndSavesTheGuildsPasswordProtected) {
   EXPECT_EQ(Received(49, mark),
             std::vector<Bytes>{Hex("00 31 00 07 47 65 6E 65 72 61 6C 00 05 68 65 6C 6C 6F")});
   ASSERT_TRUE(Until([&] { return HasLine("[CC General] " + kPlayer + ": hello"); }));
+  // The line was the box's: the world did not hear it said.
+  EXPECT_TRUE(Received(27, mark).empty());
 
   // Pages switched on (89), page mode, Aldo's row names the receiver, "hi",
   // Enter: 29, and his echo is a timed message and a line.

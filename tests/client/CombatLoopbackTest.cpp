@@ -203,7 +203,7 @@ class CombatLoopback : public testing_support::WorldLoopbackFixture {
   }
   static std::string OwnText() {
     TheVisualObjectList.Lock(0);
-    const std::string text = TheVisualObjectList.playerObject.overheadText;
+    const std::string text = TheVisualObjectList.Own.playerObject.overheadText;
     TheVisualObjectList.Unlock(0);
     return text;
   }

@@ -132,7 +132,7 @@ TEST_F(CreationLoopback, ANewCharacterIsRolledRerolledAndPlayedAndItsNameRefused
   EXPECT_TRUE(TheWorldAppears(0));
   EXPECT_STREQ(ThePlayer.characterName, "Cora");
   EXPECT_EQ(ThePlayer.experience, 0);
-  EXPECT_EQ(TheVisualObjectList.playerObject.type, 10012);
+  EXPECT_EQ(TheVisualObjectList.Own.playerObject.type, 10012);
   Keep("world");
 
   // Back at the menu, a second "cora" is refused for its name.

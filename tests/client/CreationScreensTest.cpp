@@ -130,7 +130,7 @@ class CreationScreensTest : public LoginScreensFixture {
     ASSERT_EQ(ScreenMode.load(), kScreenNewStatistics);
     TakeSent();
   }
-  static uint16_t OwnFigure() { return TheVisualObjectList.playerObject.type; }
+  static uint16_t OwnFigure() { return TheVisualObjectList.Own.playerObject.type; }
 
   TextFont page_{testing_support::Face("Arial", 22)};
 };

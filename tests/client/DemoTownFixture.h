@@ -85,9 +85,9 @@ class DemoTownFixture : public GameLoopFixture {
     const WorldLockGuard world(list.worldLock, 0);
     list.ReleaseAll();
     for (SpriteHandle& sprite : list.objectSprites) sprite.Release();
-    list.playerImage.Release();
-    list.playerObject.type = 0;
-    list.playerDrawing = -1;
+    list.Own.playerImage.Release();
+    list.Own.playerObject.type = 0;
+    list.Own.playerDrawing = -1;
   }
 
   // A tile map made as the start-up makes it, on the constant random source.

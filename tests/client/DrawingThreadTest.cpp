@@ -2,6 +2,8 @@
 // frames over the demo town.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -61,7 +63,7 @@ class StepBookkeepingTest : public testing_support::GameLoopFixture {
     const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
     ThePlayer.x = static_cast<int16_t>(ThePlayer.x + dx);
     ThePlayer.y = static_cast<int16_t>(ThePlayer.y + dy);
-    TheVisualObjectList.playerWalkFacing = static_cast<uint8_t>(TileSet::DirectionCode(dx, dy));
+    TheVisualObjectList.Own.playerWalkFacing = static_cast<uint8_t>(TileSet::DirectionCode(dx, dy));
     PendingStep.dx = dx;
     PendingStep.dy = dy;
     PendingStep.active = 1;
@@ -179,7 +181,7 @@ TEST_F(StepBookkeepingTest, AConfirmedStepStartsTheScrollAndGoesOnWithTheWalk) {
     EXPECT_EQ(PendingStep.active.load(), 0);
     EXPECT_EQ(ScrollFramesLeft.load(), 4);
     EXPECT_EQ(ScrollingFlag.load(), 1);
-    EXPECT_EQ(TheVisualObjectList.playerObject.facing, 6);
+    EXPECT_EQ(TheVisualObjectList.Own.playerObject.facing, 6);
     EXPECT_EQ(MayMoveFlag.load(), c.mayMove);
   }
   EXPECT_NE(debug_.All().find("Continue with 2a\r\n"), std::string::npos);
@@ -262,7 +264,7 @@ class DrawingThreadTest : public testing_support::DemoTownFixture {
     const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
     PendingStep.dx = dx;
     PendingStep.dy = dy;
-    TheVisualObjectList.playerWalkFacing =
+    TheVisualObjectList.Own.playerWalkFacing =
         static_cast<uint8_t>(town_.Move(ThePlayer.x + dx, ThePlayer.y + dy));
     PendingStep.active = 1;
   }
@@ -361,6 +363,33 @@ TEST_F(DrawingThreadTest, WhileTheMenuHoldsTheThreadAnActivationDrawsNoFrame) {
   // The next entry lets it go on with the pulse it missed.
   runner_.Resume();
   EXPECT_TRUE(drawing_.WaitForFrames(2));
+}
+
+TEST_F(DrawingThreadTest, AnEntryThatLetsTheThreadGoBeforeItStoodHeldEndsTheHold) {
+  StartResumed();
+  ASSERT_TRUE(drawing_.WaitUntilWaiting());
+  std::future<void> hold;
+  {
+    // A frame under way, held up at the tile map.
+    const TileSetLockGuard tiles(town_, 0);
+    drawing_.Tick();
+    ASSERT_TRUE(testing_support::Eventually([&] {
+      const std::vector<std::string> steps = drawing_.Steps();
+      return !steps.empty() && steps.back() == "world wait";
+    }));
+    // The menu holds the thread, and the next entry lets it go before the
+    // frame is done.
+    hold = std::async(std::launch::async, [&] { runner_.HoldAtEntry(); });
+    ASSERT_TRUE(testing_support::Eventually([&] { return drawing_.EntryGate().IsPaused(); }));
+    runner_.Resume();
+  }
+  const bool ended = hold.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!ended) Quit();  // which ends any wait
+  ASSERT_TRUE(ended) << "the hold waited for a thread that was let go";
+  // The thread goes on drawing.
+  drawing_.Tick();
+  EXPECT_TRUE(drawing_.WaitForFrames(2));
+  EXPECT_FALSE(drawing_.EntryGate().IsHolding());
 }
 
 }  // namespace

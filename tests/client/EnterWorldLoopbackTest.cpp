@@ -30,14 +30,15 @@
 #include "platform/window/Window.h"
 #include "server/CharacterStore.h"
 #include "server/GameWorld.h"
-#include "tests/support/ScreenKeys.h"
 #include "tests/client/ScreensLoopbackFixture.h"
 #include "tests/client/WorldLoopbackFixture.h"
 #include "tests/server/ServerProgram.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScreenKeys.h"
 #include "tools/DemoServerWorld.h"
 #include "tools/DemoWorld.h"
 #include "tools/ServerDataWriters.h"
+#include "ui/WarningBox.h"
 #include "world/GameClock.h"
 #include "world/Player.h"
 #include "world/VisualObjectList.h"
@@ -216,6 +217,39 @@ TEST_F(ScreensLoopback, TheScreensPlayTheChosenCharacterAndDeleteTheOtherAfterTh
   EXPECT_FALSE(store.Find("Ada"));
   EXPECT_TRUE(store.Find("Tester"));
   EXPECT_FALSE(std::filesystem::is_empty(frames_)) << "the screens' frames dumped";
+}
+
+// A character listed but gone from the store when it is played: the
+// server refuses the entry, the screens' error box says why, and a key
+// goes back to the menu, from where the account's own character enters.
+TEST_F(ScreensLoopback, ARefusedEntryIsToldInTheErrorBoxAndAKeyGoesBackToTheMenu) {
+  ASSERT_NO_FATAL_FAILURE(StartAtTheList());
+  ASSERT_TRUE(characters_.Remove("Ada", LoginServer::kAccount));
+  Type(13);  // "Ada", first of the sorted list
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return Count("an entry of " + std::string(LoginServer::kAccount) +
+                     " with no character of its own: refused") == 1;
+      },
+      20000));
+  ASSERT_TRUE(Eventually([] { return ScreenMode.load() == kScreenError; }));
+  EXPECT_TRUE(Eventually([&] { return Count(": type 13, ") == 1; }));
+  EXPECT_STREQ(TheWarningBox.FirstLine(), "Entry refused:");
+  EXPECT_STREQ(TheWarningBox.SecondLine(), "Not your character.");
+  EXPECT_EQ(InGameFlag.load(), 0);
+
+  Type(' ');
+  ASSERT_TRUE(Eventually([] { return ScreenMode.load() == kScreenMenu; }));
+  ASSERT_TRUE(ToTheList());
+  ASSERT_TRUE(Eventually([&] { return Count(": type 26, ") == 2; }));
+  Type(13);
+  ASSERT_TRUE(Eventually(
+      [&] { return Count(std::string(LoginServer::kAccount) + " enters at (") == 1; }, 20000));
+  EXPECT_TRUE(Eventually([&] { return Count(": type 13, ") == 2; }));
+  EXPECT_TRUE(TheWorldAppears(1));
+
+  platform::PostMessage(platform::MainWindow(), platform::WM_CLOSE, 0, 0);
+  EXPECT_EQ(WinMainResult(), 1);
 }
 
 }  // namespace

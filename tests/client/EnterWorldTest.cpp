@@ -10,6 +10,7 @@
 #include "client/DrawingThreadControl.h"
 #include "client/EnterWorldCase.h"
 #include "client/GameState.h"
+#include "client/LoginScreens.h"
 #include "core/StatusIcons.h"
 #include "graphics/SpritePack.h"
 #include "net/GamePackets.h"
@@ -23,6 +24,7 @@
 #include "tools/DemoWorld.h"
 #include "tools/SpritePackWriter.h"
 #include "tools/WorldMapWriter.h"
+#include "ui/WarningBox.h"
 #include "world/GameClock.h"
 #include "world/VisualObjectList.h"
 
@@ -74,8 +76,8 @@ class EnterWorldTest : public HandlerFixture {
     tools::ConfigureAsStartUp(TheTileSet);
     if (!TheTileSet.IsCreated()) TheTileSet.Create();
     TheTileSet.ReleaseTileSprites();
-    TheVisualObjectList.playerObject.type = 0;
-    TheVisualObjectList.playerDrawing = -1;
+    TheVisualObjectList.Own.playerObject.type = 0;
+    TheVisualObjectList.Own.playerDrawing = -1;
     SetDrawingThreadControl(&drawing);
   }
   void TearDown() override {
@@ -97,8 +99,9 @@ class EnterWorldTest : public HandlerFixture {
   }
   // The id of the area cell under the player once the view is placed.
   static uint16_t CellUnderThePlayer() {
-    return TheTileSet.Area[static_cast<size_t>(TheTileSet.yPos) * TheTileSet.AreaWidth +
-                           static_cast<size_t>(TheTileSet.xPos)];
+    return TheTileSet.Region
+        .Area[static_cast<size_t>(TheTileSet.Region.yPos) * TheTileSet.Region.AreaWidth +
+              static_cast<size_t>(TheTileSet.Region.xPos)];
   }
 
   testing_support::TempGameFolder folder;
@@ -106,7 +109,7 @@ class EnterWorldTest : public HandlerFixture {
   CountingDrawing drawing;
 };
 
-TEST_F(EnterWorldTest, AcceptedResultsEnterAndRefusedOnesOnlyPlaceTheViewAndReturnToTheMenu) {
+TEST_F(EnterWorldTest, AcceptedResultsEnterAndRefusedOnesOnlyPlaceTheViewAndReturnToTheScreens) {
   struct Case {
     uint8_t result;
     bool enters;
@@ -126,17 +129,17 @@ TEST_F(EnterWorldTest, AcceptedResultsEnterAndRefusedOnesOnlyPlaceTheViewAndRetu
     EXPECT_EQ(AwaitingWorldFlag.load(), 0);
     EXPECT_EQ(ThePlayer.x, XOf(c.result));
     EXPECT_EQ(CellUnderThePlayer(), kMarker + c.result);  // the view is placed either way
-    EXPECT_EQ(TheVisualObjectList.playerWalkFacing.load(), 2);
+    EXPECT_EQ(TheVisualObjectList.Own.playerWalkFacing.load(), 2);
     EXPECT_EQ(InGameFlag.load(), c.enters ? 1 : 0);
     EXPECT_EQ(WorldReadyFlag.load(), c.enters ? 0 : 1);
     EXPECT_EQ(SentTypes(), c.enters ? std::vector<uint16_t>{46} : std::vector<uint16_t>{});
     EXPECT_EQ(ObjectListRequestFlag.exchange(0), c.enters ? 1 : 0);
     EXPECT_EQ(RebuildGridsPending.exchange(0), c.enters ? 1 : 0);
     EXPECT_EQ(ReturnToMenuFlag.load(), c.enters ? 0 : 1);
-    EXPECT_EQ(ScreenMode.load(), c.enters ? 0 : kScreenModeMainMenu);
+    EXPECT_EQ(ScreenMode.load(), c.enters ? 0 : kScreenError);
     if (c.enters) {
-      EXPECT_EQ(TheTileSet.FadeRequested.load(), 1);
-      EXPECT_EQ(TheTileSet.FadeLevel, 0);
+      EXPECT_EQ(TheTileSet.Fade.FadeRequested.load(), 1);
+      EXPECT_EQ(TheTileSet.Fade.FadeLevel, 0);
     }
     EXPECT_EQ(drawing.resumed, entered);
   }
@@ -144,6 +147,32 @@ TEST_F(EnterWorldTest, AcceptedResultsEnterAndRefusedOnesOnlyPlaceTheViewAndRetu
   EXPECT_EQ(drawing.made, 1);
   Calls calls = boxes.Calls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "EnterWorld"), 13);
+}
+
+// The screens' error box says why: a text for each of the server's
+// refusals, and one with the number for a result the client does not know,
+// which lets no one in either.
+TEST_F(EnterWorldTest, ARefusalSaysWhyInTheScreensErrorBox) {
+  const struct {
+    uint8_t result;
+    const char* why;
+  } cases[] = {
+      {3, "Not your character."},   {4, "Too many characters."}, {5, "That name is taken."},
+      {6, "No such character."},    {7, "Already in the game."}, {8, "Invalid name."},
+      {12, "The world is closed."}, {13, "Refused, code 13."},   {200, "Refused, code 200."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.result));
+    InGameFlag = 0;
+    ReturnToMenuFlag = 0;
+    ScreenMode = kScreenInGame;
+    TheWarningBox.SetLines("", "");
+    Handle(Entry(c.result));
+    EXPECT_EQ(InGameFlag.load(), 0);
+    EXPECT_EQ(ReturnToMenuFlag.load(), 1);
+    EXPECT_EQ(ScreenMode.load(), kScreenError);
+    EXPECT_STREQ(TheWarningBox.FirstLine(), "Entry refused:");
+    EXPECT_STREQ(TheWarningBox.SecondLine(), c.why);
+  }
 }
 
 TEST_F(EnterWorldTest, TheFieldsOfTheEntryGoToThePlayerAndTheClock) {

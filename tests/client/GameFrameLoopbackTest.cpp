@@ -89,8 +89,8 @@ TEST_F(GameFrameLoopbackTest, LevelSpeechNetworkIconAndTheLostConnectionShowInTh
   // The own speech over the figure.
   {
     const WorldLockGuard objects(TheVisualObjectList.worldLock, 0);
-    TheVisualObjectList.playerObject.overheadText = "Well met, traveller!";
-    TheVisualObjectList.playerObject.textTime = platform::NowMs();
+    TheVisualObjectList.Own.playerObject.overheadText = "Well met, traveller!";
+    TheVisualObjectList.Own.playerObject.textTime = platform::NowMs();
   }
   frame = FrameAfter();
   ASSERT_TRUE(frame);

@@ -124,7 +124,7 @@ class GameFrameTest : public testing_support::DemoTownFixture {
     TheTimedMessageList.Clear();
     {
       const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
-      TheVisualObjectList.playerObject.overheadText.clear();
+      TheVisualObjectList.Own.playerObject.overheadText.clear();
       TheVisualObjectList.worldTextFont = nullptr;
     }
     GameTextFont = LargeTextFont = nullptr;
@@ -142,7 +142,7 @@ class GameFrameTest : public testing_support::DemoTownFixture {
   }
   static void Speak(const std::string& text) {
     const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
-    TheVisualObjectList.playerObject.overheadText = text;
+    TheVisualObjectList.Own.playerObject.overheadText = text;
   }
   // Every layer of the frame has something to show.
   void FillEveryLayer() {
@@ -254,8 +254,8 @@ TEST_F(GameFrameTest, TheTypedLineAndTheOwnSpeechStandWhereTheViewPutsThem) {
   ChatLine.Publish("hello");
   // Two lines of the 300-pixel speech width: 27 characters fit one.
   Speak("The ferry leaves at dusk, so hurry now");
-  ASSERT_EQ(TheVisualObjectList.halfViewWidth, 11);
-  ASSERT_EQ(TheVisualObjectList.halfViewHeight, 16);
+  ASSERT_EQ(TheVisualObjectList.View.halfViewWidth, 11);
+  ASSERT_EQ(TheVisualObjectList.View.halfViewHeight, 16);
   (void)Frame();  // its texts are what is looked at
   EXPECT_EQ(drawing_.TextsOf("chat line"), Shadowed(8, 454, 0x00BEBE, "hello"));
 
@@ -412,7 +412,7 @@ TEST_F(GameFrameGoldenTest, TheDemoTownWithEveryLayer) {
   {
     const WorldLockGuard world(list.worldLock, 0);
     list.LoadObjectSprites();
-    list.playerObject.type = 10005;
+    list.Own.playerObject.type = 10005;
     list.SelectPlayerDrawing(0);
     // A chest, a well and a named creature.
     list.AddObject(1, 10, kStart.x - 3, kStart.y + 4, 0, 0, 0, 100);

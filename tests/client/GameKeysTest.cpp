@@ -263,6 +263,36 @@ TEST_F(GameKeysTest, TheBoxKeysGoToTheBoxesAndTheirCharactersAreNotTyped) {
   EXPECT_EQ(boxes.Calls().back(), "RootKeyPress 49");
 }
 
+// Escape closes the box in front: the widget tree's boxes when one shows,
+// else the framework's. The tree gets no other key down: it takes keys as
+// characters.
+TEST_F(GameKeysTest, EscapeGoesToTheFrameworkOnlyWhenNoBoxOfTheTreeShowed) {
+  const struct {
+    uint32_t key;
+    bool treeBoxShown;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {vk::kEscape, true, {"RootEscape"}},
+      {vk::kEscape, false, {"RootEscape", "BoxKeyDown 27"}},
+      {vk::kLeft, true, {"BoxKeyDown 37"}},
+      {vk::kHome, true, {"BoxKeyDown 36"}},
+      {vk::kNumpad0 + 1, true, {"BoxKeyDown 97"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    boxes.treeBoxShown = c.treeBoxShown;
+    boxes.boxTakesKeys = 1;
+    const size_t before = boxes.Calls().size();
+    (void)WndProc(0, WM_KEYDOWN, c.key, 0);
+    const std::vector<std::string> calls = boxes.Calls();
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + std::ptrdiff_t(before), calls.end()),
+              c.calls);
+    // Walking waits only for a key a framework box took.
+    EXPECT_EQ(BoxTookKeyFlag.load(), c.calls.back().rfind("BoxKeyDown", 0) == 0 ? 1 : 0);
+    (void)WndProc(0, WM_KEYUP, c.key, 0);
+  }
+}
+
 // What is typed into a modal popup (a channel's password) is the popup's
 // alone: the chat line neither shows it nor sends it with Enter.
 TEST_F(GameKeysTest, WhileAPopupHoldsTheKeysTheCharactersAreItsAlone) {
@@ -331,6 +361,38 @@ TEST_F(GameKeysTest, CtrlHighlightsTheSpellTargetsAndRunsTheShortcuts) {
   EXPECT_EQ(boxes.Calls(),
             (std::vector<std::string>{"HighlightSpellTargets", "EndSpellTargetHighlight"}));
   EXPECT_EQ(clock.Sleeps(), (std::vector<uint32_t>(3, 50)));
+}
+
+// With Ctrl held, only a letter's own key in the entered world runs its
+// shortcut: not the function key or keypad digit whose code lower-cases to
+// that letter (F5 is "t", keypad 1 "a"), and nothing in the screens or
+// while the entry is awaited.
+TEST_F(GameKeysTest, OnlyALettersKeyInTheWorldRunsItsShortcut) {
+  int chat = 0, sheet = 0;
+  TheClientConfig.Hotkeys.Add('T', 1, &Shortcut, reinterpret_cast<uintptr_t>(&chat));
+  TheClientConfig.Hotkeys.Add('A', 1, &Shortcut, reinterpret_cast<uintptr_t>(&sheet));
+  const struct {
+    int32_t mode;
+    uint8_t inGame;
+    uint32_t key;
+    int chat, sheet;  // runs
+  } cases[] = {
+      {kScreenInGame, 1, 'T', 1, 0},         {kScreenInGame, 1, 'A', 0, 1},
+      {kScreenInGame, 1, vk::kF1 + 4, 0, 0}, {kScreenInGame, 1, vk::kNumpad0 + 1, 0, 0},
+      {kScreenInGame, 0, 'T', 0, 0},         {kScreenMenu, 0, 'T', 0, 0},
+      {kScreenList, 0, 'A', 0, 0},           {kScreenNameEntry, 0, 'T', 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " key " << c.key);
+    chat = sheet = 0;
+    ScreenMode = c.mode;
+    InGameFlag = c.inGame;
+    (void)WndProc(0, WM_KEYDOWN, vk::kControl, 0);
+    Press(c.key);
+    (void)WndProc(0, WM_KEYUP, vk::kControl, 0);
+    EXPECT_EQ(chat, c.chat);
+    EXPECT_EQ(sheet, c.sheet);
+  }
 }
 
 // Before the game was entered, and outside the game, nothing is typed.

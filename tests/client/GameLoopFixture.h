@@ -76,8 +76,8 @@ class GameLoopFixture : public ::testing::Test {
     TheVisualObjectList.RemoveAll();
     TheVisualObjectList.SetViewSize(20, 30);
     TheVisualObjectList.SetKeepRange(15, 20);
-    TheVisualObjectList.playerWalkFacing = 2;
-    TheVisualObjectList.playerObject.type = 0;
+    TheVisualObjectList.Own.playerWalkFacing = 2;
+    TheVisualObjectList.Own.playerObject.type = 0;
     ThePlayer.x = kX;
     ThePlayer.y = kY;
     ThePlayer.world = 0;

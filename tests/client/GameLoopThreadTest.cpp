@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/DrawingThread.h"
 #include "client/LoginScreens.h"
 #include "client/MaintenanceThread.h"
+#include "client/NetworkReceive.h"
+#include "client/PacketDispatcher.h"
+#include "net/GamePackets.h"
 #include "net/LoginPackets.h"
 #include "net/PacketCodec.h"
 #include "platform/time/Clock.h"
@@ -104,6 +110,65 @@ class GameLoopThreadTest : public ScreensWindowTest {
     TheVisualObjectList.AddObject(id, 10, kX + 2, kY + 1, 0, 0, 0, 100);
   }
 
+  // The loop started and through the screens into the world: the entry
+  // asked for, answered, the drawing thread made and let go; it waits for
+  // the objects around.
+  void InTheWorld() {
+    ASSERT_TRUE(maintenance_.Start([] {
+      MaintenanceLoop loop(TheGameLoopState);
+      loop.Run();
+    }));
+    ASSERT_TRUE(EnterUntil([&] { return SentOf(26) == 1; }));
+    DeliverList({{"Bram", 1, 1}});  // a figure without a drawing
+    ASSERT_TRUE(EnterUntil([&] { return SentOf(13) == 1; }));
+    AwaitingWorldFlag = 0;
+    InGameFlag = 1;
+    TheDrawingThreadControl().CreateSuspended();
+    TheDrawingThreadControl().Resume();
+  }
+  // Then back at the screens by the menu code, and the entry asked for
+  // again: the drawing thread held by the return.
+  void BackAtTheScreensAndAskingAgain() {
+    InTheWorld();
+    ScreenMode = kScreenModeMainMenu;
+    ReturnToMenuFlag = 1;
+    ASSERT_TRUE(EnterUntil([&] { return SentOf(26) == 2; }));
+    DeliverList({{"Bram", 1, 1}});
+    ASSERT_TRUE(EnterUntil([&] { return SentOf(13) == 2; }));
+  }
+
+  // In the world, the menu code's return begins while the packet thread is
+  // inside the case of `packet`; the loop has half a second of real time to
+  // go on (the screens, were they running, would sleep on the clock by
+  // then) before the case ends by `applying` the packet.
+  void ReturnWhileACaseIsUnderWay(MVNPacket packet, PacketDispatcher applying) {
+    InTheWorld();
+    applying_ = applying;
+    caseState_ = Case::kIdle;
+    SetPacketDispatcher(&CaseUnderWay);
+    std::jthread packetThread([&packet] { Deliver(std::move(packet)); });
+    struct LetGo {
+      ~LetGo() { caseState_ = Case::kLetGo; }
+    } letGo;  // before the thread is joined, whatever the end
+    ASSERT_TRUE(Eventually([] { return caseState_.load() == Case::kUnderWay; }));
+    ScreenMode = kScreenModeMainMenu;
+    ReturnToMenuFlag = 1;
+    ASSERT_TRUE(AdvanceUntil([] {
+      return ReturnToMenuFlag.load() == 0 &&
+             TheServerConnection.DeliveryMode() == ServerConnection::kDeliverToLogin;
+    }));
+    (void)clock_->WaitForSleepers(1, 500);
+  }
+  enum class Case { kIdle, kUnderWay, kLetGo };
+  static inline std::atomic<Case> caseState_{Case::kIdle};
+  static inline std::atomic<PacketDispatcher> applying_{nullptr};
+  static void CaseUnderWay(MVNPacket& packet) {
+    caseState_ = Case::kUnderWay;
+    while (caseState_.load() != Case::kLetGo)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    applying_.load()(packet);
+  }
+
   platform::ScopedManualClock clock_{30000};
   TileSet tiles_;
   testing_support::SteppedDrawingThread drawing_{tiles_};
@@ -112,23 +177,12 @@ class GameLoopThreadTest : public ScreensWindowTest {
 };
 
 TEST_F(GameLoopThreadTest, TheMenuCodeRunsTheScreensAgainAndTheWorldIsEnteredAnew) {
-  // The loop as the thread runs it (without the mouse thread it starts).
-  ASSERT_TRUE(maintenance_.Start([] {
-    MaintenanceLoop loop(TheGameLoopState);
-    loop.Run();
-  }));
-  ASSERT_TRUE(EnterUntil([&] { return SentOf(26) == 1; }));
-  DeliverList({{"Bram", 1, 1}});  // a figure without a drawing
-  ASSERT_TRUE(EnterUntil([&] { return SentOf(13) == 1; }));
+  // The loop as the thread runs it (without the mouse thread it starts),
+  // the entry asked for in game mode; the server lets the player in and
+  // lists an object.
+  InTheWorld();
   EXPECT_EQ(TheServerConnection.DeliveryMode(), ServerConnection::kDeliverToGame);
   EXPECT_EQ(ScreenMode.load(), 25);
-
-  // The server lets the player in (the drawing thread made and resumed)
-  // and lists an object.
-  AwaitingWorldFlag = 0;
-  InGameFlag = 1;
-  TheDrawingThreadControl().CreateSuspended();
-  TheDrawingThreadControl().Resume();
   AddObject(0x0300);
 
   // Back to the menu, as the menu code goes there.
@@ -154,6 +208,49 @@ TEST_F(GameLoopThreadTest, TheMenuCodeRunsTheScreensAgainAndTheWorldIsEnteredAne
   EXPECT_TRUE(HasObject(0x0300));
   Quit();
   EXPECT_EQ(SentOf(13), 2u);
+}
+
+TEST_F(GameLoopThreadTest, TheReturnToTheMenuWaitsForTheCaseUnderWayAndHoldsTheThreadThrough) {
+  // The case lists an object and lets the drawing thread go, as an entry does.
+  ReturnWhileACaseIsUnderWay(BuildPacket(game_packets::KeepAlive{}), [](MVNPacket&) {
+    AddObject(0x0400);
+    TheDrawingThreadControl().Resume();
+  });
+  // The screens again: what the case did went with the world it did it in,
+  // and the drawing thread stays held.
+  ASSERT_TRUE(EnterUntil([&] { return SentOf(26) == 2; }));
+  EXPECT_FALSE(HasObject(0x0400));
+  EXPECT_TRUE(drawing_.EntryGate().IsHolding());
+}
+
+TEST_F(GameLoopThreadTest, AMenuCodeAppliedAsTheReturnBeganIsThatReturn) {
+  ReturnWhileACaseIsUnderWay(BuildPacket(game_packets::MenuCode{0}), &HandlePacket);
+  // Through the screens from the menu, and into the world again; no second
+  // return follows.
+  EXPECT_EQ(ScreenMode.load(), kScreenModeMainMenu);
+  ASSERT_TRUE(EnterUntil([&] { return SentOf(26) == 2; }));
+  DeliverList({{"Bram", 1, 1}});
+  ASSERT_TRUE(EnterUntil([&] { return SentOf(13) == 2; }));
+  const uint32_t from = platform::NowMs();
+  ASSERT_TRUE(
+      AdvanceUntil([&] { return platform::NowMs() - from >= 10 * MaintenanceLoop::kPassMs; }));
+  EXPECT_EQ(ScreenMode.load(), kScreenInGame);
+  EXPECT_EQ(TheServerConnection.DeliveryMode(), ServerConnection::kDeliverToGame);
+}
+
+TEST_F(GameLoopThreadTest, AnOwnPositionWhileTheThreadIsHeldForTheEntryWaitsForNoScroll) {
+  BackAtTheScreensAndAskingAgain();
+  // The last world's step was confirmed as the return held the thread.
+  WorldReadyFlag = 1;
+  PendingStep.active = 1;
+  auto handled = std::async(std::launch::async, [] {
+    Deliver(BuildPacket(game_packets::OwnPosition{uint16_t(kX), uint16_t(kY), 0}));
+  });
+  EXPECT_TRUE(AdvanceUntil(
+      [&] { return handled.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  Quit();
+  handled.wait();
+  PendingStep.active = 0;
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ class GameMouseLoopback : public testing_support::WorldLoopbackFixture {
     server_.Server().Stop();
     if (world_) world_->Stop();
     world_.reset();
-    TheVisualObjectList.playerWalkFacing = 2;
+    TheVisualObjectList.Own.playerWalkFacing = 2;
     WorldLoopbackFixture::TearDown();
   }
 

@@ -303,7 +303,7 @@ TEST_F(GameMouseTest, ATargetIsSelectedOnceIn5000msAndTalkedToWithItsTileAndFaci
                                   "00bebe0000"}));
   EXPECT_EQ(TalkPartnerId.load(), 0x00010203);
   EXPECT_EQ(CurrentTarget.Get().x, kX + 2);
-  EXPECT_EQ(TheVisualObjectList.playerObject.facing, 6);
+  EXPECT_EQ(TheVisualObjectList.Own.playerObject.facing, 6);
   clock_.Advance(5000);
   ScriptedPass(State::Click, at);
   EXPECT_TRUE(TakeSent().empty());
@@ -331,7 +331,7 @@ TEST_F(GameMouseTest, TheFigureFacesTheSelectedTargetAsObjectsFaceThePlayer) {
     const std::vector<std::vector<uint8_t>> sent = TakeSent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][10], c.facing);
-    EXPECT_EQ(TheVisualObjectList.playerObject.facing, c.facing);
+    EXPECT_EQ(TheVisualObjectList.Own.playerObject.facing, c.facing);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "audio/GameSoundTable.h"
 #include "client/DecodeDialog.h"
 #include "client/DrawTimer.h"
+#include "client/GameHotkeys.h"
 #include "client/WinMain.h"
 #include "core/ClientConfig.h"
 #include "core/RegKeyHandler.h"
@@ -223,25 +224,36 @@ TEST_F(GameStartTest, AWholeStartRunsTheThirtyStepsInOrderAndLeavesTheGameReady)
   // and S open the backpack, the skill box and the statistics sheet (which
   // may tint the palette again), C flips the highlighting (tracing nothing
   // more), L and P ask for the player and spell lists (tracing the request
-  // they send and nothing more).
+  // they send and nothing more). E, A, T and G show the widget tree's boxes
+  // (the scenes press them in the world); here their callbacks are named.
   const struct {
     char key;
     const char* callback;
     bool onlyTraces;
     const char* sent;
+    Hotkey::Callback toggle = nullptr;  // not run here
   } keys[] = {{'I', "OpenBackpack", false, ""},
               {'K', "OpenSkillBox", false, ""},
               {'S', "OpenStatBox", false, ""},
               {'C', "ToggleObjectDisplayMode", true, ""},
               {'L', "RequestPlayerList", true, "* OUT = 51\r\n"},
-              {'P', "OpenSpellbook", true, "* OUT = 62\r\n"}};
-  ASSERT_EQ(TheClientConfig.Hotkeys.Count, 6);
+              {'P', "OpenSpellbook", true, "* OUT = 62\r\n"},
+              {'E', "ToggleInventory", false, "", &ToggleInventory},
+              {'A', "ToggleCharacterSheet", false, "", &ToggleCharacterSheet},
+              {'T', "ToggleChatBox", false, "", &ToggleChatBox},
+              {'G', "ToggleGroupBox", false, "", &ToggleGroupBox}};
+  ASSERT_EQ(TheClientConfig.Hotkeys.Count, int(std::size(keys)));
   TheClientConfig.Hotkeys.First();
   for (const auto& k : keys) {
+    SCOPED_TRACE(k.callback);
     ASSERT_TRUE(TheClientConfig.Hotkeys.Next());
     EXPECT_EQ(TheClientConfig.Hotkeys.Current()->key, std::tolower(k.key));
     EXPECT_EQ(TheClientConfig.Hotkeys.Current()->modifier, 1);
     EXPECT_EQ(TheClientConfig.Hotkeys.Current()->userData, 0u);
+    if (k.toggle) {
+      EXPECT_EQ(TheClientConfig.Hotkeys.Current()->callback, k.toggle);
+      continue;
+    }
     TraceCapture trace;
     TheClientConfig.Hotkeys.Dispatch(static_cast<uint8_t>(k.key), 1);
     const std::string line = std::string("* KEY = ") + k.callback + "\r\n";

@@ -1,6 +1,6 @@
 // The group box in the whole client, headless under the manual clock, in
 // the world of the stand-in server's game in-process with the demo's
-// resident Aldo: shown by its Toggle, Aldo invited by a click on him and
+// resident Aldo: shown by Ctrl+G through the window, Aldo invited by a click on him and
 // hurt in the group, the group left; then Aldo told "join", his invitation
 // accepted, and the group he leads.
 #include <gtest/gtest.h>
@@ -65,9 +65,8 @@ class GroupScene : public testing_support::BoxSceneFixture {
       return widget()->IsVisible();
     });
   }
-  void Toggle() {
-    Act([] { GroupPlayUI::GetInstance()->Toggle(); });
-  }
+  // Ctrl+G through the window.
+  void Toggle() { PressCtrl('G'); }
   std::vector<std::string> ChatLines() {
     return ColumnTexts([] { return ChatterUI::GetInstance()->ChatLines(); });
   }
@@ -93,10 +92,10 @@ TEST_F(GroupScene, AldoInvitedIsHurtInTheGroupThenInvitesThePlayerIntoHisOwn) {
   EnterTheWorld();
   world_.Start();  // the world's own clock, which hurts a resident who joined
 
-  // Toggle shows the box; Invite hides it until the click on Aldo: 78 with
+  // Ctrl+G shows the box; Invite hides it until the click on Aldo: 78 with
   // his id, and the server's 76 lists both, the player leading.
   Toggle();
-  ASSERT_TRUE(Shown(&Box));
+  ASSERT_TRUE(Until([&] { return Shown(&Box); }));
   ClickAt(MiddleOf(&InviteButton));
   EXPECT_FALSE(Shown(&Box));
   const BoxPoint aldo = Aldo();
@@ -134,7 +133,7 @@ TEST_F(GroupScene, AldoInvitedIsHurtInTheGroupThenInvitesThePlayerIntoHisOwn) {
   // invitation asks in the popup; Accept: 79, and the server's 76 has Aldo
   // leading the player.
   Toggle();
-  ASSERT_FALSE(Shown(&Box));
+  ASSERT_TRUE(Until([&] { return !Shown(&Box); }));
   mark = ReceivedCount();
   ClickAt(aldo);
   ASSERT_TRUE(UntilReceived(30, mark));

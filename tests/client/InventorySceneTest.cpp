@@ -1,6 +1,6 @@
 // The inventory box in the whole client, headless under the manual clock,
-// in the world of the stand-in server's game in-process: shown by its
-// Toggle, the helmet put on and taken off by dragging, the rope dropped (it
+// in the world of the stand-in server's game in-process: shown by Ctrl+E
+// through the window, the helmet put on and taken off by dragging, the rope dropped (it
 // then lies on the player's tile) and the potion destroyed through their
 // grids, each answered by the server, and the character's inventory key
 // emptied at the quit.
@@ -165,19 +165,16 @@ TEST_F(InventoryScene, TheBoxEquipsTakesOffDropsAndDestroysByTheServersAnswers) 
   ASSERT_TRUE(helmet && rope && potion);
   const size_t kit = characters_.Find(LoginServer::kAccount)->backpack.size();
 
-  // The backpack list comes with the server's 18 (Ctrl+I opens the bag);
-  // the bag closed, the box shows by its Toggle.
+  // The backpack list came with the entry's 18, which opened no bag: Ctrl+E
+  // shows the box with the kit in its grid, and asks for 43 and 19.
   size_t mark = ReceivedCount();
-  PressCtrl('I');
-  ASSERT_TRUE(UntilReceived(18, mark));
+  PressCtrl('E');
+  EXPECT_TRUE(Until([&] { return Visible(); }));
   ASSERT_TRUE(Until([&] { return IdsIn(&InventoryGrid).size() == kit; }));
-  PressEscape();
-  ASSERT_TRUE(UntilBoxOpen(BoxIdBackpack, false));
-  mark = ReceivedCount();
-  Act([] { InventoryUI::GetInstance()->Toggle(); });
-  EXPECT_TRUE(Visible());
+  EXPECT_FALSE(Query([] { return BoxManager::IsBoxOpen(BoxIdBackpack) != 0; }));
   ASSERT_TRUE(UntilReceived(43, mark));
   ASSERT_TRUE(UntilReceived(19, mark));
+  EXPECT_TRUE(Received(18, mark).empty());
 
   // The helmet from the grid to the body area: 21, and the server's 18 and
   // 19 put it on the head.

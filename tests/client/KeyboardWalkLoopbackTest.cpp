@@ -72,7 +72,7 @@ class KeyboardWalkLoopback : public testing_support::WorldLoopbackFixture {
     TheTileSet.SetRandom(nullptr);
     platform::HeadlessInput::Instance().Reset();
     // The steps turned the view: it faces down again, as at a start.
-    TheVisualObjectList.playerWalkFacing = kFacingDown;
+    TheVisualObjectList.Own.playerWalkFacing = kFacingDown;
     WorldLoopbackFixture::TearDown();
   }
 

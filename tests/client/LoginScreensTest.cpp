@@ -338,7 +338,7 @@ TEST_F(CharacterListTest, PlayingShowsTheLoadScreenWithTheBrightnessPalette) {
   EXPECT_EQ(ScreenMode.load(), kScreenInGame);
   EXPECT_EQ(AwaitingWorldFlag.load(), 1);
   EXPECT_EQ(*EnterName.Get(), "Ada");
-  EXPECT_EQ(TheVisualObjectList.playerObject.type, 10006);
+  EXPECT_EQ(TheVisualObjectList.Own.playerObject.type, 10006);
   const platform::PaletteEntry* bright = BrightnessPalettes[3].GetPalette();
   ASSERT_NE(bright, nullptr);
   EXPECT_EQ(std::memcmp(ThePaletteFader.GetGamePalette().data(), bright, 1024), 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio/GameSoundTable.h"
+#include "client/DrawingThreadControl.h"
 #include "client/PacketTypeStats.h"
 #include "client/PositionCases.h"
 #include "core/ClientConfig.h"
@@ -47,6 +48,7 @@ class PositionCasesTest : public HandlerFixture {
     CheckLocks();
     SetPositionView(nullptr);
     SetWalkingHooks(nullptr);
+    SetDrawingThreadControl(nullptr);
     clock.OnSleep(nullptr);
     WorldReadyFlag = 0;
     CurrentTarget.Forget();
@@ -139,7 +141,7 @@ TEST_F(PositionCasesTest, OwnObjectMoveScrollsOneTileCutsCorrectionsAndRebuildsA
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
-    TheVisualObjectList.playerWalkFacing = 4;
+    TheVisualObjectList.Own.playerWalkFacing = 4;
     Handle(Moved(kOwnId, c.x, c.y));
     EXPECT_EQ(view->Calls(), c.calls);
     const bool same = c.x == kHome && c.y == kHome;
@@ -387,27 +389,42 @@ TEST_F(PositionCasesTest, OwnPositionAnswersRequestsWalksOnEndsRefusedStepsAndMo
   }
 }
 
-TEST_F(PositionCasesTest, OwnPositionWaitsForTheLastScrollOnlyWhileTheViewIsOnScreen) {
-  // Off screen no frame takes the step: no wait, and the move rebuilds.
+TEST_F(PositionCasesTest, OwnPositionWaitsForTheLastScrollOnlyWhileAFrameWillTakeIt) {
+  // Off screen, or with the drawing thread held for the next entry, no frame
+  // takes the step: no wait.
+  testing_support::ScrollStandIn held;
+  held.CreateSuspended();
+  SetDrawingThreadControl(&held);
+  // A wait here would never end: the quit flag ends it at its first sleep.
+  clock.OnSleep([](uint32_t) { QuitFlag = 1; });
   WorldReadyFlag = 0;
   PendingStep.dx = 1;
   PendingStep.active = 1;
   Handle(At(1001, 1000));
   EXPECT_EQ(clock.Sleeps(), std::vector<uint32_t>{});
+  // The move rebuilds off screen.
   EXPECT_EQ(view->Calls(), Join({"SetFacing 2 [W]"}, Rebuild(1001, 1000, 0, 1, 0)));
   EXPECT_EQ(PendingStep.active.load(), 0);
+  Fresh();
+  PendingStep.active = 1;
+  Handle(At(kHome, kHome));
+  EXPECT_EQ(clock.Sleeps(), std::vector<uint32_t>{});
+  EXPECT_EQ(MayMoveFlag.load(), 1);
+  QuitFlag = 0;
 
-  // On screen: the answer waits in 10 ms sleeps until the scroll takes the step.
+  // On screen with a thread that draws: the answer waits in 10 ms sleeps
+  // until the scroll takes the step.
   Fresh();
   testing_support::ScrollStandIn drawing;
   drawing.CreateSuspended();
+  drawing.SetLate(true);
+  drawing.Resume();
+  SetDrawingThreadControl(&drawing);
   ThePlayer.x = 1001;
   PendingStep.dx = 1;
   PendingStep.dy = 0;
   PendingStep.active = 1;
-  clock.OnSleep([&](uint32_t) {
-    if (drawing.Suspended()) drawing.Resume();
-  });
+  clock.OnSleep([&](uint32_t) { drawing.SetLate(false); });
   Handle(At(1002, 1000));
   clock.OnSleep(nullptr);
   const std::vector<uint32_t> sleeps = clock.Sleeps();
@@ -419,6 +436,12 @@ TEST_F(PositionCasesTest, OwnPositionWaitsForTheLastScrollOnlyWhileTheViewIsOnSc
 }
 
 TEST_F(PositionCasesTest, QuittingEndsTheWaitForTheLastScroll) {
+  // A thread that draws, its frame yet to come.
+  testing_support::ScrollStandIn drawing;
+  drawing.CreateSuspended();
+  drawing.SetLate(true);
+  drawing.Resume();
+  SetDrawingThreadControl(&drawing);
   PendingStep.active = 1;
   int sleeps = 0;
   clock.OnSleep([&](uint32_t) {

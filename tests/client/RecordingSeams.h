@@ -46,6 +46,8 @@ class RecordingPacketBoxes : public PacketBoxes, public CallLog {
   int32_t boxTakesKeys = 0;
   // What RootKeyPress answers: a modal popup holds the keys.
   bool popupHoldsKeys = false;
+  // What RootEscape answers: a box of the widget tree showed.
+  bool treeBoxShown = false;
 
   void EnterWorld() override { Add("EnterWorld"); }
   void UpdateInventory() override { Add("UpdateInventory"); }
@@ -108,6 +110,10 @@ class RecordingPacketBoxes : public PacketBoxes, public CallLog {
   bool RootKeyPress(int32_t key) override {
     Add("RootKeyPress " + std::to_string(key));
     return popupHoldsKeys;
+  }
+  bool RootEscape() override {
+    Add("RootEscape");
+    return treeBoxShown;
   }
   int32_t BoxKeyDown(int32_t key) override {
     Add("BoxKeyDown " + std::to_string(key));

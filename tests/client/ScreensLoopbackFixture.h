@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/DrawingThread.h"
 #include "client/DrawingThreadControl.h"
 #include "client/GameState.h"
 #include "client/LoginScreens.h"
@@ -23,10 +24,10 @@
 #include "server/GameWorld.h"
 #include "tests/client/ClientFixture.h"
 #include "tests/client/HandlerFixture.h"
-#include "tests/support/LoginServer.h"
-#include "tests/support/ScreenKeys.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/LoginServer.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScreenKeys.h"
 #include "tools/DemoServerWorld.h"
 #include "tools/DemoWorld.h"
 #include "world/Player.h"
@@ -56,6 +57,12 @@ class ScreensLoopbackFixture : public ClientFixture {
       if (line.find(": type 13, ") != std::string::npos && presenter_)
         loadScreens_.push_back(presenter_->LastFrame());
     });
+  }
+  void SetUp() override {
+    // The game's drawing thread is made once a process: one that ran and
+    // ended with an earlier start in this process never draws again.
+    if (GameDrawingThread().IsCreated())
+      GTEST_SKIP() << "the game's drawing thread ran in this process already";
   }
   void TearDown() override {
     server_.Server().Stop();
@@ -116,8 +123,8 @@ class ScreensLoopbackFixture : public ClientFixture {
     env_.Set("MRV_FRAME_DUMP_DIR", frames_.c_str());
     env_.Set("MRV_FRAME_DUMP_EVERY", "10");
     ASSERT_TRUE(server_.Start());
-    TheVisualObjectList.playerObject.type = 0;
-    TheVisualObjectList.playerDrawing = -1;
+    TheVisualObjectList.Own.playerObject.type = 0;
+    TheVisualObjectList.Own.playerDrawing = -1;
     platform::SetDialogScript(LoginServer::LogInScript());
     StartWinMain("RunMorvane");
     ASSERT_TRUE(ToTheList());

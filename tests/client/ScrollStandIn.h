@@ -31,6 +31,7 @@ class ScrollStandIn : public DrawingThreadControl {
   ~ScrollStandIn() override { Stop(); }
 
   bool IsCreated() override { return created_; }
+  bool DrawsFrames() override { return created_ && !suspension_.IsPaused(); }
   void CreateSuspended() override {
     if (created_) return;
     created_ = true;
@@ -51,13 +52,15 @@ class ScrollStandIn : public DrawingThreadControl {
   int SumDx() const { return sumDx_.load(); }
   int SumDy() const { return sumDy_.load(); }
   bool Suspended() const { return suspension_.IsPaused(); }
+  // While late, the stand-in takes no step: a frame is yet to come.
+  void SetLate(bool late) { late_ = late; }
   int Holds() const { return holds_.load(); }
 
  private:
   void Run() {
     suspension_.Pass();
     while (!stop_.load()) {
-      if (PendingStep.active.load() == 0) {
+      if (PendingStep.active.load() == 0 || late_.load()) {
         std::this_thread::yield();
         continue;
       }
@@ -84,7 +87,7 @@ class ScrollStandIn : public DrawingThreadControl {
     if (PositionReportPending.exchange(0) != 0) {
       MayMoveFlag = 0;
       TheVisualObjectList.Lock(0);
-      const client_packets::PositionReport report{TheVisualObjectList.playerWalkFacing.load(),
+      const client_packets::PositionReport report{TheVisualObjectList.Own.playerWalkFacing.load(),
                                                   static_cast<uint16_t>(ThePlayer.x),
                                                   static_cast<uint16_t>(ThePlayer.y)};
       TheVisualObjectList.Unlock(0);
@@ -98,9 +101,10 @@ class ScrollStandIn : public DrawingThreadControl {
   }
 
   DrawingThread* const body_;
-  bool created_ = false;
+  std::atomic<bool> created_{false};
   DrawingGate suspension_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> late_{false};
   std::atomic<int> steps_{0};
   std::atomic<int> holds_{0};
   std::atomic<int> sumDx_{0};

@@ -19,9 +19,9 @@
 #include "platform/time/Clock.h"
 #include "server/CharacterStore.h"
 #include "server/GameWorld.h"
-#include "tests/support/ScreenKeys.h"
 #include "tests/client/ScrollStandIn.h"
 #include "tests/client/WorldLoopbackFixture.h"
+#include "tests/support/ScreenKeys.h"
 #include "tilemap/TileSet.h"
 #include "tools/DemoWorld.h"
 #include "world/GameViewState.h"
@@ -70,7 +70,7 @@ class WalkingLoopback : public testing_support::WorldLoopbackFixture {
     }
     drawing_.Stop();
     // The steps turned the view: it faces down again, as at a start.
-    TheVisualObjectList.playerWalkFacing = kFacingDown;
+    TheVisualObjectList.Own.playerWalkFacing = kFacingDown;
     WorldLoopbackFixture::TearDown();
   }
 

@@ -26,8 +26,8 @@
 #include "server/ServerWorldFiles.h"
 #include "tests/client/ClientFixture.h"
 #include "tests/client/HandlerFixture.h"
-#include "tests/support/ScreenKeys.h"
 #include "tests/server/ServerProgram.h"
+#include "tests/support/ScreenKeys.h"
 #include "tools/DemoWorld.h"
 #include "tools/ServerDataWriters.h"
 #include "world/Player.h"
@@ -92,8 +92,8 @@ class WorldLoopbackFixture : public ClientFixture {
   // the world.
   void StartAndEnter(const char* account = LoginServer::kAccount,
                      const char* password = LoginServer::kPassword) {
-    TheVisualObjectList.playerObject.type = 0;
-    TheVisualObjectList.playerDrawing = -1;
+    TheVisualObjectList.Own.playerObject.type = 0;
+    TheVisualObjectList.Own.playerDrawing = -1;
     platform::SetDialogScript(LoginServer::LogInScript(account, password));
     const std::string loggedIn = std::string("Logged in as ") + account + "\r\n";
     const size_t runs = LinesOf(loggedIn);

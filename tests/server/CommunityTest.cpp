@@ -336,7 +336,7 @@ TEST_F(CommunityTest, TheMerchantOffersSellsAndBuysWithinTheMoney) {
   const CharacterRecord bought = Record("Ann");
   ASSERT_EQ(bought.backpack.size(), start.backpack.size() + 3);
   EXPECT_EQ(bought.backpack.back().name, "Bread");
-  EXPECT_EQ(Nth<game_packets::Backpack>(ann, 0).items.size(), bought.backpack.size());
+  EXPECT_EQ(Nth<game_packets::Backpack>(ann, 1).items.size(), bought.backpack.size());
 
   // "sell": what he pays for each carried item, half its price.
   ann.Send(client_packets::Talk{0, 0, kMerchant, 6, 0, "sell"});

@@ -177,12 +177,16 @@ TEST_F(GameWorldTest, ADeletionTakesOnlyACharacterOfThePeersOwnAccount) {
 TEST_F(GameWorldTest, TheKitIsAnsweredAndWhatIsWornMovesOnlyForTheOwnersItems) {
   LogIn();
   ASSERT_EQ(Enter("Hero").result, 0);
+  // The entry brings the kit without opening the bag; a request opens it.
+  const game_packets::Backpack entered = Answer<game_packets::Backpack>(0);
+  EXPECT_EQ(entered.open, 0);
   client.Send(client_packets::BackpackRequest{});
-  const game_packets::Backpack backpack = Answer<game_packets::Backpack>(0);
+  const game_packets::Backpack backpack = Answer<game_packets::Backpack>(1);
   EXPECT_EQ(backpack.open, 1);
   std::vector<game_packets::BackpackEntry> kit;
   for (const CarriedItem& item : Hero().backpack) kit.push_back({item.appearance, item.id});
   EXPECT_EQ(backpack.items, kit);
+  EXPECT_EQ(entered.items, kit);
   ASSERT_EQ(kit.size(), 5u);
   EXPECT_EQ(kit[0].appearance, 1);  // the short sword
 
@@ -207,7 +211,7 @@ TEST_F(GameWorldTest, TheKitIsAnsweredAndWhatIsWornMovesOnlyForTheOwnersItems) {
   client.Send(client_packets::ItemDescriptionRequest{villains});
   Settle();
   EXPECT_EQ(Hero(), before);
-  EXPECT_EQ(client.Count(18), 1u);
+  EXPECT_EQ(client.Count(18), 2u);
   EXPECT_EQ(client.Count(43), 0u);
   EXPECT_EQ(client.Count(59), 1u);
 
@@ -218,7 +222,7 @@ TEST_F(GameWorldTest, TheKitIsAnsweredAndWhatIsWornMovesOnlyForTheOwnersItems) {
   client.Send(client_packets::Equip{helmet});
   const game_packets::Statistics stats = Answer<game_packets::Statistics>(1);
   const game_packets::Equipment worn = Answer<game_packets::Equipment>(1);
-  const game_packets::Backpack left = Answer<game_packets::Backpack>(2);
+  const game_packets::Backpack left = Answer<game_packets::Backpack>(3);
   EXPECT_EQ(left.open, 0);
   EXPECT_EQ(left.items.size(), 3u);
   EXPECT_EQ(worn.positions[0], (game_packets::EquipmentEntry{sword, 1, "Short Sword"}));
@@ -233,7 +237,7 @@ TEST_F(GameWorldTest, TheKitIsAnsweredAndWhatIsWornMovesOnlyForTheOwnersItems) {
 
   // Taken off, the helmet is carried again, last.
   client.Send(client_packets::TakeOff{3});
-  const game_packets::Backpack back = Answer<game_packets::Backpack>(3);
+  const game_packets::Backpack back = Answer<game_packets::Backpack>(4);
   ASSERT_EQ(back.items.size(), 4u);
   EXPECT_EQ(back.items.back().itemId, helmet);
   EXPECT_FALSE(Hero().worn[3].has_value());
@@ -250,12 +254,12 @@ TEST_F(GameWorldTest, DroppedAndDestroyedItemsGoOnlyWhenTheWholeListIsTheSenders
   client.Send(client_packets::DestroyItems{{potion, potion}});
   Settle();
   EXPECT_EQ(Hero().backpack.size(), 5u);
-  EXPECT_EQ(client.Count(18), 0u);
+  EXPECT_EQ(client.Count(18), 1u);  // the entry's
   EXPECT_NE(log.All().find("Hero drops items it does not carry: refused"), std::string::npos);
 
   client.Send(client_packets::DropItems{{rope}});
   client.Send(client_packets::DestroyItems{{potion}});
-  const game_packets::Backpack left = Answer<game_packets::Backpack>(1);
+  const game_packets::Backpack left = Answer<game_packets::Backpack>(2);
   EXPECT_EQ(left.open, 0);
   EXPECT_EQ(left.items.size(), 3u);
   EXPECT_EQ(KitId("Rope"), 0u);

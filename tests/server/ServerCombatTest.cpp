@@ -180,7 +180,7 @@ TEST_F(ServerCombatTest, CreaturesStrikeTheCharacterNextToThemAndArchersShootFro
   EXPECT_LE(second.value, 80u - 2u);
   EXPECT_EQ(Stored("Hero").hitPoints, second.value);
   EXPECT_EQ(bite.defenderStatus,
-            Combat::Percent(hero->All<game_packets::HitPoints>()[0].value, 100));
+            server_world::Percent(hero->All<game_packets::HitPoints>()[0].value, 100));
 
   // Fighting, the rat never wanders; it strikes every 1.5 s.
   TickFor(15000);

@@ -200,9 +200,9 @@ TEST_F(ServerSpeechTest, ADroppedItemLiesWithin2TilesOrAtTheCharactersFeet) {
                             static_cast<uint32_t>(server_world::kFirstGroundItemId + n), 0, 0, 0}))
         << n;
   }
-  EXPECT_EQ(hero->Answer<game_packets::Backpack>(2).items.size(), kit.size() - 3);
+  EXPECT_EQ(hero->Answer<game_packets::Backpack>(3).items.size(), kit.size() - 3);
   SettleAll();
-  EXPECT_EQ(hero->client.Count(game_packets::Backpack::kType), 3u);
+  EXPECT_EQ(hero->client.Count(game_packets::Backpack::kType), 4u);  // the entry's, and one a drop
   EXPECT_EQ(Stored("Hero").backpack.size(), kit.size() - 3);
   // Named as the item; not in the lists of those far away.
   hero->client.Send(client_packets::NameRequest{server_world::kFirstGroundItemId, 0, 0});
@@ -215,7 +215,7 @@ TEST_F(ServerSpeechTest, ADroppedItemLiesWithin2TilesOrAtTheCharactersFeet) {
   // carried as it was, under its own id; the ground forgets it.
   const uint32_t atFeet = server_world::kFirstGroundItemId + 1;
   hero->client.Send(client_packets::Act{kStart.x, kStart.y, atFeet});
-  const game_packets::Backpack back = hero->Answer<game_packets::Backpack>(3);
+  const game_packets::Backpack back = hero->Answer<game_packets::Backpack>(4);
   ASSERT_EQ(back.items.size(), kit.size() - 2);
   EXPECT_EQ(back.items.back().itemId, kit[1].id);
   EXPECT_EQ(Stored("Hero").backpack.back(), kit[1]);

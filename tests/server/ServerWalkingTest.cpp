@@ -381,12 +381,12 @@ TEST_F(ServerWalkingTest, UsingACarriedPotionGivesItsHitPointsOrManaAndUsesItUp)
   hero.client.Send(client_packets::Use{0, 0, rope});
   hero.client.Send(client_packets::Use{0, 0, 999999});
   hero.Settle();
-  EXPECT_EQ(hero.client.Count(18) + hero.client.Count(33), 0u);
+  EXPECT_EQ(hero.client.Count(18) + hero.client.Count(33), 1u);  // the entry's backpack
 
   // 80 of 100 hit points and 20 from the potion; 40 of 60 mana and 15.
   hero.client.Send(client_packets::Use{0, 0, potion});
   EXPECT_EQ(hero.Answer<game_packets::HitPoints>(0).value, 100u);
-  const game_packets::Backpack without = hero.Answer<game_packets::Backpack>(0);
+  const game_packets::Backpack without = hero.Answer<game_packets::Backpack>(1);
   EXPECT_EQ(without.open, 0);
   for (const game_packets::BackpackEntry& e : without.items) EXPECT_NE(e.itemId, potion);
   EXPECT_EQ(without.items.size(), Stored("Hero").backpack.size());

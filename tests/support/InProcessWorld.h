@@ -199,8 +199,8 @@ inline bool EnterDemoWorld(LoginServer& server, platform::ManualClock& clock,
     *failure = "the world was not entered";
     return false;
   }
-  if (!RunClockUntil(clock,
-                     [] { return TheTileSet.Fading.load() == 0 && MayMoveFlag.load() == 1; })) {
+  if (!RunClockUntil(
+          clock, [] { return TheTileSet.Fade.Fading.load() == 0 && MayMoveFlag.load() == 1; })) {
     *failure = "the view did not fade in, or the position was not answered";
     return false;
   }

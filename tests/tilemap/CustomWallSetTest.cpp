@@ -100,20 +100,22 @@ TEST_F(CustomWallSetTest, EachRoleDrawsItsPieceAtItsOffsetAndVariant) {
   for (const Case& c : cases) {
     graphics_.draws.clear();
     world_.playerX = c.playerX;
-    fence_->Draw(c.id, 100, 50, nullptr, 0, nullptr, tiles_.WorldSurface.get(), c.column);
+    fence_->Draw(c.id, 100, 50, nullptr, 0, nullptr, tiles_.Surfaces.WorldSurface.get(), c.column);
     Draw expected = c.draw;
-    expected.target = tiles_.WorldSurface.get();
+    expected.target = tiles_.Surfaces.WorldSurface.get();
     EXPECT_EQ(graphics_.draws, std::vector<Draw>{expected}) << c.id << " " << c.column;
   }
   // Roles 10 to 13 draw nothing and give the role back.
   graphics_.draws.clear();
-  EXPECT_EQ(fence_->Draw(3196, 0, 0, nullptr, 0, nullptr, tiles_.WorldSurface.get(), 36), 12);
+  EXPECT_EQ(fence_->Draw(3196, 0, 0, nullptr, 0, nullptr, tiles_.Surfaces.WorldSurface.get(), 36),
+            12);
   EXPECT_TRUE(graphics_.draws.empty());
 }
 
 TEST_F(CustomWallSetTest, APieceNeverLoadedFailsItsDraw) {
-  EXPECT_THROW(fence_->Draw(3185, 0, 0, nullptr, 0, nullptr, tiles_.WorldSurface.get(), 36),
-               TileSetError);
+  EXPECT_THROW(
+      fence_->Draw(3185, 0, 0, nullptr, 0, nullptr, tiles_.Surfaces.WorldSurface.get(), 36),
+      TileSetError);
 }
 
 TEST(CustomWallSetLimitTest, NineSetsFitAndATenthIsRefusedBeforeItRegistersAnything) {

@@ -72,7 +72,7 @@ TEST_F(DemoWorldTest, EveryWorldComposesAtItsStartCornersAndTransitionsWithoutAn
 TEST_F(DemoWorldTest, TheTownAtTheStartComposesAsBefore) {
   ComposeAt(tools::kDemoStarts[0].x, tools::kDemoStarts[0].y, 0);
   EXPECT_TRUE(testing_support::MatchesGolden(GoldenPath("town_composed.png"),
-                                             Picture(*tiles_.ComposeSurface)));
+                                             Picture(*tiles_.Surfaces.ComposeSurface)));
 }
 
 // What keeps an id of `map` (a map of `world`) from being drawn: no recipe

@@ -58,7 +58,7 @@ class TileAreaTest : public testing_support::TileSetFixture {
     tiles_.Create();
     folder_.WriteHostFile("Game Files/WorldMap.Map", BlockIdMap());
   }
-  uint16_t AreaAt(int32_t c, int32_t r) const { return tiles_.Area[r * 256 + c]; }
+  uint16_t AreaAt(int32_t c, int32_t r) const { return tiles_.Region.Area[r * 256 + c]; }
   testing_support::InstantClock clock_;
 };
 
@@ -75,11 +75,12 @@ TEST_F(TileAreaTest, TheOriginIsAlignedToTheBlocks) {
   };
   for (const Case& c : cases) {
     tiles_.LoadArea(c.player - 128, c.player - 128, 0);
-    EXPECT_EQ(tiles_.xPos, c.xPos) << c.player;
-    EXPECT_EQ(tiles_.yPos, c.yPos) << c.player;
-    EXPECT_EQ(tiles_.World, 0);
+    EXPECT_EQ(tiles_.Region.xPos, c.xPos) << c.player;
+    EXPECT_EQ(tiles_.Region.yPos, c.yPos) << c.player;
+    EXPECT_EQ(tiles_.Region.World, 0);
     // The player's cell.
-    EXPECT_EQ(AreaAt(tiles_.xPos, tiles_.yPos), BlockId(c.player, c.player)) << c.player;
+    EXPECT_EQ(AreaAt(tiles_.Region.xPos, tiles_.Region.yPos), BlockId(c.player, c.player))
+        << c.player;
     for (int32_t r = 0; r < 256; r += 5)
       for (int32_t col = 0; col < 256; col += 3)
         ASSERT_EQ(AreaAt(col, r), BlockId(c.origin - c.skipX + col, c.origin - c.skipY + r))
@@ -143,7 +144,7 @@ TEST_F(TileAreaTest, AStreamEndedByTheFileLeavesZeros) {
   folder_.WriteHostFile("Game Files/WorldMap.Map", bytes);
   // Player at (1000, 128): area rows 0 to 127 show the top block row.
   tiles_.LoadArea(1000 - 128, 0, 0);
-  ASSERT_EQ(tiles_.yPos, 128);
+  ASSERT_EQ(tiles_.Region.yPos, 128);
   for (int32_t r = 0; r < 256; ++r)
     for (int32_t c = 0; c < 256; ++c) {
       const uint16_t expected = r >= 128 && r < 130 ? 2 : 0;
@@ -167,9 +168,9 @@ TEST_F(TileAreaTest, AFailedLoadChangesNothingAndLeavesNoFileOpen) {
   folder_.WriteHostFile("Game Files/Map1.Dat", std::string("\x00\x01", 2));
   folder_.WriteHostFile("Game Files/DungeonMap.Map", BlockIdMap());
   tiles_.Teleport(1000, 1000, 0, 0);
-  const std::vector<uint16_t> area(tiles_.Area.get(), tiles_.Area.get() + 256 * 256);
-  const std::vector<uint8_t> composed = tiles_.ComposeSurface->CopyPixels();
-  const std::vector<uint8_t> ring = tiles_.WorldSurface->CopyPixels();
+  const std::vector<uint16_t> area(tiles_.Region.Area.get(), tiles_.Region.Area.get() + 256 * 256);
+  const std::vector<uint8_t> composed = tiles_.Surfaces.ComposeSurface->CopyPixels();
+  const std::vector<uint8_t> ring = tiles_.Surfaces.WorldSurface->CopyPixels();
   tiles_.Scroll.RingX = 64;
   // The first failure's trace machinery opens what it keeps; count after it.
   EXPECT_THROW(tiles_.Teleport(500, 500, 3, 0), TileSetError);
@@ -198,15 +199,16 @@ TEST_F(TileAreaTest, AFailedLoadChangesNothingAndLeavesNoFileOpen) {
   for (const Case& c : cases) {
     c.prepare();
     EXPECT_THROW(tiles_.Teleport(c.x, 500, c.world, 1), TileSetError) << c.what;
-    EXPECT_EQ(std::vector<uint16_t>(tiles_.Area.get(), tiles_.Area.get() + 256 * 256), area)
+    EXPECT_EQ(std::vector<uint16_t>(tiles_.Region.Area.get(), tiles_.Region.Area.get() + 256 * 256),
+              area)
         << c.what;
-    EXPECT_EQ(tiles_.xPos, 104) << c.what;
-    EXPECT_EQ(tiles_.yPos, 104) << c.what;
-    EXPECT_EQ(tiles_.World, 0) << c.what;
+    EXPECT_EQ(tiles_.Region.xPos, 104) << c.what;
+    EXPECT_EQ(tiles_.Region.yPos, 104) << c.what;
+    EXPECT_EQ(tiles_.Region.World, 0) << c.what;
     EXPECT_EQ(tiles_.Scroll.RingX, 64) << c.what;
-    EXPECT_EQ(tiles_.FadeRequested.load(), 0) << c.what;
-    EXPECT_EQ(tiles_.ComposeSurface->CopyPixels(), composed) << c.what;
-    EXPECT_EQ(tiles_.WorldSurface->CopyPixels(), ring) << c.what;
+    EXPECT_EQ(tiles_.Fade.FadeRequested.load(), 0) << c.what;
+    EXPECT_EQ(tiles_.Surfaces.ComposeSurface->CopyPixels(), composed) << c.what;
+    EXPECT_EQ(tiles_.Surfaces.WorldSurface->CopyPixels(), ring) << c.what;
     EXPECT_EQ(OpenFiles(), openBefore) << c.what;
   }
 }

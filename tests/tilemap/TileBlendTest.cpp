@@ -76,13 +76,14 @@ class TileBlendTest : public TileSetFixture {
   std::vector<uint8_t> Blend(const char* first, const char* second, const char* mask) {
     graphics_.pictures.clear();
     tiles_.Blender().BlendTilesMasked(graphics_, Sprite(first), Sprite(second), Sprite(mask), 0, 0,
-                                      {nullptr, 0, nullptr, tiles_.WorldSurface.get()});
+                                      {nullptr, 0, nullptr, tiles_.Surfaces.WorldSurface.get()});
     return graphics_.pictures.at(0);
   }
   // The first-terrain pixels of a drawn transition.
   int DrawnMask(int32_t id, uint8_t firstColor) {
     graphics_.pictures.clear();
-    tiles_.DrawTile(0, 0, id, nullptr, 0, nullptr, false, tiles_.WorldSurface.get(), false, 0);
+    tiles_.DrawTile(0, 0, id, nullptr, 0, nullptr, false, tiles_.Surfaces.WorldSurface.get(), false,
+                    0);
     if (graphics_.pictures.size() != 1) return -1;
     return static_cast<int>(
         std::count(graphics_.pictures[0].begin(), graphics_.pictures[0].end(), firstColor));
@@ -109,7 +110,7 @@ TEST_F(TileBlendTest, TheMaskChoosesBetweenTheTwoTerrainsPixelByPixel) {
 }
 
 TEST_F(TileBlendTest, ASmallOrRunLengthInputFailsAndStaysUnlocked) {
-  const TileDrawTarget on{nullptr, 0, nullptr, tiles_.WorldSurface.get()};
+  const TileDrawTarget on{nullptr, 0, nullptr, tiles_.Surfaces.WorldSurface.get()};
   for (const char* bad : {"Small", "Runs"}) {
     SpriteHandle& first = Sprite("First");
     SpriteHandle& input = Sprite(bad);
@@ -145,7 +146,8 @@ TEST_F(TileBlendTest, EachMemberOfEveryFamilyUsesItsMask) {
 TEST_F(TileBlendTest, TheGapsOfTheFamiliesTakeTheDefaultPath) {
   for (int32_t id : {555, 955, 995, 1135, 1113, 1116, 1119}) {
     graphics_.draws.clear();
-    tiles_.DrawTile(0, 0, id, nullptr, 0, nullptr, false, tiles_.WorldSurface.get(), false, 0);
+    tiles_.DrawTile(0, 0, id, nullptr, 0, nullptr, false, tiles_.Surfaces.WorldSurface.get(), false,
+                    0);
     ASSERT_EQ(graphics_.draws.size(), 1u) << id;
     EXPECT_EQ(graphics_.draws[0].name, "<black tile>") << id;
   }
@@ -174,7 +176,8 @@ TEST_F(SharedRTest, DesertAndWoodenTerrainsShareTheCallsR) {
     ASSERT_TRUE(tiles_.LoadTile(id));
     random.Restart();
     graphics_.pictures.clear();
-    tiles_.DrawTile(0, 0, id, nullptr, 0, nullptr, false, tiles_.WorldSurface.get(), false, 0);
+    tiles_.DrawTile(0, 0, id, nullptr, 0, nullptr, false, tiles_.Surfaces.WorldSurface.get(), false,
+                    0);
     ASSERT_EQ(graphics_.pictures.size(), 1u);
     const TransitionFamily& family =
         TileRecipes::Get().Families()[TileRecipes::Get().Find(id)->family];
@@ -187,7 +190,7 @@ TEST_F(SharedRTest, DesertAndWoodenTerrainsShareTheCallsR) {
 
 TEST_F(TileBlendTest, OverlayKeepsTheFirstWhereTheSecondIsNotOne) {
   graphics_.pictures.clear();
-  const TileDrawTarget on{nullptr, 0, nullptr, tiles_.WorldSurface.get()};
+  const TileDrawTarget on{nullptr, 0, nullptr, tiles_.Surfaces.WorldSurface.get()};
   tiles_.Blender().OverlayTileMasked(graphics_, Sprite("First"), Sprite("Checker"), 0, 0, on);
   ASSERT_EQ(graphics_.pictures.size(), 1u);
   EXPECT_EQ(graphics_.draws.back().translucent, 1);
@@ -199,7 +202,7 @@ TEST_F(TileBlendTest, OverlayKeepsTheFirstWhereTheSecondIsNotOne) {
 
 TEST_F(TileBlendTest, Smootage2ReplacesTheMasksTwosWithTheSecond) {
   graphics_.pictures.clear();
-  const TileDrawTarget on{nullptr, 0, nullptr, tiles_.WorldSurface.get()};
+  const TileDrawTarget on{nullptr, 0, nullptr, tiles_.Surfaces.WorldSurface.get()};
   TraceCapture trace;
   tiles_.Blender().Smootage2(graphics_, Sprite("First"), Sprite("Second"), Sprite("Twos"), 0, 0,
                              on);

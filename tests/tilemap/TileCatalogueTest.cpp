@@ -75,9 +75,9 @@ class TileCatalogueTest : public TileSetFixture {
 
 TEST_F(TileCatalogueTest, FourteenHundredTwentyIdsHaveALoaderAndTheGapsNone) {
   int32_t withLoader = 0;
-  for (const TileLoader* loader : tiles_.TileLoaders) withLoader += loader != nullptr;
+  for (const TileLoader* loader : tiles_.Art.TileLoaders) withLoader += loader != nullptr;
   EXPECT_EQ(withLoader, 1420);
-  for (int32_t id : {0, 16, 19, 21, 22}) EXPECT_EQ(tiles_.TileLoaders[id], nullptr) << id;
+  for (int32_t id : {0, 16, 19, 21, 22}) EXPECT_EQ(tiles_.Art.TileLoaders[id], nullptr) << id;
   EXPECT_FALSE(tiles_.LoadTile(0));
   EXPECT_FALSE(tiles_.LoadTile(4096));
   EXPECT_FALSE(tiles_.LoadTile(-1));

@@ -17,8 +17,8 @@ class TileDrawTest : public testing_support::TileSetFixture {
 
   // The cell whose world-tracking column and row are c and r.
   void At(int32_t c, int32_t r) {
-    tiles_.DrawColumn = 36;
-    tiles_.DrawRow = 42;
+    tiles_.Window.DrawColumn = 36;
+    tiles_.Window.DrawRow = 42;
     world_.playerX = c - 36;
     world_.playerY = r - 42;
   }
@@ -35,7 +35,7 @@ class TileDrawTest : public testing_support::TileSetFixture {
                            int32_t translucent = 0, bool* result = nullptr) {
     graphics_.draws.clear();
     const bool drawn = tiles_.DrawTile(100, 200, id, nullptr, 0, nullptr, floorOnly,
-                                       tiles_.WorldSurface.get(), noShadow, translucent);
+                                       tiles_.Surfaces.WorldSurface.get(), noShadow, translucent);
     if (result) *result = drawn;
     for (Draw& d : graphics_.draws) d.target = nullptr;
     return graphics_.draws;
@@ -164,13 +164,13 @@ TEST_F(TileDrawTest, AFailingDrawLeavesOneLineInErrorLog) {
 
 TEST_F(TileDrawTest, OneWorldCellPicksOneVariantWhereverTheViewStands) {
   for (int32_t id : {1, 3365, 12, 13, 1510, 3183, 3440}) {
-    tiles_.DrawColumn = 36;
-    tiles_.DrawRow = 42;
+    tiles_.Window.DrawColumn = 36;
+    tiles_.Window.DrawRow = 42;
     world_.playerX = 100;
     world_.playerY = 50;
     const std::vector<Draw> first = DrawAt(id);
-    tiles_.DrawColumn = 30;
-    tiles_.DrawRow = 47;
+    tiles_.Window.DrawColumn = 30;
+    tiles_.Window.DrawRow = 47;
     world_.playerX = 106;
     world_.playerY = 45;
     EXPECT_EQ(DrawAt(id), first) << id;
@@ -184,11 +184,11 @@ TEST_F(TileDrawFailureTest, AFloorThatFailsLetsTheFloorSearchGoOn) {
   WritePacks();
   Configure(tiles_);
   tiles_.Create();
-  EXPECT_FALSE(
-      tiles_.DrawTile(0, 0, 12, nullptr, 0, nullptr, true, tiles_.WorldSurface.get(), false, 0));
+  EXPECT_FALSE(tiles_.DrawTile(0, 0, 12, nullptr, 0, nullptr, true,
+                               tiles_.Surfaces.WorldSurface.get(), false, 0));
   EXPECT_EQ(folder_.ReadHostFile("Error.Log"), "TileSetError: 12\r\n");
-  EXPECT_TRUE(
-      tiles_.DrawTile(0, 0, 12, nullptr, 0, nullptr, false, tiles_.WorldSurface.get(), false, 0));
+  EXPECT_TRUE(tiles_.DrawTile(0, 0, 12, nullptr, 0, nullptr, false,
+                              tiles_.Surfaces.WorldSurface.get(), false, 0));
 }
 
 TEST_F(TileDrawFailureTest, InnerCornerStandsByItsRightEdgeWhateverItsWidth) {

@@ -32,8 +32,8 @@ TEST_F(TileGoldenTest, TheFloorsAndTheFenceOnOneSheet) {
   for (int32_t id = 1; id < 1500; ++id) {
     if (!TileRecipes::Get().Find(id)) continue;
     const int column = index % kColumns, row = index / kColumns;
-    tiles_.DrawColumn = column;
-    tiles_.DrawRow = row;
+    tiles_.Window.DrawColumn = column;
+    tiles_.Window.DrawRow = row;
     ASSERT_TRUE(tiles_.DrawTile(column * 32, row * 16, id, &clip, 0, nullptr, false, sheet.get(),
                                 false, 0));
     ++index;
@@ -44,8 +44,8 @@ TEST_F(TileGoldenTest, TheFloorsAndTheFenceOnOneSheet) {
   int piece = 0;
   for (int32_t id = 3184; id <= 3201; ++id) {
     if (!tiles_.Walls.CustomWallSets[id]) continue;
-    tiles_.DrawColumn = 35;
-    tiles_.DrawRow = 0;
+    tiles_.Window.DrawColumn = 35;
+    tiles_.Window.DrawRow = 0;
     ASSERT_TRUE(tiles_.DrawTile(64 + piece * 64, fenceTop, id, &clip, 0, nullptr, false,
                                 sheet.get(), false, 0));
     ++piece;

@@ -81,7 +81,7 @@ class TileRenderTest : public testing_support::TileSetFixture {
 };
 
 TEST_F(TileRenderTest, TheBarsFillTheirSixthsColour) {
-  tiles_.FadeLevel = 100;
+  tiles_.Fade.FadeLevel = 100;
   struct Case {
     const char* what;
     int32_t bar;  // 0 hit points, 1 mana, 2 experience
@@ -117,7 +117,7 @@ TEST_F(TileRenderTest, TheBarsFillTheirSixthsColour) {
 }
 
 TEST_F(TileRenderTest, TheHelpHintShowsBelowExperience200) {
-  tiles_.FadeLevel = 100;
+  tiles_.Fade.FadeLevel = 100;
   // No level span: the experience bar stays empty whatever the experience.
   world_.bars.experience = 200;
   const std::vector<uint8_t> at200 = Frame();
@@ -134,17 +134,17 @@ TEST_F(TileRenderTest, TheFadeInRisesByNineAndTheBarsComeWhenItEnds) {
   const std::vector<uint8_t> plain = Frame();
   tiles_.Teleport(kX, kY, 0, 1);
   tiles_.SwapViewSurfaces();
-  EXPECT_EQ(tiles_.Fading.load(), 1);
+  EXPECT_EQ(tiles_.Fade.Fading.load(), 1);
   std::vector<int> levels;
   for (int frame = 1; frame <= 12; ++frame) {
     EXPECT_EQ(Frame(), plain) << frame;
-    levels.push_back(tiles_.FadeLevel);
+    levels.push_back(tiles_.Fade.FadeLevel);
   }
   EXPECT_EQ(levels, (std::vector<int>{9, 18, 27, 36, 45, 54, 63, 72, 81, 90, 99, 100}));
   std::vector<std::pair<int32_t, int32_t>> lights;
   for (int level : levels) lights.push_back({1, level});
   EXPECT_EQ(world_.lights, lights);
-  EXPECT_EQ(tiles_.Fading.load(), 0);
+  EXPECT_EQ(tiles_.Fade.Fading.load(), 0);
   // The 13th frame: the bars and the labels.
   const std::vector<uint8_t> thirteenth = Frame();
   EXPECT_EQ(At(thirteenth, 280, 14), 28);
@@ -156,10 +156,10 @@ TEST_F(TileRenderTest, TheFadeInRisesByNineAndTheBarsComeWhenItEnds) {
 TEST_F(TileRenderTest, AFadeOfThePaletteDropsTheFadeIn) {
   tiles_.Teleport(kX, kY, 0, 1);
   tiles_.SwapViewSurfaces();
-  tiles_.FadeRequested = 1;
+  tiles_.Fade.FadeRequested = 1;
   ThePaletteFader.SetBlack();
-  EXPECT_EQ(tiles_.Fading.load(), 0);
-  EXPECT_EQ(tiles_.FadeRequested.load(), 0);
+  EXPECT_EQ(tiles_.Fade.Fading.load(), 0);
+  EXPECT_EQ(tiles_.Fade.FadeRequested.load(), 0);
 }
 
 TEST_F(TileRenderTest, TheHighlightSignDebugTextsAndFrameRate) {
@@ -204,7 +204,7 @@ TEST_F(TileRenderTest, TheWaterIsRedrawnTranslucentOnTheScreen) {
   EXPECT_EQ(graphics_.draws[1].x, 32 * 2 - 48);
   EXPECT_EQ(graphics_.draws[1].y, 16 * 29 - 24);
   // The counter moves the grid's pick one cell every second call.
-  EXPECT_EQ(tiles_.DrawColumn, 27 + 1);
+  EXPECT_EQ(tiles_.Window.DrawColumn, 27 + 1);
 }
 
 }  // namespace

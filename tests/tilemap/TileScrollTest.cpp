@@ -89,8 +89,8 @@ class TileScrollTest : public testing_support::TileSetFixture {
     bool operator==(const Snapshot&) const = default;
   };
   Snapshot Take() const {
-    return {tiles_.xPos,
-            tiles_.yPos,
+    return {tiles_.Region.xPos,
+            tiles_.Region.yPos,
             world_.playerX,
             world_.playerY,
             tiles_.Scroll.MoveX,
@@ -100,8 +100,8 @@ class TileScrollTest : public testing_support::TileSetFixture {
             tiles_.Scroll.RingY,
             tiles_.Scroll.ScrollDivisor,
             tiles_.Scroll.SmoothSource,
-            tiles_.WorldSurface->CopyPixels(),
-            tiles_.ComposeSurface->CopyPixels()};
+            tiles_.Surfaces.WorldSurface->CopyPixels(),
+            tiles_.Surfaces.ComposeSurface->CopyPixels()};
   }
 
   testing_support::InstantClock clock_;
@@ -112,7 +112,7 @@ TEST_F(TileScrollTest, AStepRightScrollsInFourFrames) {
   EXPECT_EQ(tiles_.Scroll.RingX, 32);
   EXPECT_EQ(tiles_.Scroll.RingY, 0);
   EXPECT_EQ(tiles_.Scroll.SmoothSource.left, 16);
-  EXPECT_EQ(tiles_.xPos, 105);
+  EXPECT_EQ(tiles_.Region.xPos, 105);
   EXPECT_EQ(world_.playerX, kX + 1);
   EXPECT_EQ(tiles_.Scroll.StepsPending, 4);
 
@@ -155,7 +155,7 @@ TEST_F(TileScrollTest, AStepLeftFromTheRingsOriginWrapsAndDrawsColumn26AtZero) {
   // The floors of the new column: one per ring row, all at x 0.
   std::vector<int> rows;
   for (const Draw& d : graphics_.draws) {
-    ASSERT_EQ(d.target, tiles_.WorldSurface.get());
+    ASSERT_EQ(d.target, tiles_.Surfaces.WorldSurface.get());
     if (d.x == 0) rows.push_back(d.y);
   }
   ASSERT_EQ(rows.size(), 33u);
@@ -182,12 +182,12 @@ TEST_F(TileScrollTest, LongStepsAndASecondStepBeforeTheSwapChangeNothing) {
 TEST_F(TileScrollTest, TheRingIsCopiedInOneOrFourQuadrants) {
   // A ring of distinct columns and rows: pixel (x, y) holds (x / 32 + 23 * (y / 16)) % 251.
   platform::SurfaceDesc desc;
-  ASSERT_EQ(tiles_.WorldSurface->Lock(desc), platform::DD_OK);
+  ASSERT_EQ(tiles_.Surfaces.WorldSurface->Lock(desc), platform::DD_OK);
   for (uint32_t y = 0; y < 528; ++y)
     for (uint32_t x = 0; x < 736; ++x)
       desc.pixels[y * desc.pitch + x] = (x / 32 + 23 * (y / 16)) % 251;
-  tiles_.WorldSurface->Unlock();
-  const std::vector<uint8_t> ring = tiles_.WorldSurface->CopyPixels();
+  tiles_.Surfaces.WorldSurface->Unlock();
+  const std::vector<uint8_t> ring = tiles_.Surfaces.WorldSurface->CopyPixels();
 
   struct Case {
     int32_t ox, oy, quadrants;
@@ -198,18 +198,19 @@ TEST_F(TileScrollTest, TheRingIsCopiedInOneOrFourQuadrants) {
     tiles_.SetRedrawFlag();
     world_.objectPasses.clear();
     tiles_.Render(0);
-    EXPECT_EQ(tiles_.RedrawFlag.load(), 0);
+    EXPECT_EQ(tiles_.Redraw.RedrawFlag.load(), 0);
     int copied = 0;
     for (const platform::Rect& r : tiles_.Scroll.WrapDest)
       copied += r.Width() > 0 && r.Height() > 0;
     EXPECT_EQ(copied, c.quadrants);
-    const std::vector<uint8_t> view = tiles_.ViewSurface->CopyPixels();
+    const std::vector<uint8_t> view = tiles_.Surfaces.ViewSurface->CopyPixels();
     for (int y = 0; y < 528; y += 7)
       for (int x = 0; x < 736; x += 5)
         ASSERT_EQ(view[y * 736 + x], ring[((y + c.oy) % 528) * 736 + (x + c.ox) % 736])
             << c.ox << ": " << x << ", " << y;
     using Pass = testing_support::FakeTileSetWorld::ObjectPass;
-    EXPECT_EQ(world_.objectPasses.front(), (Pass{48, 24, false, tiles_.ViewSurface.get(), false}));
+    EXPECT_EQ(world_.objectPasses.front(),
+              (Pass{48, 24, false, tiles_.Surfaces.ViewSurface.get(), false}));
   }
 }
 
@@ -218,7 +219,7 @@ TEST_F(TileScrollTest, TheObjectsStandAStepBackUntilTheyScroll) {
   tiles_.Move(kX + 1, kY - 1);
   using Pass = testing_support::FakeTileSetWorld::ObjectPass;
   EXPECT_EQ(world_.objectPasses,
-            (std::vector<Pass>{{16, 40, false, tiles_.ComposeSurface.get(), false}}));
+            (std::vector<Pass>{{16, 40, false, tiles_.Surfaces.ComposeSurface.get(), false}}));
   tiles_.SwapViewSurfaces();
   world_.objectPasses.clear();
   tiles_.Render(1);
@@ -241,7 +242,7 @@ TEST_F(TileScrollTest, NearTheAreasEdgeTheAreaReloadsAroundThePlayer) {
                         {1000, 1216, 0, -1, 64}};
   for (const Case& c : cases) {
     TeleportTo(c.x, c.y);
-    int32_t& pos = c.dx != 0 ? tiles_.xPos : tiles_.yPos;
+    int32_t& pos = c.dx != 0 ? tiles_.Region.xPos : tiles_.Region.yPos;
     ASSERT_EQ(pos, c.startPos);
     const int32_t last = c.dx > 0 ? 233 : c.dx < 0 ? 22 : c.dy > 0 ? 223 : 32;
     while (pos != last) Step(c.dx, c.dy);
@@ -257,10 +258,10 @@ TEST_F(TileScrollTest, NearTheAreasEdgeTheAreaReloadsAroundThePlayer) {
     EXPECT_GE(pos, 64) << c.x << ", " << c.y;
     EXPECT_LE(pos, 191) << c.x << ", " << c.y;
     // The area holds the world around the player: the earth patch is where it lies.
-    const int32_t ex = tiles_.xPos + 1300 - world_.playerX,
-                  ey = tiles_.yPos + 1000 - world_.playerY;
+    const int32_t ex = tiles_.Region.xPos + 1300 - world_.playerX,
+                  ey = tiles_.Region.yPos + 1000 - world_.playerY;
     if (ex >= 0 && ex < 256 && ey >= 0 && ey < 256) {
-      EXPECT_EQ(tiles_.Area[ey * 256 + ex], 2) << c.x << ", " << c.y;
+      EXPECT_EQ(tiles_.Region.Area[ey * 256 + ex], 2) << c.x << ", " << c.y;
     }
   }
 }

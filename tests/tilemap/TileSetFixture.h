@@ -81,7 +81,7 @@ class TileSetFixture : public testing::Test {
     TheThreadControl.SetExitMessageBox([](const std::string&, const char*) {});
     tiles_.AttachWorld(&world_);
     tiles_.SetGraphics(&graphics_);
-    graphics_.blackTile = &tiles_.BlackTile;
+    graphics_.blackTile = &tiles_.Art.BlackTile;
   }
   ~TileSetFixture() override {
     TheSpritePack.Reset();

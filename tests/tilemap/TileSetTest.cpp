@@ -21,15 +21,15 @@ TEST_F(TileSetTest, CreateAfterTheStartUpConfigurationMakesBuffersSurfacesAndTex
   WritePacks();
   Configure(tiles_);
   EXPECT_EQ(world_.viewSizes, (std::vector<std::pair<int32_t, int32_t>>{{21, 31}}));
-  EXPECT_EQ(tiles_.ViewWidth, 21);
-  EXPECT_EQ(tiles_.ShownHeight, 31);
+  EXPECT_EQ(tiles_.Geometry.ViewWidth, 21);
+  EXPECT_EQ(tiles_.Geometry.ShownHeight, 31);
   ASSERT_NO_THROW(tiles_.Create());
 
-  EXPECT_EQ(tiles_.VisibleCount, 5751u);
-  ASSERT_TRUE(tiles_.VisibleIds);
-  ASSERT_TRUE(tiles_.Area);
-  const platform::SurfacePtr surfaces[] = {tiles_.ComposeSurface, tiles_.ViewSurface,
-                                           tiles_.WorldSurface};
+  EXPECT_EQ(tiles_.Window.VisibleCount, 5751u);
+  ASSERT_TRUE(tiles_.Window.VisibleIds);
+  ASSERT_TRUE(tiles_.Region.Area);
+  const platform::SurfacePtr surfaces[] = {
+      tiles_.Surfaces.ComposeSurface, tiles_.Surfaces.ViewSurface, tiles_.Surfaces.WorldSurface};
   for (const platform::SurfacePtr& s : surfaces) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->Width(), 736u);
@@ -37,10 +37,10 @@ TEST_F(TileSetTest, CreateAfterTheStartUpConfigurationMakesBuffersSurfacesAndTex
   }
   EXPECT_NE(surfaces[0], surfaces[1]);
   EXPECT_NE(surfaces[1], surfaces[2]);
-  EXPECT_EQ(tiles_.BarLabels, (std::array<std::string, 3>{"Text 156", "Text 157", "Text 158"}));
-  EXPECT_EQ(tiles_.BlackTile.GetWidth(), 32);
-  for (const Sprite& panel : tiles_.PanelSprites) EXPECT_EQ(panel.GetWidth(), 8);
-  EXPECT_EQ(tiles_.TileLoaders[20]->kind, TileLoader::Kind::BlackTile);
+  EXPECT_EQ(tiles_.Art.BarLabels, (std::array<std::string, 3>{"Text 156", "Text 157", "Text 158"}));
+  EXPECT_EQ(tiles_.Art.BlackTile.GetWidth(), 32);
+  for (const Sprite& panel : tiles_.Art.PanelSprites) EXPECT_EQ(panel.GetWidth(), 8);
+  EXPECT_EQ(tiles_.Art.TileLoaders[20]->kind, TileLoader::Kind::BlackTile);
   EXPECT_EQ(tiles_.Walls.CustomWallSets[3184], tiles_.Walls.WallSetList[0].get());
   // Nothing but the tile map's own sprites is loaded yet.
   EXPECT_TRUE(graphics_.loads.empty());
@@ -60,13 +60,13 @@ TEST_F(TileSetTest, AZeroViewOrAreaSizeThrowsAndAllocatesNothing) {
     tiles.SetViewSize(c.viewWidth, c.viewHeight);
     tiles.SetBufferSize(c.areaWidth, c.areaHeight);
     EXPECT_THROW(tiles.Create(), TileSetError);
-    EXPECT_FALSE(tiles.VisibleIds);
-    EXPECT_FALSE(tiles.Area);
-    EXPECT_EQ(tiles.VisibleCount, 0u);
-    EXPECT_FALSE(tiles.WorldSurface);
-    EXPECT_EQ(tiles.TileLoaders[1], nullptr);
+    EXPECT_FALSE(tiles.Window.VisibleIds);
+    EXPECT_FALSE(tiles.Region.Area);
+    EXPECT_EQ(tiles.Window.VisibleCount, 0u);
+    EXPECT_FALSE(tiles.Surfaces.WorldSurface);
+    EXPECT_EQ(tiles.Art.TileLoaders[1], nullptr);
     EXPECT_EQ(tiles.Walls.WallSetCount, 0);
-    EXPECT_FALSE(tiles.BlackTile.GetSurface());
+    EXPECT_FALSE(tiles.Art.BlackTile.GetSurface());
   }
 }
 
@@ -78,8 +78,8 @@ TEST_F(TileSetTest, ASurfaceTheDisplayRefusesEndsTheGameAndCreateThrows) {
   EXPECT_THROW(tiles_.Create(), TileSetError);
   EXPECT_EQ(TheThreadControl.ExitMessage(), "Text 154");
   EXPECT_FALSE(tiles_.IsCreated());
-  EXPECT_FALSE(tiles_.ComposeSurface);
-  EXPECT_FALSE(tiles_.VisibleIds);
+  EXPECT_FALSE(tiles_.Surfaces.ComposeSurface);
+  EXPECT_FALSE(tiles_.Window.VisibleIds);
 }
 
 TEST_F(TileSetTest, AMissingPanelSpriteThrowsAndLeavesNothingLoaded) {
@@ -92,10 +92,10 @@ TEST_F(TileSetTest, AMissingPanelSpriteThrowsAndLeavesNothingLoaded) {
   TheSpritePack.Reset();
   Configure(tiles_);
   EXPECT_ANY_THROW(tiles_.Create());
-  EXPECT_FALSE(tiles_.BlackTile.GetSurface());
-  EXPECT_EQ(tiles_.TileLoaders[20], nullptr);
+  EXPECT_FALSE(tiles_.Art.BlackTile.GetSurface());
+  EXPECT_EQ(tiles_.Art.TileLoaders[20], nullptr);
   EXPECT_EQ(tiles_.Walls.WallSetCount, 0);
-  EXPECT_FALSE(tiles_.WorldSurface);
+  EXPECT_FALSE(tiles_.Surfaces.WorldSurface);
 }
 
 TEST_F(TileSetTest, TheNoiseTableIsFixedAndLiesInOneToEleven) {
@@ -147,42 +147,42 @@ TEST_F(TileSetTest, WithStatisticsOnEachLockCountsOneHitInItsSection) {
 
 TEST_F(TileSetTest, SaveFlagRestoresTheRedrawFlagThatRestoreFlagKept) {
   for (uint8_t start : {0, 1}) {
-    tiles_.RedrawFlag = start;
+    tiles_.Redraw.RedrawFlag = start;
     tiles_.RestoreFlag();
     tiles_.SetRedrawFlag();
-    EXPECT_EQ(tiles_.RedrawFlag.load(), 1);
+    EXPECT_EQ(tiles_.Redraw.RedrawFlag.load(), 1);
     tiles_.SaveFlag();
-    EXPECT_EQ(tiles_.RedrawFlag.load(), start);
+    EXPECT_EQ(tiles_.Redraw.RedrawFlag.load(), start);
   }
 }
 
 TEST_F(TileSetTest, WorldFilesBeyondTheCountAreRefused) {
   Configure(tiles_);
   EXPECT_FALSE(tiles_.AddWorldFile("Game Files\\Extra.Map"));
-  EXPECT_EQ(tiles_.WorldFileCount, 3);
-  EXPECT_EQ(tiles_.WorldFiles,
+  EXPECT_EQ(tiles_.Maps.WorldFileCount, 3);
+  EXPECT_EQ(tiles_.Maps.WorldFiles,
             (std::vector<std::string>{"Game Files\\WorldMap.Map", "Game Files\\DungeonMap.Map",
                                       "Game Files\\CavernMap.Map"}));
   tiles_.SetWorldFileCount(1);
-  EXPECT_EQ(tiles_.WorldFileCount, 0);
+  EXPECT_EQ(tiles_.Maps.WorldFileCount, 0);
   EXPECT_TRUE(tiles_.AddWorldFile("A"));
   EXPECT_FALSE(tiles_.AddWorldFile("B"));
-  EXPECT_EQ(tiles_.WorldFiles, std::vector<std::string>{"A"});
+  EXPECT_EQ(tiles_.Maps.WorldFiles, std::vector<std::string>{"A"});
 }
 
 TEST_F(TileSetTest, AShownViewSizeMovesTheRestingSourceAndScreen) {
   Configure(tiles_);
   tiles_.SetShownViewSize(18, 26);
-  EXPECT_EQ(tiles_.ShownWidth, 19);
-  EXPECT_EQ(tiles_.ShownHeight, 27);
-  EXPECT_EQ(tiles_.ViewWidth, 21);
+  EXPECT_EQ(tiles_.Geometry.ShownWidth, 19);
+  EXPECT_EQ(tiles_.Geometry.ShownHeight, 27);
+  EXPECT_EQ(tiles_.Geometry.ViewWidth, 21);
   EXPECT_EQ(world_.viewSizes.back(), (std::pair<int32_t, int32_t>{19, 27}));
   EXPECT_EQ(tiles_.Scroll.SmoothSource, (platform::Rect{48, 24, 624, 440}));
-  EXPECT_EQ(tiles_.ScreenRect, (platform::Rect{0, 0, 576, 416}));
+  EXPECT_EQ(tiles_.Surfaces.ScreenRect, (platform::Rect{0, 0, 576, 416}));
   // The full size gives the rectangles of the whole view.
   tiles_.SetShownViewSize(20, 30);
   EXPECT_EQ(tiles_.Scroll.SmoothSource, (platform::Rect{48, 24, 688, 504}));
-  EXPECT_EQ(tiles_.ScreenRect, (platform::Rect{0, 0, 640, 480}));
+  EXPECT_EQ(tiles_.Surfaces.ScreenRect, (platform::Rect{0, 0, 640, 480}));
 }
 
 }  // namespace

@@ -44,10 +44,10 @@ class TileViewTest : public testing_support::TileSetFixture {
     return names;
   }
   void SetCell(int32_t column, int32_t row, uint16_t id) {
-    tiles_.VisibleIds[row * 71 + column] = id;
+    tiles_.Window.VisibleIds[row * 71 + column] = id;
   }
   void FillCells(uint16_t id) {
-    std::fill(tiles_.VisibleIds.get(), tiles_.VisibleIds.get() + 5751, id);
+    std::fill(tiles_.Window.VisibleIds.get(), tiles_.Window.VisibleIds.get() + 5751, id);
   }
 
   testing_support::InstantClock clock_;
@@ -73,30 +73,31 @@ TEST_F(TileViewTest, TheFloorPassFindsANeighboursFloorAndTheStandingPassDrawsOve
 }
 
 TEST_F(TileViewTest, TeleportSetsTheRectanglesDrawsTheObjectsAndStartsTheFade) {
-  tiles_.FadeLevel = 77;
+  tiles_.Fade.FadeLevel = 77;
   tiles_.Teleport(kX, kY, 0, 0);
-  EXPECT_EQ(tiles_.FadeLevel, 77);
-  EXPECT_EQ(tiles_.FadeRequested.load(), 0);
-  EXPECT_EQ(tiles_.ScreenRect, (platform::Rect{0, 0, 640, 480}));
+  EXPECT_EQ(tiles_.Fade.FadeLevel, 77);
+  EXPECT_EQ(tiles_.Fade.FadeRequested.load(), 0);
+  EXPECT_EQ(tiles_.Surfaces.ScreenRect, (platform::Rect{0, 0, 640, 480}));
   EXPECT_EQ(tiles_.Scroll.SmoothSource, (platform::Rect{48, 24, 688, 504}));
-  EXPECT_EQ(tiles_.FullRect, (platform::Rect{0, 0, 736, 528}));
-  EXPECT_EQ(tiles_.xPos, 104);
-  EXPECT_EQ(tiles_.yPos, 104);
+  EXPECT_EQ(tiles_.Surfaces.FullRect, (platform::Rect{0, 0, 736, 528}));
+  EXPECT_EQ(tiles_.Region.xPos, 104);
+  EXPECT_EQ(tiles_.Region.yPos, 104);
   EXPECT_EQ(tiles_.VisibleId(36, 42), 1499);
   EXPECT_EQ(world_.locks, std::vector<int32_t>{0});
   EXPECT_EQ(world_.unlocks, std::vector<int32_t>{0});
   EXPECT_EQ(world_.playerOverlaps, 1);
   using Pass = testing_support::FakeTileSetWorld::ObjectPass;
   EXPECT_EQ(world_.objectPasses,
-            (std::vector<Pass>{{48, 24, false, tiles_.ComposeSurface.get(), false}}));
+            (std::vector<Pass>{{48, 24, false, tiles_.Surfaces.ComposeSurface.get(), false}}));
   // The composed picture is the ring's.
-  EXPECT_EQ(tiles_.ComposeSurface->CopyPixels(), tiles_.WorldSurface->CopyPixels());
+  EXPECT_EQ(tiles_.Surfaces.ComposeSurface->CopyPixels(),
+            tiles_.Surfaces.WorldSurface->CopyPixels());
 
   tiles_.Scroll.RingX = 96;
   tiles_.Scroll.StepsPending = 4;
   tiles_.Teleport(kX, kY, 0, 1);
-  EXPECT_EQ(tiles_.FadeLevel, 0);
-  EXPECT_EQ(tiles_.FadeRequested.load(), 1);
+  EXPECT_EQ(tiles_.Fade.FadeLevel, 0);
+  EXPECT_EQ(tiles_.Fade.FadeRequested.load(), 1);
   EXPECT_EQ(tiles_.Scroll.RingX, 0);
   EXPECT_EQ(tiles_.Scroll.StepsPending, 0);
 }
@@ -161,10 +162,10 @@ TEST_F(TileViewTest, AnObjectBesideATableStandsHigher) {
 
 TEST_F(TileViewTest, ADoorIsNearWithinTwoCells) {
   tiles_.Teleport(kX, kY, 0, 0);
-  tiles_.Area[(tiles_.yPos - 2) * 256 + tiles_.xPos + 2] = 3472;
+  tiles_.Region.Area[(tiles_.Region.yPos - 2) * 256 + tiles_.Region.xPos + 2] = 3472;
   EXPECT_TRUE(tiles_.IsTileNear(0, 0, 3472));
-  tiles_.Area[(tiles_.yPos - 2) * 256 + tiles_.xPos + 2] = 1;
-  tiles_.Area[(tiles_.yPos - 2) * 256 + tiles_.xPos + 3] = 3472;
+  tiles_.Region.Area[(tiles_.Region.yPos - 2) * 256 + tiles_.Region.xPos + 2] = 1;
+  tiles_.Region.Area[(tiles_.Region.yPos - 2) * 256 + tiles_.Region.xPos + 3] = 3472;
   EXPECT_FALSE(tiles_.IsTileNear(0, 0, 3472));
   // Cells outside the area match nothing.
   EXPECT_FALSE(tiles_.IsTileNear(400, 0, 0x1414));
@@ -191,7 +192,7 @@ TEST_F(TileViewTest, ObjectCellsAndTheObjectsOnTheComposedPicture) {
   tiles_.DrawObjectsIntoCompose();
   using Pass = testing_support::FakeTileSetWorld::ObjectPass;
   EXPECT_EQ(world_.objectPasses,
-            (std::vector<Pass>{{48, 24, false, tiles_.ComposeSurface.get(), false}}));
+            (std::vector<Pass>{{48, 24, false, tiles_.Surfaces.ComposeSurface.get(), false}}));
   EXPECT_EQ(world_.locks, std::vector<int32_t>{0});
 }
 

@@ -69,7 +69,8 @@ class TileWalkTest : public testing_support::TileSetFixture {
     const platform::Rect shown{std::min(from.left, rest.left), std::min(from.top, rest.top),
                                std::max(from.right, rest.right),
                                std::max(from.bottom, rest.bottom)};
-    ASSERT_EQ(Region(*walker.ComposeSurface, shown), Region(*fresh_.ComposeSurface, shown))
+    ASSERT_EQ(Region(*walker.Surfaces.ComposeSurface, shown),
+              Region(*fresh_.Surfaces.ComposeSurface, shown))
         << "the step (" << s.dx << ", " << s.dy << ") to " << x << ", " << y;
 
     walker.SwapViewSurfaces();
@@ -99,11 +100,11 @@ TEST_F(TileWalkTest, ALongWalkAcrossAreaReloadsShowsWhatAFreshCompositionShows) 
   walk.resize(150, Step{0, 1});
   int reloadsX = 0, reloadsY = 0;
   for (const Step& s : walk) {
-    const int32_t x = tiles_.xPos, y = tiles_.yPos;
+    const int32_t x = tiles_.Region.xPos, y = tiles_.Region.yPos;
     CheckedStep(s);
     if (HasFatalFailure()) return;
-    reloadsX += tiles_.xPos != x + s.dx;
-    reloadsY += tiles_.yPos != y + s.dy;
+    reloadsX += tiles_.Region.xPos != x + s.dx;
+    reloadsY += tiles_.Region.yPos != y + s.dy;
   }
   EXPECT_GE(reloadsX, 1);
   EXPECT_GE(reloadsY, 1);
@@ -124,14 +125,14 @@ bool InStrips(const TileSet& tiles, int32_t x, int32_t y) {
 TEST_F(TileWalkTest, AStepDrawsOnlyTheStripsItUncovers) {
   for (const Step& s : kDirections) {
     TeleportTo(tiles_, kStart.x, kStart.y);
-    const std::vector<uint8_t> composed = tiles_.ComposeSurface->CopyPixels();
+    const std::vector<uint8_t> composed = tiles_.Surfaces.ComposeSurface->CopyPixels();
     ASSERT_EQ(std::count(composed.begin(), composed.end(), kUnusedIndex), 0);
     // A step from a shifted ring, so that the strips wrap around its edges.
     tiles_.Move(kStart.x - s.dx, kStart.y - s.dy);
     tiles_.SwapViewSurfaces();
-    ASSERT_EQ(tiles_.WorldSurface->ColorFill(nullptr, kUnusedIndex), platform::DD_OK);
+    ASSERT_EQ(tiles_.Surfaces.WorldSurface->ColorFill(nullptr, kUnusedIndex), platform::DD_OK);
     tiles_.Move(kStart.x, kStart.y);
-    const std::vector<uint8_t> ring = tiles_.WorldSurface->CopyPixels();
+    const std::vector<uint8_t> ring = tiles_.Surfaces.WorldSurface->CopyPixels();
     int inside = 0;
     for (int32_t y = 0; y < 528; ++y)
       for (int32_t x = 0; x < 736; ++x) {

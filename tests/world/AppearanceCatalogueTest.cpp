@@ -155,7 +155,7 @@ TEST_F(AppearanceCatalogueTest, ReleaseDrawingsGivesBackTheRowsSoundsAndKeepsThe
             (std::array<uint16_t, 11>{4, 12, 18, 38, 39, 0, 0, 0, 0, 0, 0}));
   list_.LoadDrawing(77);
   list_.LoadDrawing(0);
-  list_.playerDrawing = 0;
+  list_.Own.playerDrawing = 0;
   for (uint16_t id : {4, 12, 18, 38, 39, 45}) EXPECT_EQ(GameSoundTable[id].Users(), 1) << id;
   list_.ReleaseDrawings();
   for (uint16_t id : {4, 12, 18, 38, 39, 8, 9, 10})

@@ -68,9 +68,9 @@ class ComposedSceneTest : public testing_support::ObjectListFixture {
 };
 
 TEST_F(ComposedSceneTest, AViewOfTheDemoWorldDrawsAsBefore) {
-  list_.playerObject.type = 10005;
+  list_.Own.playerObject.type = 10005;
   list_.SelectPlayerDrawing(0);
-  ASSERT_GE(list_.playerDrawing, 0);
+  ASSERT_GE(list_.Own.playerDrawing, 0);
 
   // A wall torch pair, a chest and a well.
   Add(1, 214, -2, -7);

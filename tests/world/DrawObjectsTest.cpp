@@ -67,7 +67,7 @@ class DrawObjectsTest : public testing_support::ObjectListFixtureOf<TextRecordin
     WritePacks([&](SpritePackWriter& pack) { AddFrames(pack, names); });
     for (int32_t n = 0; n < ObjectCatalogue::kSpriteCount; ++n)
       sprites_.Load(list_.objectSprites[size_t(n)], names[size_t(n)], 0);
-    list_.playerObject.id = kPlayerId;
+    list_.Own.playerObject.id = kPlayerId;
     sprites_.sequence = &sequence_;
   }
   ~DrawObjectsTest() override {
@@ -86,7 +86,7 @@ class DrawObjectsTest : public testing_support::ObjectListFixtureOf<TextRecordin
   FixedFrameDrawing& PlayerDrawing(int32_t slot = 40) {
     FixedFrameDrawing& d = Preload(slot);
     d.sequence = &sequence_;
-    list_.playerDrawing = static_cast<int8_t>(slot);
+    list_.Own.playerDrawing = static_cast<int8_t>(slot);
     return d;
   }
   void Draw(bool onScreen = true, bool walking = false) {
@@ -154,7 +154,7 @@ TEST_F(DrawObjectsTest, ThePlayerComesBeforeTheFirstObjectOnOrBelowItsRowDoorsEx
   Draw();
   EXPECT_EQ(sequence_, (std::vector<std::string>{"D1", "S40"}));
   ThePlayer.dead = 0;
-  list_.playerDrawing = -1;
+  list_.Own.playerDrawing = -1;
   Draw();
   EXPECT_EQ(sequence_, (std::vector<std::string>{"D1", "S40"}));
 }
@@ -239,10 +239,10 @@ TEST_F(DrawObjectsTest, AnActionOfADrawingWithoutAttackFramesEndsInTheSamePass) 
   FixedFrameDrawing& player = PlayerDrawing();
   Add(1, 20022, 2, -2);
   Find(1)->acting = 1;
-  list_.playerObject.acting = 1;
+  list_.Own.playerObject.acting = 1;
   Draw();
   EXPECT_EQ(Find(1)->acting, 0);
-  EXPECT_EQ(list_.playerObject.acting, 0);
+  EXPECT_EQ(list_.Own.playerObject.acting, 0);
   ASSERT_EQ(horse.drawn.size(), 1u);
   EXPECT_EQ(horse.drawn[0].kind, 'D');
   EXPECT_EQ(player.drawn.back().kind, 'D');
@@ -484,10 +484,10 @@ TEST_F(DrawObjectsTest, OffScreenNothingIsDrawnButTheGridsAndThePlayersWalkMoveO
   EXPECT_TRUE(sequence_.empty());
   EXPECT_TRUE(list_.texts.empty());
   EXPECT_TRUE(InIdGrid(1));
-  EXPECT_EQ(list_.playerObject.frame, 2);
-  EXPECT_EQ(list_.playerObject.animState, 2);
+  EXPECT_EQ(list_.Own.playerObject.frame, 2);
+  EXPECT_EQ(list_.Own.playerObject.animState, 2);
   Draw(false, true);
-  EXPECT_EQ(list_.playerObject.frame, 3);
+  EXPECT_EQ(list_.Own.playerObject.frame, 3);
   Draw(true, true);
   EXPECT_EQ(player.drawn.back().frame, 3);  // frame 4, from 0
   EXPECT_EQ(list_.texts.size(), 3u);

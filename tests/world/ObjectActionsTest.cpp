@@ -54,7 +54,7 @@ TEST_F(ActionsTest, AnAttackTakesTheTargetsHitSoundAndMakesAnEnemyOfThePlayersAt
             (std::array<int32_t, 3>{MoveStep::kActionOnTarget, 6, 0}));
 
   for (uint16_t body : {uint16_t(10011), uint16_t(10012)}) {
-    list_.playerObject.type = body;
+    list_.Own.playerObject.type = body;
     for (uint32_t seed = 0; seed < 6; ++seed) {
       Find(1)->moveQueue.Clear();
       list_.random.Seed(seed);
@@ -144,15 +144,15 @@ TEST_F(ActionsTest, WornItemsSetTheAppearanceBytesInTheirOrder) {
   EXPECT_EQ(Find(3)->appearance[14], 11);
   FixedFrameDrawing& doll = Preload(71);
   list_.SetObjectEquipment(kPlayerId, {0, 0, 0, 0, 0, 0, 0, 287});
-  EXPECT_EQ(list_.playerObject.appearance[12], 11);
-  EXPECT_EQ(list_.playerObject.dressed, 0);
+  EXPECT_EQ(list_.Own.playerObject.appearance[12], 11);
+  EXPECT_EQ(list_.Own.playerObject.dressed, 0);
   EXPECT_EQ(doll.dresses, 1);
 }
 
 TEST_F(ActionsTest, TextsLabelsAndOverlaysExpireAfterTheirTimes) {
   At(10000);
-  list_.playerObject.overheadText = "Me";
-  list_.playerObject.textTime = platform::NowMs();
+  list_.Own.playerObject.overheadText = "Me";
+  list_.Own.playerObject.textTime = platform::NowMs();
   Add(1, 10001);
   list_.SetObjectText(1, "Hello", 0xFF00FF, 0);
   list_.SetObjectName(1, "Orc");
@@ -170,7 +170,7 @@ TEST_F(ActionsTest, TextsLabelsAndOverlaysExpireAfterTheirTimes) {
     At(c.at);
     const bool changed = list_.ExpireTexts();
     EXPECT_EQ(!Find(1)->nameLabel.empty(), c.label) << c.at;
-    EXPECT_EQ(!list_.playerObject.overheadText.empty(), c.playerText) << c.at;
+    EXPECT_EQ(!list_.Own.playerObject.overheadText.empty(), c.playerText) << c.at;
     EXPECT_EQ(!Find(1)->overheadText.empty(), c.text) << c.at;
     EXPECT_EQ(changed, c.at == 13501 || c.at == 35001) << c.at;
   }
@@ -238,7 +238,7 @@ TEST_F(ActionsTest, ADrawingUnusedForAnHourGoesButThePlayersStays) {
   At(100000);
   Preload(3);
   Preload(13);
-  list_.playerDrawing = 13;
+  list_.Own.playerDrawing = 13;
   At(100000 + 3600000);
   list_.ExpireTexts();
   EXPECT_EQ(list_.drawingTable.drawingLoaded[3], 1);

@@ -250,13 +250,13 @@ TEST_F(LifecycleTest, ScrollViewRedrawsThePlayersOverlapOnceItsDrawingIsLoaded) 
   list_.ScrollView(0, 1);
   EXPECT_TRUE(tiles_.overlaps.empty());
   FixedFrameDrawing& drawing = Preload(13);
-  list_.playerDrawing = 13;
-  list_.playerObject.frame = 3;
+  list_.Own.playerDrawing = 13;
+  list_.Own.playerObject.frame = 3;
   list_.ScrollView(0, 1);
   ASSERT_EQ(tiles_.overlaps.size(), 1u);
   EXPECT_EQ(tiles_.overlaps[0].mode, 28);
   EXPECT_EQ(drawing.asked.back()[1], 2);
-  list_.playerObject.frame = 0;
+  list_.Own.playerObject.frame = 0;
   list_.ScrollView(0, 1);
   EXPECT_EQ(tiles_.overlaps.size(), 1u);
 }
@@ -460,7 +460,7 @@ TEST_F(LifecycleTest, LightsDitherAndHighlightsOfTheObjects) {
   list_.SetDither();
   EXPECT_EQ(Find(2)->image.IsTranslucent(), 1u);
   EXPECT_EQ(Find(4)->image.IsTranslucent(), 0u);
-  EXPECT_EQ(list_.playerImage.IsTranslucent(), 1u);
+  EXPECT_EQ(list_.Own.playerImage.IsTranslucent(), 1u);
   TheClientConfig.Dither = 0;
   list_.SetDither();
   EXPECT_EQ(Find(2)->image.IsTranslucent(), 0u);
@@ -468,7 +468,7 @@ TEST_F(LifecycleTest, LightsDitherAndHighlightsOfTheObjects) {
 
   auto highlights = [&] {
     return std::array<int32_t, 5>{Find(1)->highlight, Find(2)->highlight, Find(3)->highlight,
-                                  Find(4)->highlight, list_.playerObject.highlight};
+                                  Find(4)->highlight, list_.Own.playerObject.highlight};
   };
   Find(2)->highlight = 5;
   Find(4)->highlight = 9;
@@ -488,32 +488,32 @@ TEST_F(LifecycleTest, ThePlayersDrawingFollowsItsTypeAndKeepsAnUnchangedImage) {
   FixedFrameDrawing& doll = Preload(71);
   FixedFrameDrawing& beast = Preload(77);
   EXPECT_EQ(list_.SetPlayerType(10011), 1);
-  EXPECT_EQ(list_.playerDrawing, 71);
+  EXPECT_EQ(list_.Own.playerDrawing, 71);
   EXPECT_EQ(doll.dresses, 1);
-  EXPECT_EQ(
-      (std::array<int32_t, 4>{list_.playerImage.GetWidth(), list_.playerImage.GetHeight(),
-                              list_.playerImage.GetOffsetX(), list_.playerImage.GetOffsetY()}),
-      (std::array<int32_t, 4>{72, 76, -20, -50}));
-  const platform::VideoSurface* image = list_.playerImage.GetSurface();
+  EXPECT_EQ((std::array<int32_t, 4>{
+                list_.Own.playerImage.GetWidth(), list_.Own.playerImage.GetHeight(),
+                list_.Own.playerImage.GetOffsetX(), list_.Own.playerImage.GetOffsetY()}),
+            (std::array<int32_t, 4>{72, 76, -20, -50}));
+  const platform::VideoSurface* image = list_.Own.playerImage.GetSurface();
   ASSERT_NE(image, nullptr);
   list_.ReloadPlayerDrawing();
-  EXPECT_EQ(list_.playerImage.GetSurface(), image);
+  EXPECT_EQ(list_.Own.playerImage.GetSurface(), image);
   EXPECT_EQ(doll.dresses, 2);
 
   // Types without a drawing of their own keep the last one.
   for (uint16_t type : {uint16_t(30001), uint16_t(15011), uint16_t(10001)}) {
     list_.SetPlayerType(type);
-    EXPECT_EQ(list_.playerDrawing, 71) << type;
+    EXPECT_EQ(list_.Own.playerDrawing, 71) << type;
   }
   list_.SetPlayerType(20045);
-  EXPECT_EQ(list_.playerDrawing, 77);
+  EXPECT_EQ(list_.Own.playerDrawing, 77);
   EXPECT_EQ(beast.dresses, 0);
-  EXPECT_NE(list_.playerImage.GetSurface(), nullptr);
+  EXPECT_NE(list_.Own.playerImage.GetSurface(), nullptr);
 
   // A box that changes makes the image again.
   beast.boxWidth = 10;
   list_.ReloadPlayerDrawing();
-  EXPECT_EQ(list_.playerImage.GetWidth(), 42);
+  EXPECT_EQ(list_.Own.playerImage.GetWidth(), 42);
 }
 
 TEST_F(LifecycleTest, TheHelpScreenRebuildsTheGridsAndClosingRelightsUnderTheWorldLock) {

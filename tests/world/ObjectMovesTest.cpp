@@ -218,7 +218,7 @@ TEST_F(MovesTest, ActionsTurnsAndFacingThePlayer) {
     Add(2, 10001, x, y);
     list_.MoveObject(RecordAt(2, -1, 0));
     Step(2);
-    EXPECT_EQ(list_.playerObject.facing, player) << int(x) << ", " << int(y);
+    EXPECT_EQ(list_.Own.playerObject.facing, player) << int(x) << ", " << int(y);
     EXPECT_EQ(Find(2)->facing, object) << int(x) << ", " << int(y);
   }
 }

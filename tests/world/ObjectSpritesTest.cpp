@@ -86,8 +86,8 @@ TEST_F(ObjectSpritesTest, TheDemoFolderGivesEveryTypeItsSpriteAndParameters) {
   EXPECT_EQ(TheSpritePack.UseCount(list.objectSprites[10].Handle() - 1), 2u);
   for (int32_t type : {0, 131, 132, 133, 134, 138, 139, 140, 327})
     EXPECT_FALSE(list.objectSprites[size_t(type)].IsLoaded()) << type;
-  EXPECT_EQ(list.keepRangeX, 15);
-  EXPECT_EQ(list.keepRangeY, 20);
+  EXPECT_EQ(list.View.keepRangeX, 15);
+  EXPECT_EQ(list.View.keepRangeY, 20);
   EXPECT_EQ(GameSoundTable[0].Name(), "Open Wooden Door");
   EXPECT_EQ(GameSoundTable[1].Name(), "Close Wooden Door");
 

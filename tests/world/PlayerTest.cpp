@@ -130,8 +130,8 @@ TEST(TileSetWorldModelTest, TheTileMapSeesThePlayersTileTheWorldLockAndTheViewSi
   EXPECT_EQ(model.PlayerX(), 3071);
   EXPECT_EQ(model.PlayerY(), -4);
   model.SetViewSize(20, 30);
-  EXPECT_EQ(objects.halfViewWidth, 11);
-  EXPECT_EQ(objects.halfViewHeight, 16);
+  EXPECT_EQ(objects.View.halfViewWidth, 11);
+  EXPECT_EQ(objects.View.halfViewHeight, 16);
   // The tile map's lock of the world is the object list's.
   model.Lock(0);
   bool taken = false;
@@ -150,28 +150,28 @@ TEST(TileSetWorldModelTest, ThePlayersOverlapWaitsForItsLoadedDrawing) {
   testing_support::RecordingTileMap tiles;
   VisualObjectList objects(tiles);
   objects.SetViewSize(20, 30);
-  EXPECT_TRUE(objects.playerImage.Create(72, 76, 1, 0, -36, -60, 0, 0));
+  EXPECT_TRUE(objects.Own.playerImage.Create(72, 76, 1, 0, -36, -60, 0, 0));
   objects.DrawPlayerOverlap(tiles, 0, 1);  // no drawing yet
   auto* drawing = new testing_support::FixedFrameDrawing;
   objects.drawingTable.drawings[71].reset(drawing);
-  objects.playerDrawing = 71;
+  objects.Own.playerDrawing = 71;
   objects.DrawPlayerOverlap(tiles, 0, 1);  // not loaded
   EXPECT_TRUE(tiles.overlaps.empty());
 
   objects.drawingTable.drawingLoaded[71] = 1;
-  objects.playerObject.facing = 6;
-  objects.playerObject.animState = 2;
-  objects.playerObject.behindWall = 0;
+  objects.Own.playerObject.facing = 6;
+  objects.Own.playerObject.animState = 2;
+  objects.Own.playerObject.behindWall = 0;
   tiles.overlapResult = 1;
   objects.DrawPlayerOverlap(tiles, 4, 28);
   ASSERT_EQ(tiles.overlaps.size(), 1u);
   const auto& o = tiles.overlaps[0];
   EXPECT_EQ((std::array<int32_t, 5>{o.cellX, o.cellY, o.x, o.y, o.mode}),
             (std::array<int32_t, 5>{11, 16, -36 + 11 * 32 - 48, -60 + 16 * 16 + 13, 28}));
-  EXPECT_EQ(o.image, &objects.playerImage);
+  EXPECT_EQ(o.image, &objects.Own.playerImage);
   EXPECT_EQ(o.frame.width, 30u);
   EXPECT_EQ(drawing->asked, (std::vector<std::array<int32_t, 3>>{{6, 4, 2}}));
-  EXPECT_EQ(objects.playerObject.behindWall, 1);
+  EXPECT_EQ(objects.Own.playerObject.behindWall, 1);
 
   // The tile map's rebuild asks through its own tile set, which shows
   // nothing in front of the player until it is created.
@@ -179,7 +179,7 @@ TEST(TileSetWorldModelTest, ThePlayersOverlapWaitsForItsLoadedDrawing) {
   TileSetWorldModel model(player, objects);
   ASSERT_FALSE(TheTileSet.IsCreated());
   model.DrawPlayerOverlap(TheTileSet);
-  EXPECT_EQ(objects.playerObject.behindWall, 0);
+  EXPECT_EQ(objects.Own.playerObject.behindWall, 0);
   EXPECT_EQ(drawing->asked.back(), (std::array<int32_t, 3>{6, 0, 2}));
 }
 

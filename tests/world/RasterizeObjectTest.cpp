@@ -133,7 +133,7 @@ TEST_F(RasterizeTest, ACellGoesToTheObjectNearestItsFootprintCentre) {
 }
 
 TEST_F(RasterizeTest, ThePlayerClaimsTwoColumnsOfNineRowsUnderItsOwnId) {
-  list_.playerObject.highlight = 3;
+  list_.Own.playerObject.highlight = 3;
   list_.RasterizeObject(nullptr);
   for (int32_t row = 0; row < HitGrid::kHeight; ++row)
     for (int32_t column = 0; column < HitGrid::kWidth; ++column) {

@@ -25,7 +25,7 @@ TEST(VisualObjectListTest, AFreshListHoldsNoObjectsNoDrawingsAndTheDungeonTorche
     EXPECT_EQ(list.drawingTable.drawings[size_t(n)], nullptr) << n;
     EXPECT_EQ(list.drawingTable.drawingLoaded[size_t(n)], 0) << n;
   }
-  EXPECT_EQ(list.playerDrawing, -1);
+  EXPECT_EQ(list.Own.playerDrawing, -1);
   for (int row = 0; row < HitGrid::kHeight; ++row)
     for (int column = 0; column < HitGrid::kWidth; ++column)
       ASSERT_EQ(IdGrid.Get(column, row), 0) << column << ", " << row;
@@ -65,11 +65,11 @@ TEST(VisualObjectListTest, TheFixedObjectTableRefusesA1501stEntry) {
 TEST(VisualObjectListTest, ViewSizeGivesHalfViewsAndKeepRangeIsStored) {
   VisualObjectList list;
   list.SetViewSize(20, 30);
-  EXPECT_EQ(list.halfViewWidth, 11);
-  EXPECT_EQ(list.halfViewHeight, 16);
+  EXPECT_EQ(list.View.halfViewWidth, 11);
+  EXPECT_EQ(list.View.halfViewHeight, 16);
   list.SetKeepRange(15, 20);
-  EXPECT_EQ(list.keepRangeX, 15);
-  EXPECT_EQ(list.keepRangeY, 20);
+  EXPECT_EQ(list.View.keepRangeX, 15);
+  EXPECT_EQ(list.View.keepRangeY, 20);
 }
 
 TEST(DungeonTorchTableTest, TheTableInTheTreeIsWhatTheGeneratorWrites) {
@@ -163,7 +163,7 @@ TEST_F(ReleaseTest, ReleaseAllAndTheEndFreeEveryObjectStepSoundAndDrawingOnce) {
     Fill(list);
     EXPECT_EQ(alive, 3 + 3 * 3 + 2 + 1);
     // The player's drawing was never loaded: its row releases nothing.
-    list.playerDrawing = 5;
+    list.Own.playerDrawing = 5;
     list.drawingTable.drawingSounds[5] = {6, 23};
     list.ReleaseAll();
     EXPECT_EQ(alive, 2);  // the timed sounds go with the list
@@ -187,7 +187,7 @@ TEST_F(ReleaseTest, ReleaseAllAndTheEndFreeEveryObjectStepSoundAndDrawingOnce) {
 TEST_F(ReleaseTest, ReleaseDrawingsKeepsThePlayersDrawingWhichReleaseAllFrees) {
   VisualObjectList list;
   Fill(list);
-  list.playerDrawing = 3;
+  list.Own.playerDrawing = 3;
   list.ReleaseDrawings();
   EXPECT_NE(list.drawingTable.drawings[3], nullptr);
   EXPECT_EQ(Users(20), 2);

@@ -12,11 +12,12 @@
 #include <random>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "net/MVNPacket.h"
 
-namespace fuzz_seeds {
+namespace testing_support {
 
 struct PacketShape {
   enum class Numbers { kAtRest, kRandom, kExtreme } numbers = Numbers::kAtRest;
@@ -116,14 +117,16 @@ class ShapeWriter {
   size_t extreme_ = 0;
 };
 
-// The record's payload (type word first) in the shape.
+// The record's payload (type word first) in the shape; the record as the
+// payload's fields hold it, when asked for (a raised count aside).
 template <class Record>
-std::vector<uint8_t> ShapedPayload(const PacketShape& shape) {
+std::vector<uint8_t> ShapedPayload(const PacketShape& shape, Record* shaped = nullptr) {
   MVNPacket packet;
   Record record{};
   ShapeWriter writer(packet, shape);
   Record::Layout(record, writer);
+  if (shaped) *shaped = std::move(record);
   return {packet.Data().begin() + MVNPacket::kHeaderSize, packet.Data().end()};
 }
 
-}  // namespace fuzz_seeds
+}  // namespace testing_support
