@@ -133,9 +133,10 @@ class GameFlow {
   // 1 from the start: the welcome page of a new character is shown once a run.
   std::atomic<uint8_t> WelcomePagePending{1};
   std::atomic<int32_t> ScreenMode{0};
-  // 1 when the game must go back to the main menu (the server's menu code 0
-  // or a refused entry): the game loop and the login screens act on it. Set
-  // only through AskReturnToMenu, after ScreenMode.
+  // 1 when the game must go back to the screens (to the main menu for the
+  // server's menu code 0, to the error box for a refused entry): the game
+  // loop and the login screens act on it. Set only through AskReturnToMenu,
+  // after ScreenMode.
   std::atomic<uint8_t> ReturnToMenuFlag{0};
   ViewScroll scroll;
   // 1 when the maintenance thread asked for the position after an unanswered
