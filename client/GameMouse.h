@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "client/Walking.h"
+#include "client/Walk.h"
 #include "input/MouseButtons.h"
 #include "ui/BoxEvent.h"
 

@@ -1,6 +1,6 @@
 #include "client/PlayerStatCases.h"
 
-#include "client/GameState.h"
+#include "client/GameLoopState.h"
 #include "client/PacketBoxes.h"
 #include "core/LanguageText.h"
 #include "core/ScopedLock.h"
@@ -110,8 +110,7 @@ CaseEnd HandleLevelReached(MVNPacket& packet) {
     ThePlayer.levelStartExperience = ThePlayer.nextLevelExperience;
     ThePlayer.nextLevelExperience = static_cast<int64_t>(level.nextLevel.value);
   }
-  LevelUpTime = platform::NowMs();
-  LevelUpFlag = 1;
+  TheGameFlow().levelUp.Show(platform::NowMs());
   return CaseEnd::Timed;
 }
 

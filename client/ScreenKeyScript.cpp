@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "client/GameState.h"
+#include "client/GameLoopState.h"
 #include "client/LoginScreens.h"
 #include "core/ThreadControl.h"
 #include "input/MouseDevice.h"
@@ -143,7 +143,7 @@ bool ScreenKeyScript::Play() const {
     if (QuitFlag.load() != 0) return true;
     switch (step.kind) {
       case Kind::WaitMode:
-        if (!WaitFor([&] { return ScreenMode.load() == step.value; })) return false;
+        if (!WaitFor([&] { return TheGameFlow().ScreenMode.load() == step.value; })) return false;
         break;
       case Kind::Sleep:
         (void)Pause(step.ms);  // a quit ends the script at the next step

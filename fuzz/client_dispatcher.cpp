@@ -29,7 +29,7 @@
 #include "client/DrawTimer.h"
 #include "client/DrawingThread.h"
 #include "client/DrawingThreadControl.h"
-#include "client/GameState.h"
+#include "client/GameLoopState.h"
 #include "client/NetworkReceive.h"
 #include "client/PacketDispatcher.h"
 #include "core/StatusIcons.h"
@@ -193,10 +193,9 @@ void DropWindowMessages() {
 // The drawing thread's part in a confirmed step, the scroll ended at once.
 void TakeConfirmedStep(DrawingThread& frames) {
   if (PendingStep.active.load() == 0) return;
-  ScrollFramesLeft = 0;
+  TheGameFlow().scroll.Stop();
   frames.ApplyConfirmedStep(true);
-  ScrollingFlag = 0;
-  ScrollFramesLeft = 0;
+  TheGameFlow().scroll.Stop();
 }
 
 void CheckWorldList() {

@@ -12,7 +12,7 @@
 #include "bench/LoadAverage.h"
 #include "bench/TimingReporter.h"
 #include "bench/client/GameFrameBench.h"
-#include "client/GameState.h"
+#include "client/GameLoopState.h"
 #include "client/MaintenanceThread.h"
 #include "core/StatusIcons.h"
 #include "input/InputDevice.h"
@@ -56,7 +56,7 @@ struct Scene {
       type = static_cast<uint16_t>(type % 300 + 1);
     }
     WorldReadyFlag = 1;
-    MayMoveFlag = 1;
+    TheGameFlow().step.SetMayMoveFlag(1);
     OccupiedGrid.Set(11, 15, 1);
     TheKeyboardDevice.CreateDirectInput();
     TheKeyboardDevice.CreateDevice(platform::InputGuid::SysKeyboard);
@@ -76,7 +76,7 @@ void BM_MaintenancePass(benchmark::State& state) {
   Scene scene;
   InstantLoop loop(TheGameLoopState);
   for (auto _ : state) loop.Pass();
-  benchmark::DoNotOptimize(MayMoveFlag.load());
+  benchmark::DoNotOptimize(TheGameFlow().step.MayMoveFlag());
 }
 
 BENCHMARK(BM_MaintenancePass);

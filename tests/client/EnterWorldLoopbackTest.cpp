@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "client/DrawingThreadControl.h"
-#include "client/GameState.h"
+#include "client/GameLoopState.h"
 #include "client/LoginScreens.h"
 #include "client/NetworkReceive.h"
 #include "client/PacketDispatcher.h"
@@ -193,11 +193,11 @@ TEST_F(ScreensLoopback, TheScreensPlayTheChosenCharacterAndDeleteTheOtherAfterTh
   ASSERT_TRUE(server_.Server().Peer(client)) << client.ToString();
   world_.ReturnToMenu(client);
   EXPECT_EQ(Count("Tester returns to the menu: saved"), 1u);
-  ASSERT_TRUE(Eventually([] { return InGameFlag.load() == 0; }));
+  ASSERT_TRUE(Eventually([] { return TheGameFlow().InGameFlag.load() == 0; }));
   ASSERT_TRUE(ToTheList());
   ASSERT_TRUE(Eventually([&] { return Count(": type 26, ") == 2; }));
   Type(TheLanguageText.GetHotKey(7) | 0x20);
-  ASSERT_TRUE(Eventually([] { return ScreenMode.load() == kScreenDelete; }));
+  ASSERT_TRUE(Eventually([] { return TheGameFlow().ScreenMode.load() == kScreenDelete; }));
   Type(TheLanguageText.GetHotKey(25) | 0x20);
   ASSERT_TRUE(Eventually([&] { return Count(" deletes Ada") == 1; }));
   ASSERT_TRUE(Eventually([&] { return Count(": type 26, ") == 3; }));
@@ -232,14 +232,14 @@ TEST_F(ScreensLoopback, ARefusedEntryIsToldInTheErrorBoxAndAKeyGoesBackToTheMenu
                      " with no character of its own: refused") == 1;
       },
       20000));
-  ASSERT_TRUE(Eventually([] { return ScreenMode.load() == kScreenError; }));
+  ASSERT_TRUE(Eventually([] { return TheGameFlow().ScreenMode.load() == kScreenError; }));
   EXPECT_TRUE(Eventually([&] { return Count(": type 13, ") == 1; }));
   EXPECT_STREQ(TheWarningBox.FirstLine(), "Entry refused:");
   EXPECT_STREQ(TheWarningBox.SecondLine(), "Not your character.");
-  EXPECT_EQ(InGameFlag.load(), 0);
+  EXPECT_EQ(TheGameFlow().InGameFlag.load(), 0);
 
   Type(' ');
-  ASSERT_TRUE(Eventually([] { return ScreenMode.load() == kScreenMenu; }));
+  ASSERT_TRUE(Eventually([] { return TheGameFlow().ScreenMode.load() == kScreenMenu; }));
   ASSERT_TRUE(ToTheList());
   ASSERT_TRUE(Eventually([&] { return Count(": type 26, ") == 2; }));
   Type(13);

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "client/GameState.h"
+#include "client/GameLoopState.h"
 #include "client/LoginScreens.h"
 #include "client/TimedMessageList.h"
 #include "core/ScopedLock.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/GameState.h"
+#include "client/GameLoopState.h"
 #include "client/LoginScreens.h"
 #include "client/NetworkReceive.h"
 #include "client/WinMain.h"
@@ -64,7 +64,7 @@ class LoginScreensFixture : public DemoTownFixture {
     LastKey = 0;
     canCreate = 1;
     PlayNewCharacterFlag = 0;
-    ScreenMode = kScreenSplash;
+    TheGameFlow().ScreenMode = kScreenSplash;
   }
   ~LoginScreensFixture() override {
     std::unique_ptr<MVNPacket> p;
@@ -99,7 +99,7 @@ class LoginScreensFixture : public DemoTownFixture {
   }
   // From the current mode on to the menu's screens, shown whole.
   void ShowMenu() {
-    ScreenMode = kScreenMenu;
+    TheGameFlow().ScreenMode = kScreenMenu;
     ASSERT_GT(PassUntil([&] { return screens_.FadeDone() && screens_.Brightness() >= 100; }), 0);
   }
   // The hot-key letter of text n, as typed.

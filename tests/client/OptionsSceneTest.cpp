@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "client/GameState.h"
+#include "client/GameLoopState.h"
 #include "client/TimedMessageList.h"
 #include "core/ClientConfig.h"
 #include "core/RegKeyHandler.h"
@@ -133,7 +133,8 @@ TEST_F(OptionsScene, ACharacterWithExperienceSeesNoWelcomePage) {
   EXPECT_EQ(ThePlayer.experience, 1200);
   ASSERT_TRUE(FrameAfter(5));
   EXPECT_EQ(TextPages(), 0u);
-  EXPECT_EQ(WelcomePagePending.load(), 1) << "still due to a new character of this run";
+  EXPECT_EQ(TheGameFlow().WelcomePagePending.load(), 1)
+      << "still due to a new character of this run";
   CloseTheClient();
 }
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "client/DrawingThread.h"
-#include "client/GameState.h"
+#include "client/GameLoopState.h"
 #include "client/InitGame.h"
 #include "core/StatusIcons.h"
 #include "net/ClientPackets.h"
@@ -186,7 +186,7 @@ TEST_F(WalkingLoopback, TheStreetEndsAtItsWallTheStairTeleportsAndTheLavaKillsBa
     EXPECT_TRUE(Eventually([&] { return drawing_.Holds() == 1; }, kDeathWaitMs));
     EXPECT_TRUE(Eventually([&] { return program.Printed(" returns to the menu: saved"); }));
     EXPECT_TRUE(testing_support::TypeEnterUntil(
-        [&] { return !Dead() && InGameFlag.load() == 1 && Own() == start; }));
+        [&] { return !Dead() && TheGameFlow().InGameFlag.load() == 1 && Own() == start; }));
     EXPECT_EQ(Stat(&Player::hitPoints), static_cast<int32_t>(record.maxHitPoints));
   }
   EndTheRun(program);

@@ -1,0 +1,3 @@
+#include "client/GameLoopState.h"
+
+GameLoopState TheGameLoopState;
