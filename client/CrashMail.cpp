@@ -13,11 +13,6 @@
 #include "platform/process/ProgramRun.h"
 #include "platform/window/Window.h"
 
-#if !defined(MRV_CRASH_MAIL_SERVER) || !defined(MRV_CRASH_MAIL_PORT) || \
-    !defined(MRV_CRASH_MAIL_SENDER) || !defined(MRV_CRASH_MAIL_MAILBOX)
-#error "The crash-mail settings are set by the build (client/CMakeLists.txt)"
-#endif
-
 namespace {
 
 constexpr const char* kReportFile = "Client.Gp";
@@ -91,11 +86,6 @@ void ShowMailFailure(const CrashMailSettings& settings, const platform::MailResu
 }
 
 }  // namespace
-
-CrashMailSettings CrashMailSettings::Deployed() {
-  return {MRV_CRASH_MAIL_SERVER, MRV_CRASH_MAIL_PORT, MRV_CRASH_MAIL_SENDER,
-          MRV_CRASH_MAIL_MAILBOX};
-}
 
 void RegisterMailComponent() {
   platform::RegisterComponentServer(IsNtPlatform() ? "regsvr32.exe" : "win95reg.exe",

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "client/CrashMailSettings.h"
+
 // The previous run's crash report, mailed at the next start: game
 // initialisation registers the mail component (RegisterMailComponent) and
 // then calls MailCrashReport, which mails "Client.Gp" with the log files to
@@ -14,17 +16,6 @@
 // carries those that exist; afterwards all are deleted.
 inline constexpr std::array<const char*, 7> CrashMailFiles = {
     "Client.Gp", "Debug.Log", "PacketLost.Log", "Memory.Log", "Error.Log", "Lag.Log", "Ping.Log"};
-
-// Where the mail goes: deployment settings, from the build (MRV_CRASH_MAIL_*).
-struct CrashMailSettings {
-  std::string server;
-  uint16_t port = 0;
-  // The envelope's sender and the address of "From:".
-  std::string sender;
-  std::string mailbox;
-
-  static CrashMailSettings Deployed();
-};
 
 // Registers the mail component, at every start, without waiting for it.
 void RegisterMailComponent();

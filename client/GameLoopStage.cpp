@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "client/CrashMail.h"
+#include "client/CrashMailSettings.h"
 #include "core/ThreadControl.h"
 
 namespace {
