@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "client/PacketDispatcher.h"
+#include "client/PacketCase.h"
 
 class MVNPacket;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "client/PacketDispatcher.h"
+#include "client/PacketCase.h"
 
 class MVNPacket;
 

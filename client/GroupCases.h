@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/PacketDispatcher.h"
+#include "client/PacketCase.h"
 
 class MVNPacket;
 

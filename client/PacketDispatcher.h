@@ -4,18 +4,9 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "core/TraceLog.h"
+#include "client/PacketCase.h"
 
 class MVNPacket;
-
-// How a packet's case ended: normally, and its CPU time is counted; or by
-// ending the game on an impossible position, and it is not.
-enum class CaseEnd { Timed, Untimed };
-
-// One packet type's handler. It reads its record once, from the type word
-// on, and passes it whole; it may throw: a read past the packet's end throws
-// MVNPacketException, and what it stored before stays.
-using PacketCase = CaseEnd (*)(MVNPacket& packet);
 
 struct PacketCaseEntry {
   uint16_t type;
@@ -57,15 +48,3 @@ const PacketCaseTable& GamePacketCases();
 void HandlePacket(MVNPacket& packet);
 // The same around other cases.
 void DispatchPacket(MVNPacket& packet, const PacketCaseTable& cases);
-
-// A step of a case that traces "* ERR = " and its site when it throws, and
-// throws on.
-template <class Step>
-decltype(auto) TracedStep(const char* site, Step&& step) {
-  try {
-    return step();
-  } catch (...) {
-    TheTraceLog << "* ERR = " << site << "\r\n";
-    throw;
-  }
-}

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "client/PacketDispatcher.h"
+#include "client/PacketCase.h"
 #include "core/Random.h"
 #include "net/PacketFields.h"
 
