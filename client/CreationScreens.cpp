@@ -7,8 +7,8 @@
 
 #include "client/GameState.h"
 #include "client/LoginScreens.h"
+#include "client/MainPictures.h"
 #include "client/ScreenText.h"
-#include "client/WinMain.h"
 #include "core/BoundedText.h"
 #include "core/LanguageText.h"
 #include "core/Random.h"

@@ -8,7 +8,6 @@
 #include "client/QuitSteps.h"
 #include "client/Settings.h"
 #include "client/ShowDialog.h"
-#include "client/WinMain.h"
 #include "core/LanguageText.h"
 #include "core/ThreadControl.h"
 #include "graphics/text/TextLines.h"
@@ -171,6 +170,14 @@ void Quit(WindowHandle dialog) {
 }
 
 }  // namespace
+
+char LoginTexts[10][1000] = {};
+
+const char* LoginText(int n) {
+  for (size_t i = 0; i < kLoginTextNumbers.size(); ++i)
+    if (kLoginTextNumbers[i] == n) return LoginTexts[i];
+  return nullptr;
+}
 
 ServerSetting ParseServerSetting(std::string_view text) {
   ServerSetting setting;

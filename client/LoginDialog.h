@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,3 +30,11 @@ struct ServerSetting {
   bool usable = false;
 };
 ServerSetting ParseServerSetting(std::string_view text);
+
+// The texts the login dialog shows, filled at start with language texts 48,
+// 49, 50, 52, 82, 83, 84, 159, 160 and 161, each cut to 999 characters.
+inline constexpr std::array<int, 10> kLoginTextNumbers = {48, 49, 50,  52,  82,
+                                                          83, 84, 159, 160, 161};
+extern char LoginTexts[10][1000];
+// The entry of LoginTexts that holds language text n; null for another number.
+const char* LoginText(int n);

@@ -7,10 +7,9 @@
 
 #include "audio/MusicPlayer.h"
 #include "client/CreationScreens.h"
-#include "client/GameLoopStage.h"
 #include "client/GameState.h"
+#include "client/MainPictures.h"
 #include "client/ScreenText.h"
-#include "client/WinMain.h"
 #include "core/ClientConfig.h"
 #include "core/LanguageText.h"
 #include "core/ThreadControl.h"
@@ -71,7 +70,6 @@ bool IsTextEntryMode(int32_t mode) {
 
 namespace {
 
-constexpr int kPassStage = 4;
 constexpr uint32_t kFirstSleepMs = 25;
 constexpr uint32_t kSecondSleepMs = 15;
 constexpr uint32_t kDeleteGapMs = 100;
@@ -134,6 +132,7 @@ void PostClose() {
 // Set by the load screen, which lets the menu's pictures go.
 std::atomic<bool> g_picturesReleased{false};
 
+// The screens wait for the login queue's packets: a quit ends the wait.
 void WakeOnQuit() {
   static std::once_flag once;
   std::call_once(
@@ -150,6 +149,7 @@ LoginScreens::LoginScreens()
 LoginScreens::~LoginScreens() = default;
 
 void LoginScreens::SetUp() {
+  WakeOnQuit();
   if (!TheKeyboardDevice.IsCreated()) TheKeyboardDevice.CreateDirectInput();
   TheKeyboardDevice.CreateDevice(platform::InputGuid::SysKeyboard);
   Cursor::GetInstance().SetImages(CursorSprites);
@@ -660,12 +660,4 @@ void LoginScreens::Close(bool fade) {
   if (fade) ThePaletteFader.FadeOut();
   PostClose();
   done_ = true;
-}
-
-void RunLoginScreens(GameLoopState&) {
-  WakeOnQuit();
-  LoginScreens screens;
-  RunStage(kPassStage, [&] { screens.SetUp(); });
-  while (RunStage(kPassStage, [&] { return screens.Pass(); })) {
-  }
 }

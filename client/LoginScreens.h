@@ -7,29 +7,12 @@
 #include <string>
 
 #include "client/ScreenClick.h"
+#include "client/ScreenModes.h"
 #include "net/LoginPackets.h"
 
-class GameLoopState;
 class MVNPacket;
 class PcxImage;
 class TextLines;
-
-// The screens' ScreenMode values; the others have no screen.
-inline constexpr int32_t kScreenTitle = 1;
-inline constexpr int32_t kScreenSplash = 2;
-inline constexpr int32_t kScreenIntro = 3;
-inline constexpr int32_t kScreenMenu = 5;
-inline constexpr int32_t kScreenNameEntry = 6;
-inline constexpr int32_t kScreenChoice = 7;
-inline constexpr int32_t kScreenQuestions = 8;
-inline constexpr int32_t kScreenNewStatistics = 9;
-inline constexpr int32_t kScreenList = 10;
-inline constexpr int32_t kScreenError = 14;
-inline constexpr int32_t kScreenCredits = 18;
-inline constexpr int32_t kScreenDelete = 19;
-inline constexpr int32_t kScreenCreationStart = 20;
-inline constexpr int32_t kScreenConnectionError = 22;
-inline constexpr int32_t kScreenInGame = 25;
 
 // The last key the window procedure handed to the screens: a typed
 // character (lower case but in the name entry), 13 Enter, 27 Esc, 8
@@ -86,7 +69,8 @@ class LoginScreens {
   LoginScreens(const LoginScreens&) = delete;
   LoginScreens& operator=(const LoginScreens&) = delete;
 
-  // The keyboard, the cursor images, the texts, the music and the splash.
+  // The keyboard, the cursor images, the texts, the music and the splash;
+  // from now on a quit ends the wait for the login queue.
   void SetUp();
   // One pass; false once the screens are done (a character played, the
   // window closed, or QuitFlag).
@@ -141,7 +125,3 @@ class LoginScreens {
   std::unique_ptr<TextLines> intro_;
   std::unique_ptr<TextLines> credits_;
 };
-
-// Runs the screens' passes until they are done: on the maintenance thread
-// at the start, and again there after a return to the menu.
-void RunLoginScreens(GameLoopState& state);

@@ -62,6 +62,7 @@ namespace {
 constexpr int kStartStage = 1;
 constexpr int kLoopStage = 2;
 constexpr int kScreensStage = 3;
+constexpr int kScreenPassStage = 4;
 constexpr int kMouseStage = 5;
 constexpr int kKeyboardStage = 6;
 constexpr int kTimeoutStage = 7;
@@ -85,6 +86,15 @@ platform::Event g_quitWake{platform::Event::Reset::Manual};
 void WakeOnQuit() {
   static std::once_flag once;
   std::call_once(once, [] { TheThreadControl.AddQuitWake([] { g_quitWake.Set(); }); });
+}
+
+// The login screens' passes until they are done, each its own stage: at the
+// start, and again after a return to the menu.
+void RunLoginScreens(GameLoopState&) {
+  LoginScreens screens;
+  RunStage(kScreenPassStage, [&] { screens.SetUp(); });
+  while (RunStage(kScreenPassStage, [&] { return screens.Pass(); })) {
+  }
 }
 
 bool KeyDown(const std::array<uint8_t, 256>& keys, const std::array<uint8_t, 2>& codes) {

@@ -1,7 +1,7 @@
 #include "client/QuitSteps.h"
 
 #include "client/LoginHandshake.h"
-#include "client/WinMain.h"
+#include "client/MainPictures.h"
 #include "core/ClientConfig.h"
 #include "core/LogFile.h"
 #include "core/ThreadControl.h"

@@ -7,6 +7,7 @@
 #include "client/DialogResources.h"
 #include "client/DrawingThread.h"
 #include "client/InitGame.h"
+#include "client/LoginDialog.h"
 #include "client/MainWindow.h"
 #include "client/MaintenanceThread.h"
 #include "client/QuitSteps.h"
@@ -25,16 +26,6 @@
 #include "platform/process/InstanceLock.h"
 #include "platform/threads/Thread.h"
 #include "platform/window/Window.h"
-
-char LoginTexts[10][1000] = {};
-CursorImages::Sprites CursorSprites;
-Sprite AttackCursorSprite;
-Sprite MenuPalette;
-Sprite OptionPalette;
-SpriteHandle MenuPicture;
-SpriteHandle OptionPicture;
-Sprite CreationPictureP;
-Sprite CreationPictureM;
 
 namespace {
 
@@ -83,12 +74,6 @@ int RunMessageLoop() {
 }
 
 }  // namespace
-
-const char* LoginText(int n) {
-  for (size_t i = 0; i < kLoginTextNumbers.size(); ++i)
-    if (kLoginTextNumbers[i] == n) return LoginTexts[i];
-  return nullptr;
-}
 
 void ApplyLauncherUpdates() {
   for (const Update& u : kCopiedUpdates)

@@ -13,6 +13,7 @@
 #include "client/DecodeDialog.h"
 #include "client/DrawTimer.h"
 #include "client/GameHotkeys.h"
+#include "client/MainPictures.h"
 #include "client/WinMain.h"
 #include "core/ClientConfig.h"
 #include "core/RegKeyHandler.h"

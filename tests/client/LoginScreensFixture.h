@@ -8,8 +8,8 @@
 
 #include "client/GameState.h"
 #include "client/LoginScreens.h"
+#include "client/MainPictures.h"
 #include "client/NetworkReceive.h"
-#include "client/WinMain.h"
 #include "core/LanguageText.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/PaletteFader.h"
