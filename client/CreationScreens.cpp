@@ -6,8 +6,9 @@
 #include <string_view>
 
 #include "client/GameState.h"
-#include "client/LoginScreens.h"
 #include "client/MainPictures.h"
+#include "client/ScreenKey.h"
+#include "client/ScreenModes.h"
 #include "client/ScreenText.h"
 #include "core/BoundedText.h"
 #include "core/LanguageText.h"
@@ -27,6 +28,7 @@
 
 CreationQuestionState CreationQuestions;
 CreationScreens TheCreationScreens;
+std::atomic<uint8_t> PlayNewCharacterFlag{0};
 
 namespace {
 

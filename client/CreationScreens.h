@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -121,3 +122,7 @@ class CreationScreens {
 };
 
 extern CreationScreens TheCreationScreens;
+
+// Set by the creation screens once a new character is made: the next list
+// answer plays it.
+extern std::atomic<uint8_t> PlayNewCharacterFlag;

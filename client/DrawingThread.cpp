@@ -6,9 +6,9 @@
 
 #include "client/DrawTimer.h"
 #include "client/GameState.h"
-#include "client/MainWindow.h"
 #include "client/TimedMessageList.h"
 #include "client/Walking.h"
+#include "client/WindowFlags.h"
 #include "core/ClientConfig.h"
 #include "core/ScopedLock.h"
 #include "core/StatusIcons.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "audio/CDAudio.h"
-#include "client/MainWindow.h"
 #include "client/ThreadCpuTime.h"
+#include "client/WindowFlags.h"
 #include "core/TraceLog.h"
 #include "input/MouseThread.h"
 #include "net/CPacketTransport.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/ScreenClick.h"
+#include "client/ScreenKey.h"
 #include "client/ScreenModes.h"
 #include "net/LoginPackets.h"
 
@@ -14,25 +15,9 @@ class MVNPacket;
 class PcxImage;
 class TextLines;
 
-// The last key the window procedure handed to the screens: a typed
-// character (lower case but in the name entry), 13 Enter, 27 Esc, 8
-// Backspace, kKeyArrowDown, kKeyArrowUp; 0 none. A handled key is reset to 0;
-// one that finds no action waits for the next pass.
-extern std::atomic<uint8_t> LastKey;
-inline constexpr uint8_t kKeyArrowDown = 200;
-inline constexpr uint8_t kKeyArrowUp = 201;
-inline constexpr uint8_t kKeyEnter = 13;
-inline constexpr uint8_t kKeyEscape = 27;
-inline constexpr uint8_t kKeyBackspace = 8;
-// Whether ScreenMode is one whose keys go to LastKey.
-bool IsTextEntryMode(int32_t mode);
-
 // 1 while the account has fewer than three characters: the list offers the
 // create row.
 extern std::atomic<uint8_t> canCreate;
-// Set by the creation screens once a new character is made: the next list
-// answer plays it.
-extern std::atomic<uint8_t> PlayNewCharacterFlag;
 
 // What the login queue's carried-items packet listed; nothing reads it. The
 // maintenance thread empties it when the screens end.

@@ -6,8 +6,9 @@
 #include "client/DrawingGate.h"
 #include "client/GameKeys.h"
 #include "client/GameState.h"
-#include "client/LoginScreens.h"
 #include "client/PacketBoxes.h"
+#include "client/ScreenKey.h"
+#include "client/ScreenModes.h"
 #include "core/AppInfo.h"
 #include "core/ClientConfig.h"
 #include "core/LanguageText.h"
@@ -19,14 +20,6 @@
 #include "platform/process/DebugOutput.h"
 #include "platform/time/Clock.h"
 #include "platform/window/Window.h"
-
-std::atomic<int> InitDoneFlag{0};
-std::atomic<int> FirstActivationFlag{0};
-std::atomic<platform::WindowHandle> ActivationPeer{0};
-std::atomic<int> WindowInactiveFlag{0};
-std::atomic<platform::Thread*> MaintenanceThreadHandle{nullptr};
-std::atomic<platform::Thread*> DrawingThreadHandle{nullptr};
-std::atomic<int> ControlKeyDown{0};
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "client/GameState.h"
-#include "client/LoginScreens.h"
+#include "client/ScreenKey.h"
 #include "core/ThreadControl.h"
 #include "input/MouseDevice.h"
 #include "platform/Backend.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/CreationScreens.h"
 #include "client/GameState.h"
 #include "client/LoginScreens.h"
 #include "client/MainPictures.h"
