@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "client/LoginDialog.h"
-#include "client/ShowDialog.h"
+#include "client/start/LoginDialog.h"
+#include "client/start/ShowDialog.h"
 #include "core/BoundedText.h"
 #include "core/LanguageText.h"
 #include "core/ThreadControl.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/GameState.h"
+#include "client/state/GameState.h"
 #include "net/ClientPackets.h"
 #include "net/LoginPackets.h"
 #include "net/PacketCodec.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string_view>
 
-#include "client/GameHotkeys.h"
+#include "client/loop/GameHotkeys.h"
 #include "core/ClientConfig.h"
 #include "core/ThreadTimeStats.h"
 #include "platform/threads/Thread.h"

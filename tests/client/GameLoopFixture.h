@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "client/DrawingGate.h"
-#include "client/GameState.h"
-#include "client/MainWindow.h"
-#include "client/NetworkReceive.h"
-#include "client/Walking.h"
+#include "client/loop/DrawingGate.h"
+#include "client/loop/MainWindow.h"
+#include "client/loop/NetworkReceive.h"
+#include "client/loop/Walking.h"
+#include "client/state/GameState.h"
 #include "core/StatusIcons.h"
 #include "core/ThreadControl.h"
 #include "core/TimedMessage.h"

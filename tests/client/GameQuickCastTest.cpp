@@ -8,8 +8,8 @@
 
 #include "boxes/QuickCastSpell.h"
 #include "boxes/SpellbookBox.h"
-#include "client/GameMouse.h"
-#include "client/GameQuickCast.h"
+#include "client/loop/GameMouse.h"
+#include "client/loop/GameQuickCast.h"
 #include "input/MouseButtons.h"
 #include "input/MouseDevice.h"
 #include "net/BoxListPackets.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "client/CreationScreens.h"
-#include "client/GameState.h"
-#include "client/LoginScreens.h"
-#include "client/MainPictures.h"
-#include "client/NetworkReceive.h"
+#include "client/loop/NetworkReceive.h"
+#include "client/screens/CreationScreens.h"
+#include "client/screens/LoginScreens.h"
+#include "client/state/GameState.h"
+#include "client/state/MainPictures.h"
 #include "core/LanguageText.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/PaletteFader.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "client/GameState.h"
-#include "client/TimedMessageList.h"
+#include "client/loop/TimedMessageList.h"
+#include "client/state/GameState.h"
 #include "core/ClientConfig.h"
 #include "core/RegKeyHandler.h"
 #include "core/ScopedLock.h"

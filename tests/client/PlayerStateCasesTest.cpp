@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "client/GameState.h"
-#include "client/ItemCases.h"
+#include "client/cases/ItemCases.h"
+#include "client/state/GameState.h"
 #include "core/ScopedLock.h"
 #include "net/GamePackets.h"
 #include "tests/client/HandlerFixture.h"

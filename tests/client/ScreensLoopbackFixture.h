@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "client/DrawingThread.h"
-#include "client/DrawingThreadControl.h"
-#include "client/GameState.h"
-#include "client/LoginScreens.h"
-#include "client/PacketDispatcher.h"
+#include "client/cases/DrawingThreadControl.h"
+#include "client/cases/PacketDispatcher.h"
+#include "client/loop/DrawingThread.h"
+#include "client/screens/LoginScreens.h"
+#include "client/state/GameState.h"
 #include "core/StatusIcons.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "platform/dialog/DialogScript.h"

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "client/DrawingThreadControl.h"
-#include "client/GameState.h"
+#include "client/cases/DrawingThreadControl.h"
+#include "client/state/GameState.h"
 #include "tests/client/LoginFixture.h"
 #include "tests/client/ScrollStandIn.h"
 #include "tests/support/Eventually.h"

@@ -1,8 +1,8 @@
 // The walk towards a target that every step sender shares.
 #include <gtest/gtest.h>
 
-#include "client/Walking.h"
-#include "client/WalkingHooks.h"
+#include "client/loop/Walking.h"
+#include "client/state/WalkingHooks.h"
 #include "tests/client/GameLoopFixture.h"
 
 namespace {
