@@ -1,10 +1,7 @@
 #include "boxes/CharacterUI.h"
 
-#include <mutex>
-
 #include "boxes/ListCellText.h"
 #include "boxes/TargetClick.h"
-#include "boxes/TreeBoxInstance.h"
 #include "core/CAutoLock.h"
 #include "core/ScopedLock.h"
 #include "graphics/text/FontManager.h"
@@ -12,6 +9,7 @@
 #include "net/ClientPackets.h"
 #include "net/SendToServer.h"
 #include "ui/widgets/RootBoxUI.h"
+#include "ui/widgets/RootedBoxSlot.h"
 #include "world/Player.h"
 #include "world/SkillRecord.h"
 
@@ -39,13 +37,10 @@ constexpr std::array<RowFrames, CharacterUI::kRows> kRowFrames = {{
     {{122, 328, 164, 341}, {167, 321, 183, 336}, {167, 337, 183, 350}},
 }};
 
-std::mutex& InstanceMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::unique_ptr<CharacterUI>& InstanceSlot() {
-  static std::unique_ptr<CharacterUI> slot;
+RootedBoxSlot<CharacterUI>& InstanceSlot() {
+  // The root is built first, so that it is destroyed after the box at exit.
+  RootBoxUI::GetInstance();
+  static RootedBoxSlot<CharacterUI> slot;
   return slot;
 }
 
@@ -130,16 +125,11 @@ void CharacterUI::StatCommitEvent::Execute() {
 }
 
 CharacterUI* CharacterUI::GetInstance() {
-  return TreeBoxInstance(InstanceMutex(), InstanceSlot(), [] { return new CharacterUI(); });
+  return InstanceSlot().Get([] { return new CharacterUI(); });
 }
 
 void CharacterUI::DestroyInstance() {
-  RootBoxUI::GetInstance();
-  std::unique_ptr<CharacterUI> gone;
-  {
-    std::lock_guard<std::mutex> guard(InstanceMutex());
-    gone = std::move(InstanceSlot());
-  }
+  InstanceSlot().Destroy();
 }
 
 CharacterUI::CharacterUI() {

@@ -70,8 +70,7 @@ class CharacterUI final : public BoxUI {
     void Execute() override;
   };
 
-  // The one sheet, built hidden on the first call (under the UI lock, see
-  // boxes/TreeBoxInstance.h) and destroyed at exit.
+  // The one sheet, built hidden on the first call and destroyed at exit.
   static CharacterUI* GetInstance();
   // Destroys the sheet as the exit does; the next GetInstance builds a new
   // one (tests).

@@ -1,11 +1,8 @@
 #include "boxes/ChatterUI.h"
 
-#include <mutex>
-
 #include "boxes/IgnoreListPopupUI.h"
 #include "boxes/JoinPopupUI.h"
 #include "boxes/ListCellText.h"
-#include "boxes/TreeBoxInstance.h"
 #include "core/CAutoLock.h"
 #include "core/ClientConfig.h"
 #include "core/ThreadControl.h"
@@ -18,19 +15,17 @@
 #include "ui/widgets/GraphUI.h"
 #include "ui/widgets/ListUI.h"
 #include "ui/widgets/RootBoxUI.h"
+#include "ui/widgets/RootedBoxSlot.h"
 
 namespace {
 
 constexpr int kRowHeight = 12;
 constexpr int kLineLength = 256;
 
-std::mutex& InstanceMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::unique_ptr<ChatterUI>& InstanceSlot() {
-  static std::unique_ptr<ChatterUI> slot;
+RootedBoxSlot<ChatterUI>& InstanceSlot() {
+  // The root is built first, so that it is destroyed after the box at exit.
+  RootBoxUI::GetInstance();
+  static RootedBoxSlot<ChatterUI> slot;
   return slot;
 }
 
@@ -77,16 +72,11 @@ void ChatterUI::SetCellText(StaticTextUI* cell, const std::string& text, uint32_
 }
 
 ChatterUI* ChatterUI::GetInstance() {
-  return TreeBoxInstance(InstanceMutex(), InstanceSlot(), [] { return new ChatterUI(); });
+  return InstanceSlot().Get([] { return new ChatterUI(); });
 }
 
 void ChatterUI::DestroyInstance() {
-  RootBoxUI::GetInstance();
-  std::unique_ptr<ChatterUI> gone;
-  {
-    std::lock_guard<std::mutex> guard(InstanceMutex());
-    gone = std::move(InstanceSlot());
-  }
+  InstanceSlot().Destroy();
 }
 
 ChatterUI::ChatterUI()

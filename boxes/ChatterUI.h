@@ -125,9 +125,8 @@ class ChatterUI final : public BoxUI {
     void Execute() override;
   };
 
-  // The one chat box, built on the first call (under the UI lock, see
-  // boxes/TreeBoxInstance.h; it loads the settings and may send packets 48
-  // and 89) and destroyed at exit.
+  // The one chat box, built on the first call (which loads the settings and
+  // may send packets 48 and 89) and destroyed at exit.
   static ChatterUI* GetInstance();
   // Destroys the chat box as the exit does; the next GetInstance builds a
   // new one (tests).

@@ -1,12 +1,10 @@
 #include "boxes/GroupPlayUI.h"
 
 #include <atomic>
-#include <mutex>
 
 #include "boxes/ChatterUI.h"
 #include "boxes/ListCellText.h"
 #include "boxes/TargetClick.h"
-#include "boxes/TreeBoxInstance.h"
 #include "core/CAutoLock.h"
 #include "graphics/DrawOptions.h"
 #include "graphics/SpritePlacement.h"
@@ -15,19 +13,17 @@
 #include "net/ClientPackets.h"
 #include "net/SendToServer.h"
 #include "ui/widgets/RootBoxUI.h"
+#include "ui/widgets/RootedBoxSlot.h"
 #include "world/Player.h"
 #include "world/VisualObjectList.h"
 #include "world/WorldLock.h"
 
 namespace {
 
-std::mutex& InstanceMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::unique_ptr<GroupPlayUI>& InstanceSlot() {
-  static std::unique_ptr<GroupPlayUI> slot;
+RootedBoxSlot<GroupPlayUI>& InstanceSlot() {
+  // The root is built first, so that it is destroyed after the box at exit.
+  RootBoxUI::GetInstance();
+  static RootedBoxSlot<GroupPlayUI> slot;
   return slot;
 }
 
@@ -157,16 +153,11 @@ void GroupPlayUI::JoinPopupUI::Decline() {
 }
 
 GroupPlayUI* GroupPlayUI::GetInstance() {
-  return TreeBoxInstance(InstanceMutex(), InstanceSlot(), [] { return new GroupPlayUI(); });
+  return InstanceSlot().Get([] { return new GroupPlayUI(); });
 }
 
 void GroupPlayUI::DestroyInstance() {
-  RootBoxUI::GetInstance();
-  std::unique_ptr<GroupPlayUI> gone;
-  {
-    std::lock_guard<std::mutex> guard(InstanceMutex());
-    gone = std::move(InstanceSlot());
-  }
+  InstanceSlot().Destroy();
 }
 
 GroupPlayUI::GroupPlayUI()

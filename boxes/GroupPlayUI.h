@@ -108,8 +108,7 @@ class GroupPlayUI final : public BoxUI {
     StaticTextUI text_;
   };
 
-  // The one box, built hidden on the first call (under the UI lock, see
-  // boxes/TreeBoxInstance.h) and destroyed at exit.
+  // The one box, built hidden on the first call and destroyed at exit.
   static GroupPlayUI* GetInstance();
   // Destroys the box as the exit does; the next GetInstance builds a new one
   // (tests).

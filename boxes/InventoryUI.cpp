@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "boxes/CharacterUI.h"
-#include "boxes/TreeBoxInstance.h"
 #include "core/CAutoLock.h"
 #include "core/RegKeyHandler.h"
 #include "core/ScopedLock.h"
@@ -18,6 +16,7 @@
 #include "net/ClientPackets.h"
 #include "net/SendToServer.h"
 #include "ui/widgets/RootBoxUI.h"
+#include "ui/widgets/RootedBoxSlot.h"
 #include "world/Player.h"
 
 namespace {
@@ -54,13 +53,10 @@ constexpr int kLabelRight = 159;
 constexpr std::array<int, InventoryUI::kLabels> kLabelTops = {57, 102, 147, 192, 238, 283, 328};
 constexpr std::array<int, InventoryUI::kLabels> kLabelBottoms = {70, 115, 160, 206, 251, 296, 342};
 
-std::mutex& InstanceMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::unique_ptr<InventoryUI>& InstanceSlot() {
-  static std::unique_ptr<InventoryUI> slot;
+RootedBoxSlot<InventoryUI>& InstanceSlot() {
+  // The root is built first, so that it is destroyed after the box at exit.
+  RootBoxUI::GetInstance();
+  static RootedBoxSlot<InventoryUI> slot;
   return slot;
 }
 
@@ -101,16 +97,11 @@ bool Holds(const std::vector<GameUI*>& widgets, const GameUI* widget) {
 }  // namespace
 
 InventoryUI* InventoryUI::GetInstance() {
-  return TreeBoxInstance(InstanceMutex(), InstanceSlot(), [] { return new InventoryUI(); });
+  return InstanceSlot().Get([] { return new InventoryUI(); });
 }
 
 void InventoryUI::DestroyInstance() {
-  RootBoxUI::GetInstance();
-  std::unique_ptr<InventoryUI> gone;
-  {
-    std::lock_guard<std::mutex> guard(InstanceMutex());
-    gone = std::move(InstanceSlot());
-  }
+  InstanceSlot().Destroy();
 }
 
 InventoryUI::InventoryUI() {

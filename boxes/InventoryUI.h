@@ -83,8 +83,7 @@ class InventoryUI final : public BoxUI {
     void OnDragOut(EventVisitor* target) override;
   };
 
-  // The one box, built hidden on the first call (under the UI lock, see
-  // boxes/TreeBoxInstance.h) and destroyed at exit.
+  // The one box, built hidden on the first call and destroyed at exit.
   static InventoryUI* GetInstance();
   // Destroys the box as the exit does; the next GetInstance builds a new one
   // (tests).

@@ -18,6 +18,7 @@
 #include "ui/BoxPainter.h"
 #include "ui/BoxSprites.h"
 #include "world/Player.h"
+#include "world/PlayerBarsLock.h"
 #include "world/VisualObjectList.h"
 #include "world/WorldLock.h"
 
@@ -28,6 +29,8 @@ using SpellListLock = ScopedLock<CursorList<SpellRecord>>;
 constexpr int32_t kPageTop = 60;
 constexpr int32_t kPageBottom = 265;
 constexpr uint16_t kNameWidth = 150;
+// The world lock's site tag of the mana the spell list brings.
+constexpr int32_t kSpellListManaTag = 82;
 
 // One caller at a time finds or makes the book: two books would share the
 // player's spell list, and the first to go would free the other's rows.
@@ -243,8 +246,11 @@ void SpellbookBox::ReadSpellList(const game_packets::SpellList& list) {
     ScopedLock<Player> player(ThePlayer);
     SpellListLock guard(ThePlayer.spells);
     DeleteSpells();
-    ThePlayer.mana = list.mana;
-    ThePlayer.maxMana = list.maxMana;
+    {
+      const PlayerBarsLock bars(kSpellListManaTag);
+      ThePlayer.mana = list.mana;
+      ThePlayer.maxMana = list.maxMana;
+    }
     for (const game_packets::SpellEntry& entry : list.spells) {
       if (entry.spellId == 0) continue;
       auto spell = std::make_unique<SpellRecord>();

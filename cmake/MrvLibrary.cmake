@@ -53,14 +53,16 @@ function(mrv_program)
 endfunction()
 
 # mrv_test_program(NAME core_tests DEPS mrv_core ...): one GoogleTest program
-# from every test file in the calling folder, registered with ctest.
+# from every test file in the calling folder, registered with ctest under the
+# program's name as their label (ctest -L core_tests runs only those).
 function(mrv_test_program)
   cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${ARG_NAME} ${sources})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} mrv_test_support GTest::gtest GTest::gmock)
   mrv_warnings(${ARG_NAME})
-  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${MRV_TEST_TIMEOUT})
+  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT ${MRV_TEST_TIMEOUT} LABELS ${ARG_NAME})
 endfunction()
 
 # mrv_benchmark(NAME sprites DEPS mrv_graphics ...): bench_<name> from every

@@ -2,7 +2,8 @@
 
 #include "platform/threads/RecursiveLock.h"
 
-// A critical section: recursive for its owner, no time limit.
+// A critical section: recursive for its owner, no time limit. A lock with a
+// place in a lock order overrides the three calls to check it.
 class CLock {
  public:
   CLock() = default;
@@ -10,10 +11,10 @@ class CLock {
   CLock(const CLock&) = delete;
   CLock& operator=(const CLock&) = delete;
 
-  void Lock() { section_.Lock(); }
-  void Unlock() { section_.Unlock(); }
+  virtual void Lock() { section_.Lock(); }
+  virtual void Unlock() { section_.Unlock(); }
   // Enters when no other thread holds it; false at once otherwise.
-  [[nodiscard]] bool TryLock() { return section_.TryLock(); }
+  [[nodiscard]] virtual bool TryLock() { return section_.TryLock(); }
 
  private:
   platform::RecursiveLock section_;

@@ -20,15 +20,27 @@ void SetDisplayEntries(const platform::PaletteEntry* entries) {
 }  // namespace
 
 void PaletteFader::SetBasePalette(const platform::PaletteEntry* palette) {
+  const std::lock_guard<std::mutex> guard(palettesMutex_);
   std::copy(palette, palette + platform::kPaletteSize, base_.begin());
+}
+
+PaletteFader::Palette PaletteFader::GetBasePalette() const {
+  const std::lock_guard<std::mutex> guard(palettesMutex_);
+  return base_;
 }
 
 void PaletteFader::SetGamePalette(const platform::PaletteEntry* palette) {
   if (palette) {
+    const std::lock_guard<std::mutex> guard(palettesMutex_);
     std::copy(palette, palette + platform::kPaletteSize, game_.begin());
     return;
   }
-  SetDisplayEntries(game_.data());
+  SetDisplayEntries(GetGamePalette().data());
+}
+
+PaletteFader::Palette PaletteFader::GetGamePalette() const {
+  const std::lock_guard<std::mutex> guard(palettesMutex_);
+  return game_;
 }
 
 void PaletteFader::SetFadeStartHook(std::function<void()> hook) {
@@ -42,7 +54,8 @@ void PaletteFader::Fade(const int* steps, int count, bool wait) {
   if (fadeStart_) fadeStart_();
   Palette scratch;
   for (int i = 0; i < count; ++i) {
-    ScalePalette(scratch.data(), game_.data(), steps[i], steps[i], steps[i], kKeptEntries);
+    ScalePalette(scratch.data(), GetGamePalette().data(), steps[i], steps[i], steps[i],
+                 kKeptEntries);
     SetDisplayEntries(scratch.data());
     if (wait) platform::TheClock().Sleep(kStepMs);
   }

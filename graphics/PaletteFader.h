@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 #include "core/CLock.h"
 #include "platform/video/VideoTypes.h"
@@ -11,7 +12,9 @@
 // The two palettes the display palette is made from: the base palette (the
 // brightness chosen, unlit) and the game palette (the base after daylight).
 // Fades the display to black and blanks it; the last 6 entries, which the
-// interface uses, keep their colours throughout.
+// interface uses, keep their colours throughout. The daylight, the options,
+// the screens and the fades read and change the palettes from their own
+// threads: each is copied in and out under a lock of its own, a leaf.
 class PaletteFader {
  public:
   using Palette = std::array<platform::PaletteEntry, platform::kPaletteSize>;
@@ -24,11 +27,11 @@ class PaletteFader {
   PaletteFader& operator=(const PaletteFader&) = delete;
 
   void SetBasePalette(const platform::PaletteEntry* palette);
-  platform::PaletteEntry* GetBasePalette() { return base_.data(); }
+  Palette GetBasePalette() const;
   // Non-null: copies into the game palette, the display is not touched.
   // Null: sets all 256 display entries from the game palette.
   virtual void SetGamePalette(const platform::PaletteEntry* palette);
-  platform::PaletteEntry* GetGamePalette() { return game_.data(); }
+  Palette GetGamePalette() const;
 
   // 12 steps of 62 ms from 100 % of the game palette down to 1 %.
   void FadeOut();
@@ -45,6 +48,7 @@ class PaletteFader {
 
   CLock lock_;
   std::atomic<uint8_t> fading_{0};
+  mutable std::mutex palettesMutex_;
   Palette base_{};
   Palette game_{};
   std::function<void()> fadeStart_;

@@ -2,26 +2,35 @@
 # Sets up a Debian machine for the build (when run as root), builds everything
 # and runs every test.
 #
-# Usage: tests/run.sh [--werror] [--sanitized] [--sanitize=KIND] [build-folder]
+# Usage: tests/run.sh [--werror] [--sanitized] [--threaded] [--sanitize=KIND]
+#                     [build-folder]
 #   (no option)        one run in build-folder (default build/)
 #   --werror           compiler warnings are errors (CI)
 #   --sanitized        after that run, the whole suite again, built with clang
 #                      under the address and undefined-behaviour sanitizers,
 #                      with the fuzz targets over their corpora, in
 #                      build-folder-asan
-#   --sanitize=thread  one run under ThreadSanitizer (default build-thread/);
-#                      --sanitize=address,undefined likewise (build-asan/)
+#   --threaded         after those, the test programs whose code runs on
+#                      several threads (client, ui, boxes, net, server, world,
+#                      tilemap) built and run under ThreadSanitizer, in
+#                      build-folder-thread; the single-threaded rest is left
+#                      to the other two runs
+#   --sanitize=thread  one run of the whole suite under ThreadSanitizer
+#                      (default build-thread/); --sanitize=address,undefined
+#                      likewise (build-asan/)
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 werror=OFF
 sanitized=no
+threaded=no
 sanitize=""
 build=""
 for arg in "$@"; do
   case "$arg" in
     --werror) werror=ON ;;
     --sanitized) sanitized=yes ;;
+    --threaded) threaded=yes ;;
     --sanitize=*) sanitize="${arg#--sanitize=}" ;;
     -*) echo "tests/run.sh: unknown option $arg" >&2; exit 2 ;;
     *) build="$arg" ;;
@@ -45,21 +54,35 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$top/tests/lsan.supp}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tests/tsan.supp}"
 
-# One configure, build and ctest run in a folder, under the sanitizers given;
-# further arguments go to cmake.
+# The test programs whose code runs on more than one thread (the packet,
+# drawing, maintenance and transport threads, the server's).
+threaded_programs="client_tests ui_tests boxes_tests net_tests server_tests world_tests tilemap_tests"
+
+# One configure, build and ctest run in a folder, under the sanitizers given,
+# of every test or only of the test programs named (a space-separated list,
+# empty for all); further arguments go to cmake.
 run_suite() {
-  local folder="$1" kind="$2"
-  shift 2
-  local started=$SECONDS
+  local folder="$1" kind="$2" programs="$3"
+  shift 3
+  local started=$SECONDS targets=() selection=()
+  if [ -n "$programs" ]; then
+    read -r -a targets <<<"$programs"
+    targets=(--target "${targets[@]}")
+    selection=(--label-regex "^(${programs// /|})\$")
+  fi
   cmake -S "$top" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMRV_WERROR="$werror" -DMRV_SANITIZE="$kind" "$@"
-  cmake --build "$folder" --parallel "$(nproc)"
-  (cd "$folder" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
-  echo "tests/run.sh: ${kind:-plain} build and tests took $((SECONDS - started)) s"
+  cmake --build "$folder" --parallel "$(nproc)" "${targets[@]}"
+  (cd "$folder" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "${selection[@]}")
+  echo "tests/run.sh: ${kind:-plain} build and tests${programs:+ of $programs} took" \
+    "$((SECONDS - started)) s"
 }
 
-run_suite "$build" "$sanitize"
+run_suite "$build" "$sanitize" ""
 if [ "$sanitized" = yes ]; then
   # clang, so that the fuzz targets are built and run over their corpora too.
-  CC=clang CXX=clang++ run_suite "$build-asan" "address,undefined" -DMRV_FUZZ=ON
+  CC=clang CXX=clang++ run_suite "$build-asan" "address,undefined" "" -DMRV_FUZZ=ON
+fi
+if [ "$threaded" = yes ]; then
+  run_suite "$build-thread" "thread" "$threaded_programs"
 fi

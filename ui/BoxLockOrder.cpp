@@ -8,6 +8,11 @@ namespace {
 std::atomic<ViolationHook> violationHook{nullptr};
 thread_local int32_t managerDepth = 0;
 thread_local int32_t looseBoxLocks = 0;
+thread_local int32_t uiDepth = 0;
+
+void Report(const char* operation) {
+  if (ViolationHook hook = violationHook.load()) hook(operation);
+}
 
 }  // namespace
 
@@ -21,7 +26,7 @@ ViolationHook GetViolationHook() {
 
 void BeforeManagerLock(const char* operation) {
   if (managerDepth != 0 || looseBoxLocks == 0) return;
-  if (ViolationHook hook = violationHook.load()) hook(operation);
+  Report(operation);
 }
 
 void ManagerLocked() {
@@ -47,6 +52,18 @@ void BoxKept() {
 
 int32_t LooseBoxLocks() {
   return looseBoxLocks;
+}
+
+void BeforeUiLock(const char* operation) {
+  if (uiDepth == 0 && (managerDepth != 0 || looseBoxLocks != 0)) Report(operation);
+}
+
+void UiLocked() {
+  ++uiDepth;
+}
+
+void UiUnlocked() {
+  --uiDepth;
 }
 
 }  // namespace box_lock_order

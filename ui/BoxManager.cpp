@@ -323,9 +323,6 @@ int32_t BoxManager::IsBoxOpen(int32_t id) {
 void BoxManager::BeginDrag(SpriteHandle* sprite, const DragRecord& record) {
   ManagerGuard guard("BeginDrag");
   drag_ = record;
-  // The item is the caller's to hand over, alive now.
-  if (record.kind == DragKindItem && record.data)
-    drag_.itemId = static_cast<const BagItem*>(record.data)->itemId;
   dragSprite_ = sprite;
   dragging_.store(1);
 }

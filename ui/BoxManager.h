@@ -53,7 +53,9 @@ class BoxManager {
   static void RequestClose() { closeRequest_.store(1); }
 
   // Starts an item drag: the sprite follows the mouse and point events are
-  // swallowed until the drop.
+  // swallowed until the drop. The record names the item by pointer and id and
+  // the manager reads nothing of it, so the caller need not hold the item's
+  // list lock, which comes after the manager lock.
   static void BeginDrag(SpriteHandle* sprite, const DragRecord& record);
   // The drag in progress, or the one whose drop is being routed; kind 0 otherwise.
   static void GetDragState(DragRecord& out);

@@ -22,7 +22,8 @@ struct DragRecord {
   int32_t originX = 0;
   int32_t originY = 0;
   GameBox* source = nullptr;  // the box an item came from; null once it has closed
-  // The dragged item's id, taken when the drag begins: the server's refresh of
-  // the backpack list may free the item on the cursor, its id stays readable.
+  // The dragged item's id, which the caller reads while the item is surely
+  // alive (under its list's lock): the server's refresh of the backpack list
+  // may free the item on the cursor, its id stays readable.
   uint32_t itemId = 0;
 };

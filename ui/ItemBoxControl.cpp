@@ -172,6 +172,7 @@ int32_t ItemBoxControl::PickUp(const BoxPoint& point, GameBox* owner) {
   record.originX = point.x;
   record.originY = point.y;
   record.source = owner;
+  record.itemId = item->itemId;
   {
     ItemLock guard(items_);
     Unlink(item);

@@ -127,7 +127,7 @@ void GameClock::SetLightPalette(int32_t r, int32_t g, int32_t b, int32_t apply, 
   appliedBlue = b;
   appliedBrightness = brightness;
   std::array<platform::PaletteEntry, platform::kPaletteSize> palette;
-  ScalePalette(palette.data(), fader_.GetBasePalette(), r * scale / 100, g * scale / 100,
+  ScalePalette(palette.data(), fader_.GetBasePalette().data(), r * scale / 100, g * scale / 100,
                b * scale / 100, kKeptEntries);
   fader_.SetGamePalette(palette.data());
   if (apply != 0) {

@@ -16,7 +16,10 @@
 // position, statistics, items, skills and spells. The login code and the
 // server's packets fill it; the world model, the tile map and the boxes read
 // it. The world model reads and writes the position, world, dead flag, hit
-// points, highlight fields and light under the world lock, without Lock.
+// points, highlight fields and light under the world lock, without Lock. The
+// values of the status bars (hit points, mana, experience and their bounds)
+// change under Lock and then the world lock (PlayerBarsLock), so either lock
+// reads them.
 class Player {
  public:
   static constexpr size_t kNameSize = 80;

@@ -27,6 +27,7 @@
 #include "world/GameClock.h"
 #include "world/GameViewState.h"
 #include "world/Player.h"
+#include "world/PlayerBarsLock.h"
 #include "world/VisualObjectList.h"
 
 namespace {
@@ -57,30 +58,23 @@ void ShowRefusal(uint8_t result) {
 
 void StoreEntry(const game_packets::EnterWorld& entry) {
   {
-    const ScopedLock<Player> player(ThePlayer);
-    {
-      // The bars', which the world drawing reads under the world lock.
-      const WorldListLock world(TheVisualObjectList, kStoreTag);
-      ThePlayer.mana = entry.mana;
-      ThePlayer.maxMana = entry.maxMana;
-      ThePlayer.experience = static_cast<int64_t>(entry.experience.value);
-      ThePlayer.nextLevelExperience = static_cast<int64_t>(entry.nextLevel.value);
-      ThePlayer.levelStartExperience = static_cast<int64_t>(entry.currentLevel.value);
-    }
-    for (size_t n = 0; n < entry.base.size(); ++n)
-      ThePlayer.attributes[Player::kAttributeSlot[n]] = entry.base[n];
-    ThePlayer.money = static_cast<int32_t>(entry.money);
-    ThePlayer.level = entry.level;
-  }
-  {
-    // What the world model reads under its own lock.
-    const WorldListLock world(TheVisualObjectList, kStoreTag);
+    // The world model reads the place and the bars under its own lock.
+    const PlayerBarsLock bars(kStoreTag);
     ThePlayer.id = static_cast<int32_t>(entry.ownId);
     ThePlayer.x = static_cast<int16_t>(entry.x);
     ThePlayer.y = static_cast<int16_t>(entry.y);
     ThePlayer.world = static_cast<int16_t>(entry.world);
     ThePlayer.hitPoints = static_cast<int32_t>(entry.hitPoints);
     ThePlayer.maxHitPoints = static_cast<int32_t>(entry.maxHitPoints);
+    ThePlayer.mana = entry.mana;
+    ThePlayer.maxMana = entry.maxMana;
+    ThePlayer.experience = static_cast<int64_t>(entry.experience.value);
+    ThePlayer.nextLevelExperience = static_cast<int64_t>(entry.nextLevel.value);
+    ThePlayer.levelStartExperience = static_cast<int64_t>(entry.currentLevel.value);
+    for (size_t n = 0; n < entry.base.size(); ++n)
+      ThePlayer.attributes[Player::kAttributeSlot[n]] = entry.base[n];
+    ThePlayer.money = static_cast<int32_t>(entry.money);
+    ThePlayer.level = entry.level;
   }
   TheGameClock.SetTime(entry.time);
 }

@@ -11,21 +11,22 @@
 #include "net/PacketCodec.h"
 #include "platform/time/Clock.h"
 #include "world/Player.h"
+#include "world/PlayerBarsLock.h"
 #include "world/SkillRecord.h"
-#include "world/VisualObjectList.h"
 
 namespace {
 
 // The sites of the world lock, for the thread time statistics.
 constexpr int32_t kStatisticsTag = 77;
 constexpr int32_t kHitPointsTag = 78;
+constexpr int32_t kManaTag = 79;
+constexpr int32_t kLevelTag = 80;
+constexpr int32_t kExperienceTag = 81;
 
 constexpr int kMoneyGainText = 87;
 constexpr uint32_t kMoneyGainColour = 0xFF6400;
 // The money the client does not know yet.
 constexpr int32_t kUnknownMoney = -1;
-
-using WorldListLock = ScopedTaggedLock<VisualObjectList>;
 
 void RefillSkills(const game_packets::SkillList& list) {
   const ScopedLock<Player> player(ThePlayer);
@@ -56,10 +57,7 @@ CaseEnd HandleSkillList(MVNPacket& packet) {
 CaseEnd HandleStatistics(MVNPacket& packet) {
   const game_packets::Statistics s = ReadPacket<game_packets::Statistics>(packet);
   {
-    // The bars' values, as the hit points: the sheets read them under
-    // the player's lock, the world drawing under the world lock.
-    const ScopedLock<Player> player(ThePlayer);
-    const WorldListLock world(TheVisualObjectList, kStatisticsTag);
+    const PlayerBarsLock bars(kStatisticsTag);
     ThePlayer.mana = s.mana;
     ThePlayer.maxMana = s.maxMana;
     ThePlayer.experience = static_cast<int64_t>(s.experience.value);
@@ -87,10 +85,7 @@ CaseEnd HandleStatistics(MVNPacket& packet) {
 CaseEnd HandleHitPoints(MVNPacket& packet) {
   const game_packets::HitPoints hp = ReadPacket<game_packets::HitPoints>(packet);
   {
-    // As 43 stores them: the sheets read them under the player's lock, the
-    // world drawing under the world lock.
-    const ScopedLock<Player> player(ThePlayer);
-    const WorldListLock world(TheVisualObjectList, kHitPointsTag);
+    const PlayerBarsLock bars(kHitPointsTag);
     ThePlayer.hitPoints = static_cast<int32_t>(hp.value);
   }
   ThePacketBoxes().UpdateCharacterStats();
@@ -100,8 +95,7 @@ CaseEnd HandleHitPoints(MVNPacket& packet) {
 CaseEnd HandleMana(MVNPacket& packet) {
   const game_packets::Mana mana = ReadPacket<game_packets::Mana>(packet);
   {
-    const ScopedLock<Player> player(ThePlayer);
-    const WorldListLock world(TheVisualObjectList, kStatisticsTag);
+    const PlayerBarsLock bars(kManaTag);
     ThePlayer.mana = mana.mana;
   }
   ThePacketBoxes().UpdateCharacterStats();
@@ -111,8 +105,7 @@ CaseEnd HandleMana(MVNPacket& packet) {
 CaseEnd HandleLevelReached(MVNPacket& packet) {
   const game_packets::LevelReached level = ReadPacket<game_packets::LevelReached>(packet);
   {
-    const ScopedLock<Player> player(ThePlayer);
-    const WorldListLock world(TheVisualObjectList, kStatisticsTag);
+    const PlayerBarsLock bars(kLevelTag);
     ThePlayer.level = level.level;
     ThePlayer.levelStartExperience = ThePlayer.nextLevelExperience;
     ThePlayer.nextLevelExperience = static_cast<int64_t>(level.nextLevel.value);
@@ -124,8 +117,7 @@ CaseEnd HandleLevelReached(MVNPacket& packet) {
 
 CaseEnd HandleExperience(MVNPacket& packet) {
   const game_packets::ExperienceGained gained = ReadPacket<game_packets::ExperienceGained>(packet);
-  const ScopedLock<Player> player(ThePlayer);
-  const WorldListLock world(TheVisualObjectList, kStatisticsTag);
+  const PlayerBarsLock bars(kExperienceTag);
   ThePlayer.experience = static_cast<int64_t>(gained.experience.value);
   return CaseEnd::Timed;
 }

@@ -13,6 +13,7 @@
 #include "core/BoundedText.h"
 #include "core/LanguageText.h"
 #include "core/Random.h"
+#include "core/ScopedLock.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/text/TextFont.h"
 #include "graphics/text/TextLines.h"
@@ -24,6 +25,7 @@
 #include "ui/GameArt.h"
 #include "ui/WarningBox.h"
 #include "world/Player.h"
+#include "world/PlayerBarsLock.h"
 #include "world/VisualObjectList.h"
 
 CreationQuestionState CreationQuestions;
@@ -108,7 +110,11 @@ void DrawSprite(Sprite& sprite, int x, int y) {
   sprite.Draw(x, y, &screen, 0, nullptr, back.get(), false, 0, 0);
 }
 
-// The values both server answers carry: the seven base values and the hit points.
+// The world lock's site tag of the rolled values.
+constexpr int32_t kRolledTag = 83;
+
+// The values both server answers carry: the seven base values and the hit
+// points; the caller holds PlayerBarsLock.
 template <class Rolled>
 void StoreRolled(const Rolled& rolled) {
   for (int n = 1; n <= Player::kAttributeCount; ++n)
@@ -291,11 +297,14 @@ void CreationScreens::DrawQuestion() {
 
 void CreationScreens::DrawNewStatistics() {
   Statistics values;
-  for (int n = 1; n <= Player::kAttributeCount; ++n)
-    values.attributes[size_t(n - 1)] = ThePlayer.BaseAttribute(n);
-  values.hitPoints = ThePlayer.hitPoints;
-  values.maxHitPoints = ThePlayer.maxHitPoints;
-  values.mana = ThePlayer.mana;
+  {
+    const ScopedLock<Player> player(ThePlayer);
+    for (int n = 1; n <= Player::kAttributeCount; ++n)
+      values.attributes[size_t(n - 1)] = ThePlayer.BaseAttribute(n);
+    values.hitPoints = ThePlayer.hitPoints;
+    values.maxHitPoints = ThePlayer.maxHitPoints;
+    values.mana = ThePlayer.mana;
+  }
   DrawStats(values);
   DrawScreenLabel(kScreenLargeFont, 50, 200, kNewCharacter, false);
   DrawScreenLabel(kScreenLargeFont, 80, 440, kAccept, false);
@@ -424,9 +433,12 @@ bool CreationScreens::ReactNewStatistics(uint8_t key, const ScreenClick& click) 
 
 void CreationScreens::OnCreationAnswer(const login_packets::CreationAnswer& answer) {
   if (answer.result == login_packets::CreationAnswer::kAccepted) {
-    StoreRolled(answer);
-    ThePlayer.maxMana = answer.maxMana;
-    ThePlayer.mana = answer.mana;
+    {
+      const PlayerBarsLock bars(kRolledTag);
+      StoreRolled(answer);
+      ThePlayer.maxMana = answer.maxMana;
+      ThePlayer.mana = answer.mana;
+    }
     if (ScreenMode.load() == kScreenQuestions) ScreenMode = kScreenNewStatistics;
     return;
   }
@@ -439,5 +451,6 @@ void CreationScreens::OnCreationAnswer(const login_packets::CreationAnswer& answ
 }
 
 void CreationScreens::OnRerolled(const login_packets::RerolledAttributes& rolled) {
+  const PlayerBarsLock bars(kRolledTag);
   StoreRolled(rolled);
 }

@@ -221,7 +221,7 @@ void LoginScreens::ConnectionLost() {
 void LoginScreens::SetBrightnessPalette() {
   std::array<platform::PaletteEntry, platform::kPaletteSize> work{};
   const int32_t percent = std::min(brightness_, kFull);
-  ScalePalette(work.data(), ThePaletteFader.GetGamePalette(), percent, percent, percent, 0);
+  ScalePalette(work.data(), ThePaletteFader.GetGamePalette().data(), percent, percent, percent, 0);
   SetDisplayPalette(work.data());
 }
 

@@ -286,15 +286,21 @@ TEST_F(LargeStatBoxTest, ABackpackRefreshRacingTheDropReadsNoFreedItem) {
     }
   });
   for (int round = 0; round < 1000; ++round) {
+    // As an item area picks it up: the item read under its list's lock, the
+    // drag begun after it, since the manager lock comes first.
+    DragRecord drag;
+    drag.kind = DragKindItem;
+    SpriteHandle* sprite = nullptr;
     {
       ScopedLock<ItemList> items(ThePlayer.inventory);
       ThePlayer.inventory.First();
       ASSERT_TRUE(ThePlayer.inventory.Next());
-      DragRecord drag;
-      drag.kind = DragKindItem;
-      drag.data = ThePlayer.inventory.Current();
-      BoxManager::BeginDrag(ThePlayer.inventory.Current()->lpSprite, drag);
+      BagItem* item = ThePlayer.inventory.Current();
+      drag.data = item;
+      drag.itemId = item->itemId;
+      sprite = item->lpSprite;
     }
+    BoxManager::BeginDrag(sprite, drag);
     Event(*sheet, {300, 100}, BoxEventDrop);
   }
   done.store(true);

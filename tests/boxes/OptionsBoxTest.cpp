@@ -215,12 +215,12 @@ TEST_F(OptionsBoxTest, EachButtonChangesItsSettingAppliesItAndStoresIt) {
   // makes the game palette of it and shows it.
   const auto brightness = [this](int step, int32_t tag) {
     return [this, step, tag] {
-      EXPECT_TRUE(PaletteIs(ThePaletteFader.GetBasePalette(), step));
+      EXPECT_TRUE(PaletteIs(ThePaletteFader.GetBasePalette().data(), step));
       std::array<platform::PaletteEntry, platform::kPaletteSize> lit;
       ScalePalette(lit.data(), BrightnessPalettes[size_t(step)].GetPalette(),
                    TheGameClock.appliedRed, TheGameClock.appliedGreen, TheGameClock.appliedBlue,
                    GameClock::kKeptEntries);
-      EXPECT_TRUE(std::equal(lit.begin(), lit.end(), ThePaletteFader.GetGamePalette()));
+      EXPECT_EQ(ThePaletteFader.GetGamePalette(), lit);
       std::array<platform::PaletteEntry, platform::kPaletteSize> shown;
       display_.Display().DisplayPalette()->GetEntries(0, platform::kPaletteSize, shown.data());
       EXPECT_EQ(shown, lit);

@@ -17,10 +17,12 @@
 #include "client/screens/CreationScreens.h"
 #include "client/screens/LoginScreens.h"
 #include "client/screens/ScreenText.h"
+#include "core/ScopedLock.h"
 #include "platform/input/InputTypes.h"
 #include "platform/video/PngImage.h"
 #include "tests/client/ScreensLoopbackFixture.h"
 #include "ui/WarningBox.h"
+#include "world/Player.h"
 
 namespace {
 
@@ -89,6 +91,7 @@ class CreationLoopback : public testing_support::ScreensLoopbackFixture {
     kept_.emplace_back(name, *frame);
   }
   bool BaseValuesAre(const CharacterRecord& c) {
+    const ScopedLock<Player> player(ThePlayer);  // the maintenance thread stores them
     for (int n = 1; n <= 7; ++n)
       if (ThePlayer.BaseAttribute(n) != c.attributes[size_t(n - 1)]) return false;
     return ThePlayer.hitPoints == int32_t(c.hitPoints) &&

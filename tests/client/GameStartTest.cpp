@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cctype>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -305,22 +304,25 @@ TEST_F(GameStartTest, GameFilesTheStartCannotReadEndItWithAMessage) {
   EXPECT_EQ(MaintenanceThreadHandle.load(), nullptr);
 }
 
-// The title as the display shows it after step 21.
+// The title as the display shows it after step 21, kept then: once the start
+// is done the screens' own frames follow it.
 class TitleFrameTest : public GameStartTest {
  protected:
   void StartAndKeepTheTitle() {
     AtStep(22, [this] {
       presenter_ = Presenter();
       frames_ = presenter_ ? presenter_->FrameCount() : 0;
+      title_ = presenter_ ? LastFrame(*presenter_) : std::nullopt;
       largeHeight_ = LargeTextFont ? LargeTextFont->GetLogFont().height : 0;
-      std::memcpy(base_.data(), ThePaletteFader.GetBasePalette(), sizeof base_);
-      std::memcpy(game_palette_.data(), ThePaletteFader.GetGamePalette(), sizeof game_palette_);
+      base_ = ThePaletteFader.GetBasePalette();
+      game_palette_ = ThePaletteFader.GetGamePalette();
     });
     StartRecorded();
     ASSERT_NE(presenter_, nullptr);
   }
   std::shared_ptr<VideoPresenter> presenter_;
   uint64_t frames_ = 0;
+  std::optional<PngImage> title_;
   int largeHeight_ = 0;
   std::array<PaletteEntry, kPaletteSize> base_{}, game_palette_{};
 };
@@ -349,7 +351,7 @@ TEST_F(TitleFrameTest, ThePictureWithTheTwoTitleLinesInWhite) {
   ASSERT_TRUE(PcxWriter::Write("ISP.PCX", TitlePicture(), TitlePalette()));
   StartAndKeepTheTitle();
   EXPECT_EQ(frames_, 1u) << "the title is the display's first frame";
-  const std::optional<PngImage> frame = LastFrame(*presenter_);
+  const std::optional<PngImage>& frame = title_;
   ASSERT_TRUE(frame);
   // Language text 1 at (10, 10), texts 9 and 10 at (10, 15 + 32) below it.
   EXPECT_EQ(largeHeight_, 32);
@@ -373,7 +375,7 @@ TEST_F(TitleFrameTest, WithoutThePictureTheTextsShowOnBlackAndTheStartGoesOn) {
   std::filesystem::remove(game_.HostPath("ISP.PCX"));
   StartAndKeepTheTitle();
   EXPECT_EQ(Steps().back(), 30);
-  const std::optional<PngImage> frame = LastFrame(*presenter_);
+  const std::optional<PngImage>& frame = title_;
   ASSERT_TRUE(frame);
   const auto start = DirectDrawDisplay::InitialPalette();
   size_t white = 0;

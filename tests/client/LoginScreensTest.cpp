@@ -56,7 +56,8 @@ TEST_F(LoginScreensPassTest, TheSplashTheTitleAndTheFirstMenuFadeTakeTheirPasses
   // pressed meanwhile waits for the full brightness.
   LastKey = K(3);
   EXPECT_EQ(PassUntil([&] { return screens_.FadeDone(); }), 20);
-  EXPECT_EQ(std::memcmp(ThePaletteFader.GetGamePalette(), MenuPalette.GetPalette(), 1024), 0);
+  EXPECT_EQ(std::memcmp(ThePaletteFader.GetGamePalette().data(), MenuPalette.GetPalette(), 1024),
+            0);
   EXPECT_EQ(PassUntil([&] { return screens_.Brightness() == 50; }), 10);
   EXPECT_TRUE(SamePalette(DisplayPalette(), Scaled(MenuPalette.GetPalette(), 50)));
   EXPECT_EQ(ScreenMode.load(), kScreenMenu);
@@ -340,8 +341,8 @@ TEST_F(CharacterListTest, PlayingShowsTheLoadScreenWithTheBrightnessPalette) {
   EXPECT_EQ(TheVisualObjectList.Own.playerObject.type, 10006);
   const platform::PaletteEntry* bright = BrightnessPalettes[3].GetPalette();
   ASSERT_NE(bright, nullptr);
-  EXPECT_EQ(std::memcmp(ThePaletteFader.GetGamePalette(), bright, 1024), 0);
-  EXPECT_EQ(std::memcmp(ThePaletteFader.GetBasePalette(), bright, 1024), 0);
+  EXPECT_EQ(std::memcmp(ThePaletteFader.GetGamePalette().data(), bright, 1024), 0);
+  EXPECT_EQ(std::memcmp(ThePaletteFader.GetBasePalette().data(), bright, 1024), 0);
   // "Loadscreen" on the screen, in its own palette.
   Sprite expected;
   ASSERT_TRUE(expected.Load("Loadscreen"));

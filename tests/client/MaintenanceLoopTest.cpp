@@ -406,6 +406,7 @@ TEST_F(MaintenanceLoopTest, AFailingStartLoopOrReturnToTheScreensNamesItsStage) 
          ReturnToMenuFlag = 1;
        }},
   };
+  const box_lock_order::ViolationHook programHook = box_lock_order::GetViolationHook();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
     TheThreadControl.ResetForTest();
@@ -418,7 +419,7 @@ TEST_F(MaintenanceLoopTest, AFailingStartLoopOrReturnToTheScreensNamesItsStage) 
     EXPECT_EQ(TheThreadControl.ExitKind(), 1);
     EXPECT_EQ(TheThreadControl.ExitMessage(), StageCrashMessage(c.stage));
     if (box_lock_order::LooseBoxLocks() > 0) box_lock_order::BoxUnlocked();
-    box_lock_order::SetViolationHook(nullptr);
+    box_lock_order::SetViolationHook(programHook);
     SetDrawingThreadControl(nullptr);
   }
 }

@@ -94,6 +94,14 @@ struct TimedClient {
       }
     return std::nullopt;
   }
+  // The manual time of the last packet of `type`, if one came.
+  std::optional<uint32_t> LastAt(uint16_t type) {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::optional<uint32_t> last;
+    for (auto& [at, p] : received)
+      if (p.GetType() == type) last = at;
+    return last;
+  }
 };
 
 class ManyPeers : public ::testing::Test {
@@ -262,12 +270,18 @@ TEST_F(ManyPeers, ThousandsOfPortsNeverShutOutTheNextClient) {
       },
       250));
   EXPECT_GE(platform::NowMs() - quiet, PeerTable::kIdleMs);
-  // The keep-alives to the client stopped with its record (the last one
-  // sent has arrived a second later).
+  // The keep-alives to the client went on through the silence, one a second
+  // of the clock as long as the machine keeps up (a round that runs while the
+  // clock moves on is skipped, as on a slow or a sanitized build), up to the
+  // end of its record, and stopped with it (the last one sent has arrived a
+  // second later).
   const uint32_t gone = platform::NowMs();
   ASSERT_TRUE(StepUntil([&] { return platform::NowMs() - gone >= 1000; }, 250));
   const size_t keepAlives = client.Count(GameServer::kKeepAlive);
-  EXPECT_GT(keepAlives, 50u);
+  EXPECT_GT(keepAlives, PeerTable::kIdleMs / GameServer::kKeepAliveSilenceMs / 2);
+  const std::optional<uint32_t> lastKeepAlive = client.LastAt(GameServer::kKeepAlive);
+  ASSERT_TRUE(lastKeepAlive.has_value());
+  EXPECT_GE(*lastKeepAlive + 5 * GameServer::kKeepAliveSilenceMs, gone);
   ASSERT_TRUE(StepUntil([&] { return platform::NowMs() - gone >= 6000; }, 250));
   EXPECT_EQ(client.Count(GameServer::kKeepAlive), keepAlives);
   EXPECT_LE(mostPeers, TransportLimits::kPeers);

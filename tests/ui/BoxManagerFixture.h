@@ -103,9 +103,9 @@ class BoxManagerTest : public BoxTest {
     BoxManager::HandleEvent(BoxEventDrop, 0, nullptr, &nowhere);
     BoxManager::HandleEvent(BoxEventPress, 0, nullptr, &nowhere);
     BoxManager::SetOptionsOpener(nullptr);
-    box_lock_order::SetViolationHook(nullptr);
+    box_lock_order::SetViolationHook(programHook_);
     TheGameClock.SetLightRequestHook({});
-    EXPECT_EQ(Violations(), std::vector<std::string>{}) << "box lock held into the manager";
+    EXPECT_EQ(Violations(), std::vector<std::string>{}) << "a lock taken out of its order";
   }
 
   static std::vector<std::string>& Violations() {
@@ -153,6 +153,8 @@ class BoxManagerTest : public BoxTest {
     lightRequests_.clear();
   }
 
+  // The program's own check, given back at the end.
+  box_lock_order::ViolationHook programHook_ = box_lock_order::GetViolationHook();
   InstantClock instant_{1000};
   std::mutex lightMutex_;
   std::vector<LightRequest> lightRequests_;

@@ -48,6 +48,7 @@ class ItemDropTest : public BoxManagerTest {
     DragRecord record;
     record.kind = DragKindItem;
     record.data = item_;
+    record.itemId = item_->itemId;
     BoxManager::BeginDrag(&panel_, record);
   }
   void DeleteItem() {

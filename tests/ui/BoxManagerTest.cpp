@@ -8,6 +8,7 @@
 
 #include "audio/GameSoundTable.h"
 #include "audio/SoundManager.h"
+#include "core/CAutoLock.h"
 #include "core/ClientConfig.h"
 #include "graphics/packs/SoundPack.h"
 #include "tests/audio/SoundBufferProbe.h"
@@ -18,6 +19,7 @@
 #include "tools/SoundPackWriter.h"
 #include "tools/SoundSynth.h"
 #include "ui/BoxManager.h"
+#include "ui/widgets/RootBoxUI.h"
 
 namespace {
 
@@ -184,6 +186,41 @@ TEST_F(BoxManagerTest, AskingTheManagerWhileHoldingABoxFailsTheLockOrderCheck) {
   EXPECT_EQ(Violations(), std::vector<std::string>{"FindBox"});
   Violations().clear();
   BoxManager::RemoveBox(held, 1);  // released first: fine
+  EXPECT_EQ(Violations(), std::vector<std::string>{});
+}
+
+// The UI lock comes before the manager's locks: taken first it may be taken
+// again inside them; taken inside a box's drawing (under the manager lock) or
+// while holding a found box, the check fails.
+TEST_F(BoxManagerTest, TakingTheUiLockUnderTheBoxLocksFailsTheLockOrderCheck) {
+  if (testing_support::kUnderThreadSanitizer)
+    GTEST_SKIP() << "the thread sanitizer reports the inversion this test makes on purpose";
+  struct UiLockingBox : RecordingBox {
+    using RecordingBox::RecordingBox;
+    void Draw() override {
+      const CAutoLock ui(RootBoxUI::GetInstance()->GetUILock());
+      RecordingBox::Draw();
+    }
+  };
+  CLock& ui = RootBoxUI::GetInstance()->GetUILock();
+  BoxManager::OpenBox(new UiLockingBox(1, {10, 10, 100, 100}, 9));
+  {
+    const CAutoLock first(ui);
+    BoxManager::DrawAll();
+  }
+  EXPECT_EQ(Violations(), std::vector<std::string>{});
+
+  BoxManager::DrawAll();
+  EXPECT_EQ(Violations(), std::vector<std::string>{"UI lock"});
+  Violations().clear();
+
+  GameBox* found = BoxManager::FindBox(9);
+  ASSERT_TRUE(found);
+  { const CAutoLock late(ui); }
+  found->Unlock();
+  EXPECT_EQ(Violations(), std::vector<std::string>{"UI lock"});
+  Violations().clear();
+  { const CAutoLock alone(ui); }
   EXPECT_EQ(Violations(), std::vector<std::string>{});
 }
 

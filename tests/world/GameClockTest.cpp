@@ -116,7 +116,7 @@ TEST_F(GameClockTest, TheGamePaletteIsTheBaseScaledWithTheInterfaceColoursKept) 
   TraceCapture trace;
   ThePlayer.world = 1;  // 20 % each
   clock_.UpdateLight(0, 0, 0, "Debug 9", 50);
-  const platform::PaletteEntry* game = fader_.GetGamePalette();
+  const PaletteFader::Palette game = fader_.GetGamePalette();
   EXPECT_EQ(game[0].red, 200 * 10 / 100);
   EXPECT_EQ(game[0].green, 100 * 10 / 100);
   EXPECT_EQ(game[249].blue, 50 * 10 / 100);

@@ -7,6 +7,7 @@
 #include "core/TraceLog.h"
 #include "platform/threads/Thread.h"
 #include "platform/time/Clock.h"
+#include "ui/BoxLockOrder.h"
 
 namespace {
 
@@ -21,6 +22,23 @@ bool PastClickTime(uint32_t now) {
 }
 
 }  // namespace
+
+void RootBoxUI::UiLock::Lock() {
+  box_lock_order::BeforeUiLock("UI lock");
+  CLock::Lock();
+  box_lock_order::UiLocked();
+}
+
+void RootBoxUI::UiLock::Unlock() {
+  box_lock_order::UiUnlocked();
+  CLock::Unlock();
+}
+
+bool RootBoxUI::UiLock::TryLock() {
+  if (!CLock::TryLock()) return false;
+  box_lock_order::UiLocked();
+  return true;
+}
 
 RootBoxUI* RootBoxUI::GetInstance() {
   static RootBoxUI root;

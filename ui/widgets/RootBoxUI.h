@@ -24,7 +24,10 @@ class RootBoxUI final : public BoxUI {
   static RootBoxUI* GetInstance();
 
   // The UI lock: code that reads or changes widgets from another thread
-  // holds it (CAutoLock) around the change.
+  // holds it (CAutoLock) around the change. It comes before the box
+  // framework's locks, never inside them (ui/BoxLockOrder.h, which checks it),
+  // and before the player's, the tile map's and the world's. A box of the tree
+  // built on its first use is built under it (RootedBoxSlot).
   CLock& GetUILock() { return lock_; }
 
   // Classed, then handed on as a box's, under the UI lock.
@@ -68,11 +71,19 @@ class RootBoxUI final : public BoxUI {
     RootBoxUI& root_;
   };
 
+  // The UI lock, which reports being taken out of its place in the order.
+  class UiLock final : public CLock {
+   public:
+    void Lock() override;
+    void Unlock() override;
+    [[nodiscard]] bool TryLock() override;
+  };
+
   RootBoxUI();
   ~RootBoxUI() override;
   static void ClassifyPress();
   static void ClassifyRelease();
 
-  CLock lock_;
+  UiLock lock_;
   QueueReceiver receiver_{*this};
 };
