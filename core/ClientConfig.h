@@ -49,6 +49,9 @@ struct ClientConfig {
   NameList IgnoreList;
 
   static constexpr uint32_t kDebugModeOn = 584;
+
+  // Tests: every word as a fresh record has it, no hotkeys and no one ignored.
+  void ResetForTest();
 };
 
 extern ClientConfig TheClientConfig;

@@ -31,7 +31,7 @@
 #include "client/loop/DrawTimer.h"
 #include "client/loop/DrawingThread.h"
 #include "client/loop/NetworkReceive.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/StatusIcons.h"
 #include "core/ThreadControl.h"
 #include "fuzz/DispatcherInput.h"
@@ -193,10 +193,9 @@ void DropWindowMessages() {
 // The drawing thread's part in a confirmed step, the scroll ended at once.
 void TakeConfirmedStep(DrawingThread& frames) {
   if (PendingStep.active.load() == 0) return;
-  ScrollFramesLeft = 0;
+  TheGameFlow().scroll.Stop();
   frames.ApplyConfirmedStep(true);
-  ScrollingFlag = 0;
-  ScrollFramesLeft = 0;
+  TheGameFlow().scroll.Stop();
 }
 
 void CheckWorldList() {

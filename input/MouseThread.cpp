@@ -54,6 +54,12 @@ void MouseThread::StartOnce() {
   Handle().Start([] { MouseThread().Run(); }, "Mouse Thread");
 }
 
+bool MouseThread::ResetForTest(uint32_t realTimeoutMs) {
+  if (!Handle().Join(realTimeoutMs)) return false;
+  g_started = false;
+  return true;
+}
+
 void MouseThread::Run() {
   if (SetUp()) {
     while (!QuitFlag.load()) {

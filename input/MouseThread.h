@@ -30,6 +30,10 @@ class MouseThread {
   // Starts the thread the first time it is called; never again. Also
   // registers the quit step that shows the system pointer again.
   static void StartOnce();
+  // Tests: waits, at most this long in real time, for a thread that the quit
+  // flag ends, after which the next StartOnce starts one anew (a later start
+  // of the game in the same process); false when it still runs.
+  [[nodiscard]] static bool ResetForTest(uint32_t realTimeoutMs);
   // The quit step that shows the system pointer again (its count back to 0
   // or more); the start-up registers it when it hides the pointer.
   static void RegisterShowCursorStep();

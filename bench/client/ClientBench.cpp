@@ -13,7 +13,7 @@
 #include "bench/TimingReporter.h"
 #include "bench/client/GameFrameBench.h"
 #include "client/loop/MaintenanceThread.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/StatusIcons.h"
 #include "input/InputDevice.h"
 #include "platform/input/InputTypes.h"
@@ -56,7 +56,7 @@ struct Scene {
       type = static_cast<uint16_t>(type % 300 + 1);
     }
     WorldReadyFlag = 1;
-    MayMoveFlag = 1;
+    TheGameFlow().step.SetMayMoveFlag(1);
     OccupiedGrid.Set(11, 15, 1);
     TheKeyboardDevice.CreateDirectInput();
     TheKeyboardDevice.CreateDevice(platform::InputGuid::SysKeyboard);
@@ -76,7 +76,7 @@ void BM_MaintenancePass(benchmark::State& state) {
   Scene scene;
   InstantLoop loop(TheGameLoopState);
   for (auto _ : state) loop.Pass();
-  benchmark::DoNotOptimize(MayMoveFlag.load());
+  benchmark::DoNotOptimize(TheGameFlow().step.MayMoveFlag());
 }
 
 BENCHMARK(BM_MaintenancePass);

@@ -25,7 +25,7 @@
 #include "bench/TimingReporter.h"
 #include "client/loop/DrawingThread.h"
 #include "client/loop/TimedMessageList.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/LanguageText.h"
 #include "core/ScopedLock.h"
 #include "core/StatusIcons.h"
@@ -154,8 +154,8 @@ struct FrameScene {
     tiles.SwapViewSurfaces();
     WorldReadyFlag = 1;
 
-    ChatLine.Publish("Meet me at the well by the inn!");
-    LevelUpFlag = 1;
+    TheGameFlow().ChatLine.Publish("Meet me at the well by the inn!");
+    TheGameFlow().levelUp.Show(0);
     const char* wide =
         "The caravan from the eastern hills reached the gate of the town at noon today";
     ShowTimedMessage("Welcome to Morvane.", 0xFFFFFF, kMessageMs);
@@ -187,8 +187,8 @@ struct FrameScene {
     Cursor::GetInstance().FreeImages();
     for (Sprite& sprite : cursors) sprite.Release();
     TheTimedMessageList.Clear();
-    ChatLine.Free();
-    LevelUpFlag = 0;
+    TheGameFlow().ChatLine.Free();
+    TheGameFlow().levelUp.Hide();
     WorldReadyFlag = 0;
     VisualObjectList& list = TheVisualObjectList;
     list.Own.playerObject.overheadText.clear();
@@ -263,7 +263,7 @@ void BM_FrameWorld(benchmark::State& state) {
 // timed messages.
 void BM_FrameTexts(benchmark::State& state) {
   Measure(state, [](FrameScene& s) {
-    s.frame.DrawChatLine(*ChatLine.Get());
+    s.frame.DrawChatLine(*TheGameFlow().ChatLine.Get());
     s.frame.DrawOwnSpeech(TheVisualObjectList.Own.playerObject.overheadText);
     const ScopedLock<TimedMessageList> list(TheTimedMessageList);
     s.frame.DrawLevelUp();

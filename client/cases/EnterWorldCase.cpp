@@ -6,7 +6,7 @@
 #include "client/cases/DrawingThreadControl.h"
 #include "client/cases/PacketBoxes.h"
 #include "client/cases/PositionCases.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "client/state/ScreenModes.h"
 #include "core/ClientConfig.h"
 #include "core/LanguageText.h"
@@ -133,7 +133,7 @@ std::vector<std::string> WelcomePageLines() {
 }
 
 CaseEnd HandleEnterWorld(MVNPacket& packet) {
-  AwaitingWorldFlag = 0;
+  TheGameFlow().AwaitingWorldFlag = 0;
   const game_packets::EnterWorld entry = ReadPacket<game_packets::EnterWorld>(packet);
   // No view can stand there: nothing of it is stored.
   if (!IsWorldPlace(entry.x, entry.y, entry.world)) return EndOnImpossiblePosition();
@@ -156,8 +156,7 @@ CaseEnd HandleEnterWorld(MVNPacket& packet) {
   if (!EntersTheWorld(entry.result)) {
     // Nothing of the game goes on: the screens say why, then the menu.
     ShowRefusal(entry.result);
-    ScreenMode = kScreenError;
-    ReturnToMenuFlag = 1;
+    TheGameFlow().AskReturnToMenu(kScreenError);
     return CaseEnd::Timed;
   }
 
@@ -172,14 +171,14 @@ CaseEnd HandleEnterWorld(MVNPacket& packet) {
   TheMusicPlayer.SelectByPosition(0);
   WorldReadyFlag = 0;
   FaceTheRebuiltView(kReadyTag);
-  InGameFlag = 1;
+  TheGameFlow().InGameFlag = 1;
 
   DrawingThreadControl& drawing = TheDrawingThreadControl();
   if (!drawing.IsCreated()) {
     BlackenBothBuffers();
     drawing.CreateSuspended();
   }
-  RebuildGridsPending = 1;
+  TheGameFlow().RebuildGridsPending = 1;
   drawing.Resume();
 
   ThePaletteFader.SetBlack();
@@ -190,21 +189,18 @@ CaseEnd HandleEnterWorld(MVNPacket& packet) {
     TheTileSet.SwapViewSurfaces();
   }
 
-  if (entry.experience.value == 0 && WelcomePagePending.exchange(0) != 0) {
+  if (entry.experience.value == 0 && TheGameFlow().WelcomePagePending.exchange(0) != 0) {
     HeldPacketBox page(BoxIdTextPage);
     if (!page.Find()) ThePacketBoxes().OpenWelcomePage(WelcomePageLines());
   }
 
-  ObjectListRequestFlag = 1;
+  TheGameFlow().ObjectListRequestFlag = 1;
   SendToServer(client_packets::Ready{});
   return CaseEnd::Timed;
 }
 
 CaseEnd HandleMenuCode(MVNPacket& packet) {
   const game_packets::MenuCode code = ReadPacket<game_packets::MenuCode>(packet);
-  if (code.value == 0) {
-    ScreenMode = kScreenModeMainMenu;
-    ReturnToMenuFlag = 1;
-  }
+  if (code.value == 0) TheGameFlow().AskReturnToMenu();
   return CaseEnd::Timed;
 }

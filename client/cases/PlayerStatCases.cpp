@@ -1,7 +1,7 @@
 #include "client/cases/PlayerStatCases.h"
 
 #include "client/cases/PacketBoxes.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/LanguageText.h"
 #include "core/ScopedLock.h"
 #include "core/TextFormat.h"
@@ -110,8 +110,7 @@ CaseEnd HandleLevelReached(MVNPacket& packet) {
     ThePlayer.levelStartExperience = ThePlayer.nextLevelExperience;
     ThePlayer.nextLevelExperience = static_cast<int64_t>(level.nextLevel.value);
   }
-  LevelUpTime = platform::NowMs();
-  LevelUpFlag = 1;
+  TheGameFlow().levelUp.Show(platform::NowMs());
   return CaseEnd::Timed;
 }
 

@@ -7,7 +7,7 @@
 #include "client/cases/DrawingThreadControl.h"
 #include "client/cases/PositionView.h"
 #include "client/cases/ViewLocks.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "client/state/WalkingHooks.h"
 #include "core/ClientConfig.h"
 #include "core/LanguageText.h"
@@ -81,7 +81,7 @@ int8_t ViewShift(int32_t d) {
 }
 
 void AskForObjectsIfPending() {
-  if (ObjectListRequestFlag.exchange(0) != 0) SendToServer(client_packets::Ready{});
+  if (TheGameFlow().ObjectListRequestFlag.exchange(0) != 0) SendToServer(client_packets::Ready{});
 }
 
 // The target's overhead text goes, then the target itself.
@@ -111,9 +111,7 @@ struct PlacementTags {
 void PlaceView(int32_t x, int32_t y, int32_t world, int32_t teleport, int8_t dx, int8_t dy,
                const PlacementTags& tags) {
   PositionView& view = ThePositionView();
-  ScrollFramesLeft = 0;
-  ObjectScrollOffsetFlag = 0;
-  ScrollingFlag = 1;
+  TheGameFlow().scroll.Restart();
   {
     const ViewTilesLock tiles(tags.spawn);
     const ViewWorldLock objects(0);
@@ -137,7 +135,7 @@ void PlaceView(int32_t x, int32_t y, int32_t world, int32_t teleport, int8_t dx,
 void RebuildView(int32_t x, int32_t y, int32_t world, int32_t dx, int32_t dy) {
   PositionView& view = ThePositionView();
   StorePosition(x, y, world, kRebuildStoreTag);
-  TeleportPendingFlag = 0;
+  TheGameFlow().TeleportPendingFlag = 0;
   PlaceView(x, y, world, 0, ViewShift(dx), ViewShift(dy),
             {kRebuildSpawnTag, kRebuildTeleportTag, kRebuildScrollTag});
   {
@@ -180,7 +178,7 @@ void MoveOwn(const ObjectRecord& record, int32_t x, int32_t y) {
 
   if (x == ownX && y == ownY) {
     TheWalkingHooks().CancelWalk("Cancel walk: same position");
-    MayMoveFlag = 1;
+    TheGameFlow().step.SetMayMoveFlag(1);
     return;
   }
   // The whole difference: a jump of 256 tiles is no short move.
@@ -205,21 +203,20 @@ void WaitForTheLastScroll() {
 
 void AnswerUnchangedPosition() {
   WalkingHooks& walking = TheWalkingHooks();
-  if (PositionRequestPending.exchange(0) != 0) {
+  if (TheGameFlow().PositionRequestPending.exchange(0) != 0) {
     // The maintenance thread's time-out request: walk on.
-    if (walking.IsWalkDone() || MayMoveFlag.load() != 0) {
-      LastStepTime = platform::NowMs();
-      MayMoveFlag = 1;
+    if (walking.IsWalkDone() || TheGameFlow().step.MayMoveFlag() != 0) {
+      TheGameFlow().step.Set(1, platform::NowMs());
       return;
     }
     const uint16_t direction = walking.GetWalkDirection();
     if (direction != 0) SendToServer(client_packets::Step{direction});
-    LastStepTime = platform::NowMs();
+    TheGameFlow().step.SetLastStepTime(platform::NowMs());
     return;
   }
   // The step was refused.
   walking.ClearPendingActions();
-  MayMoveFlag = 1;
+  TheGameFlow().step.SetMayMoveFlag(1);
   walking.CancelWalk("Cancel walk: step refused");
 }
 
@@ -251,7 +248,7 @@ CaseEnd HandleObjectMoved(MVNPacket& packet) {
 CaseEnd ApplyObjectMove(const ObjectRecord& r) {
   const int32_t id = static_cast<int32_t>(r.id);
   const bool own = id == ThePlayer.id;
-  if (own && TeleportPendingFlag.load() != 0) return CaseEnd::Timed;
+  if (own && TheGameFlow().TeleportPendingFlag.load() != 0) return CaseEnd::Timed;
   const int32_t x = SignedWord(r.x), y = SignedWord(r.y);
   if (!InWorld(x, y)) return EndOnImpossiblePosition();
   if (own) {
@@ -296,7 +293,7 @@ CaseEnd HandleOwnPosition(MVNPacket& packet) {
     return CaseEnd::Timed;
   }
   // A correction is cut to one step; the drawing thread asks again.
-  if (std::abs(dx) > 1 || std::abs(dy) > 1) PositionReportPending = 1;
+  if (std::abs(dx) > 1 || std::abs(dy) > 1) TheGameFlow().PositionReportPending = 1;
   ScrollOneTile(ownX + OneStep(dx), ownY + OneStep(dy), kOwnStepTag, nullptr);
   return CaseEnd::Timed;
 }
@@ -310,7 +307,7 @@ CaseEnd HandleObjectsInView(MVNPacket& packet) {
 }
 
 CaseEnd HandleObjectListPacket(MVNPacket& packet) {
-  TeleportPendingFlag = 0;
+  TheGameFlow().TeleportPendingFlag = 0;
   WorldReadyFlag = 1;
   try {
     ReadPacketEach<game_packets::ObjectsAround>(
@@ -335,7 +332,7 @@ CaseEnd HandleTeleportPacket(MVNPacket& packet) {
   if (WorldReadyFlag.load() == 0) return CaseEnd::Timed;
   // Read first: a short packet leaves no teleport waiting for objects never asked for.
   const game_packets::Teleport to = ReadPacket<game_packets::Teleport>(packet);
-  TeleportPendingFlag = 1;
+  TheGameFlow().TeleportPendingFlag = 1;
   if (!IsWorldPlace(to.x, to.y, to.world)) return EndOnImpossiblePosition();
   const int32_t x = SignedWord(to.x), y = SignedWord(to.y);
   const int32_t world = SignedWord(to.world);
@@ -357,7 +354,7 @@ CaseEnd HandleTeleportPacket(MVNPacket& packet) {
     view.SwapViewSurfaces();
   }
   view.SelectMusic(0);
-  ObjectListRequestFlag = 1;
+  TheGameFlow().ObjectListRequestFlag = 1;
   SendToServer(client_packets::Ready{});
   return CaseEnd::Timed;
 }

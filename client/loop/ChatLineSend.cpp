@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/ClientConfig.h"
 #include "core/LanguageText.h"
 #include "core/ScopedLock.h"
@@ -82,7 +82,7 @@ PageLine ParsePageLine(std::string_view text) {
 }
 
 void SendChatLine(bool targetPresent) {
-  const std::shared_ptr<const std::string> typed = ChatLine.Get();
+  const std::shared_ptr<const std::string> typed = TheGameFlow().ChatLine.Get();
   std::string text;
   if (typed && !typed->empty()) {
     text.assign(typed->begin(), typed->end() - 1);  // without the cursor
@@ -99,5 +99,5 @@ void SendChatLine(bool targetPresent) {
     SendToServer(client_packets::Say{static_cast<uint32_t>(ThePlayer.id), 0,
                                      TheClientConfig.ChatTextColour.load(), text});
   }
-  ChatLine.Publish("");
+  TheGameFlow().ChatLine.Publish("");
 }

@@ -6,9 +6,8 @@
 
 #include "client/loop/DrawTimer.h"
 #include "client/loop/TimedMessageList.h"
-#include "client/loop/Walking.h"
 #include "client/loop/WindowFlags.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/ClientConfig.h"
 #include "core/ScopedLock.h"
 #include "core/StatusIcons.h"
@@ -134,13 +133,15 @@ void DrawingThread::Pause(uint32_t ms) {
 }
 
 void DrawingThread::ApplyConfirmedStep(bool afterWait) {
-  if (PendingStep.active.load() == 0 || ScrollFramesLeft.load() != 0) return;
-  MayMoveFlag = 1;
+  GameFlow& flow = TheGameFlow();
+  Walk& walk = TheWalk();
+  if (PendingStep.active.load() == 0 || flow.scroll.ScrollFramesLeft() != 0) return;
+  flow.step.SetMayMoveFlag(1);
   VisualObjectList& world = TheVisualObjectList;
   {
     const TileSetLockGuard tiles(tiles_, afterWait ? kScrollAfterWaitTag : kScrollTag);
     const WorldLockGuard objects(world.worldLock, 0);
-    ScrollFramesLeft = kScrollFrames * std::max(tiles_.Scroll.ScrollDivisor, 1);
+    flow.scroll.Start(kScrollFrames * std::max(tiles_.Scroll.ScrollDivisor, 1));
     world.ScrollView(static_cast<int8_t>(PendingStep.dx.load()),
                      static_cast<int8_t>(PendingStep.dy.load()));
     // Taken over at once: an object added from now on stands against the
@@ -149,31 +150,28 @@ void DrawingThread::ApplyConfirmedStep(bool afterWait) {
     // Also turns the own figure to the step's facing.
     tiles_.SwapViewSurfaces();
   }
-  ScrollingFlag = 1;
   platform::OutputDebugText(afterWait ? "Continue with 1a\r\n" : "Continue with 2a\r\n");
 
-  if (WalkToObjectFlag.load() != 0) {
+  if (walk.objectWalk.WalkToObjectFlag() != 0) {
     int32_t dx = 0, dy = 0;
     WorldTile own;
     {
       const WorldLockGuard objects(world.worldLock,
                                    afterWait ? kTargetTileAfterWaitTag : kTargetTileTag);
       // An object that has gone leaves the own tile: the action goes at once.
-      if (!world.GetObjectTile(TargetObjectId.load(), dx, dy)) dx = dy = 0;
+      if (!world.GetObjectTile(walk.objectWalk.TargetObjectId(), dx, dy)) dx = dy = 0;
       own = {ThePlayer.x, ThePlayer.y};
     }
     const int32_t x = own.x + dx, y = own.y + dy;
-    SetWalkTarget(x, y);
-    if (AttackPendingFlag.load() != 0)
-      AttackTile.Store({static_cast<int16_t>(x), static_cast<int16_t>(y)});
-    ShortenWalkTarget();
-    if (UsePendingFlag.load() != 0) ShortenWalkTarget();
+    walk.SetWalkTarget(x, y);
+    walk.attack.MoveIfPending({static_cast<int16_t>(x), static_cast<int16_t>(y)});
+    walk.ShortenWalkTarget();
+    if (walk.use.PendingFlag() != 0) walk.ShortenWalkTarget();
   }
 
-  if (!IsWalkDone()) {
-    LastStepTime = platform::NowMs();
-    MayMoveFlag = 0;
-    const uint16_t d = GetWalkDirection();
+  if (!walk.IsWalkDone()) {
+    flow.step.Set(0, platform::NowMs());
+    const uint16_t d = walk.GetWalkDirection();
     int32_t occupant = 0;
     if (d != 0) {
       const client_packets::Step::Offset next = client_packets::Step::OffsetOf(d);
@@ -182,14 +180,14 @@ void DrawingThread::ApplyConfirmedStep(bool afterWait) {
       occupant = world.GetIdAt(next.dx, next.dy);
     }
     // An attack walk never steps onto an object.
-    if (d != 0 && (AttackPendingFlag.load() == 0 || occupant == 0))
+    if (d != 0 && (walk.attack.PendingFlag() == 0 || occupant == 0))
       SendToServer(client_packets::Step{d});
   } else {
     SendArrivalAction();
   }
 
-  if (PositionReportPending.exchange(0) != 0) {
-    MayMoveFlag = 0;
+  if (flow.PositionReportPending.exchange(0) != 0) {
+    flow.step.SetMayMoveFlag(0);
     client_packets::PositionReport report;
     {
       const WorldLockGuard objects(world.worldLock, 0);
@@ -202,23 +200,23 @@ void DrawingThread::ApplyConfirmedStep(bool afterWait) {
 }
 
 void DrawingThread::SendArrivalAction() {
-  const auto at = [](const AtomicTile& tile) {
-    const WorldTile t = tile.Load();
+  Walk& walk = TheWalk();
+  const auto at = [](const WorldTile& t) {
     return std::pair<uint16_t, uint16_t>(static_cast<uint16_t>(t.x), static_cast<uint16_t>(t.y));
   };
-  const uint32_t id = static_cast<uint32_t>(TargetObjectId.load());
-  if (AttackPendingFlag.exchange(0) != 0) {
-    WalkToObjectFlag = 0;
-    CancelWalk(kAttackNotice);
-    const auto [x, y] = at(AttackTile);
+  const uint32_t id = static_cast<uint32_t>(walk.objectWalk.TargetObjectId());
+  if (const std::optional<WorldTile> tile = walk.attack.Take()) {
+    walk.objectWalk.Stop();
+    walk.CancelWalk(kAttackNotice);
+    const auto [x, y] = at(*tile);
     SendToServer(client_packets::Attack{x, y, id});
-  } else if (UsePendingFlag.exchange(0) != 0) {
-    WalkToObjectFlag = 0;
-    const auto [x, y] = at(UseTile);
+  } else if (const std::optional<WorldTile> tile = walk.use.Take()) {
+    walk.objectWalk.Stop();
+    const auto [x, y] = at(*tile);
     SendToServer(client_packets::Use{x, y, id});
-  } else if (ActionPendingFlag.exchange(0) != 0) {
-    WalkToObjectFlag = 0;
-    const auto [x, y] = at(ActionTile);
+  } else if (const std::optional<WorldTile> tile = walk.action.Take()) {
+    walk.objectWalk.Stop();
+    const auto [x, y] = at(*tile);
     SendToServer(client_packets::Act{x, y, id});
   }
 }
@@ -247,7 +245,7 @@ void DrawingThread::DrawWorldAndTyping() {
   const WorldLockGuard objects(world.worldLock, 0);
   const FrameHold frame(*this);
   DrawTileView();
-  const std::shared_ptr<const std::string> line = ChatLine.Get();
+  const std::shared_ptr<const std::string> line = TheGameFlow().ChatLine.Get();
   if (line && !line->empty() && GameTextFont) DrawChatLine(*line);
   if (!world.Own.playerObject.overheadText.empty() && GameTextFont)
     DrawOwnSpeech(world.Own.playerObject.overheadText);
@@ -258,7 +256,7 @@ void DrawingThread::DrawNotices() {
   const ScopedLock<TimedMessageList> list(messages);
   {
     const FrameHold frame(*this);
-    if (LevelUpFlag.load() != 0 && LargeTextFont) DrawLevelUp();
+    if (TheGameFlow().levelUp.LevelUpFlag() != 0 && LargeTextFont) DrawLevelUp();
     if (messages.Entries().Count != 0 && GameTextFont) DrawTimedMessages(messages);
   }
   messages.RemoveExpired(platform::NowMs());
@@ -268,7 +266,7 @@ void DrawingThread::PresentFrame(bool withNetworkIcon) {
   const FrameHold frame(*this);
   // The time-out's icon is shown once, on the next world frame.
   if (withNetworkIcon &&
-      (StepTimeoutIconPending.exchange(0) != 0 || !TheServerConnection.CheckRecent()))
+      (TheGameFlow().StepTimeoutIconPending.exchange(0) != 0 || !TheServerConnection.CheckRecent()))
     DrawNetworkIcon();
   DrawCursor();
   if (TheDisplay && !TheDisplay->IsWindowed()) FlipFrame();
@@ -289,7 +287,7 @@ bool DrawingThread::WaitForWorld() {
 }
 
 void DrawingThread::DrawTileView() {
-  tiles_.Render(ScrollingFlag.load());
+  tiles_.Render(TheGameFlow().scroll.ScrollingFlag());
 }
 
 void DrawingThread::DrawChatLine(const std::string& line) {
@@ -378,17 +376,16 @@ void DrawingThread::UnlockDisplayFrame() {
 }
 
 void DrawingThread::RebuildGridsIfPending() {
-  if (RebuildGridsPending.load() == 0) return;
+  if (TheGameFlow().RebuildGridsPending.load() == 0) return;
   {
     const WorldLockGuard objects(TheVisualObjectList.worldLock, kGridsTag);
     TheVisualObjectList.RebuildGrids();
   }
-  RebuildGridsPending = 0;
+  TheGameFlow().RebuildGridsPending = 0;
 }
 
 void DrawingThread::CountScrollFrame() {
-  if (ScrollFramesLeft.load() > 0) --ScrollFramesLeft;
-  if (ScrollFramesLeft.load() == 0) ScrollingFlag = 0;
+  TheGameFlow().scroll.CountFrame();
 }
 
 DrawingThreadRunner::~DrawingThreadRunner() {
@@ -430,6 +427,8 @@ bool DrawingThreadRunner::Join(uint32_t realTimeoutMs) {
   if (!thread_.Join(realTimeoutMs)) return false;
   platform::Thread* self = &thread_;
   DrawingThreadHandle.compare_exchange_strong(self, nullptr);
+  // Ended: a later start of the game in this process makes it anew.
+  created_ = false;
   return true;
 }
 

@@ -148,7 +148,7 @@ class DrawingThreadRunner : public DrawingThreadControl {
   void HoldAtEntry() override;
 
   // Waits, at most this long in real time, for the thread to end; true when
-  // it has ended or never ran.
+  // it has ended or never ran. Once it has ended it counts as not made.
   [[nodiscard]] bool Join(uint32_t realTimeoutMs);
   platform::Thread& Thread() { return thread_; }
 

@@ -7,7 +7,7 @@
 #include "client/loop/ChatLineSend.h"
 #include "client/loop/LagSample.h"
 #include "client/loop/WindowFlags.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/ScopedLock.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/HelpScreen.h"
@@ -69,7 +69,7 @@ bool IsBoxKey(uint32_t key) {
 }
 
 std::string Typed() {
-  const std::shared_ptr<const std::string> line = ChatLine.Get();
+  const std::shared_ptr<const std::string> line = TheGameFlow().ChatLine.Get();
   return line ? *line : std::string();
 }
 
@@ -112,10 +112,10 @@ void OnGameKeyDown(uint32_t key) {
     // Escape closes the box in front: a box of the tree (drawn over the
     // framework's) when one shows, else the framework's, or its options.
     if (key == vk::kEscape && ThePacketBoxes().RootEscape()) {
-      BoxTookKeyFlag = 0;
+      TheGameFlow().BoxTookKeyFlag = 0;
       return;
     }
-    BoxTookKeyFlag = ThePacketBoxes().BoxKeyDown(static_cast<int32_t>(key));
+    TheGameFlow().BoxTookKeyFlag = ThePacketBoxes().BoxKeyDown(static_cast<int32_t>(key));
     return;
   }
   switch (key) {
@@ -141,10 +141,10 @@ void OnGameKeyDown(uint32_t key) {
       TheLagSample().Press();
       break;
     case vk::kF1 + 7:
-      ChatLine.Publish("");
+      TheGameFlow().ChatLine.Publish("");
       break;
     case vk::kF1 + 8:
-      if (Typed().empty()) ChatLine.Publish(LastChatLine + kCursor);
+      if (Typed().empty()) TheGameFlow().ChatLine.Publish(LastChatLine + kCursor);
       break;
     default:
       break;
@@ -152,7 +152,9 @@ void OnGameKeyDown(uint32_t key) {
 }
 
 void OnGameChar(uint8_t character) {
-  if (GameKeyTaken.load() != 0 || ControlKeyDown.load() != 0 || InGameFlag.load() == 0) return;
+  if (GameKeyTaken.load() != 0 || ControlKeyDown.load() != 0 ||
+      TheGameFlow().InGameFlag.load() == 0)
+    return;
   // The root's answer is not asked: a character a widget took is typed too,
   // but not one a modal popup held or the chat box's line took: what is
   // typed there (a channel's password, a line for a channel) is neither
@@ -165,7 +167,7 @@ void OnGameChar(uint8_t character) {
   }
   const std::string line = Typed();
   std::string edited = Edited(line, character);
-  if (edited != line) ChatLine.Publish(std::move(edited));
+  if (edited != line) TheGameFlow().ChatLine.Publish(std::move(edited));
 }
 
 void ResetGameKeysForTest() {

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/ClientConfig.h"
 #include "graphics/HelpScreen.h"
 #include "input/Cursor.h"
@@ -110,7 +110,7 @@ WorldTile Tile(int32_t x, int32_t y) {
 }
 
 void SendStep(uint16_t direction) {
-  LastStepTime = platform::NowMs();
+  TheGameFlow().step.SetLastStepTime(platform::NowMs());
   SendToServer(client_packets::Step{direction});
 }
 
@@ -118,44 +118,45 @@ void SendStep(uint16_t direction) {
 // target is reached, else the first step towards it.
 template <class Arrived>
 void StepOrArrive(Arrived arrived) {
-  if (MayMoveFlag.load() == 0) return;
-  MayMoveFlag = 0;
-  if (IsWalkDone()) {
-    WalkToObjectFlag = 0;
-    MayMoveFlag = 1;
+  StepHandOver& step = TheGameFlow().step;
+  Walk& walk = TheWalk();
+  if (!step.TakeMayMoveFlag()) return;
+  if (walk.IsWalkDone()) {
+    walk.objectWalk.Stop();
+    step.SetMayMoveFlag(1);
     arrived();
     return;
   }
-  if (const uint16_t d = GetWalkDirection(); d != 0) SendStep(d);
+  if (const uint16_t d = walk.GetWalkDirection(); d != 0) SendStep(d);
 }
 
 // The walk next to the object under the cursor for a use or an action: the
 // target shortened `shorten` times, the action's tile the object's.
 template <class Packet>
 void WalkToObjectAndAct(MouseStates states, int32_t rightTag, int32_t leftTag,
-                        std::atomic<uint8_t>& pending, AtomicTile& actionTile, int shorten) {
+                        PendingAction& pending, int shorten) {
   if (RightShowsName(states)) ShowNameUnderCursor(rightTag);
   if (!LeftActs(states)) return;
-  WalkToObjectFlag = 1;
-  pending = 1;
+  Walk& walk = TheWalk();
+  int32_t id = 0;
   WorldTile tile;
   {
     VisualObjectList& list = TheVisualObjectList;
     const WorldLockGuard world(list.worldLock, leftTag);
-    const int32_t id = IdUnderCursor();
-    TargetObjectId = id;
+    id = IdUnderCursor();
     int32_t dx = 0, dy = 0;
     OffsetOf(id, dx, dy);
     list.ClearObjectName(id);
     tile = Tile(ThePlayer.x + dx, ThePlayer.y + dy);
   }
-  actionTile.Store(tile);
-  SetWalkTarget(tile.x, tile.y);
-  for (int n = 0; n < shorten; ++n) ShortenWalkTarget();
+  walk.objectWalk.Start(id);
+  pending.Set(tile);
+  walk.SetWalkTarget(tile.x, tile.y);
+  for (int n = 0; n < shorten; ++n) walk.ShortenWalkTarget();
   StepOrArrive([&] {
-    const uint32_t id = static_cast<uint32_t>(TargetObjectId.load());
-    SendToServer(Packet{static_cast<uint16_t>(tile.x), static_cast<uint16_t>(tile.y), id});
-    pending = 0;
+    const uint32_t target = static_cast<uint32_t>(walk.objectWalk.TargetObjectId());
+    SendToServer(Packet{static_cast<uint16_t>(tile.x), static_cast<uint16_t>(tile.y), target});
+    pending.Clear();
   });
 }
 
@@ -233,10 +234,11 @@ void HandleGameMouse() {
     if (CursorImageIndex.load() != 0) {
       CursorImageIndex = 0;
       LeftButtonHeld = 0;
-      CancelWalk(kReleaseTrace);
-      AttackPendingFlag = 0;
-      UsePendingFlag = 0;
-      ActionPendingFlag = 0;
+      Walk& walk = TheWalk();
+      walk.CancelWalk(kReleaseTrace);
+      walk.attack.Clear();
+      walk.use.Clear();
+      walk.action.Clear();
     }
     AttackHoldFlag = 0;
     g_markToggled = 0;
@@ -263,7 +265,7 @@ void HandleGameMouse() {
       IsAny(states.right, {State::Click, State::DoubleClick, State::Held, State::DragEnded});
   if (!acts) return;
 
-  const bool ctrl = CtrlDownFlag.load() != 0;
+  const bool ctrl = TheWalk().CtrlDownFlag.load() != 0;
   const int8_t cursor = CursorImageIndex.load();
   if (cursor == 0 && !ctrl) {
     switch (kind) {
@@ -324,13 +326,11 @@ void SelectTargetUnderCursor(MouseStates states, BoxPoint) {
 
 void UseObjectAtCursor(MouseStates states, BoxPoint) {
   // Shortened twice: a door two tiles away is used from where the player stands.
-  WalkToObjectAndAct<client_packets::Use>(states, kUseRightTag, kUseLeftTag, UsePendingFlag,
-                                          UseTile, 2);
+  WalkToObjectAndAct<client_packets::Use>(states, kUseRightTag, kUseLeftTag, TheWalk().use, 2);
 }
 
 void ActOnObjectAtCursor(MouseStates states, BoxPoint) {
-  WalkToObjectAndAct<client_packets::Act>(states, kActRightTag, kActLeftTag, ActionPendingFlag,
-                                          ActionTile, 1);
+  WalkToObjectAndAct<client_packets::Act>(states, kActRightTag, kActLeftTag, TheWalk().action, 1);
 }
 
 void AttackObjectAtCursor(MouseStates states, BoxPoint) {
@@ -346,28 +346,28 @@ void AttackObjectAtCursor(MouseStates states, BoxPoint) {
     return;
   if (states.left == State::Held) AttackHoldFlag = 1;
   LastAttackTime = now;
-  WalkToObjectFlag = 1;
-  AttackPendingFlag = 1;
+  Walk& walk = TheWalk();
+  int32_t id = 0;
   WorldTile tile;
   {
     const WorldLockGuard world(list.worldLock, kAttackLeftTag);
     const int32_t locked = LockedTargetId.load();
-    const int32_t id = locked != 0 && list.HasObject(locked) ? locked : IdUnderCursor();
-    TargetObjectId = id;
+    id = locked != 0 && list.HasObject(locked) ? locked : IdUnderCursor();
     int32_t dx = 0, dy = 0;
     OffsetOf(id, dx, dy);
     tile = Tile(ThePlayer.x + dx, ThePlayer.y + dy);
   }
-  AttackTile.Store(tile);
-  const bool ctrl = CtrlDownFlag.load() != 0;
+  walk.objectWalk.Start(id);
+  walk.attack.Set(tile);
+  const bool ctrl = walk.CtrlDownFlag.load() != 0;
   if (!ctrl) {
-    SetWalkTarget(tile.x, tile.y);
-    ShortenWalkTarget();
+    walk.SetWalkTarget(tile.x, tile.y);
+    walk.ShortenWalkTarget();
   }
-  if (MayMoveFlag.load() == 0) return;
+  if (TheGameFlow().step.MayMoveFlag() == 0) return;
   if (ctrl) {
     // The quick spell in place of the blow.
-    AttackPendingFlag = 0;
+    walk.attack.Clear();
     LastAttackTime = now;
     CastQuickSpell();
     return;
@@ -375,8 +375,8 @@ void AttackObjectAtCursor(MouseStates states, BoxPoint) {
   StepOrArrive([&] {
     SendToServer(client_packets::Attack{static_cast<uint16_t>(tile.x),
                                         static_cast<uint16_t>(tile.y),
-                                        static_cast<uint32_t>(TargetObjectId.load())});
-    AttackPendingFlag = 0;
+                                        static_cast<uint32_t>(walk.objectWalk.TargetObjectId())});
+    walk.attack.Clear();
   });
 }
 
@@ -403,20 +403,19 @@ void WalkToCursor(MouseStates states, BoxPoint point) {
     return AttackObjectAtCursor(states, point);
   if (AttackHoldFlag.load() != 0) return;
   if (!IsAny(states.left, {State::Click, State::DoubleClick, State::Held})) return;
-  WalkToObjectFlag = 0;
+  TheWalk().objectWalk.Stop();
   int32_t tx = 0, ty = 0;
   {
     const WorldLockGuard world(list.worldLock, 0);
     ThePlayer.ScreenToTile(point.x, point.y, tx, ty);
   }
-  SetWalkTarget(tx, ty);
+  TheWalk().SetWalkTarget(tx, ty);
   if (states.left == State::Held) {
     CursorImageIndex = kFollowCursor;
     LeftButtonHeld = 1;
   }
-  if (MayMoveFlag.load() == 0 || PendingStep.active.load() != 0) return;
-  MayMoveFlag = 0;
-  if (const uint16_t d = GetWalkDirection(); d != 0) SendStep(d);
+  if (PendingStep.active.load() != 0 || !TheGameFlow().step.TakeMayMoveFlag()) return;
+  if (const uint16_t d = TheWalk().GetWalkDirection(); d != 0) SendStep(d);
 }
 
 void ToggleObjectMarkAtCursor() {
@@ -442,7 +441,8 @@ void ToggleObjectMarkAtCursor() {
 
 void QuickCastAtCursor() {
   const uint32_t now = platform::NowMs();
-  if (CtrlDownFlag.load() == 0 || !platform::HasElapsed(now, LastAttackTime.load(), kAttackMs))
+  if (TheWalk().CtrlDownFlag.load() == 0 ||
+      !platform::HasElapsed(now, LastAttackTime.load(), kAttackMs))
     return;
   LastAttackTime = now;
   CastQuickSpell();

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "client/loop/Walking.h"
+#include "client/state/Walk.h"
 #include "input/MouseButtons.h"
 #include "ui/BoxEvent.h"
 

@@ -7,7 +7,7 @@
 #include "client/loop/DrawingGate.h"
 #include "client/loop/GameKeys.h"
 #include "client/screens/ScreenKey.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "client/state/ScreenModes.h"
 #include "core/AppInfo.h"
 #include "core/ClientConfig.h"
@@ -86,7 +86,7 @@ constexpr uint32_t kKeyDownPauseMs = 50;
 // P, F5 T and the keypad's digits A to I (keypad 1 and 7 walk); and before
 // the world their boxes and requests have nothing to show.
 bool ReachesShortcuts(WParam key, int32_t mode) {
-  return key >= 'A' && key <= 'Z' && mode == kScreenInGame && InGameFlag.load() != 0;
+  return key >= 'A' && key <= 'Z' && mode == kScreenInGame && TheGameFlow().InGameFlag.load() != 0;
 }
 
 // A letter's key goes to the Ctrl shortcuts in the world; before the game
@@ -98,7 +98,7 @@ void OnKeyDown(WParam key) {
     ControlKeyDown = 1;
     ThePacketBoxes().HighlightSpellTargets();
   }
-  const int32_t mode = ScreenMode.load();
+  const int32_t mode = TheGameFlow().ScreenMode.load();
   if (ReachesShortcuts(key, mode))
     TheClientConfig.Hotkeys.Dispatch(static_cast<uint32_t>(key),
                                      static_cast<uint8_t>(ControlKeyDown.load()));
@@ -118,7 +118,7 @@ void OnKeyUp(WParam key) {
 
 void OnChar(WParam character) {
   const auto c = static_cast<uint8_t>(character);
-  const int32_t mode = ScreenMode.load();
+  const int32_t mode = TheGameFlow().ScreenMode.load();
   // The name entry takes a character as typed, Ctrl or not.
   if (mode == kScreenNameEntry) {
     LastKey = c;

@@ -10,10 +10,8 @@
 #include "client/loop/GameLoopStage.h"
 #include "client/loop/GameMouse.h"
 #include "client/loop/NetworkReceive.h"
-#include "client/loop/Walking.h"
 #include "client/loop/WindowFlags.h"
 #include "client/screens/LoginScreens.h"
-#include "client/state/GameState.h"
 #include "core/LanguageText.h"
 #include "core/StatusIcons.h"
 #include "core/TextFormat.h"
@@ -38,7 +36,6 @@
 #include "world/VisualObjectList.h"
 
 platform::SharedSlot<platform::Event> SocketEvent;
-GameLoopState TheGameLoopState;
 
 namespace dik = platform::dik;
 
@@ -135,8 +132,8 @@ void MaintenanceLoop::Start() {
 
 void MaintenanceLoop::EnterGameFromScreens() {
   RunStage(kScreensStage, [this] {
-    if (ScreenMode.load() == 0) {
-      ScreenMode = kSplashScreen;
+    if (state_.flow.ScreenMode.load() == 0) {
+      state_.flow.ScreenMode = kSplashScreen;
       TheServerConnection.ResetKeepAlive();
       RunLoginScreens(state_);
     }
@@ -147,7 +144,7 @@ void MaintenanceLoop::EnterGameFromScreens() {
 void MaintenanceLoop::SetUpGame() {
   LoginCarriedItems.count = 0;
   TheVisualObjectList.Own.playerWalkFacing = kFacingDown;
-  ChatLine.Free();
+  state_.flow.ChatLine.Free();
   SetPacketDispatcher(&HandlePacket);
   SwitchDelivery(ServerConnection::kDeliverToGame);
 }
@@ -161,8 +158,8 @@ void MaintenanceLoop::ReturnToMenu() {
     // What the game left asked of the menu meanwhile is this return: the
     // screens begin at the menu, or at the error box a refused entry
     // fills, and no second return follows them.
-    ReturnToMenuFlag = 0;
-    if (ScreenMode.load() != kScreenError) ScreenMode = kScreenModeMainMenu;
+    state_.flow.ReturnToMenuFlag = 0;
+    if (state_.flow.ScreenMode.load() != kScreenError) state_.flow.ScreenMode = kScreenModeMainMenu;
     // No frame may be half drawn while the screens take the display.
     TheDrawingThreadControl().HoldAtEntry();
     {
@@ -170,7 +167,7 @@ void MaintenanceLoop::ReturnToMenu() {
       TheVisualObjectList.RemoveAll();
     }
     entryRequested_ = false;
-    InGameFlag = 0;
+    state_.flow.InGameFlag = 0;
     RunLoginScreens(state_);
     SetUpGame();
   });
@@ -178,7 +175,7 @@ void MaintenanceLoop::ReturnToMenu() {
 
 void MaintenanceLoop::Pass() {
   Pause(kPassMs);
-  if (ReturnToMenuFlag.exchange(0) != 0) {
+  if (state_.flow.ReturnToMenuFlag.exchange(0) != 0) {
     ReturnToMenu();
     if (QuitFlag.load() != 0) return;
   }
@@ -199,9 +196,9 @@ bool MaintenanceLoop::KeepConnectionAndClock() {
     return false;
   }
 
-  if (AwaitingWorldFlag.load() != 0 && !entryRequested_) {
+  if (state_.flow.AwaitingWorldFlag.load() != 0 && !entryRequested_) {
     entryRequested_ = true;
-    const std::shared_ptr<const std::string> name = EnterName.Get();
+    const std::shared_ptr<const std::string> name = state_.flow.EnterName.Get();
     const std::string character = name ? *name : std::string();
     SendToServer(client_packets::EnterGame{character});
     ThePlayer.SetCharacterName(character);
@@ -210,9 +207,7 @@ bool MaintenanceLoop::KeepConnectionAndClock() {
     TheVisualObjectList.ReloadPlayerDrawing();
   }
 
-  if (LevelUpFlag.load() != 0 &&
-      platform::HasElapsed(platform::NowMs(), LevelUpTime.load(), kLevelUpShownMs))
-    LevelUpFlag = 0;
+  state_.flow.levelUp.ExpireAfter(platform::NowMs(), kLevelUpShownMs);
 
   const uint32_t now = platform::NowMs();
   if (platform::HasElapsed(now, lastTickMs_, kClockTickMs)) {
@@ -238,41 +233,38 @@ bool MaintenanceLoop::KeepConnectionAndClock() {
     const WorldLockGuard world(TheVisualObjectList.worldLock, kTextsTag);
     TheVisualObjectList.ExpireTexts();
   }
-  return AwaitingWorldFlag.load() == 0;
+  return state_.flow.AwaitingWorldFlag.load() == 0;
 }
 
 void MaintenanceLoop::RequestPositionAfterTimeout() {
   const uint32_t now = platform::NowMs();
-  if (!platform::HasElapsed(now, LastStepTime.load(), kStepTimeoutMs) || MayMoveFlag.load() != 0 ||
-      PendingStep.active.load() != 0)
+  if (PendingStep.active.load() != 0 || !state_.flow.step.StampIfOverdue(now, kStepTimeoutMs))
     return;
   SendToServer(client_packets::PositionRequest{});
-  LastStepTime = now;
-  PositionRequestPending = 1;
+  state_.flow.PositionRequestPending = 1;
   // The frame shows the network icon: this thread never draws.
-  StepTimeoutIconPending = 1;
+  state_.flow.StepTimeoutIconPending = 1;
 }
 
 void MaintenanceLoop::WalkByKeyboard() {
   if (WindowInactiveFlag.load() != 0) return;
   TheKeyboardDevice.ReadKeyboard(keys_.data());
-  CtrlDownFlag = keys_[dik::kLeftControl] != 0 || keys_[dik::kRightControl] != 0;
-  if (BoxTookKeyFlag.load() != 0 || TeleportPendingFlag.load() != 0) return;
+  state_.walk.CtrlDownFlag = keys_[dik::kLeftControl] != 0 || keys_[dik::kRightControl] != 0;
+  if (state_.flow.BoxTookKeyFlag.load() != 0 || state_.flow.TeleportPendingFlag.load() != 0) return;
   for (const KeyboardStep& step : KeyboardSteps) {
     if (!KeyDown(keys_, step.keys)) continue;
     if (step.alsoKeys[0] != 0 && !KeyDown(keys_, step.alsoKeys)) continue;
     // A held key ends the walk on every pass: only a walk under way is traced.
-    if (WalkStopFlag.load() == 0) CancelWalk(kKeyboardCancel);
-    ClearPendingActions();
+    if (state_.walk.Course().WalkStopFlag == 0) state_.walk.CancelWalk(kKeyboardCancel);
+    state_.walk.ClearPendingActions();
     int32_t cell = 0;
     {
       const WorldLockGuard world(TheVisualObjectList.worldLock, step.tag);
       cell = OccupiedGrid.Get(step.column, step.row);
     }
-    if (cell != 0 || MayMoveFlag.load() == 0) continue;
-    LastStepTime = platform::NowMs();
+    if (cell != 0 || state_.flow.step.MayMoveFlag() == 0) continue;
     // Cleared before the step goes: its answer sets it again.
-    MayMoveFlag = 0;
+    state_.flow.step.Set(0, platform::NowMs());
     SendToServer(client_packets::Step{step.direction});
   }
 }

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/CLock.h"
+#include "client/state/GameLoopState.h"
 #include "platform/threads/Event.h"
 #include "platform/threads/SharedSlot.h"
 
@@ -16,14 +16,6 @@
 // "Socket Event": auto reset, made by the maintenance thread and never
 // waited on; null until then and after the quit routine closed it.
 extern platform::SharedSlot<platform::Event> SocketEvent;
-
-// What the thread hands on to the login screens; nothing in it is read.
-class GameLoopState {
- public:
-  virtual ~GameLoopState() = default;
-  CLock lock;
-};
-extern GameLoopState TheGameLoopState;
 
 // The game loop's state and its stages, each under its own catch (see
 // GameLoopStage.h). The thread runs one; tests drive the stages one by one.

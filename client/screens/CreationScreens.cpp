@@ -7,7 +7,7 @@
 
 #include "client/screens/ScreenKey.h"
 #include "client/screens/ScreenText.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "client/state/MainPictures.h"
 #include "client/state/ScreenModes.h"
 #include "core/BoundedText.h"
@@ -221,7 +221,7 @@ void CreationScreens::Start() {
   CreationQuestions.position = 0;
   CreationQuestions.counters.fill(0);
   ShuffleCreationQuestions();
-  ScreenMode = kScreenCreationStart;
+  TheGameFlow().ScreenMode = kScreenCreationStart;
 }
 
 void CreationScreens::StartAtNameEntry() {
@@ -230,7 +230,7 @@ void CreationScreens::StartAtNameEntry() {
 }
 
 void CreationScreens::OpenNameEntry() {
-  ScreenMode = kScreenNameEntry;
+  TheGameFlow().ScreenMode = kScreenNameEntry;
   SetOwnFigure(kFirstFigure);
   ThePlayer.SetCharacterName("");
   ShowPage(kFirstPage, 1);
@@ -335,14 +335,14 @@ bool CreationScreens::ReactNameEntry(uint8_t key) {
   std::string name = ThePlayer.characterName;
   if (key == kKeyEnter) {
     if (name.empty()) return true;
-    ScreenMode = kScreenChoice;
+    TheGameFlow().ScreenMode = kScreenChoice;
     figure_ = 1;
     SetOwnFigure(ChosenFigure());
     ShowPage(kFirstPage, 1);
   } else if (key == kKeyBackspace) {
     if (!name.empty()) name.pop_back();
   } else if (key == kKeyEscape) {
-    ScreenMode = kScreenList;
+    TheGameFlow().ScreenMode = kScreenList;
   } else if (key >= kFirstTyped && key <= kLastTyped && name.size() < kNameLength) {
     // Printable characters only: the arrows' codes, control characters
     // (Ctrl reaches the name entry) and bytes past 126 are not a name's.
@@ -363,10 +363,10 @@ bool CreationScreens::ReactChoice(uint8_t key, const ScreenClick& click) {
     figure_ = 2;
     return key != ScreenHotKey(kSecondFigureLabel);
   } else if (key == kKeyEnter || key == ScreenHotKey(kNext) || click.In(80, 440, 220, 480)) {
-    ScreenMode = kScreenQuestions;
+    TheGameFlow().ScreenMode = kScreenQuestions;
     ThePlayer.creationChoice = static_cast<uint8_t>(figure_ - 1);
   } else if (key == kKeyEscape || key == ScreenHotKey(kBack) || click.In(220, 440, 360, 480)) {
-    ScreenMode = kScreenMenu;
+    TheGameFlow().ScreenMode = kScreenMenu;
   } else {
     return false;
   }
@@ -391,7 +391,7 @@ bool CreationScreens::ReactQuestion(uint8_t key, const ScreenClick& click) {
   } else if (key == kKeyEnter || key == ScreenHotKey(kNext) || click.In(80, 440, 220, 480)) {
     Answer();
   } else if (key == kKeyEscape || key == ScreenHotKey(kBack) || click.In(220, 440, 360, 480)) {
-    ScreenMode = kScreenMenu;
+    TheGameFlow().ScreenMode = kScreenMenu;
   } else {
     return false;
   }
@@ -420,9 +420,9 @@ bool CreationScreens::ReactNewStatistics(uint8_t key, const ScreenClick& click) 
     SendToServer(client_packets::Reroll{});
   } else if (key == kKeyEscape || key == ScreenHotKey(kBack) || click.In(220, 440, 360, 480)) {
     SendToServer(client_packets::DeleteCharacter{ThePlayer.characterName});
-    ScreenMode = kScreenMenu;
+    TheGameFlow().ScreenMode = kScreenMenu;
   } else if (key == kKeyEnter || key == ScreenHotKey(kAccept) || click.In(80, 440, 220, 480)) {
-    ScreenMode = kScreenInGame;
+    TheGameFlow().ScreenMode = kScreenInGame;
     PlayNewCharacterFlag = 1;
     SendToServer(client_packets::CharacterListRequest{});
   } else {
@@ -439,12 +439,13 @@ void CreationScreens::OnCreationAnswer(const login_packets::CreationAnswer& answ
       ThePlayer.maxMana = answer.maxMana;
       ThePlayer.mana = answer.mana;
     }
-    if (ScreenMode.load() == kScreenQuestions) ScreenMode = kScreenNewStatistics;
+    if (TheGameFlow().ScreenMode.load() == kScreenQuestions)
+      TheGameFlow().ScreenMode = kScreenNewStatistics;
     return;
   }
   for (const Refusal& refusal : kRefusals) {
     if (refusal.result != answer.result) continue;
-    ScreenMode = kScreenError;
+    TheGameFlow().ScreenMode = kScreenError;
     TheWarningBox.SetLines(refusal.first, refusal.second);
     return;
   }

@@ -8,7 +8,7 @@
 #include "audio/MusicPlayer.h"
 #include "client/screens/CreationScreens.h"
 #include "client/screens/ScreenText.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "client/state/MainPictures.h"
 #include "core/ClientConfig.h"
 #include "core/LanguageText.h"
@@ -183,7 +183,7 @@ bool LoginScreens::Pass() {
   WatchConnection();
   scroll_ -= 2;
   DrawBackground();
-  if (ScreenMode.load() >= kScreenIntro) {
+  if (TheGameFlow().ScreenMode.load() >= kScreenIntro) {
     DrawCursor();
   } else {
     ReadClick(false);  // the splash and the title drop the buttons
@@ -191,7 +191,8 @@ bool LoginScreens::Pass() {
   Flip();
   click_ = {};
   for (int round = 0; round < 2; ++round) {
-    const bool drawn = ScreenMode.load() > kScreenIntro && (round == 0 || brightness_ >= kFull);
+    const bool drawn =
+        TheGameFlow().ScreenMode.load() > kScreenIntro && (round == 0 || brightness_ >= kFull);
     if (drawn) {
       DrawCursor();
     } else {
@@ -214,7 +215,7 @@ void LoginScreens::WatchConnection() {
 }
 
 void LoginScreens::ConnectionLost() {
-  ScreenMode = kScreenConnectionError;
+  TheGameFlow().ScreenMode = kScreenConnectionError;
   TheWarningBox.SetLines(kLostFirst, kLostSecond);
 }
 
@@ -226,12 +227,12 @@ void LoginScreens::SetBrightnessPalette() {
 }
 
 void LoginScreens::DrawBackground() {
-  const int32_t mode = ScreenMode.load();
+  const int32_t mode = TheGameFlow().ScreenMode.load();
   if (mode == kScreenSplash) {
     brightness_ = kFull;
     BlitToBack(splash_->GetSurface());
     if (++passes_ > kSplashPasses) {
-      ScreenMode = kScreenTitle;
+      TheGameFlow().ScreenMode = kScreenTitle;
       passes_ = 0;
       fadeDone_ = false;
     }
@@ -257,7 +258,7 @@ void LoginScreens::DrawBackground() {
       if (title) {
         (void)OptionPicture.Draw(0, 0, nullptr);
         if (++passes_ > kTitlePasses) {
-          ScreenMode = kScreenMenu;
+          TheGameFlow().ScreenMode = kScreenMenu;
           fadeDone_ = false;
         }
       } else {
@@ -270,7 +271,7 @@ void LoginScreens::DrawBackground() {
 }
 
 void LoginScreens::DrawScreen() {
-  switch (ScreenMode.load()) {
+  switch (TheGameFlow().ScreenMode.load()) {
     case kScreenIntro:
       DrawScroller(*intro_);
       break;
@@ -295,7 +296,7 @@ void LoginScreens::DrawScreen() {
     case kScreenChoice:
     case kScreenQuestions:
     case kScreenNewStatistics:
-      TheCreationScreens.Draw(ScreenMode.load());
+      TheCreationScreens.Draw(TheGameFlow().ScreenMode.load());
       break;
     default:
       break;
@@ -429,10 +430,10 @@ void LoginScreens::HandlePacket(MVNPacket& packet) {
 
 void LoginScreens::FillList(const login_packets::CharacterList& list) {
   if (list.characters.empty()) {
-    if (ScreenMode.load() == kScreenList) {
+    if (TheGameFlow().ScreenMode.load() == kScreenList) {
       TheCreationScreens.StartAtNameEntry();
     } else {
-      ScreenMode = kScreenError;
+      TheGameFlow().ScreenMode = kScreenError;
       TheWarningBox.SetLines(TheLanguageText.GetText(kNoCharacters), "");
     }
   }
@@ -454,18 +455,18 @@ void LoginScreens::React() {
   const uint8_t key = LastKey.load();
   const bool any = key != 0 || click_.clicked;
   const bool shown = fadeDone_ && brightness_ >= kFull;
-  switch (ScreenMode.load()) {
+  switch (TheGameFlow().ScreenMode.load()) {
     case kScreenSplash:
       if (!any) return;
-      ScreenMode = kScreenTitle;
+      TheGameFlow().ScreenMode = kScreenTitle;
       passes_ = 0;
       fadeDone_ = false;
       break;
     case kScreenTitle:
     case kScreenIntro:
       if (!any || !shown) return;
-      if (ScreenMode.load() == kScreenTitle) fadeDone_ = false;
-      ScreenMode = kScreenMenu;
+      if (TheGameFlow().ScreenMode.load() == kScreenTitle) fadeDone_ = false;
+      TheGameFlow().ScreenMode = kScreenMenu;
       break;
     case kScreenMenu:
       // Not while the title fades out: a key then waits for the menu.
@@ -481,7 +482,7 @@ void LoginScreens::React() {
     case kScreenError:
     case kScreenCredits:
       if (!any) return;
-      ScreenMode = kScreenMenu;
+      TheGameFlow().ScreenMode = kScreenMenu;
       break;
     case kScreenConnectionError:
       if (!any) return;
@@ -493,7 +494,7 @@ void LoginScreens::React() {
     case kScreenChoice:
     case kScreenQuestions:
     case kScreenNewStatistics:
-      if (!TheCreationScreens.React(ScreenMode.load(), key, click_)) return;
+      if (!TheCreationScreens.React(TheGameFlow().ScreenMode.load(), key, click_)) return;
       break;
     default:
       return;
@@ -503,13 +504,13 @@ void LoginScreens::React() {
 
 void LoginScreens::ReactMenu(uint8_t key) {
   if (key == ScreenHotKey(kIntro) || click_.In(50, 320, 300, 360)) {
-    ScreenMode = kScreenIntro;
+    TheGameFlow().ScreenMode = kScreenIntro;
     scroll_ = kScrollStart;
   } else if (key == ScreenHotKey(kCredits) || click_.In(50, 360, 300, 400)) {
-    ScreenMode = kScreenCredits;
+    TheGameFlow().ScreenMode = kScreenCredits;
     scroll_ = kScrollStart;
   } else if (key == ScreenHotKey(kPlay) || key == kKeyEnter || click_.In(50, 280, 300, 320)) {
-    ScreenMode = kScreenList;
+    TheGameFlow().ScreenMode = kScreenList;
     ClearSlots();
     SendToServer(client_packets::CharacterListRequest{});
   } else if (key == kKeyEscape || key == ScreenHotKey(kQuit) || click_.In(50, 400, 300, 440)) {
@@ -531,12 +532,12 @@ void LoginScreens::ReactList(uint8_t key) {
     if (entries > 0)
       selection_ = (selection_ + (key == kKeyArrowDown ? 1 : entries - 1) + entries) % entries;
   } else if (key == kKeyEscape || key == ScreenHotKey(kBack) || click_.In(220, 440, 360, 480)) {
-    ScreenMode = kScreenMenu;
+    TheGameFlow().ScreenMode = kScreenMenu;
   } else if (createRow != 0 &&
              (key == ScreenHotKey(kCreate) || click_.In(50, createRow, 150, createRow + 30))) {
     TheCreationScreens.Start();
   } else if (key == ScreenHotKey(kDelete) || click_.In(360, 440, 500, 480)) {
-    ScreenMode = kScreenDelete;
+    TheGameFlow().ScreenMode = kScreenDelete;
   } else {
     // A digit or a row of a filled slot selects it; a second choice plays.
     int32_t row = -1;
@@ -568,9 +569,9 @@ void LoginScreens::ReactList(uint8_t key) {
 
 void LoginScreens::ReactDelete(uint8_t key) {
   if (key == kKeyEscape || key == ScreenHotKey(kNo) || click_.In(320, 250, 420, 280)) {
-    ScreenMode = kScreenList;
+    TheGameFlow().ScreenMode = kScreenList;
   } else if (key == ScreenHotKey(kYes) || key == kKeyEnter || click_.In(220, 250, 320, 280)) {
-    ScreenMode = kScreenList;
+    TheGameFlow().ScreenMode = kScreenList;
     const size_t at = std::min(size_t(std::max(selection_, 0)), kSlots - 1);
     SendToServer(client_packets::DeleteCharacter{slots_[at].name});
     platform::TheClock().Sleep(kDeleteGapMs);
@@ -588,13 +589,12 @@ void LoginScreens::ClearSlots() {
 }
 
 void LoginScreens::Play(const std::string& name, uint16_t figure) {
-  ScreenMode = kScreenInGame;
+  TheGameFlow().ScreenMode = kScreenInGame;
   done_ = true;
   TheVisualObjectList.Lock(0);
   TheVisualObjectList.Own.playerObject.type = figure;
   TheVisualObjectList.Unlock(0);
-  AwaitingWorldFlag = 1;
-  EnterName.Publish(name);
+  TheGameFlow().AwaitWorld(name);
   ShowLoadScreen();
 }
 

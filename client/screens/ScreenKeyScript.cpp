@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "client/screens/ScreenKey.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/ThreadControl.h"
 #include "input/MouseDevice.h"
 #include "platform/Backend.h"
@@ -143,7 +143,7 @@ bool ScreenKeyScript::Play() const {
     if (QuitFlag.load() != 0) return true;
     switch (step.kind) {
       case Kind::WaitMode:
-        if (!WaitFor([&] { return ScreenMode.load() == step.value; })) return false;
+        if (!WaitFor([&] { return TheGameFlow().ScreenMode.load() == step.value; })) return false;
         break;
       case Kind::Sleep:
         (void)Pause(step.ms);  // a quit ends the script at the next step

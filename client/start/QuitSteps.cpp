@@ -17,6 +17,7 @@
 #include "platform/threads/Thread.h"
 #include "platform/video/VideoSurface.h"
 #include "tilemap/TileSet.h"
+#include "ui/BoxManager.h"
 #include "ui/GameArt.h"
 #include "world/VisualObjectList.h"
 
@@ -66,6 +67,7 @@ void FreeFontHandler() {
   TheFontHandler = nullptr;
   TheVisualObjectList.worldTextFont = nullptr;
   TheTileSet.SetFrameArt(nullptr, nullptr, &AttackCursorSprite);
+  BoxManager::SetFont(nullptr);
   for (TextFont** font : {&GameTextFont, &DefaultTextFont, &ReferenceFont, &LargeTextFont,
                           &MenuTextFont, &PageTextFont, &SystemTextFont})
     DeleteFont(*font);

@@ -13,6 +13,7 @@
 #include "net/MVNPacket.h"
 #include "net/ServerConnection.h"
 #include "platform/video/PngImage.h"
+#include "tests/support/GameBoxResets.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourcePath.h"
 #include "tests/support/TempSettingsFolder.h"
@@ -46,7 +47,7 @@ class ChatBox : public WidgetTree {
     ASSERT_EQ(display_.Display().DisplayPalette()->SetEntries(0, 256, palette.data()),
               platform::DD_OK);
     TheThreadControl.ResetForTest();
-    TheClientConfig.PagesAllowed.store(0);
+    TheClientConfig.ResetForTest();
     ThePlayer.SetAccountName("Ann");
     TheServerConnection.SetSendTap([this](const MVNPacket& packet) {
       const std::vector<uint8_t>& data = packet.Data();
@@ -56,10 +57,10 @@ class ChatBox : public WidgetTree {
     });
   }
   void TearDown() override {
-    ChatterUI::DestroyInstance();
+    ResetGameBoxesForTest();
     TheServerConnection.SetSendTap(nullptr);
     TheThreadControl.ResetForTest();
-    TheClientConfig.PagesAllowed.store(0);
+    TheClientConfig.ResetForTest();
     WidgetTree::TearDown();
   }
 

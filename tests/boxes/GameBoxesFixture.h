@@ -20,6 +20,7 @@
 #include "tests/support/GoldenImage.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/SourcePath.h"
+#include "tests/support/WorldResets.h"
 #include "tests/ui/BoxManagerFixture.h"
 #include "tools/DemoArt.h"
 #include "tools/DemoObjectArt.h"
@@ -41,10 +42,12 @@ inline MVNPacket PacketOf(const Bytes& payload) {
 // The game boxes' tests: the box manager's set-up with the demo art of the
 // boxes and of the start kit's items, a 14-pixel framework font, the demo
 // texts, and every packet the client sends taken off the connection as its
-// payload bytes.
+// payload bytes. The player, the view's state, the world list and the
+// mouse's buttons are as at start before and after.
 class GameBoxesTest : public BoxManagerTest {
  protected:
   GameBoxesTest() {
+    ResetShared();
     SpritePackWriter pack;
     tools::AddDemoBoxArt(pack);
     tools::AddDemoTradeArt(pack);
@@ -69,8 +72,15 @@ class GameBoxesTest : public BoxManagerTest {
   ~GameBoxesTest() override {
     TheServerConnection.SetSendTap(nullptr);
     testing_support::CloseAllBoxes();
+    ResetShared();
     BoxManager::SetFont(&font_);
     TheLanguageText.Free();
+  }
+  static void ResetShared() {
+    ResetPlayerForTest();
+    ResetViewStateForTest();
+    ResetWorldListForTest();
+    TheMouseButtons.Reset();
   }
 
   // One round of the mouse thread at the time now, the left button down or up.

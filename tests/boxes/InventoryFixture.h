@@ -15,6 +15,7 @@
 #include "graphics/SpritePack.h"
 #include "input/MouseDevice.h"
 #include "tests/boxes/PlayerBoxesFixture.h"
+#include "tests/support/GameBoxResets.h"
 #include "tests/ui/WidgetFixture.h"
 #include "tools/DemoArt.h"
 #include "tools/DemoInventoryArt.h"
@@ -59,10 +60,9 @@ class InventoryBox : public PlayerBoxes {
     MouseDevice::SetPosition(0, 0);
   }
   void TearDown() override {
-    InventoryUI::DestroyInstance();
+    ResetGameBoxesForTest();
     ClearItems();
     for (SpriteHandle& sprite : sprites_) sprite.Release();
-    ThePlayer.SetCharacterName("");
     PlayerBoxes::TearDown();
   }
 

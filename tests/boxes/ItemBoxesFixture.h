@@ -9,7 +9,7 @@
 #include "core/ScopedLock.h"
 #include "graphics/SpriteHandle.h"
 #include "tests/boxes/GameBoxesFixture.h"
-#include "tests/support/CloseAllBoxes.h"
+#include "tests/support/WorldResets.h"
 #include "tools/DemoObjectArt.h"
 #include "ui/BoxManager.h"
 #include "world/ObjectCatalogue.h"
@@ -42,8 +42,6 @@ class ItemBoxesTest : public GameBoxesTest {
     ThePlayer.money = 100;
   }
   ~ItemBoxesTest() override {
-    testing_support::CloseAllBoxes();
-    ClearPlayer();
     for (auto& [appearance, sprite] : sprites_) sprite.Release();
   }
 
@@ -58,24 +56,6 @@ class ItemBoxesTest : public GameBoxesTest {
     ThePlayer.CurrentAttribute(2) = 15;
     ThePlayer.trainingPoints = 3;
     ThePlayer.lastStatistic = 7;
-  }
-
-  static void ClearPlayer() {
-    ThePlayer.attributes = {};
-    ThePlayer.statistics = {};
-    ThePlayer.trainingPoints = 0;
-    ThePlayer.lastStatistic = 0;
-    ThePlayer.experience = 0;
-    ThePlayer.money = 0;
-    ThePlayer.hitPoints = ThePlayer.maxHitPoints = ThePlayer.mana = ThePlayer.maxMana = 0;
-    ThePlayer.level = 0;
-    {
-      ScopedLock<Player> player(ThePlayer);
-      for (auto& slot : ThePlayer.equipment) slot.reset();
-    }
-    ScopedLock<ItemList> items(ThePlayer.inventory);
-    ThePlayer.inventory.First();
-    while (ThePlayer.inventory.Current()) ThePlayer.inventory.DeleteCurrent();
   }
 
   // A new item of the kit's (by its place in the start backpack) with its

@@ -201,7 +201,7 @@ TEST_F(LargeStatBoxTest, ADoubleClickStrictlyInsideAWornSlotTakesItsItemOff) {
       EXPECT_EQ(Carried(), takenOff ? std::vector<BagItem*>{worn} : std::vector<BagItem*>{});
     }
     BoxManager::RemoveBox(box, 1);
-    ClearPlayer();
+    testing_support::ResetPlayerForTest();
   }
 }
 

@@ -118,7 +118,6 @@ class OptionsBoxTest : public GameBoxesTest {
   }
   ~OptionsBoxTest() override {
     testing_support::CloseAllBoxes();
-    WorldReadyFlag = 0;
     TheThreadTimeStats.Disable();
     TheAppInfo = nullptr;
     platform::ResetWindowsForTest();

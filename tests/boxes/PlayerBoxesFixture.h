@@ -13,6 +13,8 @@
 #include "input/MouseButtons.h"
 #include "input/MouseDevice.h"
 #include "tests/boxes/ChatFixture.h"
+#include "tests/support/GameBoxResets.h"
+#include "tests/support/WorldResets.h"
 #include "tools/DemoChatArt.h"
 #include "tools/DemoGroupArt.h"
 #include "tools/DemoSheetArt.h"
@@ -32,6 +34,9 @@ class PlayerBoxes : public ChatBox {
   static constexpr int32_t kOwnId = 0x1234;
 
   void SetUp() override {
+    // Before the chat box names the player's account.
+    ResetPlayerForTest();
+    ResetViewStateForTest();
     ChatBox::SetUp();
     SpritePackWriter pack;
     tools::AddDemoChatArt(pack);
@@ -39,36 +44,19 @@ class PlayerBoxes : public ChatBox {
     tools::AddDemoGroupArt(pack);
     ASSERT_TRUE(pack.Write(SpritePack::kFileNames[0]));
     TheSpritePack.Reset();
-    ResetPlayer();
     ThePlayer.id = kOwnId;
     ThePlayer.x = 100;
     ThePlayer.y = 200;
-    ClearHitGrids();
     TheMouseButtons.Reset();
     Round(false, 0, 0);
   }
   void TearDown() override {
-    CharacterUI::DestroyInstance();
-    GroupPlayUI::DestroyInstance();
+    ResetGameBoxesForTest();
     TheMouseButtons.Reset();
-    TheVisualObjectList.RemoveAll();
-    ClearHitGrids();
-    ResetPlayer();
+    ResetWorldListForTest();
+    ResetViewStateForTest();
+    ResetPlayerForTest();
     ChatBox::TearDown();
-  }
-
-  static void ResetPlayer() {
-    ScopedLock<Player> guard(ThePlayer);
-    ThePlayer.id = 0;
-    ThePlayer.x = ThePlayer.y = 0;
-    ThePlayer.attributes.fill(0);
-    ThePlayer.statistics.fill(0);
-    ThePlayer.trainingPoints = 0;
-    ThePlayer.secondPointCounter = 0;
-    ThePlayer.hitPoints = ThePlayer.maxHitPoints = 0;
-    ThePlayer.mana = ThePlayer.maxMana = 0;
-    ThePlayer.experience = ThePlayer.nextLevelExperience = 0;
-    SetSkills({});
   }
 
   struct Skill {

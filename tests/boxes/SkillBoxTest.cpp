@@ -61,20 +61,8 @@ class SkillBoxTest : public GameBoxesTest {
     ThePlayer.id = 0x1234;
     ThePlayer.x = 100;
     ThePlayer.y = 200;
-    ClearHitGrids();
-    TheMouseButtons.Reset();
     instant_.Set(10000);
     Round(false, 0, 0);
-  }
-  ~SkillBoxTest() override {
-    TheMouseButtons.Reset();
-    CurrentTarget.Forget();
-    ThePlayer.money = 0;
-    ThePlayer.id = 0;
-    ThePlayer.x = ThePlayer.y = 0;
-    ScopedLock<CursorList<SkillRecord>> guard(ThePlayer.skills);
-    ThePlayer.skills.First();
-    while (ThePlayer.skills.Current()) ThePlayer.skills.DeleteCurrent();
   }
 
   // The open skill box, or null.

@@ -76,11 +76,8 @@ class SpellbookBoxTest : public GameBoxesTest {
     ThePlayer.id = kOwnId;
     ThePlayer.x = 100;
     ThePlayer.y = 200;
-    ClearHitGrids();
-    HoverObjectId = 0;
     QuickCastSpell.Clear();
     TheVisualObjectList.SetHighlightMode(0);
-    TheMouseButtons.Reset();
     instant_.Set(10000);
     Round(false, 0, 0);
     TheThreadTimeStats.Enable();
@@ -88,12 +85,8 @@ class SpellbookBoxTest : public GameBoxesTest {
   ~SpellbookBoxTest() override {
     TheThreadTimeStats.Disable();
     for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
-    TheMouseButtons.Reset();
     TheVisualObjectList.SetHighlightMode(0);
     QuickCastSpell.Clear();
-    ThePlayer.id = 0;
-    ThePlayer.x = ThePlayer.y = 0;
-    ThePlayer.mana = ThePlayer.maxMana = 0;
   }
 
   static SpellbookBox* Book() {

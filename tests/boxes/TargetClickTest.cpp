@@ -55,23 +55,12 @@ class TargetClickTest : public GameBoxesTest {
     ThePlayer.id = kOwnId;
     ThePlayer.x = 100;
     ThePlayer.y = 200;
-    ClearHitGrids();
-    HoverObjectId = 0;
     ChosenSpell = SpellRecord{};
     ChosenSpell.spellId = kSpellId;
-    TheMouseButtons.Reset();
     instant_.Set(10000);
     Round(false, 0, 0);
   }
-  ~TargetClickTest() override {
-    TheMouseButtons.Reset();
-    TheVisualObjectList.RemoveAll();
-    TheVisualObjectList.SetHighlightMode(0);
-    ClearHitGrids();
-    HoverObjectId = 0;
-    ThePlayer.id = 0;
-    ThePlayer.x = ThePlayer.y = 0;
-  }
+  ~TargetClickTest() override { TheVisualObjectList.SetHighlightMode(0); }
 
   // An object of the world list at (dx, dy) from the player.
   static void AddObject(int32_t id, int32_t dx, int32_t dy) {

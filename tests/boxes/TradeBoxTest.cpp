@@ -40,7 +40,6 @@ constexpr BoxPoint kDown{173, 217};
 class TradeBoxTest : public GameBoxesTest {
  protected:
   TradeBoxTest() { CurrentTarget.Select(0x00010001, 100, 200, 0); }
-  ~TradeBoxTest() override { CurrentTarget.Forget(); }
 
   // Opens the offer's box as the packet handler does; null when none opened.
   template <class Offer>

@@ -62,7 +62,7 @@ class BoxKeysScene : public testing_support::BoxSceneFixture {
 };
 
 TEST_F(BoxKeysScene, EachBoxOpensByItsKeyAndClosesByItAndByEscape) {
-  WelcomePagePending = 0;  // it would cover the boxes
+  TheGameFlow().WelcomePagePending = 0;  // it would cover the boxes
   EnterTheWorld();
   const struct {
     char letter;
@@ -104,7 +104,7 @@ TEST_F(BoxKeysScene, EachBoxOpensByItsKeyAndClosesByItAndByEscape) {
 }
 
 TEST_F(BoxKeysScene, CtrlCMakesTheMouseTakeEveryFigureForAnAttackAndBack) {
-  WelcomePagePending = 0;
+  TheGameFlow().WelcomePagePending = 0;
   EnterTheWorld();
   const std::optional<int32_t> before = ClassUnder(kAldo);
   ASSERT_TRUE(before) << "Aldo is not in view";

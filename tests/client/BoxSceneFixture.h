@@ -22,7 +22,7 @@
 #include "client/loop/GameMouse.h"
 #include "client/loop/MainWindow.h"
 #include "client/loop/NetworkReceive.h"
-#include "client/loop/Walking.h"
+#include "client/state/GameLoopState.h"
 #include "core/CAutoLock.h"
 #include "core/ClientConfig.h"
 #include "graphics/text/TextObject.h"
@@ -77,13 +77,6 @@ class BoxSceneFixture : public InProcessWorldFixture {
     server_.Server().SetReceiveTap(nullptr);
     platform::HeadlessInput::Instance().Reset();
   }
-  void SetUp() override {
-    // The game's drawing thread is made once a process: one that ran and
-    // ended with an earlier start in this process never draws again.
-    if (GameDrawingThread().IsCreated())
-      GTEST_SKIP() << "the game's drawing thread ran in this process already";
-  }
-
   // What the server received: the payloads (type word first) of the type
   // from the `from`-th packet on.
   size_t ReceivedCount() {
@@ -176,7 +169,7 @@ class BoxSceneFixture : public InProcessWorldFixture {
     platform::HeadlessInput::Instance().SetKey(platform::dik::kLeftControl, down);
     PostKey(down ? platform::WM_KEYDOWN : platform::WM_KEYUP, platform::vk::kControl);
     ASSERT_TRUE(Until([&] {
-      return (CtrlDownFlag.load() != 0) == down && (ControlKeyDown.load() != 0) == down;
+      return (TheWalk().CtrlDownFlag.load() != 0) == down && (ControlKeyDown.load() != 0) == down;
     }));
     ASSERT_TRUE(Pass(100));
   }

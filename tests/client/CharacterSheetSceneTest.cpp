@@ -47,7 +47,7 @@ class CharacterSheetScene : public testing_support::BoxSceneFixture {
 };
 
 TEST_F(CharacterSheetScene, CtrlAShowsTheSheetAndACommittedPointComesBackFromTheServer) {
-  WelcomePagePending = 0;  // it would cover the boxes
+  TheGameFlow().WelcomePagePending = 0;  // it would cover the boxes
   EnterTheWorld();
   const CharacterRecord start = *characters_.Find(LoginServer::kAccount);
   ASSERT_EQ(start.points, 3);

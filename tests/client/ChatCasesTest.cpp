@@ -29,20 +29,6 @@ using testing_support::ScopedPositionView;
 
 class ChatCasesTest : public testing_support::HandlerFixture {
  protected:
-  void SetUp() override {
-    HandlerFixture::SetUp();
-    TheClientConfig.Shout = 1;
-    TheClientConfig.PageSound = 1;
-    TheClientConfig.SoundVolume = 10;
-  }
-  void TearDown() override {
-    TheClientConfig.IgnoreList.Empty();
-    TheClientConfig.Shout = 1;
-    TheClientConfig.PageSound = 1;
-    TheClientConfig.SoundVolume = 10;
-    HandlerFixture::TearDown();
-  }
-
   RecordingPositionView sounds_;
   ScopedPositionView soundsInstalled_{sounds_};
 };

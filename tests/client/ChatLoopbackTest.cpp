@@ -76,10 +76,8 @@ class ChatLoopback : public testing_support::WorldLoopbackFixture {
   };
 
   void SetUp() override {
-    // The game's drawing thread is made once a process.
-    if (GameDrawingThread().IsCreated())
-      GTEST_SKIP() << "the game's drawing thread ran in this process already";
     WorldLoopbackFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     for (const auto& [name, password] :
          {std::pair{kBob, kBobPassword}, std::pair{kAnn, kAnnPassword}})
       ASSERT_EQ(ServerProgram::Run(
@@ -101,8 +99,7 @@ class ChatLoopback : public testing_support::WorldLoopbackFixture {
     SetTimedMessageSink([](const std::string& text, uint32_t colour, uint32_t ms) {
       TheTimedMessageList.Post(text, colour, ms);
     });
-    TheClientConfig.IgnoreList.Empty();
-    TheClientConfig.PagesAllowed = 0;
+    TheClientConfig.ResetForTest();
     WorldLoopbackFixture::TearDown();
   }
 

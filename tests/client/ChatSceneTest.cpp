@@ -154,7 +154,7 @@ class ChatScene : public testing_support::BoxSceneFixture {
 };
 
 TEST_F(ChatScene, TheBoxJoinsListsSaysPagesAndSavesTheGuildsPasswordProtected) {
-  WelcomePagePending = 0;  // it would cover the boxes
+  TheGameFlow().WelcomePagePending = 0;  // it would cover the boxes
   EnterTheWorld();
   const std::string password = GuildPassword();
   ASSERT_FALSE(password.empty());
@@ -233,7 +233,7 @@ TEST_F(ChatScene, TheBoxJoinsListsSaysPagesAndSavesTheGuildsPasswordProtected) {
 // under this user's key): the entry joins both channels again, "Guild" with
 // the password it opens to, and tells the server the pages setting.
 TEST_F(ChatScene, TheNextRunRejoinsTheGuildWithThePasswordFromTheProtectedStore) {
-  WelcomePagePending = 0;
+  TheGameFlow().WelcomePagePending = 0;
   const std::string password = GuildPassword();
   const std::optional<std::string> sealed = platform::ProtectData(password);
   ASSERT_TRUE(sealed);

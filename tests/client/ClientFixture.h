@@ -9,12 +9,12 @@
 #include "audio/GameSoundTable.h"
 #include "client/cases/DrawingThreadControl.h"
 #include "client/cases/PacketBoxes.h"
+#include "client/loop/DrawingThread.h"
 #include "client/loop/GameMouse.h"
 #include "client/loop/MainWindow.h"
 #include "client/loop/MaintenanceThread.h"
-#include "client/loop/Walking.h"
 #include "client/start/InitGame.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "client/state/MainPictures.h"
 #include "client/state/WalkingHooks.h"
 #include "core/ClientConfig.h"
@@ -22,13 +22,16 @@
 #include "core/ThreadControl.h"
 #include "graphics/ActivityIcons.h"
 #include "graphics/SpritePack.h"
+#include "input/Cursor.h"
+#include "input/MouseThread.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogScript.h"
 #include "platform/process/DebugOutput.h"
 #include "platform/window/Window.h"
+#include "tests/client/GameResets.h"
 #include "tests/client/LoginFixture.h"
-#include "tests/support/CloseAllBoxes.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/GameBoxResets.h"
 #include "tests/support/InProcessWorld.h"
 #include "tests/support/LoginServer.h"
 #include "tests/support/TempGameFolder.h"
@@ -61,6 +64,7 @@ class ClientFixture : public ::testing::Test {
   }
 
   static void Reset() {
+    EndTheThreadsOfTheRunBefore();
     TheThreadControl.ResetForTest();
     platform::ResetDialogsForTest();
     platform::ResetWindowsForTest();
@@ -72,21 +76,26 @@ class ClientFixture : public ::testing::Test {
     ResetStartUp();
   }
 
+  // The maintenance, drawing and mouse threads of a start before end with
+  // its quit flag, so they are waited for before it is cleared; the next
+  // start makes them anew.
+  static void EndTheThreadsOfTheRunBefore() {
+    EXPECT_TRUE(JoinMaintenanceThread(10000));
+    EXPECT_TRUE(JoinDrawingThread(10000));
+    EXPECT_TRUE(MouseThread::ResetForTest(10000));
+  }
   // What a start before left of the game's art: handles into packs that have
   // gone, the hotkeys, the shared sounds; the packs read afresh; the game's
   // state, the seams it installed and the boxes it opened.
   static void ResetStartUp() {
     SetInitGameObserver(nullptr);
-    EXPECT_TRUE(JoinMaintenanceThread(10000));
     SetWalkingHooks(nullptr);
     SetGameMouseHandler(nullptr);
-    ResetGameMouseForTest();
     SetDrawingThreadControl(nullptr);
     SetPacketBoxes(nullptr);
-    CloseAllBoxes();
-    ResetGameStateForTest();
-    ResetWalkingForTest();
-    TheClientConfig.Hotkeys.Clear();
+    ResetGameBoxesForTest();
+    ResetGameForTest();
+    TheClientConfig.ResetForTest();
     for (SpriteHandle* h :
          {&LoadingIndicator, &NetworkIndicator, &MapLoadingIndicator, &MenuPicture, &OptionPicture})
       h->Release();

@@ -163,10 +163,6 @@ uint16_t DirectionOf(int dx, int dy) {
 class CombatLoopback : public testing_support::WorldLoopbackFixture {
  protected:
   void SetUp() override {
-    // The game's drawing thread is made once a process: one that ran and
-    // ended with an earlier start in this process never draws again.
-    if (GameDrawingThread().IsCreated())
-      GTEST_SKIP() << "the game's drawing thread ran in this process already";
     WorldLoopbackFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     // The account's character stands by the meadow.

@@ -47,7 +47,7 @@ class CreationLoopback : public testing_support::ScreensLoopbackFixture {
   }
   static bool Press(uint32_t c) { return Press(platform::WM_CHAR, c); }
   static bool InMode(int32_t mode) {
-    return Eventually([mode] { return ScreenMode.load() == mode; }, 20000);
+    return Eventually([mode] { return TheGameFlow().ScreenMode.load() == mode; }, 20000);
   }
   // The name typed, then Enter, Enter again on the figure of `choice`
   // (1 or 2), and four answers: the rows that show the answer positions.
@@ -56,19 +56,21 @@ class CreationLoopback : public testing_support::ScreensLoopbackFixture {
                                            const std::function<void()>& atChoice = {},
                                            const std::function<void()>& atQuestion = {}) {
     const auto failed = [](const std::string& step) {
-      return ::testing::AssertionFailure()
-             << step << " (mode " << ScreenMode.load() << ", key " << int(LastKey.load()) << ")";
+      return ::testing::AssertionFailure() << step << " (mode " << TheGameFlow().ScreenMode.load()
+                                           << ", key " << int(LastKey.load()) << ")";
     };
     if (!Press(ScreenHotKey(4)) || !InMode(kScreenNameEntry)) return failed("the create row");
     for (char c : name)
       if (!Press(static_cast<uint8_t>(c))) return failed("the name");
     if (name != ThePlayer.characterName) return failed("the name");
-    if (!Press(13) || ScreenMode.load() != kScreenChoice) return failed("the name's Enter");
+    if (!Press(13) || TheGameFlow().ScreenMode.load() != kScreenChoice)
+      return failed("the name's Enter");
     if (choice == 2 && !Press(platform::WM_KEYDOWN, platform::vk::kDown))
       return failed("the down arrow");
     if (TheCreationScreens.FigureSelection() != choice) return failed("the figure");
     if (atChoice) atChoice();
-    if (!Press(13) || ScreenMode.load() != kScreenQuestions) return failed("the figure's Enter");
+    if (!Press(13) || TheGameFlow().ScreenMode.load() != kScreenQuestions)
+      return failed("the figure's Enter");
     if (atQuestion) atQuestion();
     for (int n = 0; n < 4; ++n) {
       const auto& row = CreationQuestions.answerOrder[size_t(n)];
@@ -139,7 +141,7 @@ TEST_F(CreationLoopback, ANewCharacterIsRolledRerolledAndPlayedAndItsNameRefused
   const platform::SocketAddress client(platform::kLoopbackAddress,
                                        TheServerConnection.Transport()->LocalAddress().port);
   world_.ReturnToMenu(client);
-  ASSERT_TRUE(Eventually([] { return InGameFlag.load() == 0; }));
+  ASSERT_TRUE(Eventually([] { return TheGameFlow().InGameFlag.load() == 0; }));
   ASSERT_TRUE(ToTheList());
   ASSERT_TRUE(Eventually([&] { return Count(": type 26, ") == 3; }));
   ASSERT_TRUE(Answer("cora", 1, {4, 4, 4, 4}));

@@ -73,15 +73,15 @@ class CreationScreensTest : public LoginScreensFixture {
   // From the start (or the menu) to the name entry: the list of one
   // character, then k(4).
   void ToNameEntry() {
-    if (ScreenMode.load() == kScreenSplash) screens_.SetUp();
+    if (TheGameFlow().ScreenMode.load() == kScreenSplash) screens_.SetUp();
     ShowMenu();
     Key(13);
     DeliverList({{"Ada", 10011, 3}});
     Step();
     Key(K(4));
-    ASSERT_EQ(ScreenMode.load(), kScreenCreationStart);
+    ASSERT_EQ(TheGameFlow().ScreenMode.load(), kScreenCreationStart);
     Step();
-    ASSERT_EQ(ScreenMode.load(), kScreenNameEntry);
+    ASSERT_EQ(TheGameFlow().ScreenMode.load(), kScreenNameEntry);
     TakeSent();
   }
   // On to the questions with the name and the figure (1 or 2), the
@@ -90,10 +90,10 @@ class CreationScreensTest : public LoginScreensFixture {
     ASSERT_NO_FATAL_FAILURE(ToNameEntry());
     Type(name);
     Key(13);
-    ASSERT_EQ(ScreenMode.load(), kScreenChoice);
+    ASSERT_EQ(TheGameFlow().ScreenMode.load(), kScreenChoice);
     if (figure == 2) Key(kKeyArrowDown);
     Key(13);
-    ASSERT_EQ(ScreenMode.load(), kScreenQuestions);
+    ASSERT_EQ(TheGameFlow().ScreenMode.load(), kScreenQuestions);
     ShuffleCreationQuestions(kSeed);
   }
   // The row on which the n-th question shows the answer at `position` (0 to 4).
@@ -127,7 +127,7 @@ class CreationScreensTest : public LoginScreensFixture {
     AnswerPositions({0, 2, 2, 3});
     Deliver(BuildPacket(Accepted()));
     Step();
-    ASSERT_EQ(ScreenMode.load(), kScreenNewStatistics);
+    ASSERT_EQ(TheGameFlow().ScreenMode.load(), kScreenNewStatistics);
     TakeSent();
   }
   static uint16_t OwnFigure() { return TheVisualObjectList.Own.playerObject.type; }
@@ -162,7 +162,7 @@ TEST_F(CreationScreensTest, FourAnswersSendTheCountsTheChoiceAndTheNameOnce) {
   Step();
   EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(CreationQuestions.position, 4);
-  EXPECT_EQ(ScreenMode.load(), kScreenQuestions);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenQuestions);
   EXPECT_EQ(LastKey.load(), 0);
 }
 
@@ -171,7 +171,7 @@ TEST_F(CreationScreensTest, TheNameTakesFifteenPrintableCharactersAsTyped) {
   EXPECT_EQ(OwnFigure(), 10011);
   for (uint8_t key : {uint8_t(8), uint8_t(13)}) {
     Key(key);
-    EXPECT_EQ(ScreenMode.load(), kScreenNameEntry);
+    EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenNameEntry);
     EXPECT_STREQ(ThePlayer.characterName, "");
     EXPECT_EQ(LastKey.load(), 0);
   }
@@ -184,7 +184,7 @@ TEST_F(CreationScreensTest, TheNameTakesFifteenPrintableCharactersAsTyped) {
   EXPECT_STREQ(ThePlayer.characterName, "CoraLeeOfTheFe");
   EXPECT_EQ(LastKey.load(), 0);
   Key(27);
-  EXPECT_EQ(ScreenMode.load(), kScreenList);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenList);
 }
 
 TEST_F(CreationScreensTest, TheChoiceTogglesSelectsByLetterOrClickAndSetsTheChoiceByte) {
@@ -192,7 +192,7 @@ TEST_F(CreationScreensTest, TheChoiceTogglesSelectsByLetterOrClickAndSetsTheChoi
   Type("Cora");
   ThePlayer.creationChoice = 1;  // left from an earlier creation
   Key(13);
-  ASSERT_EQ(ScreenMode.load(), kScreenChoice);
+  ASSERT_EQ(TheGameFlow().ScreenMode.load(), kScreenChoice);
   EXPECT_EQ(TheCreationScreens.FigureSelection(), 1);
   EXPECT_EQ(OwnFigure(), 10012);
   std::vector<int> seen;
@@ -209,7 +209,7 @@ TEST_F(CreationScreensTest, TheChoiceTogglesSelectsByLetterOrClickAndSetsTheChoi
   Step();
   EXPECT_EQ(TheCreationScreens.FigureSelection(), 2);
   EXPECT_EQ(LastKey.load(), K(179));
-  EXPECT_EQ(ScreenMode.load(), kScreenChoice);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenChoice);
   LastKey = 0;
   Click(100, 380);  // the edge of both rows is the first one's
   Step();
@@ -218,7 +218,7 @@ TEST_F(CreationScreensTest, TheChoiceTogglesSelectsByLetterOrClickAndSetsTheChoi
   Step();
   EXPECT_EQ(TheCreationScreens.FigureSelection(), 2);
   Key(13);
-  EXPECT_EQ(ScreenMode.load(), kScreenQuestions);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenQuestions);
   EXPECT_EQ(ThePlayer.creationChoice, 1);
 
   // Esc on the choice goes back to the menu.
@@ -227,7 +227,7 @@ TEST_F(CreationScreensTest, TheChoiceTogglesSelectsByLetterOrClickAndSetsTheChoi
   Key(13);
   Key(kKeyArrowDown);
   Key(27);
-  EXPECT_EQ(ScreenMode.load(), kScreenMenu);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenMenu);
   EXPECT_EQ(ThePlayer.creationChoice, 1);  // kept until a choice is confirmed
 }
 
@@ -255,7 +255,7 @@ TEST_F(CreationScreensTest, TheRowWrapsFollowsDigitsAndClicksAndStaysForTheNextQ
   EXPECT_EQ(TheCreationScreens.Row(), 4);
   EXPECT_EQ(CreationQuestions.counters[CreationQuestions.answerOrder[0][3]], 1);
   Key(27);
-  EXPECT_EQ(ScreenMode.load(), kScreenMenu);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenMenu);
 
   // The next creation starts at the row the last one left.
   ASSERT_NO_FATAL_FAILURE(ToQuestions());
@@ -274,23 +274,23 @@ TEST_F(CreationScreensTest, TheStatisticsRerollDiscardOrPlay) {
   Click(500, 480);
   Step();
   EXPECT_EQ(Sent(), Payloads({"001f", "001f", "001f", "001f", "001f"}));
-  EXPECT_EQ(ScreenMode.load(), kScreenNewStatistics);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenNewStatistics);
   TakeSent();
   Key(27);
   EXPECT_EQ(Sent(), Payloads({"000f04436f7261"}));
-  EXPECT_EQ(ScreenMode.load(), kScreenMenu);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenMenu);
 
   ASSERT_NO_FATAL_FAILURE(ToStatistics());
   Key(13);
-  EXPECT_EQ(ScreenMode.load(), kScreenInGame);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenInGame);
   EXPECT_EQ(PlayNewCharacterFlag.load(), 1);
   EXPECT_EQ(Sent(), Payloads({"001a"}));
   // The list answer plays the new character with its own figure.
   DeliverList({{"Ada", 10011, 3}, {"Cora", 10012, 1}});
   EXPECT_FALSE(screens_.Pass());
   EXPECT_EQ(PlayNewCharacterFlag.load(), 0);
-  ASSERT_TRUE(EnterName.Get());
-  EXPECT_EQ(*EnterName.Get(), "Cora");
+  ASSERT_TRUE(TheGameFlow().EnterName.Get());
+  EXPECT_EQ(*TheGameFlow().EnterName.Get(), "Cora");
   EXPECT_EQ(OwnFigure(), 10012);
 }
 
@@ -298,11 +298,11 @@ TEST_F(CreationScreensTest, TheServersAnswersStoreTheRollOrShowTheRefusal) {
   screens_.SetUp();
   ShowMenu();
   // Accepted: 03 02 06 07 01 04 05 are attributes 3, 2, 6, 7, 1, 4, 5.
-  ScreenMode = kScreenQuestions;
+  TheGameFlow().ScreenMode = kScreenQuestions;
   DeliverBytes({0x00, 0x19, 0x00, 0x03, 0x02, 0x06, 0x07, 0x01, 0x04, 0x05, 0x00,
                 0x00, 0x00, 0x64, 0x00, 0x00, 0x00, 0x50, 0x00, 0x3C, 0x00, 0x28});
   Step();
-  EXPECT_EQ(ScreenMode.load(), kScreenNewStatistics);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenNewStatistics);
   for (int n = 1; n <= 7; ++n) EXPECT_EQ(ThePlayer.BaseAttribute(n), n);
   EXPECT_EQ(ThePlayer.attributes, (std::array<int32_t, 8>{1, 2, 6, 4, 5, 0, 7, 3}));
   EXPECT_EQ(ThePlayer.maxHitPoints, 100);
@@ -319,21 +319,21 @@ TEST_F(CreationScreensTest, TheServersAnswersStoreTheRollOrShowTheRefusal) {
   EXPECT_EQ(ThePlayer.hitPoints, 150);
   EXPECT_EQ(ThePlayer.maxMana, 60);
   EXPECT_EQ(ThePlayer.mana, 40);
-  EXPECT_EQ(ScreenMode.load(), kScreenNewStatistics);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenNewStatistics);
 
   // Accepted in another mode: stored, the mode kept; a cut-short one dropped.
-  ScreenMode = kScreenList;
+  TheGameFlow().ScreenMode = kScreenList;
   DeliverBytes({0x00, 0x19, 0x00, 0x09, 0x09, 0x09, 0x09, 0x09, 0x09, 0x09, 0x00,
                 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01});
   Step();
   EXPECT_EQ(ThePlayer.BaseAttribute(1), 9);
-  EXPECT_EQ(ScreenMode.load(), kScreenList);
-  ScreenMode = kScreenQuestions;
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenList);
+  TheGameFlow().ScreenMode = kScreenQuestions;
   DeliverBytes({0x00, 0x19, 0x00, 0x03, 0x02});
   DeliverBytes({0x00, 0x1F, 0x01});
   Step();
   Step();
-  EXPECT_EQ(ScreenMode.load(), kScreenQuestions);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenQuestions);
   EXPECT_EQ(ThePlayer.BaseAttribute(1), 9);
 
   struct Case {
@@ -354,22 +354,22 @@ TEST_F(CreationScreensTest, TheServersAnswersStoreTheRollOrShowTheRefusal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.result));
-    ScreenMode = kScreenQuestions;
+    TheGameFlow().ScreenMode = kScreenQuestions;
     TheWarningBox.SetLines("before", "before");
     DeliverBytes({0x00, 0x19, c.result});
     Step();
     if (!c.first) {
-      EXPECT_EQ(ScreenMode.load(), kScreenQuestions);
+      EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenQuestions);
       EXPECT_STREQ(TheWarningBox.FirstLine(), "before");
       continue;
     }
-    EXPECT_EQ(ScreenMode.load(), kScreenError);
+    EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenError);
     EXPECT_STREQ(TheWarningBox.FirstLine(), c.first);
     EXPECT_STREQ(TheWarningBox.SecondLine(), c.second);
   }
   // Any key leaves the error box for the menu.
   Key('x');
-  EXPECT_EQ(ScreenMode.load(), kScreenMenu);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenMenu);
 }
 
 // A row of pixels of the statistics block: where the label (left of x 200)
@@ -483,7 +483,7 @@ TEST_F(CreationScreensGoldenTest, TheNameTheChoiceTheQuestionAndTheStatistics) {
   Deliver(BuildPacket(Accepted()));
   Step();
   Step();
-  ASSERT_EQ(ScreenMode.load(), kScreenNewStatistics);
+  ASSERT_EQ(TheGameFlow().ScreenMode.load(), kScreenNewStatistics);
   ExpectGolden("create_stats.png");
 }
 

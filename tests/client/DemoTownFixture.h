@@ -80,14 +80,13 @@ class DemoTownFixture : public GameLoopFixture {
     EXPECT_FALSE(ec) << ec.message();
   }
 
+  // The world list as at start, and the sprites it loaded from the packs.
   static void ReleaseWorldSprites() {
+    ResetWorldListForTest();
     VisualObjectList& list = TheVisualObjectList;
     const WorldLockGuard world(list.worldLock, 0);
-    list.ReleaseAll();
     for (SpriteHandle& sprite : list.objectSprites) sprite.Release();
     list.Own.playerImage.Release();
-    list.Own.playerObject.type = 0;
-    list.Own.playerDrawing = -1;
   }
 
   // A tile map made as the start-up makes it, on the constant random source.

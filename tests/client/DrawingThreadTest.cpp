@@ -84,13 +84,12 @@ TEST_F(StepBookkeepingTest, AConfirmedStepStartsTheScrollAndGoesOnWithTheWalk) {
     uint8_t mayMove;
   };
   const auto walkTo = [](int32_t dx) {
-    SetWalkTarget(kX + dx, kY);
-    ASSERT_EQ(GetWalkDirection(), 3);  // the first step, as the mouse sends it
+    TheWalk().SetWalkTarget(kX + dx, kY);
+    ASSERT_EQ(TheWalk().GetWalkDirection(), 3);  // the first step, as the mouse sends it
   };
-  const auto toObject = [](int32_t id, std::atomic<uint8_t>& pending) {
-    WalkToObjectFlag = 1;
-    TargetObjectId = id;
-    pending = 1;
+  const auto toObject = [](int32_t id, PendingAction& pending, WorldTile tile = {}) {
+    TheWalk().objectWalk.Start(id);
+    pending.Set(tile);
   };
   const Case cases[] = {
       {"a walk goes on", [&] { walkTo(4); }, {"0003"}, 0},
@@ -99,7 +98,7 @@ TEST_F(StepBookkeepingTest, AConfirmedStepStartsTheScrollAndGoesOnWithTheWalk) {
          Add(0x0100, 4, 0);
          Add(0x0101, 2, 0);
          walkTo(4);
-         toObject(0x0100, AttackPendingFlag);
+         toObject(0x0100, TheWalk().attack);
        },
        {},
        0},
@@ -108,7 +107,7 @@ TEST_F(StepBookkeepingTest, AConfirmedStepStartsTheScrollAndGoesOnWithTheWalk) {
          Add(0x0100, 4, 0);
          Add(0x0101, 2, 0);
          walkTo(4);
-         toObject(0x0100, UsePendingFlag);
+         toObject(0x0100, TheWalk().use);
        },
        {"0003"},
        0},
@@ -116,8 +115,9 @@ TEST_F(StepBookkeepingTest, AConfirmedStepStartsTheScrollAndGoesOnWithTheWalk) {
        [&] {
          Add(0x00010203, 2, 0);
          walkTo(2);
-         toObject(0x00010203, AttackPendingFlag);
-         UsePendingFlag = ActionPendingFlag = 1;
+         toObject(0x00010203, TheWalk().attack);
+         TheWalk().use.Set({});
+         TheWalk().action.Set({});
        },
        {"0018"
         "0642"
@@ -128,9 +128,8 @@ TEST_F(StepBookkeepingTest, AConfirmedStepStartsTheScrollAndGoesOnWithTheWalk) {
        [&] {
          Add(0x00010203, 2, 0);
          walkTo(2);
-         UseTile.Store({kX + 2, kY});
-         toObject(0x00010203, UsePendingFlag);
-         ActionPendingFlag = 1;
+         toObject(0x00010203, TheWalk().use, {kX + 2, kY});
+         TheWalk().action.Set({});
        },
        {"0017"
         "0642"
@@ -141,8 +140,7 @@ TEST_F(StepBookkeepingTest, AConfirmedStepStartsTheScrollAndGoesOnWithTheWalk) {
        [&] {
          Add(0x00010203, 2, 0);
          walkTo(2);
-         ActionTile.Store({kX + 2, kY});
-         toObject(0x00010203, ActionPendingFlag);
+         toObject(0x00010203, TheWalk().action, {kX + 2, kY});
        },
        {"000b"
         "0642"
@@ -152,8 +150,7 @@ TEST_F(StepBookkeepingTest, AConfirmedStepStartsTheScrollAndGoesOnWithTheWalk) {
       {"a target that has gone: its action at once",
        [&] {
          walkTo(4);
-         UseTile.Store({1234, 1235});
-         toObject(999, UsePendingFlag);
+         toObject(999, TheWalk().use, {1234, 1235});
        },
        {"0017"
         "04d2"
@@ -161,7 +158,7 @@ TEST_F(StepBookkeepingTest, AConfirmedStepStartsTheScrollAndGoesOnWithTheWalk) {
         "000003e7"},
        1},
       {"a position to report",
-       [] { PositionReportPending = 1; },
+       [] { TheGameFlow().PositionReportPending = 1; },
        {"0009",
         "0010"
         "06"
@@ -172,17 +169,17 @@ TEST_F(StepBookkeepingTest, AConfirmedStepStartsTheScrollAndGoesOnWithTheWalk) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetAll();
-    ScrollFramesLeft = 0;
+    TheGameFlow().scroll.Stop();
     c.arrange();
     TakeSent();
     Confirm(1, 0);
     drawing_.ApplyConfirmedStep(false);
     EXPECT_EQ(TakeSent(), Payloads(c.sent));
     EXPECT_EQ(PendingStep.active.load(), 0);
-    EXPECT_EQ(ScrollFramesLeft.load(), 4);
-    EXPECT_EQ(ScrollingFlag.load(), 1);
+    EXPECT_EQ(TheGameFlow().scroll.ScrollFramesLeft(), 4);
+    EXPECT_EQ(TheGameFlow().scroll.ScrollingFlag(), 1);
     EXPECT_EQ(TheVisualObjectList.Own.playerObject.facing, 6);
-    EXPECT_EQ(MayMoveFlag.load(), c.mayMove);
+    EXPECT_EQ(TheGameFlow().step.MayMoveFlag(), c.mayMove);
   }
   EXPECT_NE(debug_.All().find("Continue with 2a\r\n"), std::string::npos);
   EXPECT_NE(debug_.All().find("Attack on arrival\r\n"), std::string::npos);
@@ -190,20 +187,21 @@ TEST_F(StepBookkeepingTest, AConfirmedStepStartsTheScrollAndGoesOnWithTheWalk) {
 
 TEST_F(StepBookkeepingTest, TheAttackOnArrivalLeavesTheOtherActionsWaiting) {
   Add(0x00010203, 2, 0);
-  SetWalkTarget(kX + 2, kY);
-  (void)GetWalkDirection();
-  WalkToObjectFlag = AttackPendingFlag = UsePendingFlag = ActionPendingFlag = 1;
-  TargetObjectId = 0x00010203;
+  TheWalk().SetWalkTarget(kX + 2, kY);
+  (void)TheWalk().GetWalkDirection();
+  TheWalk().objectWalk.Start(0x00010203);
+  for (PendingAction* pending : {&TheWalk().attack, &TheWalk().use, &TheWalk().action})
+    pending->Set({});
   Confirm(1, 0);
   drawing_.ApplyConfirmedStep(true);
   EXPECT_EQ(TakeSent(), Payloads({"0018"
                                   "0642"
                                   "0640"
                                   "00010203"}));
-  EXPECT_EQ(WalkToObjectFlag + AttackPendingFlag, 0);
-  EXPECT_EQ(UsePendingFlag + ActionPendingFlag, 2);
-  EXPECT_TRUE(IsWalkDone());
-  EXPECT_EQ(AttackTile.Load(), (WorldTile{kX + 2, kY}));
+  EXPECT_EQ(TheWalk().objectWalk.WalkToObjectFlag() + TheWalk().attack.PendingFlag(), 0);
+  EXPECT_EQ(TheWalk().use.PendingFlag() + TheWalk().action.PendingFlag(), 2);
+  EXPECT_TRUE(TheWalk().IsWalkDone());
+  EXPECT_EQ(TheWalk().attack.Tile(), (WorldTile{kX + 2, kY}));
   EXPECT_NE(debug_.All().find("Continue with 1a\r\n"), std::string::npos);
 }
 
@@ -219,18 +217,18 @@ TEST_F(StepBookkeepingTest, ASecondConfirmationWaitsForTheScrollOfTheFirst) {
       drawing_.ApplyConfirmedStep(true);
       ASSERT_EQ(PendingStep.active.load(), 1) << "frame " << frame;
       drawing_.CountScrollFrame();
-      EXPECT_EQ(ScrollingFlag.load(), frame + 1 < 4 * divisor ? 1 : 0);
+      EXPECT_EQ(TheGameFlow().scroll.ScrollingFlag(), frame + 1 < 4 * divisor ? 1 : 0);
     }
     drawing_.ApplyConfirmedStep(true);
     EXPECT_EQ(PendingStep.active.load(), 0);
-    EXPECT_EQ(ScrollFramesLeft.load(), 4 * divisor);
+    EXPECT_EQ(TheGameFlow().scroll.ScrollFramesLeft(), 4 * divisor);
   }
   tiles_.Scroll.ScrollDivisor = 1;
 }
 
 TEST_F(StepBookkeepingTest, AnObjectAddedOnceTheViewScrolledStandsOnItsTile) {
-  SetWalkTarget(kX + 4, kY);
-  (void)GetWalkDirection();
+  TheWalk().SetWalkTarget(kX + 4, kY);
+  (void)TheWalk().GetWalkDirection();
   // The packet thread adds an object while the walk's next step goes out.
   TheServerConnection.SetSendTap([](const MVNPacket&) { Add(0x0200, 5, 2); });
   Confirm(1, 0);
@@ -295,8 +293,8 @@ TEST_F(DrawingThreadTest, AStepRightScrollsInFourFramesToTheViewAFreshTeleportGi
   }
   EXPECT_EQ(lefts, (std::vector<int32_t>{24, 32, 40, 48}));
   EXPECT_EQ(ThePlayer.x, kStart.x + 1);
-  EXPECT_EQ(MayMoveFlag.load(), 1);
-  EXPECT_EQ(ScrollingFlag.load(), 0);
+  EXPECT_EQ(TheGameFlow().step.MayMoveFlag(), 1);
+  EXPECT_EQ(TheGameFlow().scroll.ScrollingFlag(), 0);
   const std::vector<uint8_t> walked = BackSurface.Get()->CopyPixels();
 
   // The thread waits for its next pulse: the back surface is the test's.

@@ -18,7 +18,7 @@
 #include "client/cases/PacketDispatcher.h"
 #include "client/loop/NetworkReceive.h"
 #include "client/screens/LoginScreens.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/LanguageText.h"
 #include "core/RegKeyHandler.h"
 #include "core/StatusIcons.h"
@@ -193,11 +193,11 @@ TEST_F(ScreensLoopback, TheScreensPlayTheChosenCharacterAndDeleteTheOtherAfterTh
   ASSERT_TRUE(server_.Server().Peer(client)) << client.ToString();
   world_.ReturnToMenu(client);
   EXPECT_EQ(Count("Tester returns to the menu: saved"), 1u);
-  ASSERT_TRUE(Eventually([] { return InGameFlag.load() == 0; }));
+  ASSERT_TRUE(Eventually([] { return TheGameFlow().InGameFlag.load() == 0; }));
   ASSERT_TRUE(ToTheList());
   ASSERT_TRUE(Eventually([&] { return Count(": type 26, ") == 2; }));
   Type(TheLanguageText.GetHotKey(7) | 0x20);
-  ASSERT_TRUE(Eventually([] { return ScreenMode.load() == kScreenDelete; }));
+  ASSERT_TRUE(Eventually([] { return TheGameFlow().ScreenMode.load() == kScreenDelete; }));
   Type(TheLanguageText.GetHotKey(25) | 0x20);
   ASSERT_TRUE(Eventually([&] { return Count(" deletes Ada") == 1; }));
   ASSERT_TRUE(Eventually([&] { return Count(": type 26, ") == 3; }));
@@ -232,14 +232,14 @@ TEST_F(ScreensLoopback, ARefusedEntryIsToldInTheErrorBoxAndAKeyGoesBackToTheMenu
                      " with no character of its own: refused") == 1;
       },
       20000));
-  ASSERT_TRUE(Eventually([] { return ScreenMode.load() == kScreenError; }));
+  ASSERT_TRUE(Eventually([] { return TheGameFlow().ScreenMode.load() == kScreenError; }));
   EXPECT_TRUE(Eventually([&] { return Count(": type 13, ") == 1; }));
   EXPECT_STREQ(TheWarningBox.FirstLine(), "Entry refused:");
   EXPECT_STREQ(TheWarningBox.SecondLine(), "Not your character.");
-  EXPECT_EQ(InGameFlag.load(), 0);
+  EXPECT_EQ(TheGameFlow().InGameFlag.load(), 0);
 
   Type(' ');
-  ASSERT_TRUE(Eventually([] { return ScreenMode.load() == kScreenMenu; }));
+  ASSERT_TRUE(Eventually([] { return TheGameFlow().ScreenMode.load() == kScreenMenu; }));
   ASSERT_TRUE(ToTheList());
   ASSERT_TRUE(Eventually([&] { return Count(": type 26, ") == 2; }));
   Type(13);

@@ -10,7 +10,7 @@
 #include "client/cases/DrawingThreadControl.h"
 #include "client/cases/EnterWorldCase.h"
 #include "client/screens/LoginScreens.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/StatusIcons.h"
 #include "graphics/SpritePack.h"
 #include "net/GamePackets.h"
@@ -76,8 +76,7 @@ class EnterWorldTest : public HandlerFixture {
     tools::ConfigureAsStartUp(TheTileSet);
     if (!TheTileSet.IsCreated()) TheTileSet.Create();
     TheTileSet.ReleaseTileSprites();
-    TheVisualObjectList.Own.playerObject.type = 0;
-    TheVisualObjectList.Own.playerDrawing = -1;
+    testing_support::ResetWorldListForTest();
     SetDrawingThreadControl(&drawing);
   }
   void TearDown() override {
@@ -119,24 +118,24 @@ TEST_F(EnterWorldTest, AcceptedResultsEnterAndRefusedOnesOnlyPlaceTheViewAndRetu
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.result));
     ForgetSent();
-    InGameFlag = 0;
-    ReturnToMenuFlag = 0;
-    ScreenMode = 0;
-    AwaitingWorldFlag = 1;
+    TheGameFlow().InGameFlag = 0;
+    TheGameFlow().ReturnToMenuFlag = 0;
+    TheGameFlow().ScreenMode = 0;
+    TheGameFlow().AwaitingWorldFlag = 1;
     WorldReadyFlag = 1;
     Handle(Entry(c.result));
     entered += c.enters;
-    EXPECT_EQ(AwaitingWorldFlag.load(), 0);
+    EXPECT_EQ(TheGameFlow().AwaitingWorldFlag.load(), 0);
     EXPECT_EQ(ThePlayer.x, XOf(c.result));
     EXPECT_EQ(CellUnderThePlayer(), kMarker + c.result);  // the view is placed either way
     EXPECT_EQ(TheVisualObjectList.Own.playerWalkFacing.load(), 2);
-    EXPECT_EQ(InGameFlag.load(), c.enters ? 1 : 0);
+    EXPECT_EQ(TheGameFlow().InGameFlag.load(), c.enters ? 1 : 0);
     EXPECT_EQ(WorldReadyFlag.load(), c.enters ? 0 : 1);
     EXPECT_EQ(SentTypes(), c.enters ? std::vector<uint16_t>{46} : std::vector<uint16_t>{});
-    EXPECT_EQ(ObjectListRequestFlag.exchange(0), c.enters ? 1 : 0);
-    EXPECT_EQ(RebuildGridsPending.exchange(0), c.enters ? 1 : 0);
-    EXPECT_EQ(ReturnToMenuFlag.load(), c.enters ? 0 : 1);
-    EXPECT_EQ(ScreenMode.load(), c.enters ? 0 : kScreenError);
+    EXPECT_EQ(TheGameFlow().ObjectListRequestFlag.exchange(0), c.enters ? 1 : 0);
+    EXPECT_EQ(TheGameFlow().RebuildGridsPending.exchange(0), c.enters ? 1 : 0);
+    EXPECT_EQ(TheGameFlow().ReturnToMenuFlag.load(), c.enters ? 0 : 1);
+    EXPECT_EQ(TheGameFlow().ScreenMode.load(), c.enters ? 0 : kScreenError);
     if (c.enters) {
       EXPECT_EQ(TheTileSet.Fade.FadeRequested.load(), 1);
       EXPECT_EQ(TheTileSet.Fade.FadeLevel, 0);
@@ -162,14 +161,13 @@ TEST_F(EnterWorldTest, ARefusalSaysWhyInTheScreensErrorBox) {
       {12, "The world is closed."}, {13, "Refused, code 13."},   {200, "Refused, code 200."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.result));
-    InGameFlag = 0;
-    ReturnToMenuFlag = 0;
-    ScreenMode = kScreenInGame;
+    TheGameFlow().ResetForTest();
+    TheGameFlow().ScreenMode = kScreenInGame;
     TheWarningBox.SetLines("", "");
     Handle(Entry(c.result));
-    EXPECT_EQ(InGameFlag.load(), 0);
-    EXPECT_EQ(ReturnToMenuFlag.load(), 1);
-    EXPECT_EQ(ScreenMode.load(), kScreenError);
+    EXPECT_EQ(TheGameFlow().InGameFlag.load(), 0);
+    EXPECT_EQ(TheGameFlow().ReturnToMenuFlag.load(), 1);
+    EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenError);
     EXPECT_STREQ(TheWarningBox.FirstLine(), "Entry refused:");
     EXPECT_STREQ(TheWarningBox.SecondLine(), c.why);
   }
@@ -204,7 +202,7 @@ TEST_F(EnterWorldTest, TheFieldsOfTheEntryGoToThePlayerAndTheClock) {
   EXPECT_EQ(TheGameClock.week.load(), 2);
   EXPECT_EQ(TheGameClock.month.load(), 5);
   EXPECT_EQ(TheGameClock.year.load(), 1001);
-  EXPECT_EQ(InGameFlag.load(), 1);
+  EXPECT_EQ(TheGameFlow().InGameFlag.load(), 1);
 }
 
 TEST_F(EnterWorldTest, ANewCharacterSeesTheWelcomePageOnceARunAndNotOverAnOpenTextPage) {
@@ -223,7 +221,7 @@ TEST_F(EnterWorldTest, ANewCharacterSeesTheWelcomePageOnceARunAndNotOverAnOpenTe
   for (int line : {1, 2, 4, 5, 7, 8}) EXPECT_EQ(WelcomePageLines()[size_t(line)], "<>");
 
   // A text page open already: none, and none later in the run either.
-  WelcomePagePending = 1;
+  TheGameFlow().WelcomePagePending = 1;
   boxes.open = {BoxIdTextPage};
   const size_t before = boxes.Calls().size();
   Handle(Entry(0, 0));
@@ -249,15 +247,15 @@ TEST_F(EnterWorldTest, AnEntryForgetsAPendingStepAndAnAcceptedOneRaisesTheDead) 
 }
 
 TEST_F(EnterWorldTest, AnEntryCutShortChangesNothingButTheAwaitedFlag) {
-  AwaitingWorldFlag = 1;
+  TheGameFlow().AwaitingWorldFlag = 1;
   try {
     HandleHex("000D 00 000F4241 01F4");
     ADD_FAILURE() << "no exception";
   } catch (const MVNPacketException&) {
   }
-  EXPECT_EQ(AwaitingWorldFlag.load(), 0);
+  EXPECT_EQ(TheGameFlow().AwaitingWorldFlag.load(), 0);
   EXPECT_EQ(ThePlayer.id, 0);
-  EXPECT_EQ(InGameFlag.load(), 0);
+  EXPECT_EQ(TheGameFlow().InGameFlag.load(), 0);
   EXPECT_TRUE(boxes.Calls().empty());
   EXPECT_TRUE(SentTypes().empty());
 }
@@ -287,7 +285,7 @@ TEST_F(EnterWorldTest, AnEntryOutsideTheWorldsEndsTheGameAndKeepsNothing) {
     EXPECT_TRUE(ClosePosted());
     EXPECT_EQ(ThePlayer.id, 0);
     EXPECT_EQ(ThePlayer.world, 0);
-    EXPECT_EQ(InGameFlag.load(), 0);
+    EXPECT_EQ(TheGameFlow().InGameFlag.load(), 0);
     EXPECT_TRUE(boxes.Calls().empty());
     EXPECT_TRUE(SentTypes().empty());
   }

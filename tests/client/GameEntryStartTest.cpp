@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "net/ClientPackets.h"
 #include "net/LoginPackets.h"
 #include "net/PacketCodec.h"
@@ -58,7 +58,7 @@ TEST_F(GameEntryStartTest, TheFirstCharacterIsPlayedAndTheEntryAskedForOnce) {
   StartLoggedIn();
   const std::vector<std::string> expected = {"26", std::string("13 ") + LoginServer::kAccount};
   ASSERT_TRUE(testing_support::TypeEnterUntil([&] { return Seen() == expected; }));
-  EXPECT_EQ(ScreenMode.load(), 25);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), 25);
   EXPECT_EQ(TheServerConnection.DeliveryMode(), ServerConnection::kDeliverToGame);
   EXPECT_STREQ(ThePlayer.characterName, LoginServer::kAccount);
 

@@ -11,7 +11,7 @@
 
 #include "client/loop/MaintenanceThread.h"
 #include "client/loop/TimedMessageList.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/LanguageText.h"
 #include "core/ScopedLock.h"
 #include "core/StatusIcons.h"
@@ -54,7 +54,7 @@ using GameFrameLoopbackTest = testing_support::InProcessWorldFixture;
 
 TEST_F(GameFrameLoopbackTest, LevelSpeechNetworkIconAndTheLostConnectionShowInTheFrames) {
   // The new character's welcome page would cover the view.
-  WelcomePagePending = 0;
+  TheGameFlow().WelcomePagePending = 0;
   EnterTheWorld();
   MouseDevice::SetPosition(40, 40);  // the cursor off the parts looked at
   // The server's welcome notice after the entry shows in this frame and the
@@ -69,8 +69,8 @@ TEST_F(GameFrameLoopbackTest, LevelSpeechNetworkIconAndTheLostConnectionShowInTh
   const platform::SocketAddress client = ClientPeer();
   ASSERT_TRUE(server_.Server().Peer(client)) << client.ToString();
   world_.GainExperience(client, 100);
-  ASSERT_TRUE(Until([] { return LevelUpFlag.load() == 1; }));
-  const uint32_t levelAt = LevelUpTime.load();
+  ASSERT_TRUE(Until([] { return TheGameFlow().levelUp.LevelUpFlag() == 1; }));
+  const uint32_t levelAt = TheGameFlow().levelUp.LevelUpTime();
   std::optional<platform::PresentedFrame> frame = FrameAfter();
   ASSERT_TRUE(frame);
   EXPECT_GT(Changed(*plain, *frame, kLevelUpArea), 200u);
@@ -79,8 +79,8 @@ TEST_F(GameFrameLoopbackTest, LevelSpeechNetworkIconAndTheLostConnectionShowInTh
 
   // The maintenance thread takes it away once more than 5000 ms have passed.
   ASSERT_TRUE(Until([&] { return platform::NowMs() - levelAt >= 5000; }));
-  EXPECT_EQ(LevelUpFlag.load(), 1);
-  ASSERT_TRUE(Until([] { return LevelUpFlag.load() == 0; }));
+  EXPECT_EQ(TheGameFlow().levelUp.LevelUpFlag(), 1);
+  ASSERT_TRUE(Until([] { return TheGameFlow().levelUp.LevelUpFlag() == 0; }));
   EXPECT_LE(platform::NowMs() - levelAt, 5000u + 2 * MaintenanceLoop::kPassMs + kStepMs);
   frame = FrameAfter();
   ASSERT_TRUE(frame);

@@ -115,13 +115,11 @@ class GameFrameTest : public testing_support::DemoTownFixture {
     GameTextFont = &game_;
     LargeTextFont = &large_;
     TheVisualObjectList.worldTextFont = &game_;
-    TheTimedMessageList.Clear();
     TheGameClock.SetLightRequestHook([](int32_t, int32_t, int32_t, std::string_view, int32_t) {});
   }
   ~GameFrameTest() override {
     for (GameBox* box : BoxManager::OpenBoxes()) BoxManager::RemoveBox(box, 1);
     TheGameClock.SetLightRequestHook({});
-    TheTimedMessageList.Clear();
     {
       const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
       TheVisualObjectList.Own.playerObject.overheadText.clear();
@@ -146,12 +144,12 @@ class GameFrameTest : public testing_support::DemoTownFixture {
   }
   // Every layer of the frame has something to show.
   void FillEveryLayer() {
-    ChatLine.Publish("hello");
+    TheGameFlow().ChatLine.Publish("hello");
     Speak("Well met");
-    LevelUpFlag = 1;
+    TheGameFlow().levelUp.Show(0);
     ShowTimedMessage("Aldo shouts: hi", kShoutGreen, 7500);
     BoxManager::OpenBox(new SpyBox(drawing_));
-    StepTimeoutIconPending = 1;
+    TheGameFlow().StepTimeoutIconPending = 1;
   }
 
   platform::ScopedFontLibrary fonts_{platform::FontLibrary::Glyphs::FixedMetrics};
@@ -179,7 +177,7 @@ TEST_F(GameFrameTest, TheLayersComeInOrderAndTheHelpPageOrAWindowLeaveTheirsOut)
                         {true, true, {"help", "cursor"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "help " << c.help << " windowed " << c.windowed);
-    StepTimeoutIconPending = 1;
+    TheGameFlow().StepTimeoutIconPending = 1;
     if (c.help && !TheHelpScreen.IsShown()) TheHelpScreen.Open();
     if (!c.help && TheHelpScreen.IsShown()) TheHelpScreen.Close();
     TheDisplay->SetWindowed(c.windowed);
@@ -228,16 +226,16 @@ TEST_F(GameFrameTest, ATextLayerWithNothingToShowTakesNoDeviceContext) {
   };
   const Case cases[] = {
       {"nothing", [] {}, {}},
-      {"an empty chat line", [] { ChatLine.Publish(""); }, {}},
+      {"an empty chat line", [] { TheGameFlow().ChatLine.Publish(""); }, {}},
       {"an empty speech", [] { Speak(""); }, {}},
-      {"a chat line", [] { ChatLine.Publish("hi"); }, {"chat line"}},
+      {"a chat line", [] { TheGameFlow().ChatLine.Publish("hi"); }, {"chat line"}},
       {"a speech", [] { Speak("hi"); }, {"speech"}},
-      {"Level Up!", [] { LevelUpFlag = 1; }, {"level up"}},
+      {"Level Up!", [] { TheGameFlow().levelUp.Show(0); }, {"level up"}},
       {"a timed message", [] { ShowTimedMessage("hi", kWhite, 0); }, {"messages"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetGameStateForTest();
+    TheGameFlow().ResetForTest();
     Speak("");
     TheTimedMessageList.Clear();
     c.arrange();
@@ -251,7 +249,7 @@ TEST_F(GameFrameTest, ATextLayerWithNothingToShowTakesNoDeviceContext) {
 
 TEST_F(GameFrameTest, TheTypedLineAndTheOwnSpeechStandWhereTheViewPutsThem) {
   TheClientConfig.ChatTextColour = 0x00BEBE;
-  ChatLine.Publish("hello");
+  TheGameFlow().ChatLine.Publish("hello");
   // Two lines of the 300-pixel speech width: 27 characters fit one.
   Speak("The ferry leaves at dusk, so hurry now");
   ASSERT_EQ(TheVisualObjectList.View.halfViewWidth, 11);
@@ -287,7 +285,7 @@ TEST_F(GameFrameTest, LevelUpIsCentredOnWhatItDrawsWhateverTextEightySixSays) {
   for (int n = 1; n <= 160; ++n)
     texts += (n == 86 ? "Niveau !" : "Text " + std::to_string(n)) + "\r\n";
   TheLanguageText.ReadAll(texts);
-  LevelUpFlag = 1;
+  TheGameFlow().levelUp.Show(0);
   (void)Frame();  // its texts are what is looked at
   const int32_t x = 320 - 9 * kLargeAdvance / 2;
   EXPECT_EQ(drawing_.TextsOf("level up"), Shadowed(x, 200, kWhite, "Level Up!"));
@@ -347,10 +345,10 @@ TEST_F(GameFrameTest, TheNetworkIconShowsAfterASilenceOrOnceForAnUnansweredStep)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clock_.Set(heard + c.since);
-    if (c.raised) StepTimeoutIconPending = 1;
+    if (c.raised) TheGameFlow().StepTimeoutIconPending = 1;
     const Strings steps = FrameSteps();
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "icon"), c.icon ? 1 : 0);
-    EXPECT_EQ(StepTimeoutIconPending.load(), 0);
+    EXPECT_EQ(TheGameFlow().StepTimeoutIconPending.load(), 0);
   }
 }
 
@@ -422,9 +420,9 @@ TEST_F(GameFrameGoldenTest, TheDemoTownWithEveryLayer) {
   }
   clock_.Advance(TheClientConfig.TextShowDelay.load() + 1);
 
-  ChatLine.Publish("Meet me at the well!");
+  TheGameFlow().ChatLine.Publish("Meet me at the well!");
   Speak("The ferry leaves at dusk, so hurry now");
-  LevelUpFlag = 1;
+  TheGameFlow().levelUp.Show(0);
   ShowTimedMessage("Welcome to Morvane.", kWhite, 7500);
   ShowTimedMessage("Aldric shouts: To the harbour!", kShoutGreen, 7500);
   ShowTimedMessage("You gained 25 gold.", kMoneyOrange, 0);
@@ -447,7 +445,7 @@ TEST_F(GameFrameGoldenTest, TheDemoTownWithEveryLayer) {
   ASSERT_TRUE(invitation.AcceptButton()->IsHelpShown());
 
   NetworkIndicator.LoadFromPack("NetworkAccess", 0);
-  StepTimeoutIconPending = 1;
+  TheGameFlow().StepTimeoutIconPending = 1;
   CursorImages::LoadSprites(cursors_);
   Cursor::GetInstance().SetImages(cursors_);
   Cursor::GetInstance().SetClassGrid(nullptr);

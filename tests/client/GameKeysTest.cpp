@@ -13,7 +13,7 @@
 #include "client/loop/GameKeys.h"
 #include "client/loop/MainWindow.h"
 #include "client/screens/LoginScreens.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/ClientConfig.h"
 #include "core/ScopedLock.h"
 #include "graphics/HelpScreen.h"
@@ -42,7 +42,6 @@ class GameKeysTest : public testing_support::HandlerFixture {
  protected:
   void SetUp() override {
     HandlerFixture::SetUp();
-    ResetGameKeysForTest();
     platform::FontDescription face;
     face.faceName = "Vellanque";
     face.height = 22;
@@ -50,8 +49,8 @@ class GameKeysTest : public testing_support::HandlerFixture {
     font_ = std::make_unique<TextFont>(face);
     font_->Create();
     GameTextFont = font_.get();
-    ScreenMode = kScreenInGame;
-    InGameFlag = 1;
+    TheGameFlow().ScreenMode = kScreenInGame;
+    TheGameFlow().InGameFlag = 1;
     ControlKeyDown = 0;
     ThePlayer.id = kOwnId;
     ThePlayer.SetCharacterName("Ann");
@@ -60,21 +59,11 @@ class GameKeysTest : public testing_support::HandlerFixture {
     TheClientConfig.ChatTextColour = 48830;
     TheClientConfig.Shout = 1;
     TheClientConfig.PagesAllowed = 1;
-    CurrentTarget.Forget();
   }
   void TearDown() override {
     if (TheHelpScreen.IsShown()) TheHelpScreen.Close();
-    CurrentTarget.Forget();
-    TheVisualObjectList.Lock(0);
-    TheVisualObjectList.RemoveAll();
-    TheVisualObjectList.Unlock(0);
-    TheClientConfig.PagesAllowed = 0;
-    TheClientConfig.Shout = 1;
-    TheClientConfig.Hotkeys.Clear();
-    ThePlayer.SetCharacterName("");
     GameTextFont = nullptr;
     ControlKeyDown = 0;
-    ResetGameKeysForTest();
     HandlerFixture::TearDown();
   }
 
@@ -86,7 +75,7 @@ class GameKeysTest : public testing_support::HandlerFixture {
     (void)WndProc(0, WM_KEYUP, key, 0);
   }
   static std::string Line() {
-    const std::shared_ptr<const std::string> line = ChatLine.Get();
+    const std::shared_ptr<const std::string> line = TheGameFlow().ChatLine.Get();
     return line ? *line : std::string();
   }
   // The payloads sent, each without its seal.
@@ -127,7 +116,7 @@ TEST_F(GameKeysTest, TheTypedCharactersEditTheLineBeforeItsCursor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ChatLine.Free();
+    TheGameFlow().ChatLine.Free();
     Type(c.typed);
     EXPECT_EQ(Line(), c.line);
   }
@@ -240,9 +229,9 @@ TEST_F(GameKeysTest, TheBoxKeysGoToTheBoxesAndTheirCharactersAreNotTyped) {
                            vk::kLeft,   vk::kUp,    vk::kRight, vk::kDown};
   for (uint32_t key : keys) {
     SCOPED_TRACE(key);
-    BoxTookKeyFlag = 0;
+    TheGameFlow().BoxTookKeyFlag = 0;
     (void)WndProc(0, WM_KEYDOWN, key, 0);
-    EXPECT_EQ(BoxTookKeyFlag.load(), 1);
+    EXPECT_EQ(TheGameFlow().BoxTookKeyFlag.load(), 1);
     (void)WndProc(0, WM_CHAR, key == vk::kEscape ? 27 : key, 0);
     EXPECT_EQ(Line(), "ab.");
   }
@@ -288,7 +277,8 @@ TEST_F(GameKeysTest, EscapeGoesToTheFrameworkOnlyWhenNoBoxOfTheTreeShowed) {
     EXPECT_EQ(std::vector<std::string>(calls.begin() + std::ptrdiff_t(before), calls.end()),
               c.calls);
     // Walking waits only for a key a framework box took.
-    EXPECT_EQ(BoxTookKeyFlag.load(), c.calls.back().rfind("BoxKeyDown", 0) == 0 ? 1 : 0);
+    EXPECT_EQ(TheGameFlow().BoxTookKeyFlag.load(),
+              c.calls.back().rfind("BoxKeyDown", 0) == 0 ? 1 : 0);
     (void)WndProc(0, WM_KEYUP, c.key, 0);
   }
 }
@@ -385,8 +375,8 @@ TEST_F(GameKeysTest, OnlyALettersKeyInTheWorldRunsItsShortcut) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " key " << c.key);
     chat = sheet = 0;
-    ScreenMode = c.mode;
-    InGameFlag = c.inGame;
+    TheGameFlow().ScreenMode = c.mode;
+    TheGameFlow().InGameFlag = c.inGame;
     (void)WndProc(0, WM_KEYDOWN, vk::kControl, 0);
     Press(c.key);
     (void)WndProc(0, WM_KEYUP, vk::kControl, 0);
@@ -397,14 +387,14 @@ TEST_F(GameKeysTest, OnlyALettersKeyInTheWorldRunsItsShortcut) {
 
 // Before the game was entered, and outside the game, nothing is typed.
 TEST_F(GameKeysTest, NoLineIsTypedBeforeTheGame) {
-  InGameFlag = 0;
+  TheGameFlow().InGameFlag = 0;
   Type("ab\r");
-  ScreenMode = kScreenList;
-  InGameFlag = 1;
+  TheGameFlow().ScreenMode = kScreenList;
+  TheGameFlow().InGameFlag = 1;
   Type("cd");
   EXPECT_EQ(Line(), "");
   EXPECT_TRUE(SentPackets().empty());
-  ScreenMode = kScreenInGame;
+  TheGameFlow().ScreenMode = kScreenInGame;
   Type("ef");
   EXPECT_EQ(Line(), "ef.");
 }

@@ -11,8 +11,7 @@
 #include "client/loop/DrawingGate.h"
 #include "client/loop/MainWindow.h"
 #include "client/loop/NetworkReceive.h"
-#include "client/loop/Walking.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/StatusIcons.h"
 #include "core/ThreadControl.h"
 #include "core/TimedMessage.h"
@@ -23,6 +22,7 @@
 #include "net/ServerConnection.h"
 #include "platform/input/headless/HeadlessInput.h"
 #include "platform/process/DebugOutput.h"
+#include "tests/client/GameResets.h"
 #include "tests/support/HexBytes.h"
 #include "world/GameClock.h"
 #include "world/GameViewState.h"
@@ -56,33 +56,33 @@ class GameLoopFixture : public ::testing::Test {
     TheServerConnection.SetSendTap(nullptr);
     platform::HeadlessInput::Instance().Reset();
     TheThreadControl.ResetForTest();
-    ResetAll();
+    ResetShared();
   }
 
+  // What the fixture touches as at start, then the player placed.
   static void ResetAll() {
-    ResetGameStateForTest();
-    ResetWalkingForTest();
-    WorldReadyFlag = 0;
+    ResetShared();
+    const WorldLockGuard world(TheVisualObjectList.worldLock, 0);
+    TheVisualObjectList.SetViewSize(20, 30);
+    TheVisualObjectList.SetKeepRange(15, 20);
+    ThePlayer.x = kX;
+    ThePlayer.y = kY;
+  }
+  static void ResetShared() {
+    ResetGameForTest();
     WindowInactiveFlag = 0;
     TheDrawingGate.Resume();
-    PendingStep.active = 0;
-    PendingStep.dx = PendingStep.dy = 0;
-    ClearHitGrids();
-    MousePosition.x = MousePosition.y = 0;
     TheServerConnection.SetDeliveryMode(0);
     TheServerConnection.ResetKeepAlive();
     SetPacketDispatcher(nullptr);
-    TheVisualObjectList.Lock(0);
-    TheVisualObjectList.RemoveAll();
-    TheVisualObjectList.SetViewSize(20, 30);
-    TheVisualObjectList.SetKeepRange(15, 20);
-    TheVisualObjectList.Own.playerWalkFacing = 2;
-    TheVisualObjectList.Own.playerObject.type = 0;
-    ThePlayer.x = kX;
-    ThePlayer.y = kY;
-    ThePlayer.world = 0;
-    TheVisualObjectList.Unlock(0);
     TheGameClock.second = TheGameClock.minute = TheGameClock.hour = 0;
+  }
+
+  // How many of the walk towards an object and its three actions wait.
+  static int PendingCount() {
+    const Walk& walk = TheWalk();
+    return walk.objectWalk.WalkToObjectFlag() + walk.attack.PendingFlag() + walk.use.PendingFlag() +
+           walk.action.PendingFlag();
   }
 
   // The payloads sent, and forgets them.

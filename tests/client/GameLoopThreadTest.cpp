@@ -121,8 +121,8 @@ class GameLoopThreadTest : public ScreensWindowTest {
     ASSERT_TRUE(EnterUntil([&] { return SentOf(26) == 1; }));
     DeliverList({{"Bram", 1, 1}});  // a figure without a drawing
     ASSERT_TRUE(EnterUntil([&] { return SentOf(13) == 1; }));
-    AwaitingWorldFlag = 0;
-    InGameFlag = 1;
+    TheGameFlow().AwaitingWorldFlag = 0;
+    TheGameFlow().InGameFlag = 1;
     TheDrawingThreadControl().CreateSuspended();
     TheDrawingThreadControl().Resume();
   }
@@ -130,8 +130,7 @@ class GameLoopThreadTest : public ScreensWindowTest {
   // again: the drawing thread held by the return.
   void BackAtTheScreensAndAskingAgain() {
     InTheWorld();
-    ScreenMode = kScreenModeMainMenu;
-    ReturnToMenuFlag = 1;
+    TheGameFlow().AskReturnToMenu();
     ASSERT_TRUE(EnterUntil([&] { return SentOf(26) == 2; }));
     DeliverList({{"Bram", 1, 1}});
     ASSERT_TRUE(EnterUntil([&] { return SentOf(13) == 2; }));
@@ -151,10 +150,9 @@ class GameLoopThreadTest : public ScreensWindowTest {
       ~LetGo() { caseState_ = Case::kLetGo; }
     } letGo;  // before the thread is joined, whatever the end
     ASSERT_TRUE(Eventually([] { return caseState_.load() == Case::kUnderWay; }));
-    ScreenMode = kScreenModeMainMenu;
-    ReturnToMenuFlag = 1;
+    TheGameFlow().AskReturnToMenu();
     ASSERT_TRUE(AdvanceUntil([] {
-      return ReturnToMenuFlag.load() == 0 &&
+      return TheGameFlow().ReturnToMenuFlag.load() == 0 &&
              TheServerConnection.DeliveryMode() == ServerConnection::kDeliverToLogin;
     }));
     (void)clock_->WaitForSleepers(1, 500);
@@ -182,17 +180,16 @@ TEST_F(GameLoopThreadTest, TheMenuCodeRunsTheScreensAgainAndTheWorldIsEnteredAne
   // lists an object.
   InTheWorld();
   EXPECT_EQ(TheServerConnection.DeliveryMode(), ServerConnection::kDeliverToGame);
-  EXPECT_EQ(ScreenMode.load(), 25);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), 25);
   AddObject(0x0300);
 
   // Back to the menu, as the menu code goes there.
-  ScreenMode = kScreenModeMainMenu;
-  ReturnToMenuFlag = 1;
+  TheGameFlow().AskReturnToMenu();
   ASSERT_TRUE(EnterUntil([&] { return SentOf(26) == 2; }));
-  EXPECT_EQ(ReturnToMenuFlag.load(), 0);
+  EXPECT_EQ(TheGameFlow().ReturnToMenuFlag.load(), 0);
   EXPECT_TRUE(drawing_.EntryGate().IsHolding());
   EXPECT_FALSE(HasObject(0x0300));
-  EXPECT_EQ(InGameFlag.load(), 0);
+  EXPECT_EQ(TheGameFlow().InGameFlag.load(), 0);
   EXPECT_EQ(TheServerConnection.DeliveryMode(), ServerConnection::kDeliverToLogin);
   EXPECT_EQ(drawing_.Frames(), 0);
 
@@ -201,7 +198,7 @@ TEST_F(GameLoopThreadTest, TheMenuCodeRunsTheScreensAgainAndTheWorldIsEnteredAne
   ASSERT_TRUE(EnterUntil([&] { return SentOf(13) == 2; }));
   EXPECT_EQ(TheServerConnection.DeliveryMode(), ServerConnection::kDeliverToGame);
   EXPECT_TRUE(drawing_.EntryGate().IsHolding());
-  AwaitingWorldFlag = 0;
+  TheGameFlow().AwaitingWorldFlag = 0;
   TheDrawingThreadControl().Resume();
   EXPECT_TRUE(drawing_.WaitUntilWaiting());
   AddObject(0x0300);
@@ -227,14 +224,14 @@ TEST_F(GameLoopThreadTest, AMenuCodeAppliedAsTheReturnBeganIsThatReturn) {
   ReturnWhileACaseIsUnderWay(BuildPacket(game_packets::MenuCode{0}), &HandlePacket);
   // Through the screens from the menu, and into the world again; no second
   // return follows.
-  EXPECT_EQ(ScreenMode.load(), kScreenModeMainMenu);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenModeMainMenu);
   ASSERT_TRUE(EnterUntil([&] { return SentOf(26) == 2; }));
   DeliverList({{"Bram", 1, 1}});
   ASSERT_TRUE(EnterUntil([&] { return SentOf(13) == 2; }));
   const uint32_t from = platform::NowMs();
   ASSERT_TRUE(
       AdvanceUntil([&] { return platform::NowMs() - from >= 10 * MaintenanceLoop::kPassMs; }));
-  EXPECT_EQ(ScreenMode.load(), kScreenInGame);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenInGame);
   EXPECT_EQ(TheServerConnection.DeliveryMode(), ServerConnection::kDeliverToGame);
 }
 
@@ -250,7 +247,6 @@ TEST_F(GameLoopThreadTest, AnOwnPositionWhileTheThreadIsHeldForTheEntryWaitsForN
       [&] { return handled.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
   Quit();
   handled.wait();
-  PendingStep.active = 0;
 }
 
 }  // namespace

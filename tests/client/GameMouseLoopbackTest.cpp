@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "client/loop/DrawingThread.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/ClientConfig.h"
 #include "core/StatusIcons.h"
 #include "graphics/DirectDrawDisplay.h"
@@ -68,8 +68,6 @@ class GameMouseLoopback : public testing_support::WorldLoopbackFixture {
   };
 
   void SetUp() override {
-    if (GameDrawingThread().IsCreated())
-      GTEST_SKIP() << "the game's drawing thread ran in this process already";
     WorldLoopbackFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     // The game the server program would play on the demo folder, here.
@@ -100,7 +98,6 @@ class GameMouseLoopback : public testing_support::WorldLoopbackFixture {
     server_.Server().Stop();
     if (world_) world_->Stop();
     world_.reset();
-    TheVisualObjectList.Own.playerWalkFacing = 2;
     WorldLoopbackFixture::TearDown();
   }
 
@@ -194,8 +191,9 @@ class GameMouseLoopback : public testing_support::WorldLoopbackFixture {
     return n;
   }
   static bool Settled() {
-    return MayMoveFlag.load() == 1 && PendingStep.active.load() == 0 &&
-           ScrollFramesLeft.load() == 0 && WalkToObjectFlag.load() == 0;
+    return TheGameFlow().step.MayMoveFlag() == 1 && PendingStep.active.load() == 0 &&
+           TheGameFlow().scroll.ScrollFramesLeft() == 0 &&
+           TheWalk().objectWalk.WalkToObjectFlag() == 0;
   }
   // The player stood where each answer (9) put it, and sent only steps of
   // the direction (0: any) but others of these types.
@@ -336,9 +334,9 @@ TEST_F(GameMouseLoopback, TheMouseTalksOpensAttacksPicksUpAndFollowsTheHeldButto
   const platform::SocketAddress client(platform::kLoopbackAddress,
                                        TheServerConnection.Transport()->LocalAddress().port);
   world_->ReturnToMenu(client);
-  ASSERT_TRUE(Eventually([] { return InGameFlag.load() == 0; }, kWaitMs));
+  ASSERT_TRUE(Eventually([] { return TheGameFlow().InGameFlag.load() == 0; }, kWaitMs));
   // Enter on the screens until the list plays the character again.
-  ASSERT_TRUE(testing_support::TypeEnterUntil([] { return InGameFlag.load() == 1; }));
+  ASSERT_TRUE(testing_support::TypeEnterUntil([] { return TheGameFlow().InGameFlag.load() == 1; }));
   ASSERT_TRUE(Eventually(
       [] {
         return WorldReadyFlag.load() == 1 && Seen(tools::kDemoDoor.id) &&

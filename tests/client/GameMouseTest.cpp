@@ -70,9 +70,7 @@ class GameMouseTest : public testing_support::GameLoopFixture {
 
   GameMouseTest() {
     tiles_.AttachWorld(&model_);
-    TheMouseButtons.Reset();
     Buttons(0, 0);
-    ResetGameMouseForTest();
     SetBoxEventRoute(&RecordBoxEvent);
     g_boxCalls.clear();
     g_boxAnswer = 0;
@@ -80,14 +78,12 @@ class GameMouseTest : public testing_support::GameLoopFixture {
     MouseEventQueue::GetInstance().Clear();
     MouseEventQueue::GetInstance().SetReceiver(&tree_);
     TheClientConfig.LockTarget = 0;
-    MayMoveFlag = 1;
+    TheGameFlow().step.SetMayMoveFlag(1);
   }
   ~GameMouseTest() override {
     MouseEventQueue::GetInstance().SetReceiver(nullptr);
     MouseEventQueue::GetInstance().Clear();
     if (TheHelpScreen.IsShown()) TheHelpScreen.Close();
-    ResetGameMouseForTest();
-    TheMouseButtons.Reset();
     TheClientConfig.LockTarget = 0;
   }
 
@@ -161,7 +157,7 @@ class GameMouseTest : public testing_support::GameLoopFixture {
       PendingStep.dy = dy;
       PendingStep.active = 1;
     }
-    ScrollFramesLeft = 0;
+    TheGameFlow().scroll.Stop();
     drawing_.ApplyConfirmedStep(true);
   }
   static uint64_t Hits(uint32_t tag) {
@@ -275,7 +271,7 @@ TEST_F(GameMouseTest, TheWidgetTreeThenTheBoxesTakeTheMouseBeforeTheGameView) {
     EXPECT_EQ(events, c.events);
     EXPECT_EQ(TakeSent().empty(), !c.used);
     g_boxCalls.clear();
-    MayMoveFlag = 1;
+    TheGameFlow().step.SetMayMoveFlag(1);
     ResetGameMouseForTest();
     SetBoxEventRoute(&RecordBoxEvent);
   }
@@ -342,14 +338,14 @@ TEST_F(GameMouseTest, AUseGoesAtOnceFromTwoTilesAnActionAndAnAttackWalkFirst) {
   ScriptedPass(State::Click, PointOf(12, 14));
   EXPECT_EQ(TakeSent(), Payloads({"0017"
                                   "0642063f00000500"}));
-  EXPECT_EQ(UsePendingFlag + WalkToObjectFlag, 0);
-  EXPECT_EQ(MayMoveFlag.load(), 1);
+  EXPECT_EQ(TheWalk().use.PendingFlag() + TheWalk().objectWalk.WalkToObjectFlag(), 0);
+  EXPECT_EQ(TheGameFlow().step.MayMoveFlag(), 1);
 
   // An action two tiles right: one step, and on arrival 11.
   Add(0x0501, 2, 0, 13, 15, 5);
   ScriptedPass(State::Click, PointOf(13, 15));
   EXPECT_EQ(TakeSent(), Payloads({"0003"}));
-  EXPECT_EQ(ActionPendingFlag.load(), 1);
+  EXPECT_EQ(TheWalk().action.PendingFlag(), 1);
   Confirm(1, 0);
   EXPECT_EQ(TakeSent(), Payloads({"000b"
                                   "0642064000000501"}));
@@ -364,7 +360,7 @@ TEST_F(GameMouseTest, AUseGoesAtOnceFromTwoTilesAnActionAndAnAttackWalkFirst) {
   Confirm(1, 0);
   EXPECT_EQ(TakeSent(), Payloads({"0018"
                                   "0644064000000502"}));
-  EXPECT_EQ(AttackPendingFlag + WalkToObjectFlag, 0);
+  EXPECT_EQ(TheWalk().attack.PendingFlag() + TheWalk().objectWalk.WalkToObjectFlag(), 0);
   // An object where the attack walk would step next: no step goes.
   Add(0x0504, 6, 0, 16, 15, 2);
   Add(0x0505, 5, 0, 17, 15, 5);
@@ -373,7 +369,7 @@ TEST_F(GameMouseTest, AUseGoesAtOnceFromTwoTilesAnActionAndAnAttackWalkFirst) {
   EXPECT_EQ(TakeSent(), Payloads({"0003"}));
   Confirm(1, 0);
   EXPECT_TRUE(TakeSent().empty());
-  EXPECT_EQ(AttackPendingFlag.load(), 1);
+  EXPECT_EQ(TheWalk().attack.PendingFlag(), 1);
 }
 
 TEST_F(GameMouseTest, CtrlCastsTheQuickSpellAndALockedTargetTakesEveryAttack) {
@@ -381,7 +377,7 @@ TEST_F(GameMouseTest, CtrlCastsTheQuickSpellAndALockedTargetTakesEveryAttack) {
   Add(0x0600, 1, 0, 12, 15, 2);
   Add(0x0601, -1, 0, 8, 15, 2);
   const BoxPoint first = PointOf(12, 15), second = PointOf(8, 15);
-  CtrlDownFlag = 1;
+  TheWalk().CtrlDownFlag = 1;
   ScriptedPass(State::Held, first);
   for (int pass = 0; pass < 12; ++pass) {
     clock_.Advance(50);
@@ -391,7 +387,7 @@ TEST_F(GameMouseTest, CtrlCastsTheQuickSpellAndALockedTargetTakesEveryAttack) {
   EXPECT_EQ(g_quickCasts, 3);
   EXPECT_TRUE(TakeSent().empty());
   ScriptedPass(State::None, first);
-  CtrlDownFlag = 0;
+  TheWalk().CtrlDownFlag = 0;
 
   // LockTarget: a double click locks the creature; a click on the other
   // attacks the locked one.
@@ -400,7 +396,7 @@ TEST_F(GameMouseTest, CtrlCastsTheQuickSpellAndALockedTargetTakesEveryAttack) {
   EXPECT_EQ(LockedTargetId.load(), 0x0600);
   TakeSent();
   clock_.Advance(300);
-  MayMoveFlag = 1;
+  TheGameFlow().step.SetMayMoveFlag(1);
   ScriptedPass(State::Click, second);
   EXPECT_EQ(TakeSent(), Payloads({"0018"
                                   "0641064000000600"}));
@@ -489,7 +485,8 @@ TEST_F(GameMouseTest, TheGroundIsWalkedToAndAHeldButtonFollowsTheMouseUntilItsRe
   ScriptedPass(State::Click, east);
   int32_t tx = 0, ty = 0;
   ThePlayer.ScreenToTile(east.x, east.y, tx, ty);
-  EXPECT_EQ(WalkTarget.Load(), (WorldTile{static_cast<int16_t>(tx), static_cast<int16_t>(ty)}));
+  EXPECT_EQ(TheWalk().Course().WalkTarget,
+            (WorldTile{static_cast<int16_t>(tx), static_cast<int16_t>(ty)}));
   EXPECT_EQ(TakeSent(), Payloads({"0003"}));
   EXPECT_EQ(CursorImageIndex.load(), 0);
 
@@ -498,7 +495,7 @@ TEST_F(GameMouseTest, TheGroundIsWalkedToAndAHeldButtonFollowsTheMouseUntilItsRe
   Confirm(1, 0);
   TakeSent();
   const BoxPoint below{330, 470};
-  MayMoveFlag = 1;
+  TheGameFlow().step.SetMayMoveFlag(1);
   Script(State::Held, below);
   Pass();
   EXPECT_EQ(CursorImageIndex.load(), 1);
@@ -515,27 +512,30 @@ TEST_F(GameMouseTest, TheGroundIsWalkedToAndAHeldButtonFollowsTheMouseUntilItsRe
   EXPECT_EQ(TakeSent(), Payloads({"0007"}));
 
   // The release: the cursor back, the walk and the pending actions ended.
-  UsePendingFlag = ActionPendingFlag = AttackPendingFlag = 1;
+  for (PendingAction* pending : {&TheWalk().attack, &TheWalk().use, &TheWalk().action})
+    pending->Set({});
   Buttons(0, 0, left);
   Pass();
   Pass();
   EXPECT_EQ(CursorImageIndex.load(), 0);
   EXPECT_EQ(LeftButtonHeld.load(), 0);
-  EXPECT_TRUE(IsWalkDone());
-  EXPECT_EQ(UsePendingFlag + ActionPendingFlag + AttackPendingFlag, 0);
+  EXPECT_TRUE(TheWalk().IsWalkDone());
+  EXPECT_EQ(
+      TheWalk().use.PendingFlag() + TheWalk().action.PendingFlag() + TheWalk().attack.PendingFlag(),
+      0);
   EXPECT_NE(debug_.All().find("Mouse released\r\n"), std::string::npos);
   Confirm(-1, 0);
   EXPECT_TRUE(TakeSent().empty());
 
   // A drag that began on an attack walks nowhere once off the creature.
   Add(0x0a00, 3, 0, 14, 15, 2);
-  MayMoveFlag = 1;
+  TheGameFlow().step.SetMayMoveFlag(1);
   clock_.Advance(300);
   Script(State::Held, PointOf(14, 15));
   Pass();
   EXPECT_EQ(TakeSent().size(), 1u);
   EXPECT_EQ(AttackHoldFlag.load(), 1);
-  MayMoveFlag = 1;
+  TheGameFlow().step.SetMayMoveFlag(1);
   Buttons(1, 0, {100, 400});
   Pass();
   EXPECT_TRUE(TakeSent().empty());

@@ -10,10 +10,12 @@
 #include "boxes/SpellbookBox.h"
 #include "client/loop/GameMouse.h"
 #include "client/loop/GameQuickCast.h"
+#include "client/state/GameLoopState.h"
 #include "input/MouseButtons.h"
 #include "input/MouseDevice.h"
 #include "net/BoxListPackets.h"
 #include "tests/boxes/GameBoxesFixture.h"
+#include "tests/client/GameResets.h"
 #include "ui/BoxIds.h"
 #include "ui/BoxManager.h"
 #include "world/GameViewState.h"
@@ -38,12 +40,11 @@ const Bytes kBoltAtIt = Hex("00 20 00 0E 00 66 00 C7 00 00 00 77");
 class GameQuickCastTest : public testing_support::GameBoxesTest {
  protected:
   GameQuickCastTest() {
-    ResetGameMouseForTest();
+    testing_support::ResetGameForTest();
     InstallGameQuickCast();
     ThePlayer.id = kOwnId;
     ThePlayer.x = 100;
     ThePlayer.y = 200;
-    ClearHitGrids();
     IdGrid.Set(13, 12, kCreature);
     ClassGrid.Set(13, 12, 2);  // attack
     TheVisualObjectList.Lock(0);
@@ -53,21 +54,14 @@ class GameQuickCastTest : public testing_support::GameBoxesTest {
     bolt.spellId = 14;
     bolt.targetType = 1;
     QuickCastSpell.Set(bolt);
-    TheMouseButtons.Reset();
     instant_.Set(10000);
     Round(false, kX, kY);
     MouseDevice::SetPosition(kX, kY);
-    CtrlDownFlag = 1;
+    TheWalk().CtrlDownFlag = 1;
   }
   ~GameQuickCastTest() override {
-    CtrlDownFlag = 0;
-    ResetGameMouseForTest();
-    TheMouseButtons.Reset();
-    TheVisualObjectList.RemoveAll();
-    ClearHitGrids();
+    testing_support::ResetGameForTest();
     QuickCastSpell.Clear();
-    ThePlayer.id = 0;
-    ThePlayer.x = ThePlayer.y = 0;
   }
 
   // The left button down or up over the creature `afterMs` from now, then

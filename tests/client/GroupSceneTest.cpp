@@ -88,7 +88,7 @@ class GroupScene : public testing_support::BoxSceneFixture {
 };
 
 TEST_F(GroupScene, AldoInvitedIsHurtInTheGroupThenInvitesThePlayerIntoHisOwn) {
-  WelcomePagePending = 0;  // it would cover the boxes
+  TheGameFlow().WelcomePagePending = 0;  // it would cover the boxes
   EnterTheWorld();
   world_.Start();  // the world's own clock, which hurts a resident who joined
 

@@ -11,7 +11,8 @@
 #include "client/cases/PacketBoxes.h"
 #include "client/cases/PacketDispatcher.h"
 #include "client/loop/TimedMessageList.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
+#include "core/ClientConfig.h"
 #include "core/LanguageText.h"
 #include "core/ThreadControl.h"
 #include "core/TimedMessage.h"
@@ -20,6 +21,7 @@
 #include "net/ServerConnection.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowMessages.h"
+#include "tests/client/GameResets.h"
 #include "tests/client/RecordingSeams.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/InstantClock.h"
@@ -29,33 +31,6 @@
 #include "world/Player.h"
 
 namespace testing_support {
-
-// The player as at start: no identity, items, skills or values.
-inline void ResetPlayerForTest() {
-  Player& p = ThePlayer;
-  p.Lock();
-  p.inventory.Lock();
-  p.inventory.First();
-  while (p.inventory.Current()) p.inventory.DeleteCurrent();
-  p.inventory.Unlock();
-  p.skills.Lock();
-  p.skills.First();
-  while (p.skills.Current()) p.skills.DeleteCurrent();
-  p.skills.Unlock();
-  for (auto& item : p.equipment) item.reset();
-  p.id = 0;
-  p.x = p.y = p.world = 0;
-  p.dead = 0;
-  p.attributes = {};
-  p.statistics = {};
-  p.level = 0;
-  p.trainingPoints = 0;
-  p.experience = p.nextLevelExperience = p.levelStartExperience = 0;
-  p.lastStatistic = 0;
-  p.hitPoints = p.maxHitPoints = p.mana = p.maxMana = 0;
-  p.money = -1;
-  p.Unlock();
-}
 
 // Packets handed to the game's dispatcher on the test's thread, as the
 // packet thread would, with the boxes recorded, what the client sends and
@@ -72,9 +47,8 @@ class HandlerFixture : public ::testing::Test {
   void SetUp() override {
     TheThreadControl.ResetForTest();
     TheLanguageText.ReadAll(language_texts::FileContent());
-    ResetGameStateForTest();
-    ResetPlayerForTest();
-    PendingStep.active = 0;
+    TheClientConfig.ResetForTest();
+    ResetGameForTest();
     TheServerConnection.SetSendTap([this](const MVNPacket& packet) {
       std::lock_guard<std::mutex> lock(mutex_);
       sent_.push_back(packet.GetType());
@@ -93,9 +67,8 @@ class HandlerFixture : public ::testing::Test {
       TheTimedMessageList.Post(text, colour, ms);
     });
     TheServerConnection.SetSendTap(nullptr);
-    ResetPlayerForTest();
-    ResetGameStateForTest();
-    PendingStep.active = 0;
+    ResetGameForTest();
+    TheClientConfig.ResetForTest();
     TheLanguageText.Free();
     TheThreadControl.ResetForTest();
   }

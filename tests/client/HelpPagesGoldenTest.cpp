@@ -33,19 +33,16 @@ BoxPoint Middle(const HelpScreen::Button& b) {
 class HelpPagesGoldenTest : public testing_support::DemoTownFixture {
  protected:
   HelpPagesGoldenTest() {
-    TheMouseButtons.Reset();
-    ResetGameMouseForTest();
     EXPECT_TRUE(tools::WriteDemoPictures());
     CursorImages::LoadSprites(cursors_);
     Cursor::GetInstance().SetImages(cursors_);
     Cursor::GetInstance().SetClassGrid(nullptr);
-    CursorImageIndex = 0;
+    testing_support::ResetMouseForTest();
   }
   ~HelpPagesGoldenTest() override {
     Cursor::GetInstance().FreeImages();
     for (Sprite& sprite : cursors_) sprite.Release();
-    ResetGameMouseForTest();
-    TheMouseButtons.Reset();
+    testing_support::ResetMouseForTest();
   }
 
   // The mouse at the point, its left button clicked there, and the game

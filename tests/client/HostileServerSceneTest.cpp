@@ -12,7 +12,7 @@
 
 #include "client/cases/PacketDispatcher.h"
 #include "client/screens/LoginScreens.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/StatusIcons.h"
 #include "net/CPacketTransport.h"
 #include "net/ClientPackets.h"
@@ -81,8 +81,9 @@ class HostileServerScene : public testing_support::BoxSceneFixture {
   std::optional<CharacterRecord> Played() { return world_.PlayedBy(ClientPeer()); }
   // The step the client sent last answered, its scroll over.
   static bool Confirmed() {
-    return MayMoveFlag.load() == 1 && PendingStep.active.load() == 0 &&
-           ScrollFramesLeft.load() == 0 && PositionRequestPending.load() == 0;
+    return TheGameFlow().step.MayMoveFlag() == 1 && PendingStep.active.load() == 0 &&
+           TheGameFlow().scroll.ScrollFramesLeft() == 0 &&
+           TheGameFlow().PositionRequestPending.load() == 0;
   }
 
   // The server's keep-alives and the client's answers: a keep-alive waits
@@ -147,7 +148,8 @@ class HostileServerScene : public testing_support::BoxSceneFixture {
       } else if (platform::NowMs() - *screensSince_ > kScreensMs) {
         stopped_ = "the client did not come back from its screens";
       } else {
-        if (ScreenMode.load() != kScreenInGame) testing_support::TypeEnterWhenTaken(typed_);
+        if (TheGameFlow().ScreenMode.load() != kScreenInGame)
+          testing_support::TypeEnterWhenTaken(typed_);
         return !stopped_.empty();
       }
     }
@@ -169,7 +171,7 @@ class HostileServerScene : public testing_support::BoxSceneFixture {
     return std::to_string(sent_) + " packets sent, " + std::to_string(returns_) +
            " returns to the menu; the client delivers in mode " +
            std::to_string(TheServerConnection.DeliveryMode()) + ", shows screen " +
-           std::to_string(ScreenMode.load());
+           std::to_string(TheGameFlow().ScreenMode.load());
   }
 
   HostileFlood::Own own_;
@@ -207,11 +209,12 @@ TEST_F(HostileServerScene, AFloodLeavesTheClientAnsweringWalkingAndQuittingInOrd
   world_.ReturnToMenu(ClientPeer());
   auto typedAgain = std::chrono::steady_clock::now();
   ASSERT_TRUE(Until([&] {
-    if (ScreenMode.load() != kScreenInGame) testing_support::TypeEnterWhenTaken(typedAgain);
+    if (TheGameFlow().ScreenMode.load() != kScreenInGame)
+      testing_support::TypeEnterWhenTaken(typedAgain);
     const HostileFlood::Own at = Own();
     return Received(client_packets::EnterGame::kType).size() > entries &&
-           WorldReadyFlag.load() == 1 && TeleportPendingFlag.load() == 0 && Confirmed() &&
-           at.x == kept->x && at.y == kept->y && at.world == kept->world;
+           WorldReadyFlag.load() == 1 && TheGameFlow().TeleportPendingFlag.load() == 0 &&
+           Confirmed() && at.x == kept->x && at.y == kept->y && at.world == kept->world;
   }));
 
   // A step east, answered: the client stands where the server moved it.

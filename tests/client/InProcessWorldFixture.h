@@ -14,7 +14,7 @@
 
 #include "client/loop/TimedMessageList.h"
 #include "client/screens/LoginScreens.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/ScopedLock.h"
 #include "core/StatusIcons.h"
 #include "core/ThreadControl.h"

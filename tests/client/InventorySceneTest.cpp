@@ -159,7 +159,7 @@ class InventoryScene : public testing_support::BoxSceneFixture {
 };
 
 TEST_F(InventoryScene, TheBoxEquipsTakesOffDropsAndDestroysByTheServersAnswers) {
-  WelcomePagePending = 0;  // it would cover the boxes
+  TheGameFlow().WelcomePagePending = 0;  // it would cover the boxes
   EnterTheWorld();
   const uint32_t helmet = KitId("Helmet"), rope = KitId("Rope"), potion = KitId("Potion");
   ASSERT_TRUE(helmet && rope && potion);

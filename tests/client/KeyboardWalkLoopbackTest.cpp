@@ -13,7 +13,7 @@
 
 #include "client/loop/DrawingThread.h"
 #include "client/loop/TimedMessageList.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/StatusIcons.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "platform/input/InputTypes.h"
@@ -60,13 +60,6 @@ constexpr FrameArea kNetworkIcon{DrawingThread::kNetworkIconX, DrawingThread::kN
 
 class KeyboardWalkLoopback : public testing_support::WorldLoopbackFixture {
  protected:
-  void SetUp() override {
-    // The game's drawing thread is made once a process: one that ran and
-    // ended with an earlier start in this process never draws again.
-    if (GameDrawingThread().IsCreated())
-      GTEST_SKIP() << "the game's drawing thread ran in this process already";
-    WorldLoopbackFixture::SetUp();
-  }
   void TearDown() override {
     TheServerConnection.SetSendWatch(nullptr);
     TheTileSet.SetRandom(nullptr);
@@ -93,8 +86,8 @@ class KeyboardWalkLoopback : public testing_support::WorldLoopbackFixture {
   }
   // No step unanswered nor a scroll under way.
   static bool Settled() {
-    return MayMoveFlag.load() == 1 && PendingStep.active.load() == 0 &&
-           ScrollFramesLeft.load() == 0;
+    return TheGameFlow().step.MayMoveFlag() == 1 && PendingStep.active.load() == 0 &&
+           TheGameFlow().scroll.ScrollFramesLeft() == 0;
   }
   static int32_t Word(const std::vector<uint8_t>& payload, size_t at) {
     return payload.size() < at + 2 ? -1 : payload[at] << 8 | payload[at + 1];

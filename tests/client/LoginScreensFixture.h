@@ -9,7 +9,7 @@
 #include "client/loop/NetworkReceive.h"
 #include "client/screens/CreationScreens.h"
 #include "client/screens/LoginScreens.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "client/state/MainPictures.h"
 #include "core/LanguageText.h"
 #include "graphics/DirectDrawDisplay.h"
@@ -65,7 +65,7 @@ class LoginScreensFixture : public DemoTownFixture {
     LastKey = 0;
     canCreate = 1;
     PlayNewCharacterFlag = 0;
-    ScreenMode = kScreenSplash;
+    TheGameFlow().ScreenMode = kScreenSplash;
   }
   ~LoginScreensFixture() override {
     std::unique_ptr<MVNPacket> p;
@@ -100,7 +100,7 @@ class LoginScreensFixture : public DemoTownFixture {
   }
   // From the current mode on to the menu's screens, shown whole.
   void ShowMenu() {
-    ScreenMode = kScreenMenu;
+    TheGameFlow().ScreenMode = kScreenMenu;
     ASSERT_GT(PassUntil([&] { return screens_.FadeDone() && screens_.Brightness() >= 100; }), 0);
   }
   // The hot-key letter of text n, as typed.

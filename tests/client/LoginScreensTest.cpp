@@ -36,7 +36,7 @@ bool SamePalette(const std::array<platform::PaletteEntry, platform::kPaletteSize
 TEST_F(LoginScreensPassTest, TheSplashTheTitleAndTheFirstMenuFadeTakeTheirPasses) {
   screens_.SetUp();
   EXPECT_EQ(CursorImageIndex.load(), 14);
-  EXPECT_EQ(PassUntil([] { return ScreenMode.load() != kScreenSplash; }), 51);
+  EXPECT_EQ(PassUntil([] { return TheGameFlow().ScreenMode.load() != kScreenSplash; }), 51);
   EXPECT_EQ(screens_.Brightness(), 100);
 
   // The splash fades out 5 a pass; the title's palette comes in at 0.
@@ -50,7 +50,7 @@ TEST_F(LoginScreensPassTest, TheSplashTheTitleAndTheFirstMenuFadeTakeTheirPasses
   EXPECT_EQ(seen[seen.size() - 2], 10);
   EXPECT_EQ(seen.back(), 0);
   EXPECT_TRUE(SamePalette(DisplayPalette(), Scaled(OptionPalette.GetPalette(), 0)));
-  EXPECT_EQ(PassUntil([] { return ScreenMode.load() == kScreenMenu; }), 101);
+  EXPECT_EQ(PassUntil([] { return TheGameFlow().ScreenMode.load() == kScreenMenu; }), 101);
 
   // The menu's first entry fades from the title to "PMenu", and a key
   // pressed meanwhile waits for the full brightness.
@@ -60,9 +60,9 @@ TEST_F(LoginScreensPassTest, TheSplashTheTitleAndTheFirstMenuFadeTakeTheirPasses
             0);
   EXPECT_EQ(PassUntil([&] { return screens_.Brightness() == 50; }), 10);
   EXPECT_TRUE(SamePalette(DisplayPalette(), Scaled(MenuPalette.GetPalette(), 50)));
-  EXPECT_EQ(ScreenMode.load(), kScreenMenu);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenMenu);
   EXPECT_EQ(LastKey.load(), K(3));
-  EXPECT_EQ(PassUntil([] { return ScreenMode.load() == kScreenIntro; }), 10);
+  EXPECT_EQ(PassUntil([] { return TheGameFlow().ScreenMode.load() == kScreenIntro; }), 10);
   EXPECT_EQ(screens_.Brightness(), 100);
   EXPECT_EQ(LastKey.load(), 0);
 
@@ -71,7 +71,7 @@ TEST_F(LoginScreensPassTest, TheSplashTheTitleAndTheFirstMenuFadeTakeTheirPasses
   EXPECT_GE(screens_.Brightness(), 100);
   LastKey = 27;
   ASSERT_TRUE(screens_.Pass());
-  EXPECT_EQ(ScreenMode.load(), kScreenMenu);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenMenu);
   ASSERT_TRUE(screens_.Pass());
   EXPECT_TRUE(screens_.FadeDone());
   EXPECT_GE(screens_.Brightness(), 100);
@@ -83,17 +83,17 @@ TEST_F(LoginScreensPassTest, AKeyOrAClickSkipsTheSplashAndTheShownTitle) {
   // before it is lost, one after it counts.
   Click(300, 300);
   ASSERT_TRUE(screens_.Pass());
-  EXPECT_EQ(ScreenMode.load(), kScreenSplash);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenSplash);
   clock_.OnSleep([this](uint32_t ms) {
     if (ms == 15) Click(300, 300);
   });
   ASSERT_TRUE(screens_.Pass());
   clock_.OnSleep(nullptr);
-  EXPECT_EQ(ScreenMode.load(), kScreenTitle);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenTitle);
   EXPECT_FALSE(screens_.FadeDone());
   // On the title nothing acts before its fade-in is whole.
   LastKey = 'x';
-  ASSERT_EQ(PassUntil([&] { return ScreenMode.load() == kScreenMenu; }), 39);
+  ASSERT_EQ(PassUntil([&] { return TheGameFlow().ScreenMode.load() == kScreenMenu; }), 39);
   EXPECT_EQ(LastKey.load(), 0);
 }
 
@@ -102,7 +102,7 @@ TEST_F(LoginScreensPassTest, TheMenuOpensTheIntroTheCreditsTheListAndQuits) {
   ShowMenu();
   LastKey = K(3);
   ASSERT_TRUE(screens_.Pass());
-  EXPECT_EQ(ScreenMode.load(), kScreenIntro);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenIntro);
   ASSERT_TRUE(screens_.Pass());
   // The first line at 479, then a pixel higher a pass.
   EXPECT_EQ(screens_.Scroll() / 2, 479);
@@ -110,29 +110,29 @@ TEST_F(LoginScreensPassTest, TheMenuOpensTheIntroTheCreditsTheListAndQuits) {
   EXPECT_EQ(screens_.Scroll() / 2, 478);
   LastKey = 'z';
   ASSERT_TRUE(screens_.Pass());
-  EXPECT_EQ(ScreenMode.load(), kScreenMenu);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenMenu);
 
   LastKey = K(5);
   ASSERT_TRUE(screens_.Pass());
-  EXPECT_EQ(ScreenMode.load(), kScreenCredits);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenCredits);
   EXPECT_EQ(screens_.Scroll(), LoginScreens::kScrollStart);
   Click(10, 10);
   ASSERT_TRUE(screens_.Pass());
-  EXPECT_EQ(ScreenMode.load(), kScreenMenu);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenMenu);
 
   TakeSent();
   LastKey = 13;
   ASSERT_TRUE(screens_.Pass());
-  EXPECT_EQ(ScreenMode.load(), kScreenList);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenList);
   EXPECT_EQ(Sent(), Payloads({"001a"}));
   LastKey = 27;
   ASSERT_TRUE(screens_.Pass());
-  EXPECT_EQ(ScreenMode.load(), kScreenMenu);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenMenu);
 
   Click(300, 420);  // Quit's row
   EXPECT_FALSE(screens_.Pass());
   EXPECT_TRUE(ClosePosted());
-  EXPECT_NE(ScreenMode.load(), kScreenInGame);
+  EXPECT_NE(TheGameFlow().ScreenMode.load(), kScreenInGame);
 }
 
 TEST_F(LoginScreensPassTest, EscapeOnTheMenuClosesTheWindow) {
@@ -152,7 +152,7 @@ class CharacterListTest : public LoginScreensFixture {
     ShowMenu();
     LastKey = 13;
     ASSERT_TRUE(screens_.Pass());
-    ASSERT_EQ(ScreenMode.load(), kScreenList);
+    ASSERT_EQ(TheGameFlow().ScreenMode.load(), kScreenList);
     TakeSent();
   }
   void ListArrives(std::vector<login_packets::CharacterEntry> characters) {
@@ -196,17 +196,17 @@ TEST_F(CharacterListTest, NamesAreSortedByByteAndTheCreateRowFollowsTheCount) {
 TEST_F(CharacterListTest, AnEmptyListStartsCreationOnTheListAndIsAnErrorElsewhere) {
   OpenList();
   ListArrives({});
-  EXPECT_EQ(ScreenMode.load(), kScreenNameEntry);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenNameEntry);
 
-  ScreenMode = kScreenMenu;
+  TheGameFlow().ScreenMode = kScreenMenu;
   DeliverList({});
   ASSERT_TRUE(screens_.Pass());
-  EXPECT_EQ(ScreenMode.load(), kScreenError);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenError);
   EXPECT_STREQ(TheWarningBox.FirstLine(), TheLanguageText.GetText(103).c_str());
   EXPECT_STREQ(TheWarningBox.SecondLine(), "");
   LastKey = 'a';
   ASSERT_TRUE(screens_.Pass());
-  EXPECT_EQ(ScreenMode.load(), kScreenMenu);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenMenu);
 }
 
 TEST_F(CharacterListTest, ALongListKeepsThreeCutNamesAndAShortOneIsDropped) {
@@ -230,7 +230,7 @@ TEST_F(CharacterListTest, ALongListKeepsThreeCutNamesAndAShortOneIsDropped) {
   Deliver(cut);
   ASSERT_TRUE(screens_.Pass());
   EXPECT_EQ(Names(screens_)[0], std::string(99, 'c'));
-  EXPECT_EQ(ScreenMode.load(), kScreenList);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenList);
 }
 
 TEST_F(CharacterListTest, AClickSelectsASecondOrADoubleClickPlaysAndADigitPlaysNextPass) {
@@ -239,12 +239,12 @@ TEST_F(CharacterListTest, AClickSelectsASecondOrADoubleClickPlaysAndADigitPlaysN
   Click(100, 350);  // Cy's row
   ASSERT_TRUE(screens_.Pass());
   EXPECT_EQ(screens_.Selection(), 1);
-  EXPECT_EQ(ScreenMode.load(), kScreenList);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenList);
   Click(100, 300, true);  // a double click on Ada's row plays her at once
   EXPECT_FALSE(screens_.Pass());
-  EXPECT_EQ(ScreenMode.load(), kScreenInGame);
-  ASSERT_TRUE(EnterName.Get());
-  EXPECT_EQ(*EnterName.Get(), "Ada");
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenInGame);
+  ASSERT_TRUE(TheGameFlow().EnterName.Get());
+  EXPECT_EQ(*TheGameFlow().EnterName.Get(), "Ada");
 }
 
 TEST_F(CharacterListTest, TheSecondClickOnTheSelectedRowPlaysIt) {
@@ -258,7 +258,7 @@ TEST_F(CharacterListTest, TheSecondClickOnTheSelectedRowPlaysIt) {
   EXPECT_EQ(screens_.Selection(), 0);
   Click(100, 320);
   EXPECT_FALSE(screens_.Pass());
-  EXPECT_EQ(*EnterName.Get(), "Ada");
+  EXPECT_EQ(*TheGameFlow().EnterName.Get(), "Ada");
 }
 
 TEST_F(CharacterListTest, TwoSelectsAndPlaysOnTheNextPass) {
@@ -268,9 +268,9 @@ TEST_F(CharacterListTest, TwoSelectsAndPlaysOnTheNextPass) {
   ASSERT_TRUE(screens_.Pass());
   EXPECT_EQ(screens_.Selection(), 1);
   EXPECT_EQ(LastKey.load(), '2');
-  EXPECT_EQ(ScreenMode.load(), kScreenList);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenList);
   EXPECT_FALSE(screens_.Pass());
-  EXPECT_EQ(*EnterName.Get(), "Cy");
+  EXPECT_EQ(*TheGameFlow().EnterName.Get(), "Cy");
   EXPECT_EQ(LastKey.load(), 0);
 }
 
@@ -281,7 +281,7 @@ TEST_F(CharacterListTest, EnterWhileDownloadingPlaysOnceTheListArrives) {
   EXPECT_EQ(LastKey.load(), 13);
   DeliverList({{"Ada", 2, 9}});
   EXPECT_FALSE(screens_.Pass());
-  EXPECT_EQ(*EnterName.Get(), "Ada");
+  EXPECT_EQ(*TheGameFlow().EnterName.Get(), "Ada");
 }
 
 TEST_F(CharacterListTest, DeleteSendsTheNameThenAsksForTheListAgain) {
@@ -289,10 +289,10 @@ TEST_F(CharacterListTest, DeleteSendsTheNameThenAsksForTheListAgain) {
   ListArrives({{"Cy", 3, 1}, {"Ada", 2, 9}});
   LastKey = K(7);
   ASSERT_TRUE(screens_.Pass());
-  EXPECT_EQ(ScreenMode.load(), kScreenDelete);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenDelete);
   LastKey = 27;
   ASSERT_TRUE(screens_.Pass());
-  EXPECT_EQ(ScreenMode.load(), kScreenList);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenList);
   EXPECT_TRUE(Sent().empty());
 
   LastKey = K(7);
@@ -304,7 +304,7 @@ TEST_F(CharacterListTest, DeleteSendsTheNameThenAsksForTheListAgain) {
   const std::vector<uint32_t> sleeps = clock_.Sleeps();
   EXPECT_EQ(std::vector<uint32_t>(sleeps.begin() + long(sleepsBefore), sleeps.end()),
             (std::vector<uint32_t>{25, 15, 100}));
-  EXPECT_EQ(ScreenMode.load(), kScreenList);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenList);
   EXPECT_EQ(screens_.Count(), 0u);
   EXPECT_EQ(screens_.Selection(), 0);
 }
@@ -316,7 +316,8 @@ TEST_F(LoginScreensPassTest, SilenceTurnsAnyScreenIntoTheConnectionErrorAndAKeyC
   Deliver(BuildPacket(login_packets::KeepAlive{}));
   ASSERT_TRUE(screens_.Pass());
   // The checks come every 2 s: the first after 90 s of silence acts.
-  ASSERT_GT(PassUntil([&] { return ScreenMode.load() == kScreenConnectionError; }), 0);
+  ASSERT_GT(PassUntil([&] { return TheGameFlow().ScreenMode.load() == kScreenConnectionError; }),
+            0);
   const uint32_t silent = platform::NowMs() - heard;
   EXPECT_GT(silent, 90000u);
   EXPECT_LE(silent, 92100u);
@@ -335,9 +336,9 @@ TEST_F(CharacterListTest, PlayingShowsTheLoadScreenWithTheBrightnessPalette) {
   ListArrives({{"Ada", 10006, 9}});
   LastKey = 13;
   EXPECT_FALSE(screens_.Pass());
-  EXPECT_EQ(ScreenMode.load(), kScreenInGame);
-  EXPECT_EQ(AwaitingWorldFlag.load(), 1);
-  EXPECT_EQ(*EnterName.Get(), "Ada");
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenInGame);
+  EXPECT_EQ(TheGameFlow().AwaitingWorldFlag.load(), 1);
+  EXPECT_EQ(*TheGameFlow().EnterName.Get(), "Ada");
   EXPECT_EQ(TheVisualObjectList.Own.playerObject.type, 10006);
   const platform::PaletteEntry* bright = BrightnessPalettes[3].GetPalette();
   ASSERT_NE(bright, nullptr);
@@ -357,7 +358,7 @@ TEST_F(CharacterListTest, PlayingShowsTheLoadScreenWithTheBrightnessPalette) {
 
 TEST_F(CharacterListTest, AReturnToTheMenuStartsAtTheMenusFade) {
   // As the menu code leaves it.
-  ScreenMode = kScreenMenu;
+  TheGameFlow().ScreenMode = kScreenMenu;
   screens_.SetUp();
   ASSERT_TRUE(screens_.Pass());
   EXPECT_TRUE(screens_.FadeDone());
@@ -394,11 +395,11 @@ TEST_F(LoginScreensGoldenTest, TheMenuTheListTheDeleteQuestionAndTheErrorBox) {
   ASSERT_TRUE(screens_.Pass());
   ExpectGolden("screens_delete.png");
 
-  ScreenMode = kScreenMenu;
+  TheGameFlow().ScreenMode = kScreenMenu;
   DeliverList({});
   ASSERT_TRUE(screens_.Pass());
   ASSERT_TRUE(screens_.Pass());
-  ASSERT_EQ(ScreenMode.load(), kScreenError);
+  ASSERT_EQ(TheGameFlow().ScreenMode.load(), kScreenError);
   ExpectGolden("screens_error.png");
 }
 
@@ -408,10 +409,10 @@ TEST_F(LoginScreensGoldenTest, TheSplashAndTheTitle) {
   ASSERT_TRUE(tools::WriteDemoPictures());
   screens_.SetUp();
   ASSERT_TRUE(screens_.Pass());
-  ASSERT_EQ(ScreenMode.load(), kScreenSplash);
+  ASSERT_EQ(TheGameFlow().ScreenMode.load(), kScreenSplash);
   ExpectGolden("screens_splash.png");
   ASSERT_GT(PassUntil([&] {
-              return ScreenMode.load() == kScreenTitle && screens_.FadeDone() &&
+              return TheGameFlow().ScreenMode.load() == kScreenTitle && screens_.FadeDone() &&
                      screens_.Brightness() >= 100;
             }),
             0);

@@ -7,7 +7,7 @@
 #include "client/loop/DrawingGate.h"
 #include "client/loop/MainWindow.h"
 #include "client/screens/LoginScreens.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/AppInfo.h"
 #include "core/ClientConfig.h"
 #include "graphics/DirectDrawDisplay.h"
@@ -272,7 +272,7 @@ TEST(MainWindowKeys, TypedKeysReachTheScreensLoweredButInTheNameEntry) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScreenMode = c.mode;
+    TheGameFlow().ScreenMode = c.mode;
     ControlKeyDown = c.ctrl;
     LastKey = 0;
     (void)WndProc(0, c.message, c.wParam, 0);
@@ -285,7 +285,7 @@ TEST(MainWindowKeys, TypedKeysReachTheScreensLoweredButInTheNameEntry) {
   (void)WndProc(0, WM_KEYUP, vk::kControl, 0);
   EXPECT_EQ(ControlKeyDown.load(), 0);
   EXPECT_EQ(clock.Sleeps(), (std::vector<uint32_t>(5, 50)));
-  ScreenMode = 0;
+  TheGameFlow().ScreenMode = 0;
   LastKey = 0;
 }
 

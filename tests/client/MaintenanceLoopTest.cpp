@@ -43,7 +43,7 @@ class MaintenanceLoopTest : public testing_support::GameLoopFixture {
     }
   };
 
-  MaintenanceLoopTest() { MayMoveFlag = 1; }
+  MaintenanceLoopTest() { TheGameFlow().step.SetMayMoveFlag(1); }
   ~MaintenanceLoopTest() override {
     SetGameMouseHandler(nullptr);
     TheLanguageText.Free();
@@ -89,20 +89,21 @@ TEST_F(MaintenanceLoopTest, TheKeyboardStepsOncePerPassTowardsAFreeCell) {
     for (uint8_t key : c.keys) SetKeys({key});
     ClearHitGrids();
     for (auto [column, row] : c.blocked) OccupiedGrid.Set(column, row, 1);
-    MayMoveFlag = c.mayMove;
-    BoxTookKeyFlag = c.boxTookKey;
-    TeleportPendingFlag = c.teleport;
-    SetWalkTarget(kX - 6, kY);
-    WalkToObjectFlag = AttackPendingFlag = UsePendingFlag = ActionPendingFlag = 1;
-    LastStepTime = 0;
+    TheGameFlow().step.SetMayMoveFlag(c.mayMove);
+    TheGameFlow().BoxTookKeyFlag = c.boxTookKey;
+    TheGameFlow().TeleportPendingFlag = c.teleport;
+    TheWalk().SetWalkTarget(kX - 6, kY);
+    TheWalk().objectWalk.Start(0);
+    for (PendingAction* pending : {&TheWalk().attack, &TheWalk().use, &TheWalk().action})
+      pending->Set({});
+    TheGameFlow().step.SetLastStepTime(0);
 
     loop_.WalkByKeyboard();
     EXPECT_EQ(TakeSent(), Payloads(c.sent));
-    EXPECT_EQ(IsWalkDone(), c.cancels);
-    EXPECT_EQ(WalkToObjectFlag + AttackPendingFlag + UsePendingFlag + ActionPendingFlag,
-              c.cancels ? 0 : 4);
-    EXPECT_EQ(MayMoveFlag.load(), c.sent.empty() ? c.mayMove : 0);
-    EXPECT_EQ(LastStepTime.load(), c.sent.empty() ? 0u : kStart);
+    EXPECT_EQ(TheWalk().IsWalkDone(), c.cancels);
+    EXPECT_EQ(PendingCount(), c.cancels ? 0 : 4);
+    EXPECT_EQ(TheGameFlow().step.MayMoveFlag(), c.sent.empty() ? c.mayMove : 0);
+    EXPECT_EQ(TheGameFlow().step.LastStepTime(), c.sent.empty() ? 0u : kStart);
   }
 }
 
@@ -117,11 +118,11 @@ TEST_F(MaintenanceLoopTest, EachOfTheTwelveRowsTestsItsOwnCell) {
       // Every other cell taken: only this row can step.
       OccupiedGrid.Fill(1);
       OccupiedGrid.Set(row.column, row.row, 0);
-      MayMoveFlag = 1;
+      TheGameFlow().step.SetMayMoveFlag(1);
       loop_.WalkByKeyboard();
       EXPECT_EQ(TakeSent(), (std::vector<std::vector<uint8_t>>{{0, uint8_t(row.direction)}}));
       OccupiedGrid.Fill(1);
-      MayMoveFlag = 1;
+      TheGameFlow().step.SetMayMoveFlag(1);
       loop_.WalkByKeyboard();
       EXPECT_TRUE(TakeSent().empty());
     }
@@ -134,26 +135,26 @@ TEST_F(MaintenanceLoopTest, CtrlIsReadWithTheKeysAndKeptWhileTheWindowIsInactive
   for (uint8_t ctrl : {dik::kLeftControl, dik::kRightControl}) {
     SetKeys({ctrl});
     loop_.WalkByKeyboard();
-    EXPECT_EQ(CtrlDownFlag.load(), 1);
+    EXPECT_EQ(TheWalk().CtrlDownFlag.load(), 1);
     SetKeys({ctrl}, false);
     loop_.WalkByKeyboard();
-    EXPECT_EQ(CtrlDownFlag.load(), 0);
+    EXPECT_EQ(TheWalk().CtrlDownFlag.load(), 0);
   }
   SetKeys({dik::kLeftControl, dik::kRight});
   loop_.WalkByKeyboard();
   TakeSent();
-  MayMoveFlag = 1;
+  TheGameFlow().step.SetMayMoveFlag(1);
   SetKeys({dik::kLeftControl}, false);
   WindowInactiveFlag = 1;
   const uint32_t reads = input.KeyboardReads();
   loop_.WalkByKeyboard();
   EXPECT_EQ(input.KeyboardReads(), reads);
-  EXPECT_EQ(CtrlDownFlag.load(), 1);
+  EXPECT_EQ(TheWalk().CtrlDownFlag.load(), 1);
   EXPECT_TRUE(TakeSent().empty());
 }
 
 TEST_F(MaintenanceLoopTest, RightHeldFivePassesUnansweredSendsOneStep) {
-  SetWalkTarget(kX - 6, kY);
+  TheWalk().SetWalkTarget(kX - 6, kY);
   SetKeys({dik::kRight});
   for (int pass = 0; pass < 5; ++pass) loop_.Pass();
   EXPECT_EQ(TakeSent(), Payloads({"0003"}));
@@ -163,17 +164,17 @@ TEST_F(MaintenanceLoopTest, RightHeldFivePassesUnansweredSendsOneStep) {
 }
 
 TEST_F(MaintenanceLoopTest, AnUnansweredStepAsksForThePositionEveryQuarterSecond) {
-  MayMoveFlag = 0;
-  LastStepTime = kStart;
+  TheGameFlow().step.SetMayMoveFlag(0);
+  TheGameFlow().step.SetLastStepTime(kStart);
   clock_.Advance(250);
   loop_.RequestPositionAfterTimeout();
   EXPECT_TRUE(TakeSent().empty());
   clock_.Advance(1);
   loop_.RequestPositionAfterTimeout();
   EXPECT_EQ(TakeSent(), Payloads({"0009"}));
-  EXPECT_EQ(LastStepTime.load(), kStart + 251);
-  EXPECT_EQ(PositionRequestPending.load(), 1);
-  EXPECT_EQ(StepTimeoutIconPending.load(), 1);
+  EXPECT_EQ(TheGameFlow().step.LastStepTime(), kStart + 251);
+  EXPECT_EQ(TheGameFlow().PositionRequestPending.load(), 1);
+  EXPECT_EQ(TheGameFlow().StepTimeoutIconPending.load(), 1);
 
   clock_.Advance(250);
   loop_.RequestPositionAfterTimeout();
@@ -187,7 +188,7 @@ TEST_F(MaintenanceLoopTest, AnUnansweredStepAsksForThePositionEveryQuarterSecond
   PendingStep.active = 1;
   loop_.RequestPositionAfterTimeout();
   PendingStep.active = 0;
-  MayMoveFlag = 1;
+  TheGameFlow().step.SetMayMoveFlag(1);
   loop_.RequestPositionAfterTimeout();
   EXPECT_TRUE(TakeSent().empty());
 }
@@ -232,11 +233,11 @@ int g_mousePasses = 0;
 TEST_F(MaintenanceLoopTest, TheEntryIsAskedForOnceAndTheOtherStagesWaitForIt) {
   g_mousePasses = 0;
   SetGameMouseHandler([] { ++g_mousePasses; });
-  EnterName.Publish("Bram");
-  AwaitingWorldFlag = 1;
+  TheGameFlow().EnterName.Publish("Bram");
+  TheGameFlow().AwaitingWorldFlag = 1;
   SetKeys({dik::kRight});
-  MayMoveFlag = 0;
-  LastStepTime = 0;
+  TheGameFlow().step.SetMayMoveFlag(0);
+  TheGameFlow().step.SetLastStepTime(0);
   for (int pass = 0; pass < 3; ++pass) loop_.Pass();
   EXPECT_EQ(TakeSent(), Payloads({"000d04427261"
                                   "6d"}));
@@ -246,21 +247,20 @@ TEST_F(MaintenanceLoopTest, TheEntryIsAskedForOnceAndTheOtherStagesWaitForIt) {
   EXPECT_EQ(g_mousePasses, 0);
   EXPECT_EQ(loop_.pauses, (std::vector<uint32_t>{20, 50, 20, 20}));
 
-  AwaitingWorldFlag = 0;  // the entry answered: the time-out asks
+  TheGameFlow().AwaitingWorldFlag = 0;  // the entry answered: the time-out asks
   loop_.Pass();
   EXPECT_EQ(TakeSent(), Payloads({"0009"}));
   EXPECT_EQ(g_mousePasses, 1);
 }
 
 TEST_F(MaintenanceLoopTest, LevelUpGoesFiveSecondsAfterIt) {
-  LevelUpFlag = 1;
-  LevelUpTime = kStart;
+  TheGameFlow().levelUp.Show(kStart);
   clock_.Advance(5000);
   loop_.KeepConnectionAndClock();
-  EXPECT_EQ(LevelUpFlag.load(), 1);
+  EXPECT_EQ(TheGameFlow().levelUp.LevelUpFlag(), 1);
   clock_.Advance(1);
   loop_.KeepConnectionAndClock();
-  EXPECT_EQ(LevelUpFlag.load(), 0);
+  EXPECT_EQ(TheGameFlow().levelUp.LevelUpFlag(), 0);
 }
 
 class SilenceTest : public MaintenanceLoopTest {
@@ -342,13 +342,13 @@ TEST_F(MaintenanceLoopTest, AFailingStageNamesItselfInTheExitMessage) {
   const Case cases[] = {
       {8,
        [&] {
-         EnterName.Publish("Bram");
-         AwaitingWorldFlag = 1;
+         TheGameFlow().EnterName.Publish("Bram");
+         TheGameFlow().AwaitingWorldFlag = 1;
          failOn(13);
        }},
       {7,
        [&] {
-         MayMoveFlag = 0;
+         TheGameFlow().step.SetMayMoveFlag(0);
          failOn(9);
        }},
       {6,
@@ -363,7 +363,7 @@ TEST_F(MaintenanceLoopTest, AFailingStageNamesItselfInTheExitMessage) {
     TheThreadControl.ResetForTest();
     ResetAll();
     platform::HeadlessInput::Instance().Reset();
-    MayMoveFlag = 1;
+    TheGameFlow().step.SetMayMoveFlag(1);
     Loop loop(TheGameLoopState);
     c.arrange();
     // Inside the loop's own stage: the innermost one names the failure.
@@ -403,7 +403,7 @@ TEST_F(MaintenanceLoopTest, AFailingStartLoopOrReturnToTheScreensNamesItsStage) 
       {3,
        [&](Loop&) {
          SetDrawingThreadControl(&failingHold);
-         ReturnToMenuFlag = 1;
+         TheGameFlow().ReturnToMenuFlag = 1;
        }},
   };
   const box_lock_order::ViolationHook programHook = box_lock_order::GetViolationHook();
@@ -412,7 +412,7 @@ TEST_F(MaintenanceLoopTest, AFailingStartLoopOrReturnToTheScreensNamesItsStage) 
     TheThreadControl.ResetForTest();
     ResetAll();
     // A character is being played: the screens are not shown at the start.
-    ScreenMode = 25;
+    TheGameFlow().ScreenMode = 25;
     Loop loop(TheGameLoopState);
     c.arrange(loop);
     EXPECT_ANY_THROW(loop.Run());

@@ -43,7 +43,6 @@ class ObjectCasesTest : public HandlerFixture {
     SetWalkingHooks(&walking);
     ThePlayer.id = kOwnId;
     ThePlayer.x = ThePlayer.y = kHome;
-    ThePlayer.playerLight = 0;
     WorldReadyFlag = 1;
     view.objects[kRat] = {20003, 2, 0};
     view.objects[kDownSpeaker] = {20028, -1, 1};
@@ -52,9 +51,6 @@ class ObjectCasesTest : public HandlerFixture {
     EXPECT_EQ(view.Faults(), Calls{});
     SetPositionView(nullptr);
     SetWalkingHooks(nullptr);
-    WorldReadyFlag = 0;
-    PendingStep.active = 0;
-    ThePlayer.playerLight = 0;
     platform::ResetWindowsForTest();
     HandlerFixture::TearDown();
   }

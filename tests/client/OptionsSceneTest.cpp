@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "client/loop/TimedMessageList.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/ClientConfig.h"
 #include "core/RegKeyHandler.h"
 #include "core/ScopedLock.h"
@@ -133,7 +133,8 @@ TEST_F(OptionsScene, ACharacterWithExperienceSeesNoWelcomePage) {
   EXPECT_EQ(ThePlayer.experience, 1200);
   ASSERT_TRUE(FrameAfter(5));
   EXPECT_EQ(TextPages(), 0u);
-  EXPECT_EQ(WelcomePagePending.load(), 1) << "still due to a new character of this run";
+  EXPECT_EQ(TheGameFlow().WelcomePagePending.load(), 1)
+      << "still due to a new character of this run";
   CloseTheClient();
 }
 

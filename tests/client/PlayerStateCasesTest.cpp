@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "client/cases/ItemCases.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/ScopedLock.h"
 #include "net/GamePackets.h"
 #include "tests/client/HandlerFixture.h"
@@ -367,8 +367,8 @@ TEST_F(PlayerStateCases, TwoLevelsInARowShiftTheThresholds) {
   EXPECT_EQ(ThePlayer.level, 2);
   EXPECT_EQ(ThePlayer.levelStartExperience, 100);
   EXPECT_EQ(ThePlayer.nextLevelExperience, 400);
-  EXPECT_EQ(LevelUpFlag.load(), 1);
-  EXPECT_EQ(LevelUpTime.load(), 123456u);
+  EXPECT_EQ(TheGameFlow().levelUp.LevelUpFlag(), 1);
+  EXPECT_EQ(TheGameFlow().levelUp.LevelUpTime(), 123456u);
   HandleHex("0025 0003 00000000 00000384");
   EXPECT_EQ(ThePlayer.level, 3);
   EXPECT_EQ(ThePlayer.levelStartExperience, 400);
@@ -377,11 +377,11 @@ TEST_F(PlayerStateCases, TwoLevelsInARowShiftTheThresholds) {
 
 TEST_F(PlayerStateCases, MenuCodeZeroReturnsAtOnceWithTheFlagAndTheMainMenu) {
   HandleHex("0026 01");
-  EXPECT_EQ(ReturnToMenuFlag.load(), 0);
-  EXPECT_EQ(ScreenMode.load(), 0);
+  EXPECT_EQ(TheGameFlow().ReturnToMenuFlag.load(), 0);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), 0);
   HandleHex("0026 00");
-  EXPECT_EQ(ReturnToMenuFlag.load(), 1);
-  EXPECT_EQ(ScreenMode.load(), kScreenModeMainMenu);
+  EXPECT_EQ(TheGameFlow().ReturnToMenuFlag.load(), 1);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenModeMainMenu);
   EXPECT_EQ(kScreenModeMainMenu, 5);
   EXPECT_TRUE(boxes.Calls().empty());
   EXPECT_TRUE(SentTypes().empty());

@@ -50,30 +50,25 @@ class PositionCasesTest : public HandlerFixture {
     SetWalkingHooks(nullptr);
     SetDrawingThreadControl(nullptr);
     clock.OnSleep(nullptr);
-    WorldReadyFlag = 0;
-    CurrentTarget.Forget();
     platform::ResetWindowsForTest();
     HandlerFixture::TearDown();
   }
 
-  // New recorders, the player home at (1000, 1000) of the surface with the
-  // view on screen, and nothing sent.
+  // New recorders, the game's flow and the view's state as at start, the
+  // player home at (1000, 1000) of the surface with the view on screen, and
+  // nothing sent.
   void Fresh() {
     if (view) CheckLocks();
     view = std::make_unique<RecordingPositionView>();
     walking = std::make_unique<RecordingWalkingHooks>();
     SetPositionView(view.get());
     SetWalkingHooks(walking.get());
+    TheGameLoopState.ResetForTest();
+    testing_support::ResetViewStateForTest();
     ThePlayer.id = static_cast<int32_t>(kOwnId);
     ThePlayer.x = ThePlayer.y = kHome;
     ThePlayer.world = 0;
     WorldReadyFlag = 1;
-    PendingStep.active = 0;
-    MayMoveFlag = 0;
-    PositionReportPending = 0;
-    PositionRequestPending = 0;
-    TeleportPendingFlag = 0;
-    ObjectListRequestFlag = 0;
     ForgetSent();
   }
   void CheckLocks() { EXPECT_EQ(view->Faults(), Calls{}); }
@@ -146,7 +141,7 @@ TEST_F(PositionCasesTest, OwnObjectMoveScrollsOneTileCutsCorrectionsAndRebuildsA
     EXPECT_EQ(view->Calls(), c.calls);
     const bool same = c.x == kHome && c.y == kHome;
     EXPECT_EQ(walking->Calls(), same ? Calls{"CancelWalk Cancel walk: same position"} : Calls{});
-    EXPECT_EQ(MayMoveFlag.load(), same ? 1 : 0);
+    EXPECT_EQ(TheGameFlow().step.MayMoveFlag(), same ? 1 : 0);
     EXPECT_EQ(PendingStep.active.load(), c.stepPending ? 1 : 0);
     if (c.stepPending) {
       EXPECT_EQ(PendingStep.dx.load(), c.stepDx);
@@ -156,10 +151,10 @@ TEST_F(PositionCasesTest, OwnObjectMoveScrollsOneTileCutsCorrectionsAndRebuildsA
     if (!c.stepPending && !same) {
       EXPECT_EQ(ThePlayer.x, c.x);
       EXPECT_EQ(ThePlayer.world, 0);
-      EXPECT_EQ(ScrollingFlag.load(), 1);
+      EXPECT_EQ(TheGameFlow().scroll.ScrollingFlag(), 1);
     }
     // Packet 1 never asks the drawing thread to confirm a cut correction.
-    EXPECT_EQ(PositionReportPending.load(), 0);
+    EXPECT_EQ(TheGameFlow().PositionReportPending.load(), 0);
     EXPECT_EQ(SentTypes(), std::vector<uint16_t>{});
   }
 }
@@ -172,7 +167,7 @@ TEST_F(PositionCasesTest, AnOwnMoveWhileTheViewIsOffScreenRebuildsInPlaceOfAScro
 }
 
 TEST_F(PositionCasesTest, OwnMovesAreIgnoredDuringATeleportAndOthersQueuedInTheWorldList) {
-  TeleportPendingFlag = 1;
+  TheGameFlow().TeleportPendingFlag = 1;
   Handle(Moved(kOwnId, 1001, 1000));
   Handle(Moved(kOwnId, 5000, 1000));  // not even checked
   EXPECT_EQ(view->Calls(), Calls{});
@@ -368,18 +363,18 @@ TEST_F(PositionCasesTest, OwnPositionAnswersRequestsWalksOnEndsRefusedStepsAndMo
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
-    PositionRequestPending = c.request ? 1 : 0;
+    TheGameFlow().PositionRequestPending = c.request ? 1 : 0;
     walking->done = c.walkDone;
     walking->direction = c.direction;
-    LastStepTime = 0;
+    TheGameFlow().step.SetLastStepTime(0);
     Handle(c.at);
     EXPECT_EQ(view->Calls(), c.view);
     EXPECT_EQ(walking->Calls(), c.walking);
-    EXPECT_EQ(MayMoveFlag.load(), c.mayMove);
+    EXPECT_EQ(TheGameFlow().step.MayMoveFlag(), c.mayMove);
     EXPECT_EQ(SentTypes(), c.sent);
-    EXPECT_EQ(PositionRequestPending.load(), 0);
-    EXPECT_EQ(PositionReportPending.load(), c.reportPending ? 1 : 0);
-    EXPECT_EQ(LastStepTime.load(), c.request ? clock.NowMs() : 0u);
+    EXPECT_EQ(TheGameFlow().PositionRequestPending.load(), 0);
+    EXPECT_EQ(TheGameFlow().PositionReportPending.load(), c.reportPending ? 1 : 0);
+    EXPECT_EQ(TheGameFlow().step.LastStepTime(), c.request ? clock.NowMs() : 0u);
     EXPECT_EQ(ThePlayer.world, c.at.world);
     const bool step = c.at.world == 0 && c.at.y == kHome && c.at.x != kHome;
     EXPECT_EQ(PendingStep.active.load(), step ? 1 : 0);
@@ -409,7 +404,7 @@ TEST_F(PositionCasesTest, OwnPositionWaitsForTheLastScrollOnlyWhileAFrameWillTak
   PendingStep.active = 1;
   Handle(At(kHome, kHome));
   EXPECT_EQ(clock.Sleeps(), std::vector<uint32_t>{});
-  EXPECT_EQ(MayMoveFlag.load(), 1);
+  EXPECT_EQ(TheGameFlow().step.MayMoveFlag(), 1);
   QuitFlag = 0;
 
   // On screen with a thread that draws: the answer waits in 10 ms sleeps
@@ -461,7 +456,7 @@ TEST_F(PositionCasesTest, ObjectListsSkipTheOwnIdAndAPendingRequestIsSentOnce) {
   inView.objects = {{1001, 1002, 7, 0, 5, 1, 2, 90},
                     {1000, 1000, 7, 0, kOwnId, 0, 0, 0},
                     {999, 998, 7, 0, 6, -1 & 0xFF, 0, 100}};
-  ObjectListRequestFlag = 1;
+  TheGameFlow().ObjectListRequestFlag = 1;
   Handle(inView);
   Handle(inView);
   EXPECT_EQ(view->Calls(), (Calls{"AddObject 5 " + t + " 1001 1002 1 2 0 90 [TW]",
@@ -471,11 +466,11 @@ TEST_F(PositionCasesTest, ObjectListsSkipTheOwnIdAndAPendingRequestIsSentOnce) {
   EXPECT_EQ(SentTypes(), std::vector<uint16_t>{46});
 
   Fresh();
-  ObjectListRequestFlag = 1;
+  TheGameFlow().ObjectListRequestFlag = 1;
   Handle(game_packets::RepeatObjectRequest{});
   Handle(game_packets::RepeatObjectRequest{});
   EXPECT_EQ(SentTypes(), std::vector<uint16_t>{46});
-  EXPECT_EQ(ObjectListRequestFlag.load(), 0);
+  EXPECT_EQ(TheGameFlow().ObjectListRequestFlag.load(), 0);
 }
 
 TEST_F(PositionCasesTest, ObjectsAroundPutTheViewOnScreenAndAShortListKeepsWhatItRead) {
@@ -497,13 +492,13 @@ TEST_F(PositionCasesTest, ObjectsAroundPutTheViewOnScreenAndAShortListKeepsWhatI
     SCOPED_TRACE(c.name);
     Fresh();
     WorldReadyFlag = 0;
-    TeleportPendingFlag = 1;
+    TheGameFlow().TeleportPendingFlag = 1;
     EXPECT_NO_THROW(HandleHex("002E 00 0000 " + c.count + records + c.tail));
     Calls expected{"AddObject 5 " + t + " 1001 1002 1 2 0 90 [TW]"};
     if (c.complete) expected.push_back("ResumeMusic");
     EXPECT_EQ(view->Calls(), expected);
     EXPECT_EQ(WorldReadyFlag.load(), 1);
-    EXPECT_EQ(TeleportPendingFlag.load(), 0);
+    EXPECT_EQ(TheGameFlow().TeleportPendingFlag.load(), 0);
   }
 }
 
@@ -514,7 +509,7 @@ TEST_F(PositionCasesTest, ATeleportBeforeTheObjectsArrivedOnlyResetsTheMusicAndA
   EXPECT_EQ(view->Calls(), (Calls{"ResetMusic", "ResetMusic"}));
   EXPECT_EQ(walking->Calls(), Calls{});
   EXPECT_EQ(ThePlayer.x, kHome);
-  EXPECT_EQ(TeleportPendingFlag.load(), 0);
+  EXPECT_EQ(TheGameFlow().TeleportPendingFlag.load(), 0);
   EXPECT_EQ(SentTypes(), std::vector<uint16_t>{});
 
   // Once ready, a short one is raised and leaves no teleport pending.
@@ -526,7 +521,7 @@ TEST_F(PositionCasesTest, ATeleportBeforeTheObjectsArrivedOnlyResetsTheMusicAndA
     raised = true;
   }
   EXPECT_TRUE(raised);
-  EXPECT_EQ(TeleportPendingFlag.load(), 0);
+  EXPECT_EQ(TheGameFlow().TeleportPendingFlag.load(), 0);
   EXPECT_EQ(ThePlayer.x, kHome);
 }
 
@@ -543,8 +538,8 @@ TEST_F(PositionCasesTest, ATeleportRebuildsTheViewAtTheNewPlaceBehindAFadeAndAsk
   EXPECT_EQ(ThePlayer.y, 2100);
   EXPECT_EQ(ThePlayer.world, 1);
   EXPECT_EQ(PendingStep.active.load(), 0);
-  EXPECT_EQ(TeleportPendingFlag.load(), 1);
-  EXPECT_EQ(ObjectListRequestFlag.load(), 1);
+  EXPECT_EQ(TheGameFlow().TeleportPendingFlag.load(), 1);
+  EXPECT_EQ(TheGameFlow().ObjectListRequestFlag.load(), 1);
   EXPECT_EQ(SentTypes(), std::vector<uint16_t>{46});
   // Each lock site names itself.
   const std::vector<int32_t>& tags = view->SiteTags();

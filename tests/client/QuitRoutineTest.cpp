@@ -25,6 +25,7 @@
 #include "server/LoginService.h"
 #include "tests/client/GameStartFixture.h"
 #include "tests/support/ProcessThreads.h"
+#include "ui/BoxManager.h"
 #include "ui/GameArt.h"
 
 namespace {
@@ -109,6 +110,7 @@ TEST_F(QuitRoutineTest, AfterAWholeStartEveryStepRunsOnceInOrderAndTheServerHear
                          PageTextFont, SystemTextFont})
     EXPECT_EQ(font, nullptr);
   EXPECT_EQ(TheVisualObjectList.worldTextFont, nullptr);
+  EXPECT_EQ(BoxManager::GetFont(), nullptr);
   EXPECT_FALSE(DrawScreenEvent.load());
   EXPECT_FALSE(SocketEvent.load());
   EXPECT_FALSE(DrawTimerRunning());

@@ -10,7 +10,7 @@
 
 #include "client/screens/LoginScreens.h"
 #include "client/screens/ScreenKeyScript.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/ThreadControl.h"
 #include "input/MouseButtons.h"
 #include "input/MouseDevice.h"
@@ -55,7 +55,7 @@ TEST(ScreenKeyScript, PlayingWaitsForTheModeAndTypesIntoTheWindow) {
   platform::ResetWindowsForTest();
   platform::RegisterWindowClass("KeyScriptTest", &platform::DefWindowProc);
   (void)platform::CreateWindow("KeyScriptTest", "", 0, 0, 0, 0);
-  ScreenMode = kScreenList;
+  TheGameFlow().ScreenMode = kScreenList;
   LastKey = 0;
   const auto script =
       ScreenKeyScript::Parse("wait-mode 10\nchar a\nup\nhold up 1\nescape\nctrl g\nclose\n");
@@ -92,7 +92,7 @@ TEST(ScreenKeyScript, PlayingWaitsForTheModeAndTypesIntoTheWindow) {
                         {platform::WM_KEYUP, 'G'},
                         {platform::WM_KEYUP, platform::vk::kControl},
                         {platform::WM_CLOSE, 0}}));
-  ScreenMode = 0;
+  TheGameFlow().ScreenMode = 0;
   platform::ResetWindowsForTest();
 }
 

@@ -12,9 +12,8 @@
 
 #include "client/cases/DrawingThreadControl.h"
 #include "client/cases/PacketDispatcher.h"
-#include "client/loop/DrawingThread.h"
 #include "client/screens/LoginScreens.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/StatusIcons.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "platform/dialog/DialogScript.h"
@@ -58,19 +57,11 @@ class ScreensLoopbackFixture : public ClientFixture {
         loadScreens_.push_back(presenter_->LastFrame());
     });
   }
-  void SetUp() override {
-    // The game's drawing thread is made once a process: one that ran and
-    // ended with an earlier start in this process never draws again.
-    if (GameDrawingThread().IsCreated())
-      GTEST_SKIP() << "the game's drawing thread ran in this process already";
-  }
   void TearDown() override {
     server_.Server().Stop();
     SetPacketDispatcher(nullptr);
     SetDrawingThreadControl(nullptr);
-    TheVisualObjectList.RemoveAll();
-    ResetPlayerForTest();
-    ResetGameStateForTest();
+    ResetGameForTest();
   }
 
   size_t Count(const std::string& text) {
@@ -123,8 +114,7 @@ class ScreensLoopbackFixture : public ClientFixture {
     env_.Set("MRV_FRAME_DUMP_DIR", frames_.c_str());
     env_.Set("MRV_FRAME_DUMP_EVERY", "10");
     ASSERT_TRUE(server_.Start());
-    TheVisualObjectList.Own.playerObject.type = 0;
-    TheVisualObjectList.Own.playerDrawing = -1;
+    ResetWorldListForTest();
     platform::SetDialogScript(LoginServer::LogInScript());
     StartWinMain("RunMorvane");
     ASSERT_TRUE(ToTheList());
@@ -133,7 +123,7 @@ class ScreensLoopbackFixture : public ClientFixture {
   }
   // Enter on the splash, the title and the menu, one at a time, until the list.
   static bool ToTheList() {
-    return TypeEnterUntil([] { return ScreenMode.load() == kScreenList; }, 30000,
+    return TypeEnterUntil([] { return TheGameFlow().ScreenMode.load() == kScreenList; }, 30000,
                           std::chrono::milliseconds(200));
   }
 

@@ -7,7 +7,7 @@
 #include "client/cases/PacketDispatcher.h"
 #include "client/loop/DrawingGate.h"
 #include "client/loop/DrawingThread.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "net/ClientPackets.h"
 #include "net/PacketCodec.h"
 #include "net/ServerConnection.h"
@@ -72,20 +72,20 @@ class ScrollStandIn : public DrawingThreadControl {
       const int dx = PendingStep.dx.load(), dy = PendingStep.dy.load();
       body_->ApplyConfirmedStep(false);
       // Its scroll counted, unless a teleport dropped the step first.
-      if (ScrollFramesLeft.load() != 0) {
+      if (TheGameFlow().scroll.ScrollFramesLeft() != 0) {
         sumDx_ += dx;
         sumDy_ += dy;
         ++steps_;
       }
-      ScrollingFlag = 0;
-      ScrollFramesLeft = 0;  // last: the next step may start
+      // Both at once: the next step may start.
+      TheGameFlow().scroll.Stop();
       return;
     }
-    MayMoveFlag = 1;
+    TheGameFlow().step.SetMayMoveFlag(1);
     sumDx_ += PendingStep.dx.load();
     sumDy_ += PendingStep.dy.load();
-    if (PositionReportPending.exchange(0) != 0) {
-      MayMoveFlag = 0;
+    if (TheGameFlow().PositionReportPending.exchange(0) != 0) {
+      TheGameFlow().step.SetMayMoveFlag(0);
       TheVisualObjectList.Lock(0);
       const client_packets::PositionReport report{TheVisualObjectList.Own.playerWalkFacing.load(),
                                                   static_cast<uint16_t>(ThePlayer.x),

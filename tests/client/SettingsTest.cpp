@@ -50,12 +50,12 @@ class SettingsTest : public ::testing::Test {
   SettingsTest() {
     TheRegKeyHandler.Close();
     TheThreadControl.ResetForTest();
-    TheClientConfig.IgnoreList.Empty();
+    TheClientConfig.ResetForTest();
   }
   ~SettingsTest() override {
     platform::SetRegWriteHook(nullptr);
     TheRegKeyHandler.Close();
-    TheClientConfig.IgnoreList.Empty();
+    TheClientConfig.ResetForTest();
     TheThreadControl.ResetForTest();
   }
 

@@ -150,7 +150,7 @@ class SkillScene : public testing_support::BoxSceneFixture {
 };
 
 TEST_F(SkillScene, CtrlKListsTheSkillsUseSendsThemAndTheTrainerTrainsOne) {
-  WelcomePagePending = 0;  // it would cover the boxes
+  TheGameFlow().WelcomePagePending = 0;  // it would cover the boxes
   EnterTheWorld();
   const std::vector<std::string> skills = {"Swimming", "First Aid", "Tracking", "Taming"};
   OpenTheSkills(skills);
@@ -213,7 +213,7 @@ TEST_F(SkillScene, CtrlKListsTheSkillsUseSendsThemAndTheTrainerTrainsOne) {
 }
 
 TEST_F(SkillScene, CtrlPListsTheSpellsAndAHealGoesOnTheOwnFigureThenOnACreatureAgain) {
-  WelcomePagePending = 0;  // it would cover the boxes
+  TheGameFlow().WelcomePagePending = 0;  // it would cover the boxes
   EnterTheWorld();
   const auto [x, y] = Own();
   const int32_t ownId = Query([] {

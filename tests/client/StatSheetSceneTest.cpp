@@ -139,7 +139,7 @@ class StatSheetScene : public testing_support::BoxSceneFixture {
 };
 
 TEST_F(StatSheetScene, CtrlSCommitsARaiseAndTheSheetPutsTheHelmetOnAndTakesItOff) {
-  WelcomePagePending = 0;  // it would cover the boxes
+  TheGameFlow().WelcomePagePending = 0;  // it would cover the boxes
   EnterTheWorld();
   const std::optional<CharacterRecord> start = characters_.Find(LoginServer::kAccount);
   ASSERT_TRUE(start);

@@ -7,23 +7,22 @@
 #include <vector>
 
 #include "client/cases/DrawingThreadControl.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
+#include "tests/client/GameResets.h"
 #include "tests/client/LoginFixture.h"
 #include "tests/client/ScrollStandIn.h"
 #include "tests/support/Eventually.h"
 
 namespace {
 
+using testing_support::ResetGameForTest;
 using testing_support::ScrollStandIn;
 
 class StepHandOver : public testing_support::LoginFixture {
  protected:
   void SetUp() override {
     LoginFixture::SetUp();
-    ResetGameStateForTest();
-    PendingStep.active = 0;
-    savedX_ = ThePlayer.x;
-    savedY_ = ThePlayer.y;
+    ResetGameForTest();
     ThePlayer.x = 1600;
     ThePlayer.y = 1600;
     SetDrawingThreadControl(&drawing_);
@@ -31,15 +30,11 @@ class StepHandOver : public testing_support::LoginFixture {
   void TearDown() override {
     drawing_.Stop();
     SetDrawingThreadControl(nullptr);
-    ThePlayer.x = savedX_;
-    ThePlayer.y = savedY_;
-    PendingStep.active = 0;
-    ResetGameStateForTest();
+    ResetGameForTest();
     LoginFixture::TearDown();
   }
 
   ScrollStandIn drawing_;
-  int16_t savedX_ = 0, savedY_ = 0;
 };
 
 TEST_F(StepHandOver, TenThousandStepsPassFromThePacketThreadToTheScroll) {
@@ -54,13 +49,13 @@ TEST_F(StepHandOver, TenThousandStepsPassFromThePacketThreadToTheScroll) {
   control.Resume();
   EXPECT_FALSE(drawing_.Suspended());
 
-  MayMoveFlag = 1;
+  TheGameFlow().step.SetMayMoveFlag(1);
   int sumDx = 0, sumDy = 0;
   std::vector<std::pair<int16_t, int16_t>> reported;
   std::thread packetThread([&] {
     for (int i = 0; i < kSteps; ++i) {
       // A step goes out only once the last one was taken over...
-      while (MayMoveFlag.exchange(0) == 0) std::this_thread::yield();
+      while (!TheGameFlow().step.TakeMayMoveFlag()) std::this_thread::yield();
       // ...and its answer waits until the last scroll has started.
       while (PendingStep.active.load() != 0) std::this_thread::yield();
       const int dx = i % 3 - 1, dy = (i / 3) % 3 - 1;
@@ -76,13 +71,13 @@ TEST_F(StepHandOver, TenThousandStepsPassFromThePacketThreadToTheScroll) {
       const bool report = i % kReportEvery == kReportEvery - 1;
       if (report) {
         reported.push_back(at);
-        PositionReportPending = 1;
+        TheGameFlow().PositionReportPending = 1;
       }
       PendingStep.active = 1;
       if (report) {
         // The server answers the request 9 with the same position.
         while (PendingStep.active.load() != 0) std::this_thread::yield();
-        MayMoveFlag = 1;
+        TheGameFlow().step.SetMayMoveFlag(1);
       }
     }
   });
@@ -90,8 +85,8 @@ TEST_F(StepHandOver, TenThousandStepsPassFromThePacketThreadToTheScroll) {
   ASSERT_TRUE(testing_support::Eventually([&] { return drawing_.Steps() == kSteps; }));
   EXPECT_EQ(drawing_.SumDx(), sumDx);
   EXPECT_EQ(drawing_.SumDy(), sumDy);
-  EXPECT_EQ(MayMoveFlag.load(), 1);
-  EXPECT_EQ(PositionReportPending.load(), 0);
+  EXPECT_EQ(TheGameFlow().step.MayMoveFlag(), 1);
+  EXPECT_EQ(TheGameFlow().PositionReportPending.load(), 0);
 
   const auto sent = SentPackets();
   ASSERT_EQ(sent.size(), 2 * reported.size());

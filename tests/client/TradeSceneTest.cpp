@@ -94,7 +94,7 @@ class TradeScene : public testing_support::BoxSceneFixture {
 };
 
 TEST_F(TradeScene, TheMerchantSellsTwoRopesForTheMoneyAndBuysOneBack) {
-  WelcomePagePending = 0;  // it would cover the boxes
+  TheGameFlow().WelcomePagePending = 0;  // it would cover the boxes
   EnterTheWorld();
   ASSERT_TRUE(Until([&] { return Money() == 100; }));
   const auto [x, y] = MerchantTile();

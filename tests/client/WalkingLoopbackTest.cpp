@@ -12,7 +12,7 @@
 
 #include "client/loop/DrawingThread.h"
 #include "client/start/InitGame.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/StatusIcons.h"
 #include "net/ClientPackets.h"
 #include "net/SendToServer.h"
@@ -186,7 +186,7 @@ TEST_F(WalkingLoopback, TheStreetEndsAtItsWallTheStairTeleportsAndTheLavaKillsBa
     EXPECT_TRUE(Eventually([&] { return drawing_.Holds() == 1; }, kDeathWaitMs));
     EXPECT_TRUE(Eventually([&] { return program.Printed(" returns to the menu: saved"); }));
     EXPECT_TRUE(testing_support::TypeEnterUntil(
-        [&] { return !Dead() && InGameFlag.load() == 1 && Own() == start; }));
+        [&] { return !Dead() && TheGameFlow().InGameFlag.load() == 1 && Own() == start; }));
     EXPECT_EQ(Stat(&Player::hitPoints), static_cast<int32_t>(record.maxHitPoints));
   }
   EndTheRun(program);

@@ -1,7 +1,7 @@
 // The walk towards a target that every step sender shares.
 #include <gtest/gtest.h>
 
-#include "client/loop/Walking.h"
+#include "client/state/GameLoopState.h"
 #include "client/state/WalkingHooks.h"
 #include "tests/client/GameLoopFixture.h"
 
@@ -26,9 +26,9 @@ TEST_F(WalkingTest, ATargetGivesTheDirectionOfItsSigns) {
                         {4, 2, 4},  {4, -2, 2}, {-1, 9, 6}, {-3, -1, 8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
-    SetWalkTarget(kX + c.dx, kY + c.dy);
-    EXPECT_EQ(GetWalkDirection(), c.direction);
-    EXPECT_EQ(WalkDirection.load(), c.direction);
+    TheWalk().SetWalkTarget(kX + c.dx, kY + c.dy);
+    EXPECT_EQ(TheWalk().GetWalkDirection(), c.direction);
+    EXPECT_EQ(TheWalk().Course().WalkDirection, c.direction);
   }
 }
 
@@ -39,36 +39,38 @@ TEST_F(WalkingTest, FollowingTheMouseGivesItsDirectionFromTheCentre) {
   };
   const Case cases[] = {{400, 270, 4}, {401, 270, 3}, {600, 250, 3},
                         {330, 470, 5}, {620, 470, 4}, {320, 240, 8}};
-  SetWalkTarget(kX - 5, kY);
+  TheWalk().SetWalkTarget(kX - 5, kY);
   CursorImageIndex = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
     MousePosition.x = c.x;
     MousePosition.y = c.y;
-    EXPECT_EQ(GetWalkDirection(), c.direction);
-    EXPECT_EQ(WalkDirection.load(), 0);  // the mode leaves it
+    EXPECT_EQ(TheWalk().GetWalkDirection(), c.direction);
+    EXPECT_EQ(TheWalk().Course().WalkDirection, 0);  // the mode leaves it
   }
   // The login screens' finger is no walking cursor: the target counts.
   CursorImageIndex = ArrowCursorBase + 9;
-  EXPECT_EQ(GetWalkDirection(), 7);
+  EXPECT_EQ(TheWalk().GetWalkDirection(), 7);
 }
 
 TEST_F(WalkingTest, NoDirectionUntilTheLastStepShowsNorOnceStopped) {
-  SetWalkTarget(kX + 3, kY + 3);
-  ASSERT_EQ(GetWalkDirection(), 4);
-  EXPECT_EQ(GetWalkDirection(), 0);  // not answered yet
-  MoveTo(kX + 1, kY);                // a step that was not the one given
-  EXPECT_EQ(GetWalkDirection(), 0);
+  TheWalk().SetWalkTarget(kX + 3, kY + 3);
+  ASSERT_EQ(TheWalk().GetWalkDirection(), 4);
+  EXPECT_EQ(TheWalk().GetWalkDirection(), 0);  // not answered yet
+  MoveTo(kX + 1, kY);                          // a step that was not the one given
+  EXPECT_EQ(TheWalk().GetWalkDirection(), 0);
   MoveTo(kX + 1, kY + 1);
-  EXPECT_EQ(GetWalkDirection(), 4);
-  WalkDirection = 9;
-  EXPECT_EQ(GetWalkDirection(), 0);
+  EXPECT_EQ(TheWalk().GetWalkDirection(), 4);
+  WalkCourse course = TheWalk().Course();
+  course.WalkDirection = 9;
+  TheWalk().SetCourseForTest(course);
+  EXPECT_EQ(TheWalk().GetWalkDirection(), 0);
 
-  SetWalkTarget(kX + 3, kY + 3);
-  EXPECT_FALSE(IsWalkDone());
-  CancelWalk("Stop here");
-  EXPECT_EQ(GetWalkDirection(), 0);
-  EXPECT_TRUE(IsWalkDone());
+  TheWalk().SetWalkTarget(kX + 3, kY + 3);
+  EXPECT_FALSE(TheWalk().IsWalkDone());
+  TheWalk().CancelWalk("Stop here");
+  EXPECT_EQ(TheWalk().GetWalkDirection(), 0);
+  EXPECT_TRUE(TheWalk().IsWalkDone());
   EXPECT_EQ(debug_.All(), "Stop here\r\n");
 }
 
@@ -78,28 +80,31 @@ TEST_F(WalkingTest, ShorteningMovesEachAxisOneTileTowardsThePlayer) {
   };
   const Case cases[] = {{5, 0, 4, 0}, {0, -3, 0, -2}, {-2, 3, -1, 2}, {1, -1, 0, 0}, {0, 0, 0, 0}};
   for (const Case& c : cases) {
-    SetWalkTarget(kX + c.dx, kY + c.dy);
-    ShortenWalkTarget();
-    EXPECT_EQ(WalkTarget.Load(), (WorldTile{int16_t(kX + c.shortDx), int16_t(kY + c.shortDy)}))
+    TheWalk().SetWalkTarget(kX + c.dx, kY + c.dy);
+    TheWalk().ShortenWalkTarget();
+    EXPECT_EQ(TheWalk().Course().WalkTarget,
+              (WorldTile{int16_t(kX + c.shortDx), int16_t(kY + c.shortDy)}))
         << c.dx << ", " << c.dy;
-    EXPECT_EQ(IsWalkDone(), c.shortDx == 0 && c.shortDy == 0);
+    EXPECT_EQ(TheWalk().IsWalkDone(), c.shortDx == 0 && c.shortDy == 0);
   }
 }
 
 TEST_F(WalkingTest, AtStartNoWalkIsUnderWayAndTheHandlersReachTheWalking) {
   // A step the server makes alone walks nowhere.
-  EXPECT_TRUE(IsWalkDone());
-  EXPECT_EQ(GetWalkDirection(), 0);
+  EXPECT_TRUE(TheWalk().IsWalkDone());
+  EXPECT_EQ(TheWalk().GetWalkDirection(), 0);
 
   InstallGameWalking();
-  SetWalkTarget(kX, kY - 2);
-  WalkToObjectFlag = AttackPendingFlag = UsePendingFlag = ActionPendingFlag = 1;
+  TheWalk().SetWalkTarget(kX, kY - 2);
+  TheWalk().objectWalk.Start(0);
+  for (PendingAction* pending : {&TheWalk().attack, &TheWalk().use, &TheWalk().action})
+    pending->Set({});
   EXPECT_FALSE(TheWalkingHooks().IsWalkDone());
   EXPECT_EQ(TheWalkingHooks().GetWalkDirection(), 1);
   TheWalkingHooks().ClearPendingActions();
-  EXPECT_EQ(WalkToObjectFlag + AttackPendingFlag + UsePendingFlag + ActionPendingFlag, 0);
+  EXPECT_EQ(PendingCount(), 0);
   TheWalkingHooks().CancelWalk("Refused");
-  EXPECT_TRUE(IsWalkDone());
+  EXPECT_TRUE(TheWalk().IsWalkDone());
   SetWalkingHooks(nullptr);
 }
 

@@ -12,7 +12,7 @@
 
 #include "client/cases/DrawingThreadControl.h"
 #include "client/cases/PacketDispatcher.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/RegKeyHandler.h"
 #include "core/StatusIcons.h"
 #include "net/ClientPackets.h"
@@ -62,9 +62,7 @@ class WorldLoopbackFixture : public ClientFixture {
   void TearDown() override {
     SetPacketDispatcher(nullptr);
     SetDrawingThreadControl(nullptr);
-    TheVisualObjectList.RemoveAll();
-    ResetPlayerForTest();
-    ResetGameStateForTest();
+    ResetGameForTest();
   }
 
   std::string Accounts() const { return game_.HostPath("accounts"); }
@@ -92,16 +90,15 @@ class WorldLoopbackFixture : public ClientFixture {
   // the world.
   void StartAndEnter(const char* account = LoginServer::kAccount,
                      const char* password = LoginServer::kPassword) {
-    TheVisualObjectList.Own.playerObject.type = 0;
-    TheVisualObjectList.Own.playerDrawing = -1;
+    ResetWorldListForTest();
     platform::SetDialogScript(LoginServer::LogInScript(account, password));
     const std::string loggedIn = std::string("Logged in as ") + account + "\r\n";
     const size_t runs = LinesOf(loggedIn);
     StartWinMain("RunMorvane");
     ASSERT_TRUE(Eventually([&] { return LinesOf(loggedIn) > runs; }));
     // Set last of the entry, as it asks for the objects around.
-    ASSERT_TRUE(TypeEnterUntil([] { return ObjectListRequestFlag.load() == 1; }));
-    EXPECT_EQ(InGameFlag.load(), 1);
+    ASSERT_TRUE(TypeEnterUntil([] { return TheGameFlow().ObjectListRequestFlag.load() == 1; }));
+    EXPECT_EQ(TheGameFlow().InGameFlag.load(), 1);
   }
   // The debugger output's lines that are the text.
   size_t LinesOf(const std::string& text) const {
@@ -139,8 +136,9 @@ class WorldLoopbackFixture : public ClientFixture {
   // The last step answered, its scroll started and no request for the
   // position (the game loop's after a slow answer) left unanswered.
   static bool Confirmed() {
-    return MayMoveFlag.load() == 1 && PendingStep.active.load() == 0 &&
-           ScrollFramesLeft.load() == 0 && PositionRequestPending.load() == 0;
+    return TheGameFlow().step.MayMoveFlag() == 1 && PendingStep.active.load() == 0 &&
+           TheGameFlow().scroll.ScrollFramesLeft() == 0 &&
+           TheGameFlow().PositionRequestPending.load() == 0;
   }
   // One step as the maintenance thread sends it, once the last is confirmed;
   // false when no answer (at `to`, when given) comes.
@@ -148,8 +146,8 @@ class WorldLoopbackFixture : public ClientFixture {
     if (!Eventually(Confirmed)) return false;
     // The server looks at a step only this long after the last one it answered.
     std::this_thread::sleep_until(lastAnswer_ + std::chrono::milliseconds(Movement::kStepMs + 10));
-    LastStepTime = platform::NowMs();
-    MayMoveFlag = 0;
+    TheGameFlow().step.SetLastStepTime(platform::NowMs());
+    TheGameFlow().step.SetMayMoveFlag(0);
     SendToServer(client_packets::Step{direction});
     const bool answered = Eventually([&] { return Confirmed() && (!to || Own() == *to); });
     lastAnswer_ = std::chrono::steady_clock::now();
@@ -158,7 +156,8 @@ class WorldLoopbackFixture : public ClientFixture {
   // A teleport's end: the objects of the new place asked for and listed.
   static bool Arrived(const server_world::Place& at) {
     return Eventually([&] {
-      return Own() == at && TeleportPendingFlag.load() == 0 && WorldReadyFlag.load() == 1;
+      return Own() == at && TheGameFlow().TeleportPendingFlag.load() == 0 &&
+             WorldReadyFlag.load() == 1;
     });
   }
 
@@ -172,8 +171,6 @@ class WorldLoopbackFixture : public ClientFixture {
     SetPacketDispatcher(nullptr);
     SetDrawingThreadControl(nullptr);
     Reset();
-    ResetPlayerForTest();
-    ResetGameStateForTest();
   }
 
   std::chrono::steady_clock::time_point lastAnswer_;

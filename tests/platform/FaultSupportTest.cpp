@@ -142,23 +142,28 @@ TEST(ProcessInfo, ListsTheMappingsOfTheProcess) {
 }
 
 TEST(ModuleExports, FindsTheNeighbouringExportedFunctions) {
-  // The C library's image: the mapping at offset 0 of the file that holds fopen.
-  Found libc{reinterpret_cast<uint64_t>(&std::fopen)};
+  // The C library's image: the nearest mapping at offset 0 below fopen of the
+  // file that holds it. The file may be mapped whole elsewhere too (the stack
+  // walk reads the symbols of every image from its file).
+  const auto fopenAt = reinterpret_cast<uint64_t>(&std::fopen);
+  Found libc{fopenAt};
   platform::ForEachMemoryRegion(&FindRegion, &libc);
   ASSERT_TRUE(libc.hit);
   struct Base {
     const char* path;
+    uint64_t address;
     uint64_t base;
-  } base{libc.region.path, ~0ull};
+  } base{libc.region.path, fopenAt, ~0ull};
   platform::ForEachMemoryRegion(
       [](const platform::MemoryRegion& r, void* user) {
         auto& b = *static_cast<Base*>(user);
-        if (std::strcmp(r.path, b.path) == 0 && r.offset == 0 && r.start < b.base) b.base = r.start;
+        if (std::strcmp(r.path, b.path) == 0 && r.offset == 0 && r.start <= b.address &&
+            (b.base == ~0ull || r.start > b.base))
+          b.base = r.start;
         return true;
       },
       &base);
   ASSERT_NE(base.base, ~0ull);
-  const auto fopenAt = reinterpret_cast<uint64_t>(&std::fopen);
   platform::ExportedNeighbours n;
   ASSERT_TRUE(platform::FindExportedNeighbours(base.base, fopenAt + 1, n));
   ASSERT_TRUE(n.foundBelow);

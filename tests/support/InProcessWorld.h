@@ -18,7 +18,7 @@
 #include "client/screens/LoginScreens.h"
 #include "client/start/InitGame.h"
 #include "client/start/WinMain.h"
-#include "client/state/GameState.h"
+#include "client/state/GameLoopState.h"
 #include "core/StatusIcons.h"
 #include "platform/dialog/DialogScript.h"
 #include "platform/files/GameFiles.h"
@@ -192,15 +192,16 @@ inline bool EnterDemoWorld(LoginServer& server, platform::ManualClock& clock,
   if (!RunClockUntil(
           clock,
           [&] {
-            TypeWhenTaken(typed, ScreenMode.load() == kScreenList ? choose : 13);
+            TypeWhenTaken(typed, TheGameFlow().ScreenMode.load() == kScreenList ? choose : 13);
             return WorldReadyFlag.load() == 1;
           },
           kClockStepMs, 2000)) {
     *failure = "the world was not entered";
     return false;
   }
-  if (!RunClockUntil(
-          clock, [] { return TheTileSet.Fade.Fading.load() == 0 && MayMoveFlag.load() == 1; })) {
+  if (!RunClockUntil(clock, [] {
+        return TheTileSet.Fade.Fading.load() == 0 && TheGameFlow().step.MayMoveFlag() == 1;
+      })) {
     *failure = "the view did not fade in, or the position was not answered";
     return false;
   }

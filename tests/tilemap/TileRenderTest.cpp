@@ -53,7 +53,7 @@ class TileRenderTest : public testing_support::TileSetFixture {
     tiles_.Teleport(kX, kY, 0, 0);
     tiles_.SwapViewSurfaces();
   }
-  void TearDown() override { TheClientConfig.DebugMode = 0; }
+  void TearDown() override { TheClientConfig.ResetForTest(); }
 
   std::vector<uint8_t> Frame() {
     tiles_.Render(0);

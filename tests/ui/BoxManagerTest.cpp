@@ -38,7 +38,7 @@ class OpenBoxTest : public BoxManagerTest {
   ~OpenBoxTest() override {
     testing_support::CloseAllBoxes();
     OpenBoxSound.Release(true);
-    TheClientConfig.SoundVolume = 10;
+    TheClientConfig.ResetForTest();
   }
   SoundManager manager_;
 };

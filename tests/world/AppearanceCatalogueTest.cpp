@@ -15,6 +15,7 @@
 #include "graphics/packs/SoundPack.h"
 #include "platform/AsciiCase.h"
 #include "platform/video/headless/HeadlessVideoPresenter.h"
+#include "tests/support/WorldResets.h"
 #include "tests/world/DrawingFixture.h"
 #include "tests/world/RecordingTileMap.h"
 #include "tools/DemoArt.h"
@@ -57,8 +58,8 @@ class AppearanceCatalogueTest : public testing_support::DrawingFixture {
     for (SoundObject& sound : GameSoundTable) sound.Release(true);
     manager_.reset();
     TheSoundPack.Unload();
-    WorldReadyFlag = 0;
-    TheClientConfig.DebugMode = 0;
+    testing_support::ResetViewStateForTest();
+    TheClientConfig.ResetForTest();
     SetTimedMessageSink({});
     LoadingIndicator.Release();
     platform::HeadlessVideoPresenter::FaultSlot().Install(nullptr);

@@ -36,10 +36,7 @@ class ComposedSceneTest : public testing_support::ObjectListFixture {
     list_.worldTextFont = &font_;
     list_.LoadObjectSprites();
   }
-  ~ComposedSceneTest() override {
-    HoverObjectId = PressedObjectId = 0;
-    floor_.Release();
-  }
+  ~ComposedSceneTest() override { floor_.Release(); }
 
   // The floor as the tile map's view copy would leave it: one tile of the
   // demo's wooden floor on every cell of the 32 x 16 grid.

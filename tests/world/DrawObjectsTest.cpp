@@ -70,12 +70,7 @@ class DrawObjectsTest : public testing_support::ObjectListFixtureOf<TextRecordin
     list_.Own.playerObject.id = kPlayerId;
     sprites_.sequence = &sequence_;
   }
-  ~DrawObjectsTest() override {
-    HoverObjectId = PressedObjectId = TalkPartnerId = 0;
-    TalkTextNextOffset = 0;
-    ThePlayer.dead = 0;
-    ThePlayer.hitPoints = ThePlayer.maxHitPoints = 0;
-  }
+  ~DrawObjectsTest() override = default;
 
   // A drawing in the slot of `type`, drawing into the common sequence.
   FixedFrameDrawing& DrawingFor(int32_t type) {

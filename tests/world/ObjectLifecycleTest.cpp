@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "audio/GameSoundTable.h"
-#include "audio/SoundManager.h"
 #include "core/ClientConfig.h"
 #include "core/LanguageText.h"
 #include "core/StatusIcons.h"
@@ -23,7 +22,6 @@
 #include "tests/world/ObjectListFixture.h"
 #include "tests/world/RecordingTileMap.h"
 #include "tools/DemoArt.h"
-#include "tools/DemoSounds.h"
 #include "world/GameViewState.h"
 #include "world/HitGrid.h"
 #include "world/ObjectCatalogue.h"
@@ -168,11 +166,8 @@ TEST_F(LifecycleTest, AnObjectAddedDuringAPendingStepStandsWhereTheViewStillIs) 
 
 TEST_F(LifecycleTest, AnItemTakesItsSpriteAndTheWallPiecesInFrontOfIt) {
   ASSERT_TRUE(tools::WriteDemoSpritePacks());
-  ASSERT_TRUE(tools::WriteSoundPack(tools::DemoSounds()));
   TheSpritePack.Reset();
-  TheSoundPack.Unload();
-  SoundManager manager;
-  manager.Init(nullptr, 44100, 16, 2);
+  StartSounds({});
   list_.LoadObjectSprites();
   const SpriteHandle& rockDoor = list_.objectSprites[16];
   ASSERT_TRUE(rockDoor.IsLoaded());
@@ -211,9 +206,6 @@ TEST_F(LifecycleTest, AnItemTakesItsSpriteAndTheWallPiecesInFrontOfIt) {
   EXPECT_EQ(tiles_.overlaps.size(), 1u);
   list_.ReleaseAll();
   for (SpriteHandle& sprite : list_.objectSprites) sprite.Release();
-  GameSoundTable[0].Release(true);
-  GameSoundTable[1].Release(true);
-  TheSoundPack.Unload();
 }
 
 TEST_F(LifecycleTest, ScrollViewDropsObjectsOutOfRangeAndBringsInTheFixedRing) {
@@ -298,13 +290,7 @@ TEST_F(LifecycleTest, TheObjectLightFallsWithTheDistanceFromThePlayer) {
 }
 
 TEST_F(LifecycleTest, SetObjectTypeStartsOverlaysOpensDoorsAndRebuildsForTheRest) {
-  EXPECT_TRUE(platform::CreateGameFolder("Game Files"));
-  ASSERT_TRUE(tools::WriteSoundPack(tools::DemoSounds()));
-  TheSoundPack.Unload();
-  SoundManager manager;
-  manager.Init(nullptr, 44100, 16, 2);
-  GameSoundTable[0].Load(ObjectCatalogue::kOpenDoorSound, 2);
-  GameSoundTable[1].Load(ObjectCatalogue::kCloseDoorSound, 2);
+  StartSounds({{0, ObjectCatalogue::kOpenDoorSound}, {1, ObjectCatalogue::kCloseDoorSound}});
 
   Add(1, 10001);
   Add(2, 15);
@@ -331,9 +317,6 @@ TEST_F(LifecycleTest, SetObjectTypeStartsOverlaysOpensDoorsAndRebuildsForTheRest
   EXPECT_EQ(IdGrid.Get(0, 0), 0);
   EXPECT_EQ(list_.SetObjectType(99, 16), 1);
   list_.ReleaseAll();
-  GameSoundTable[0].Release(true);
-  GameSoundTable[1].Release(true);
-  TheSoundPack.Unload();
 }
 
 TEST_F(LifecycleTest, AnUndressedPaperDollAsksTheServerForItsDress) {

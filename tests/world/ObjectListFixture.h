@@ -14,6 +14,7 @@
 #include "graphics/PaletteFader.h"
 #include "graphics/packs/SoundPack.h"
 #include "platform/files/GameFiles.h"
+#include "tests/support/WorldResets.h"
 #include "tests/world/DrawingFixture.h"
 #include "tests/world/FixedFrameDrawing.h"
 #include "tests/world/RecordingTileMap.h"
@@ -47,6 +48,8 @@ template <class List>
 class ObjectListFixtureOf : public DrawingFixture {
  protected:
   ObjectListFixtureOf() {
+    ResetPlayerForTest();
+    ResetViewStateForTest();
     ThePlayer.id = kPlayerId;
     ThePlayer.x = kPlayerX;
     ThePlayer.y = kPlayerY;
@@ -54,27 +57,18 @@ class ObjectListFixtureOf : public DrawingFixture {
     list_.SetViewSize(20, 30);
     list_.SetKeepRange(15, 20);
     list_.fixedObjects = FixedObjectTable{};
-    ClearHitGrids();
   }
   ~ObjectListFixtureOf() override {
     list_.ReleaseAll();
     list_.timedSounds.First();
     while (list_.timedSounds.Current()) list_.timedSounds.DeleteCurrent();
-    if (sounds_) {
-      for (SoundObject& sound : GameSoundTable) sound.Release(true);
-      sounds_.reset();
-      TheSoundPack.Unload();
-    }
-    ThePlayer.id = 0;
-    ThePlayer.x = ThePlayer.y = 0;
-    ThePlayer.world = 0;
-    ThePlayer.playerLight = 0;
-    ThePlayer.HighlightMode = 0;
-    ThePlayer.HighlightToggleCount = 0;
-    PendingStep.active = 0;
-    PendingStep.dx = PendingStep.dy = 0;
-    WorldReadyFlag = 0;
-    ClearHitGrids();
+    // The shared sounds go before their manager, also those that loading the
+    // object sprites took without one: a later Load keeps a loaded entry.
+    for (SoundObject& sound : GameSoundTable) sound.Release(true);
+    sounds_.reset();
+    TheSoundPack.Unload();
+    ResetPlayerForTest();
+    ResetViewStateForTest();
   }
   // An object dx, dy tiles from the player.
   void Add(int32_t id, uint16_t type, int32_t dx = 0, int32_t dy = 0, int8_t light = 0,

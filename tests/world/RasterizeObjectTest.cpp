@@ -6,6 +6,7 @@
 #include "graphics/HelpScreen.h"
 #include "tests/graphics/DisplayFixture.h"
 #include "tests/support/TempGameFolder.h"
+#include "tests/support/WorldResets.h"
 #include "tests/world/RecordingTileMap.h"
 #include "world/HitGrid.h"
 #include "world/Player.h"
@@ -20,16 +21,15 @@ constexpr int32_t kPlayerId = 7;
 class RasterizeTest : public testing::Test {
  protected:
   RasterizeTest() {
+    testing_support::ResetPlayerForTest();
+    testing_support::ResetViewStateForTest();
     list_.SetViewSize(20, 30);
     ThePlayer.id = kPlayerId;
-    ThePlayer.HighlightMode = 0;
-    ClearHitGrids();
   }
   ~RasterizeTest() override {
-    ThePlayer.id = 0;
-    ThePlayer.HighlightMode = 0;
+    testing_support::ResetPlayerForTest();
+    testing_support::ResetViewStateForTest();
     BoxDrawingWord = 0;
-    ClearHitGrids();
   }
   // An object whose footprint is its own cell (column 11 + x, row 17 + y).
   VisualObject& Add(int32_t id, uint16_t type, int8_t x, int8_t y, uint8_t highlight = 0) {

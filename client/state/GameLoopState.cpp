@@ -1,0 +1,3 @@
+#include "client/state/GameLoopState.h"
+
+GameLoopState TheGameLoopState;
