@@ -27,3 +27,6 @@ inline GameFlow& TheGameFlow() {
 inline Walk& TheWalk() {
   return TheGameLoopState.walk;
 }
+
+// Makes the walk of the game loop's state the packet handlers' walking.
+void InstallGameWalking();

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "client/state/GameLoopState.h"
-#include "client/state/WalkingHooks.h"
 #include "input/Cursor.h"
 #include "input/MouseDevice.h"
 #include "net/ClientPackets.h"
@@ -26,18 +24,6 @@ uint16_t DirectionTo(int32_t dx, int32_t dy) {
   if (dx > 0) return dy < 0 ? 2 : dy > 0 ? 4 : 3;
   return dy < 0 ? 8 : dy > 0 ? 6 : 7;
 }
-
-class GameWalkingHooks : public WalkingHooks {
- public:
-  explicit GameWalkingHooks(Walk& walk) : walk_(walk) {}
-  void CancelWalk(std::string_view trace) override { walk_.CancelWalk(trace); }
-  bool IsWalkDone() override { return walk_.IsWalkDone(); }
-  uint16_t GetWalkDirection() override { return walk_.GetWalkDirection(); }
-  void ClearPendingActions() override { walk_.ClearPendingActions(); }
-
- private:
-  Walk& walk_;
-};
 
 }  // namespace
 
@@ -134,9 +120,4 @@ void Walk::ResetForTest() {
 void Walk::SetCourseForTest(const WalkCourse& course) {
   const std::lock_guard<std::mutex> lock(mutex_);
   course_ = course;
-}
-
-void InstallGameWalking() {
-  static GameWalkingHooks hooks(TheWalk());
-  SetWalkingHooks(&hooks);
 }

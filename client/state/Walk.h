@@ -128,6 +128,3 @@ class Walk {
 
 // The player's own tile.
 WorldTile OwnPosition();
-
-// Makes the walk of the game loop's state the packet handlers' walking.
-void InstallGameWalking();
