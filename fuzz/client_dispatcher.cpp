@@ -26,12 +26,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "client/DrawTimer.h"
-#include "client/DrawingThread.h"
-#include "client/DrawingThreadControl.h"
-#include "client/GameLoopState.h"
-#include "client/NetworkReceive.h"
-#include "client/PacketDispatcher.h"
+#include "client/cases/DrawingThreadControl.h"
+#include "client/cases/PacketDispatcher.h"
+#include "client/loop/DrawTimer.h"
+#include "client/loop/DrawingThread.h"
+#include "client/loop/NetworkReceive.h"
+#include "client/state/GameLoopState.h"
 #include "core/StatusIcons.h"
 #include "core/ThreadControl.h"
 #include "fuzz/DispatcherInput.h"

@@ -3,7 +3,7 @@
 // the file's bytes, and afterwards the file is gone.
 #include <string>
 
-#include "client/CrashMail.h"
+#include "client/start/CrashMail.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/files/GameFiles.h"
 #include "platform/window/Window.h"

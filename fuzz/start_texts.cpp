@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "client/AgreementDialog.h"
-#include "client/Settings.h"
+#include "client/start/AgreementDialog.h"
+#include "client/start/Settings.h"
 #include "core/ClientConfig.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "client/Settings.h"
+#include "client/start/Settings.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/settings/DataProtection.h"
 

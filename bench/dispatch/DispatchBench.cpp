@@ -8,8 +8,8 @@
 
 #include "bench/LoadAverage.h"
 #include "bench/TimingReporter.h"
-#include "client/PacketDispatcher.h"
-#include "client/PacketTypeStats.h"
+#include "client/cases/PacketDispatcher.h"
+#include "client/cases/PacketTypeStats.h"
 #include "net/GamePackets.h"
 #include "net/PacketCodec.h"
 #include "world/ObjectCatalogue.h"

@@ -24,7 +24,7 @@
 
 #include "bench/LoadAverage.h"
 #include "bench/Require.h"
-#include "client/InitGame.h"
+#include "client/start/InitGame.h"
 #include "core/RegKeyHandler.h"
 #include "platform/settings/SettingsFolder.h"
 #include "server/AccountStore.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "client/WinMain.h"
+#include "client/start/WinMain.h"
 #include "platform/media/MediaBackends.h"
 #include "platform/process/DebugOutput.h"
 #include "platform/window/InterruptClose.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "client/AgreementDialog.h"
-#include "client/DialogResources.h"
+#include "client/start/AgreementDialog.h"
+#include "client/start/DialogResources.h"
 #include "tests/client/DialogFixture.h"
 
 namespace {

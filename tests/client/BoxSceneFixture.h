@@ -17,12 +17,12 @@
 #include <string_view>
 #include <vector>
 
-#include "client/DrawingThread.h"
-#include "client/GameLoopState.h"
-#include "client/GameMouse.h"
-#include "client/MainWindow.h"
-#include "client/NetworkReceive.h"
-#include "client/PacketDispatcher.h"
+#include "client/cases/PacketDispatcher.h"
+#include "client/loop/DrawingThread.h"
+#include "client/loop/GameMouse.h"
+#include "client/loop/MainWindow.h"
+#include "client/loop/NetworkReceive.h"
+#include "client/state/GameLoopState.h"
 #include "core/CAutoLock.h"
 #include "core/ClientConfig.h"
 #include "graphics/text/TextObject.h"

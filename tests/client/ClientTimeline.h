@@ -5,8 +5,8 @@
 #include <mutex>
 #include <vector>
 
-#include "client/NetworkReceive.h"
-#include "client/PacketDispatcher.h"
+#include "client/cases/PacketDispatcher.h"
+#include "client/loop/NetworkReceive.h"
 #include "net/MVNPacket.h"
 #include "net/ServerConnection.h"
 #include "world/Player.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "client/CombatCases.h"
-#include "client/PositionView.h"
+#include "client/cases/CombatCases.h"
+#include "client/cases/PositionView.h"
 #include "net/ClientPackets.h"
 #include "net/GamePackets.h"
 #include "tests/client/HandlerFixture.h"

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "client/DrawingThread.h"
-#include "client/PacketDispatcher.h"
+#include "client/cases/PacketDispatcher.h"
+#include "client/loop/DrawingThread.h"
 #include "core/ClientConfig.h"
 #include "net/ClientPackets.h"
 #include "net/GamePackets.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "client/CrashMail.h"
-#include "client/Settings.h"
+#include "client/start/CrashMail.h"
+#include "client/start/Settings.h"
 #include "core/AppInfo.h"
 #include "core/BoundedText.h"
 #include "core/ClientConfig.h"

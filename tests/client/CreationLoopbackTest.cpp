@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "client/CreationScreens.h"
-#include "client/LoginScreens.h"
-#include "client/ScreenText.h"
+#include "client/screens/CreationScreens.h"
+#include "client/screens/LoginScreens.h"
+#include "client/screens/ScreenText.h"
 #include "core/ScopedLock.h"
 #include "platform/input/InputTypes.h"
 #include "platform/video/PngImage.h"

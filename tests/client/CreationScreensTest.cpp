@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "client/CreationScreens.h"
+#include "client/screens/CreationScreens.h"
 #include "graphics/text/TextFont.h"
 #include "net/LoginPackets.h"
 #include "tests/client/LoginScreensFixture.h"

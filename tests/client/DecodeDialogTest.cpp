@@ -5,8 +5,8 @@
 #include <atomic>
 #include <string>
 
-#include "client/DecodeDialog.h"
-#include "client/DialogResources.h"
+#include "client/start/DecodeDialog.h"
+#include "client/start/DialogResources.h"
 #include "core/TraceLog.h"
 #include "platform/process/DebugOutput.h"
 #include "platform/threads/Thread.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "client/ShowDialog.h"
-#include "client/WinMain.h"
+#include "client/start/LoginDialog.h"
+#include "client/start/ShowDialog.h"
 #include "core/BoundedText.h"
 #include "core/LanguageText.h"
 #include "core/ThreadControl.h"

@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "client/DialogLink.h"
-#include "client/LoginHandshake.h"
-#include "client/NetworkReceive.h"
-#include "client/PacketDispatcher.h"
-#include "client/PacketTypeStats.h"
-#include "client/Settings.h"
+#include "client/cases/PacketDispatcher.h"
+#include "client/cases/PacketTypeStats.h"
+#include "client/loop/NetworkReceive.h"
+#include "client/start/DialogLink.h"
+#include "client/start/LoginHandshake.h"
+#include "client/start/Settings.h"
 #include "core/BoundedText.h"
 #include "core/ThreadControl.h"
 #include "core/TraceLog.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <thread>
 
-#include "client/DrawTimer.h"
+#include "client/loop/DrawTimer.h"
 #include "core/ThreadControl.h"
 #include "platform/time/Clock.h"
 #include "tests/support/Eventually.h"

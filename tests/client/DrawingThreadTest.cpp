@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "client/DrawTimer.h"
-#include "client/DrawingThread.h"
+#include "client/loop/DrawTimer.h"
+#include "client/loop/DrawingThread.h"
 #include "core/LanguageText.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/HelpScreen.h"

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "client/DrawingThreadControl.h"
-#include "client/GameLoopState.h"
-#include "client/LoginScreens.h"
-#include "client/NetworkReceive.h"
-#include "client/PacketDispatcher.h"
+#include "client/cases/DrawingThreadControl.h"
+#include "client/cases/PacketDispatcher.h"
+#include "client/loop/NetworkReceive.h"
+#include "client/screens/LoginScreens.h"
+#include "client/state/GameLoopState.h"
 #include "core/LanguageText.h"
 #include "core/RegKeyHandler.h"
 #include "core/StatusIcons.h"

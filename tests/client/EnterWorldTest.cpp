@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "client/DrawingThreadControl.h"
-#include "client/EnterWorldCase.h"
-#include "client/GameLoopState.h"
-#include "client/LoginScreens.h"
+#include "client/cases/DrawingThreadControl.h"
+#include "client/cases/EnterWorldCase.h"
+#include "client/screens/LoginScreens.h"
+#include "client/state/GameLoopState.h"
 #include "core/StatusIcons.h"
 #include "graphics/SpritePack.h"
 #include "net/GamePackets.h"

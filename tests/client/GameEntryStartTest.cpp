@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/GameLoopState.h"
+#include "client/state/GameLoopState.h"
 #include "net/ClientPackets.h"
 #include "net/LoginPackets.h"
 #include "net/PacketCodec.h"

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "client/GameLoopState.h"
-#include "client/MaintenanceThread.h"
-#include "client/TimedMessageList.h"
+#include "client/loop/MaintenanceThread.h"
+#include "client/loop/TimedMessageList.h"
+#include "client/state/GameLoopState.h"
 #include "core/LanguageText.h"
 #include "core/ScopedLock.h"
 #include "core/StatusIcons.h"

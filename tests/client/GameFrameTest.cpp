@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "boxes/GroupPlayUI.h"
-#include "client/DrawingThread.h"
-#include "client/TimedMessageList.h"
+#include "client/loop/DrawingThread.h"
+#include "client/loop/TimedMessageList.h"
 #include "core/CAutoLock.h"
 #include "core/ClientConfig.h"
 #include "core/TimedMessage.h"

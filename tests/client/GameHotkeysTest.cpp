@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "client/GameHotkeys.h"
+#include "client/loop/GameHotkeys.h"
 #include "core/ClientConfig.h"
 #include "core/ThreadTimeStats.h"
 #include "platform/threads/Thread.h"

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "client/ChatLineSend.h"
-#include "client/GameKeys.h"
-#include "client/GameLoopState.h"
-#include "client/LoginScreens.h"
-#include "client/MainWindow.h"
+#include "client/loop/ChatLineSend.h"
+#include "client/loop/GameKeys.h"
+#include "client/loop/MainWindow.h"
+#include "client/screens/LoginScreens.h"
+#include "client/state/GameLoopState.h"
 #include "core/ClientConfig.h"
 #include "core/ScopedLock.h"
 #include "graphics/HelpScreen.h"

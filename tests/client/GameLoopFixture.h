@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "client/DrawingGate.h"
-#include "client/GameLoopState.h"
-#include "client/MainWindow.h"
-#include "client/NetworkReceive.h"
+#include "client/loop/DrawingGate.h"
+#include "client/loop/MainWindow.h"
+#include "client/loop/NetworkReceive.h"
+#include "client/state/GameLoopState.h"
 #include "core/StatusIcons.h"
 #include "core/ThreadControl.h"
 #include "core/TimedMessage.h"

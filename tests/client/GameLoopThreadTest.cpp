@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "client/DrawingThread.h"
-#include "client/LoginScreens.h"
-#include "client/MaintenanceThread.h"
-#include "client/NetworkReceive.h"
-#include "client/PacketDispatcher.h"
+#include "client/cases/PacketDispatcher.h"
+#include "client/loop/DrawingThread.h"
+#include "client/loop/MaintenanceThread.h"
+#include "client/loop/NetworkReceive.h"
+#include "client/screens/LoginScreens.h"
 #include "net/GamePackets.h"
 #include "net/LoginPackets.h"
 #include "net/PacketCodec.h"

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "client/DrawingThread.h"
-#include "client/GameLoopState.h"
+#include "client/loop/DrawingThread.h"
+#include "client/state/GameLoopState.h"
 #include "core/ClientConfig.h"
 #include "core/StatusIcons.h"
 #include "graphics/DirectDrawDisplay.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "client/DrawingThread.h"
-#include "client/GameMouse.h"
+#include "client/loop/DrawingThread.h"
+#include "client/loop/GameMouse.h"
 #include "core/ClientConfig.h"
 #include "core/ThreadTimeStats.h"
 #include "graphics/HelpScreen.h"

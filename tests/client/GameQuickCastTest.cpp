@@ -8,9 +8,9 @@
 
 #include "boxes/QuickCastSpell.h"
 #include "boxes/SpellbookBox.h"
-#include "client/GameLoopState.h"
-#include "client/GameMouse.h"
-#include "client/GameQuickCast.h"
+#include "client/loop/GameMouse.h"
+#include "client/loop/GameQuickCast.h"
+#include "client/state/GameLoopState.h"
 #include "input/MouseButtons.h"
 #include "input/MouseDevice.h"
 #include "net/BoxListPackets.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "client/GameKeys.h"
-#include "client/GameLoopState.h"
-#include "client/GameMouse.h"
-#include "client/TimedMessageList.h"
+#include "client/loop/GameKeys.h"
+#include "client/loop/GameMouse.h"
+#include "client/loop/TimedMessageList.h"
+#include "client/state/GameLoopState.h"
 #include "input/Cursor.h"
 #include "input/MouseButtons.h"
 #include "input/MouseDevice.h"

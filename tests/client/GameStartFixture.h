@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "client/InitGame.h"
+#include "client/start/InitGame.h"
 #include "core/ThreadControl.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "platform/video/PngImage.h"

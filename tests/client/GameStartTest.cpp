@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "audio/GameSoundTable.h"
-#include "client/DecodeDialog.h"
-#include "client/DrawTimer.h"
-#include "client/GameHotkeys.h"
-#include "client/WinMain.h"
+#include "client/loop/DrawTimer.h"
+#include "client/loop/GameHotkeys.h"
+#include "client/start/DecodeDialog.h"
+#include "client/start/WinMain.h"
+#include "client/state/MainPictures.h"
 #include "core/ClientConfig.h"
 #include "core/RegKeyHandler.h"
 #include "core/TraceLog.h"

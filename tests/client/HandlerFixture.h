@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "client/GameLoopState.h"
-#include "client/PacketBoxes.h"
-#include "client/PacketDispatcher.h"
-#include "client/TimedMessageList.h"
+#include "client/cases/PacketBoxes.h"
+#include "client/cases/PacketDispatcher.h"
+#include "client/loop/TimedMessageList.h"
+#include "client/state/GameLoopState.h"
 #include "core/ClientConfig.h"
 #include "core/LanguageText.h"
 #include "core/ThreadControl.h"

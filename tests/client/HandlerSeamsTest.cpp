@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "client/DrawingThreadControl.h"
-#include "client/PacketBoxes.h"
-#include "client/WalkingHooks.h"
+#include "client/cases/DrawingThreadControl.h"
+#include "client/cases/PacketBoxes.h"
+#include "client/state/WalkingHooks.h"
 #include "tests/client/RecordingSeams.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // stand-in server on loopback, from the licence to logged in and closed.
 #include <gtest/gtest.h>
 
-#include "client/LoginHandshake.h"
+#include "client/start/LoginHandshake.h"
 #include "core/RegKeyHandler.h"
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogScript.h"

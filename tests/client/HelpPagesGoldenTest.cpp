@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "client/DrawingThread.h"
-#include "client/GameKeys.h"
-#include "client/GameMouse.h"
+#include "client/loop/DrawingThread.h"
+#include "client/loop/GameKeys.h"
+#include "client/loop/GameMouse.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/HelpScreen.h"
 #include "graphics/Sprite.h"

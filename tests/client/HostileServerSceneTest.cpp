@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "client/GameLoopState.h"
-#include "client/LoginScreens.h"
-#include "client/PacketDispatcher.h"
+#include "client/cases/PacketDispatcher.h"
+#include "client/screens/LoginScreens.h"
+#include "client/state/GameLoopState.h"
 #include "core/StatusIcons.h"
 #include "net/CPacketTransport.h"
 #include "net/ClientPackets.h"

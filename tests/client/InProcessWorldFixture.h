@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
-#include "client/GameLoopState.h"
-#include "client/LoginScreens.h"
-#include "client/TimedMessageList.h"
+#include "client/loop/TimedMessageList.h"
+#include "client/screens/LoginScreens.h"
+#include "client/state/GameLoopState.h"
 #include "core/ScopedLock.h"
 #include "core/StatusIcons.h"
 #include "core/ThreadControl.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "client/DrawingThread.h"
-#include "client/GameLoopState.h"
-#include "client/TimedMessageList.h"
+#include "client/loop/DrawingThread.h"
+#include "client/loop/TimedMessageList.h"
+#include "client/state/GameLoopState.h"
 #include "core/StatusIcons.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "platform/input/InputTypes.h"

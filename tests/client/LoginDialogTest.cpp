@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "client/DialogResources.h"
-#include "client/LoginDialog.h"
-#include "client/LoginHandshake.h"
-#include "client/LoginPicture.h"
-#include "client/Settings.h"
+#include "client/start/DialogResources.h"
+#include "client/start/LoginDialog.h"
+#include "client/start/LoginHandshake.h"
+#include "client/start/LoginPicture.h"
+#include "client/start/Settings.h"
 #include "net/ServerConnection.h"
 #include "platform/sockets/SocketAddress.h"
 #include "tests/client/DialogFixture.h"

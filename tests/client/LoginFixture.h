@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "client/DialogLink.h"
-#include "client/LoginHandshake.h"
-#include "client/NetworkReceive.h"
-#include "client/Settings.h"
+#include "client/loop/NetworkReceive.h"
+#include "client/start/DialogLink.h"
+#include "client/start/LoginHandshake.h"
+#include "client/start/Settings.h"
 #include "core/BoundedText.h"
 #include "core/ThreadControl.h"
 #include "net/MVNPacket.h"

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "client/GameLoopState.h"
-#include "client/LoginScreens.h"
-#include "client/NetworkReceive.h"
-#include "client/WinMain.h"
+#include "client/loop/NetworkReceive.h"
+#include "client/screens/CreationScreens.h"
+#include "client/screens/LoginScreens.h"
+#include "client/state/GameLoopState.h"
+#include "client/state/MainPictures.h"
 #include "core/LanguageText.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/PaletteFader.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "audio/CDAudio.h"
-#include "client/DrawingGate.h"
-#include "client/GameLoopState.h"
-#include "client/LoginScreens.h"
-#include "client/MainWindow.h"
+#include "client/loop/DrawingGate.h"
+#include "client/loop/MainWindow.h"
+#include "client/screens/LoginScreens.h"
+#include "client/state/GameLoopState.h"
 #include "core/AppInfo.h"
 #include "core/ClientConfig.h"
 #include "graphics/DirectDrawDisplay.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "client/DrawingThreadControl.h"
-#include "client/GameLoopStage.h"
-#include "client/GameMouse.h"
-#include "client/MaintenanceThread.h"
-#include "client/TimedMessageList.h"
+#include "client/cases/DrawingThreadControl.h"
+#include "client/loop/GameLoopStage.h"
+#include "client/loop/GameMouse.h"
+#include "client/loop/MaintenanceThread.h"
+#include "client/loop/TimedMessageList.h"
 #include "core/LanguageText.h"
 #include "core/TextFormat.h"
 #include "platform/window/Window.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "client/ObjectCases.h"
-#include "client/PositionView.h"
-#include "client/WalkingHooks.h"
+#include "client/cases/ObjectCases.h"
+#include "client/cases/PositionView.h"
+#include "client/state/WalkingHooks.h"
 #include "core/StatusIcons.h"
 #include "net/GamePackets.h"
 #include "net/MVNPacket.h"

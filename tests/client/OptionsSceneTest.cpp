@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "client/GameLoopState.h"
-#include "client/TimedMessageList.h"
+#include "client/loop/TimedMessageList.h"
+#include "client/state/GameLoopState.h"
 #include "core/ClientConfig.h"
 #include "core/RegKeyHandler.h"
 #include "core/ScopedLock.h"

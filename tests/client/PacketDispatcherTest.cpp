@@ -5,9 +5,9 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "client/PacketDispatcher.h"
-#include "client/PacketTypeStats.h"
-#include "client/ThreadCpuTime.h"
+#include "client/cases/PacketDispatcher.h"
+#include "client/cases/PacketTypeStats.h"
+#include "client/loop/ThreadCpuTime.h"
 #include "core/TraceLog.h"
 #include "net/MVNPacketException.h"
 #include "platform/threads/Thread.h"

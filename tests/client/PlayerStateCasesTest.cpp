@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "client/GameLoopState.h"
-#include "client/ItemCases.h"
+#include "client/cases/ItemCases.h"
+#include "client/state/GameLoopState.h"
 #include "core/ScopedLock.h"
 #include "net/GamePackets.h"
 #include "tests/client/HandlerFixture.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "audio/GameSoundTable.h"
-#include "client/DrawingThreadControl.h"
-#include "client/PacketTypeStats.h"
-#include "client/PositionCases.h"
+#include "client/cases/DrawingThreadControl.h"
+#include "client/cases/PacketTypeStats.h"
+#include "client/cases/PositionCases.h"
 #include "core/ClientConfig.h"
 #include "core/StatusIcons.h"
 #include "net/ClientPackets.h"

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "client/DrawTimer.h"
-#include "client/DrawingGate.h"
-#include "client/MaintenanceThread.h"
-#include "client/NetworkReceive.h"
+#include "client/loop/DrawTimer.h"
+#include "client/loop/DrawingGate.h"
+#include "client/loop/MaintenanceThread.h"
+#include "client/loop/NetworkReceive.h"
 #include "core/TraceLog.h"
 #include "graphics/text/FontHandler.h"
 #include "input/Cursor.h"

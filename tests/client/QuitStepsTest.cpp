@@ -3,9 +3,9 @@
 
 #include <atomic>
 
-#include "client/LoginHandshake.h"
-#include "client/NetworkReceive.h"
-#include "client/QuitSteps.h"
+#include "client/loop/NetworkReceive.h"
+#include "client/start/LoginHandshake.h"
+#include "client/start/QuitSteps.h"
 #include "core/ThreadControl.h"
 #include "net/MVNPacket.h"
 #include "net/ServerConnection.h"

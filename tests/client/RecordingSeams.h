@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "client/PacketBoxes.h"
-#include "client/PositionView.h"
-#include "client/WalkingHooks.h"
+#include "client/cases/PacketBoxes.h"
+#include "client/cases/PositionView.h"
+#include "client/state/WalkingHooks.h"
 #include "net/MVNPacket.h"
 #include "tilemap/TileSet.h"
 #include "world/Player.h"

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "client/GameLoopState.h"
-#include "client/LoginScreens.h"
-#include "client/ScreenKeyScript.h"
+#include "client/screens/LoginScreens.h"
+#include "client/screens/ScreenKeyScript.h"
+#include "client/state/GameLoopState.h"
 #include "core/ThreadControl.h"
 #include "input/MouseButtons.h"
 #include "input/MouseDevice.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "client/DrawingThreadControl.h"
-#include "client/GameLoopState.h"
-#include "client/LoginScreens.h"
-#include "client/PacketDispatcher.h"
+#include "client/cases/DrawingThreadControl.h"
+#include "client/cases/PacketDispatcher.h"
+#include "client/screens/LoginScreens.h"
+#include "client/state/GameLoopState.h"
 #include "core/StatusIcons.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "platform/dialog/DialogScript.h"

@@ -3,11 +3,11 @@
 #include <atomic>
 #include <thread>
 
-#include "client/DrawingGate.h"
-#include "client/DrawingThread.h"
-#include "client/DrawingThreadControl.h"
-#include "client/GameLoopState.h"
-#include "client/PacketDispatcher.h"
+#include "client/cases/DrawingThreadControl.h"
+#include "client/cases/PacketDispatcher.h"
+#include "client/loop/DrawingGate.h"
+#include "client/loop/DrawingThread.h"
+#include "client/state/GameLoopState.h"
 #include "net/ClientPackets.h"
 #include "net/PacketCodec.h"
 #include "net/ServerConnection.h"

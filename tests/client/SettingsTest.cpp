@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "client/Settings.h"
+#include "client/start/Settings.h"
 #include "core/ClientConfig.h"
 #include "core/RegKeyHandler.h"
 #include "core/ThreadControl.h"

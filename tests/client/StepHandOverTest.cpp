@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "client/DrawingThreadControl.h"
-#include "client/GameLoopState.h"
+#include "client/cases/DrawingThreadControl.h"
+#include "client/state/GameLoopState.h"
 #include "tests/client/GameResets.h"
 #include "tests/client/LoginFixture.h"
 #include "tests/client/ScrollStandIn.h"

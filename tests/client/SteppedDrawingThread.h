@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/DrawingThread.h"
+#include "client/loop/DrawingThread.h"
 #include "core/ThreadControl.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "platform/text/DeviceContext.h"

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "client/TimedMessageList.h"
+#include "client/loop/TimedMessageList.h"
 #include "core/TimedMessage.h"
 #include "graphics/text/TextFont.h"
 #include "platform/text/DeviceContext.h"

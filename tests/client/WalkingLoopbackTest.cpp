@@ -10,9 +10,9 @@
 #include <ostream>
 #include <thread>
 
-#include "client/DrawingThread.h"
-#include "client/GameLoopState.h"
-#include "client/InitGame.h"
+#include "client/loop/DrawingThread.h"
+#include "client/start/InitGame.h"
+#include "client/state/GameLoopState.h"
 #include "core/StatusIcons.h"
 #include "net/ClientPackets.h"
 #include "net/SendToServer.h"

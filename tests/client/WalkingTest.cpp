@@ -1,8 +1,8 @@
 // The walk towards a target that every step sender shares.
 #include <gtest/gtest.h>
 
-#include "client/GameLoopState.h"
-#include "client/WalkingHooks.h"
+#include "client/state/GameLoopState.h"
+#include "client/state/WalkingHooks.h"
 #include "tests/client/GameLoopFixture.h"
 
 namespace {

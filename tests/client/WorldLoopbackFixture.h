@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "client/DrawingThreadControl.h"
-#include "client/GameLoopState.h"
-#include "client/PacketDispatcher.h"
+#include "client/cases/DrawingThreadControl.h"
+#include "client/cases/PacketDispatcher.h"
+#include "client/state/GameLoopState.h"
 #include "core/RegKeyHandler.h"
 #include "core/StatusIcons.h"
 #include "net/ClientPackets.h"

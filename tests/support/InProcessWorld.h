@@ -15,10 +15,10 @@
 #include <system_error>
 #include <thread>
 
-#include "client/GameLoopState.h"
-#include "client/InitGame.h"
-#include "client/LoginScreens.h"
-#include "client/WinMain.h"
+#include "client/screens/LoginScreens.h"
+#include "client/start/InitGame.h"
+#include "client/start/WinMain.h"
+#include "client/state/GameLoopState.h"
 #include "core/StatusIcons.h"
 #include "platform/dialog/DialogScript.h"
 #include "platform/files/GameFiles.h"

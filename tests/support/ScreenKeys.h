@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "client/LoginScreens.h"
+#include "client/screens/LoginScreens.h"
 #include "platform/window/Window.h"
 #include "tests/support/Eventually.h"
 

@@ -1,3 +1,0 @@
-#include "client/DialogLink.h"
-
-DialogSlot CurrentDialog;

@@ -1,3 +1,0 @@
-#include "client/GameLoopState.h"
-
-GameLoopState TheGameLoopState;

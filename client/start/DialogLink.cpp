@@ -1,0 +1,3 @@
+#include "client/start/DialogLink.h"
+
+DialogSlot CurrentDialog;
