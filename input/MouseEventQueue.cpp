@@ -15,7 +15,8 @@ void MouseEventQueue::Post(int32_t kind, int x, int y) {
   events_.push_back(event);
 }
 
-bool MouseEventQueue::DispatchOne() {
+bool MouseEventQueue::DispatchOne(int32_t* delivered) {
+  if (delivered) *delivered = 0;
   MouseEvent event;
   {
     CAutoLock guard(lock_);
@@ -29,6 +30,7 @@ bool MouseEventQueue::DispatchOne() {
   }
   MouseEventReceiver* receiver = receiver_.load();
   if (!receiver) return false;
+  if (delivered) *delivered = event.kind;
   switch (event.kind) {
     case MouseEvent::kLeftButtonUp:
       return receiver->LeftMouseUp(event.x, event.y);

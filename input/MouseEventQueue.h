@@ -63,8 +63,9 @@ class MouseEventQueue {
   // Takes the oldest event that is not stale and gives it to the receiver,
   // answering what the receiver answers. False when the queue holds no
   // fresh event, or when no receiver is registered (the event is dropped).
-  // The receiver runs after the queue's lock is left.
-  bool DispatchOne();
+  // The receiver runs after the queue's lock is left. `delivered`, when
+  // given, is set to the kind of the event the receiver was handed (0: none).
+  bool DispatchOne(int32_t* delivered = nullptr);
 
   // The receiver (null: none). It must stay valid until it is replaced.
   void SetReceiver(MouseEventReceiver* receiver) { receiver_.store(receiver); }

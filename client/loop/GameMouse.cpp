@@ -8,6 +8,7 @@
 #include "input/Cursor.h"
 #include "input/MouseDevice.h"
 #include "input/MouseEventQueue.h"
+#include "input/TreePresses.h"
 #include "net/ClientPackets.h"
 #include "net/SendToServer.h"
 #include "platform/time/Clock.h"
@@ -184,10 +185,9 @@ void HandleGameMouse() {
   int32_t x = 0, y = 0;
   MouseButtonState buttons[MouseButtons::kButtons] = {};
   MouseDevice::GetButtonStates(x, y, buttons);
-  const MouseStates states{buttons[0], buttons[1]};
 
   if (TheHelpScreen.IsShown()) {
-    if (states.left != State::Click) return;
+    if (buttons[0] != State::Click) return;
     for (const HelpButton& b : kHelpButtons)
       if (x >= b.at.left && x <= b.at.right && y >= b.at.top && y <= b.at.bottom) {
         (TheHelpScreen.*b.press)();
@@ -196,7 +196,12 @@ void HandleGameMouse() {
     return;
   }
 
-  if (MouseEventQueue::GetInstance().DispatchOne()) return;
+  int32_t delivered = 0;
+  const bool treeTook = MouseEventQueue::GetInstance().DispatchOne(&delivered);
+  TheTreePresses.Delivered(delivered, treeTook);
+  if (treeTook) return;
+  TheTreePresses.Mask(buttons);
+  const MouseStates states{buttons[0], buttons[1]};
 
   // The boxes: a drag starts where the button went down.
   BoxPoint point{x, y};
@@ -471,4 +476,5 @@ void ResetGameMouseForTest() {
   g_boxRoute.store(nullptr);
   HoverObjectId = 0;
   PressedObjectId = 0;
+  TheTreePresses.Reset();
 }

@@ -37,7 +37,8 @@ extern std::atomic<uint8_t> DragStartSentFlag;
 // One pass: nothing while the player is dead; the help page's buttons while
 // it is shown; else the widget tree, then the boxes, and only when neither
 // took the mouse the game view: the object or ground under the cursor picks
-// the action.
+// the action. A press the tree took reaches neither the boxes nor the game
+// view, in any pass until its release (TreePresses).
 void HandleGameMouse();
 
 // The game view's actions on the cell under the cursor. A right click (2, 3

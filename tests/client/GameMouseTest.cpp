@@ -220,10 +220,13 @@ TEST_F(GameMouseTest, TheHelpPageTakesOnlyItsThreeButtons) {
 TEST_F(GameMouseTest, TheWidgetTreeThenTheBoxesTakeTheMouseBeforeTheGameView) {
   Add(0x0300, 2, 0, 12, 15, 4);
   const BoxPoint door = PointOf(12, 15);
-  // The tree takes its event: no box hears of the pass, nothing is used.
+  // The tree takes its events: no box hears of the passes, nothing is used.
   tree_.takes = true;
   MouseEventQueue::GetInstance().PostLeftButtonDown(door.x, door.y);
+  MouseEventQueue::GetInstance().PostLeftButtonUp(door.x, door.y);
   ScriptedPass(State::Click, door);
+  Pass();
+  Pass();
   EXPECT_TRUE(g_boxCalls.empty());
   EXPECT_TRUE(TakeSent().empty());
   tree_.takes = false;
@@ -288,6 +291,61 @@ TEST_F(GameMouseTest, TheWidgetTreeThenTheBoxesTakeTheMouseBeforeTheGameView) {
   Pass();
   EXPECT_EQ(g_boxCalls,
             (std::vector<BoxCall>{{BoxEventDrag, {100, 100}}, {BoxEventDrag, {210, 160}}}));
+}
+
+// The tree's event and the button's state reach the pass apart: the
+// mouse thread posts an event before it recognises the button's change, so
+// a pass can hand the tree a press or a release whose state the next pass
+// reads. A press the tree took stays the tree's until its release is read,
+// held or not, wherever the release lands.
+TEST_F(GameMouseTest, APressTheTreeTookReachesNeitherTheBoxesNorTheGameViewUntilItsRelease) {
+  const BoxPoint ground{400, 270};
+  MouseEventQueue& queue = MouseEventQueue::GetInstance();
+  struct Case {
+    const char* name;
+    bool held;         // the button held past the click time before its release
+    bool releaseTaken;  // the tree took the release too
+  } cases[] = {
+      {"a click", false, true},
+      {"a hold", true, true},
+      {"a hold let go off the tree", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TheMouseButtons.Reset();
+    Buttons(0, 0, ground);
+    clock_.Advance(300);
+    tree_.takes = true;
+    queue.PostLeftButtonDown(ground.x, ground.y);
+    Pass();  // the tree's press, its state not yet recognised
+    Buttons(1, 0, ground);
+    Pass();
+    if (c.held) {
+      clock_.Advance(MouseButtons::kClickMs + 1);
+      Pass();
+      Pass();
+    }
+    tree_.takes = c.releaseTaken;
+    queue.PostLeftButtonUp(ground.x, ground.y);
+    Pass();  // the release, its state not yet recognised
+    Buttons(0, 0, ground);
+    Pass();
+    Pass();
+    EXPECT_TRUE(g_boxCalls.empty());
+    EXPECT_TRUE(TakeSent().empty());
+    EXPECT_EQ(CursorImageIndex.load(), 0);
+  }
+
+  // The next press the tree does not take is the game view's again.
+  tree_.takes = false;
+  clock_.Advance(300);
+  queue.PostLeftButtonDown(ground.x, ground.y);
+  Buttons(1, 0, ground);
+  Pass();
+  queue.PostLeftButtonUp(ground.x, ground.y);
+  Buttons(0, 0, ground);
+  Pass();
+  EXPECT_EQ(TakeSent(), Payloads({"0003"}));
 }
 
 TEST_F(GameMouseTest, ATargetIsSelectedOnceIn5000msAndTalkedToWithItsTileAndFacing) {
