@@ -12,6 +12,7 @@
 #include "client/loop/NetworkReceive.h"
 #include "client/loop/WindowFlags.h"
 #include "client/screens/LoginScreens.h"
+#include "client/state/ScreenModes.h"
 #include "core/LanguageText.h"
 #include "core/StatusIcons.h"
 #include "core/TextFormat.h"
@@ -65,7 +66,6 @@ constexpr int kKeyboardStage = 6;
 constexpr int kTimeoutStage = 7;
 constexpr int kConnectionStage = 8;
 
-constexpr uint8_t kSplashScreen = 2;
 constexpr uint8_t kFacingDown = 2;
 constexpr int32_t kLightMinutes = 5;
 constexpr int32_t kEntryTag = 136;
@@ -87,7 +87,7 @@ void WakeOnQuit() {
 
 // The login screens' passes until they are done, each its own stage: at the
 // start, and again after a return to the menu.
-void RunLoginScreens(GameLoopState&) {
+void RunLoginScreens() {
   LoginScreens screens;
   RunStage(kScreenPassStage, [&] { screens.SetUp(); });
   while (RunStage(kScreenPassStage, [&] { return screens.Pass(); })) {
@@ -133,9 +133,9 @@ void MaintenanceLoop::Start() {
 void MaintenanceLoop::EnterGameFromScreens() {
   RunStage(kScreensStage, [this] {
     if (state_.flow.ScreenMode.load() == 0) {
-      state_.flow.ScreenMode = kSplashScreen;
+      state_.flow.ScreenMode = kScreenSplash;
       TheServerConnection.ResetKeepAlive();
-      RunLoginScreens(state_);
+      RunLoginScreens();
     }
     SetUpGame();
   });
@@ -159,7 +159,7 @@ void MaintenanceLoop::ReturnToMenu() {
     // screens begin at the menu, or at the error box a refused entry
     // fills, and no second return follows them.
     state_.flow.ReturnToMenuFlag = 0;
-    if (state_.flow.ScreenMode.load() != kScreenError) state_.flow.ScreenMode = kScreenModeMainMenu;
+    if (state_.flow.ScreenMode.load() != kScreenError) state_.flow.ScreenMode = kScreenMenu;
     // No frame may be half drawn while the screens take the display.
     TheDrawingThreadControl().HoldAtEntry();
     {
@@ -168,7 +168,7 @@ void MaintenanceLoop::ReturnToMenu() {
     }
     entryRequested_ = false;
     state_.flow.InGameFlag = 0;
-    RunLoginScreens(state_);
+    RunLoginScreens();
     SetUpGame();
   });
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/state/PublishedText.h"
+#include "client/state/ScreenModes.h"
 
 // What the packet handlers share with the maintenance, drawing and main
 // threads about the game's course: the step hand-over, the entry, the return
@@ -102,10 +103,6 @@ class ViewScroll {
   std::atomic<uint32_t> word_{0};
 };
 
-// What the login and character screens show; they give the values their
-// meaning. The main menu (the character list) is kScreenModeMainMenu.
-inline constexpr int32_t kScreenModeMainMenu = 5;
-
 class GameFlow {
  public:
   StepHandOver step;
@@ -155,7 +152,7 @@ class GameFlow {
   // refused entry filled): its ScreenMode first, so that the loop that takes
   // ReturnToMenuFlag finds the screens there. Set on the packet thread, which
   // never waits for the screens itself.
-  void AskReturnToMenu(int32_t firstScreen = kScreenModeMainMenu);
+  void AskReturnToMenu(int32_t firstScreen = kScreenMenu);
 
   // Tests: every value as at start (all 0 but WelcomePagePending, 1; the
   // texts empty).

@@ -224,7 +224,7 @@ TEST_F(GameLoopThreadTest, AMenuCodeAppliedAsTheReturnBeganIsThatReturn) {
   ReturnWhileACaseIsUnderWay(BuildPacket(game_packets::MenuCode{0}), &HandlePacket);
   // Through the screens from the menu, and into the world again; no second
   // return follows.
-  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenModeMainMenu);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenMenu);
   ASSERT_TRUE(EnterUntil([&] { return SentOf(26) == 2; }));
   DeliverList({{"Bram", 1, 1}});
   ASSERT_TRUE(EnterUntil([&] { return SentOf(13) == 2; }));

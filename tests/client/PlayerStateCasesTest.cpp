@@ -381,8 +381,7 @@ TEST_F(PlayerStateCases, MenuCodeZeroReturnsAtOnceWithTheFlagAndTheMainMenu) {
   EXPECT_EQ(TheGameFlow().ScreenMode.load(), 0);
   HandleHex("0026 00");
   EXPECT_EQ(TheGameFlow().ReturnToMenuFlag.load(), 1);
-  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenModeMainMenu);
-  EXPECT_EQ(kScreenModeMainMenu, 5);
+  EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenMenu);
   EXPECT_TRUE(boxes.Calls().empty());
   EXPECT_TRUE(SentTypes().empty());
 }
