@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // A thread's kernel plus user time in units of 8192 x 100 ns (0.8192 ms),
-// wrapping at 32 bits: the samples of the packet thread and the lag report.
+// wrapping at 32 bits: the lag report's samples of the client's threads.
 // 0 when the thread's times can't be read.
 uint32_t GetThreadCpuTime(uint32_t threadId);
 
