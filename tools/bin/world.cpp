@@ -1,7 +1,7 @@
 // mrv-world [game folder]: writes the demo's three world maps, their tile
-// lists and the stand-in server's walking files ("Server\\Blocking.txt",
-// "Hazards.txt", "Portals.txt", "Spawns.txt") into a game folder (the
-// working directory by default).
+// lists and the stand-in server's world files ("Server\\Blocking.txt",
+// "Hazards.txt", "Portals.txt", "Spawns.txt", "Objects.txt") into a game
+// folder (the working directory by default).
 #include <cstdio>
 
 #include "platform/files/GameFiles.h"
