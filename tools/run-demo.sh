@@ -25,11 +25,11 @@
 # Ctrl-C (or SIGTERM to this script) closes the client's window; its
 # standard error is also kept in build-folder/demo-server/client.log.
 #
-# The demo keeps its own settings (build-folder/demo-settings), so it never
-# touches the player's own; the server's store (accounts and characters)
-# and log are in build-folder/demo-server. Ends with 0 when the client ended
-# normally (its exit code 1, after the quit routine), else with the client's
-# exit code.
+# The demo keeps its own settings and debugger log (build-folder/demo-settings,
+# the log in its state/), so it never touches the player's own; the server's
+# store (accounts and characters) and log are in build-folder/demo-server.
+# Ends with 0 when the client ended normally (its exit code 1, after the quit
+# routine), else with the client's exit code.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(mkdir -p "${1:-$top/build}" && cd "${1:-$top/build}" && pwd)"
@@ -128,7 +128,7 @@ for _ in $(seq 100); do
 done
 say "mrv-server listens on 127.0.0.1:11677 (log: $state/server.log)"
 
-export XDG_CONFIG_HOME="$build/demo-settings"
+export XDG_CONFIG_HOME="$build/demo-settings" XDG_STATE_HOME="$build/demo-settings/state"
 if [ "$headless" = yes ]; then
   frames="$build/demo-frames"
   rm -rf "$frames"
