@@ -60,7 +60,8 @@ using FaultHandler = void (*)(const FaultInfo& fault);
 // std::terminate, and gives the calling thread its alternate stack.
 void InstallFaultHook(FaultHandler handler);
 // Gives the calling thread an alternate stack for faults (freed when the
-// thread ends), so that a stack overflow can still be reported.
+// thread ends, the stack it had before given back), so that a stack
+// overflow can still be reported.
 void PrepareFaultStack();
 // A record for the calling thread as it stands, with `code` and `detail`,
 // as the fault path of std::terminate builds it. The context stays valid until

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <signal.h>
+#include <sys/mman.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/process/FaultHook.h"
 #include "platform/process/ModuleExports.h"
@@ -206,6 +212,50 @@ TEST(StackWalk, WalksAndNamesTheCallersFrames) {
   EXPECT_TRUE(sawTest);
   EXPECT_EQ(platform::WalkStack(nullptr, false, frames, 32), 0);
   EXPECT_EQ(WalkHere(frames, 1), 1);
+}
+
+
+// A thread that had an alternate stack (a sanitizer's runtime gives every
+// thread one, and frees it once the thread ends) has it again at its end,
+// as a last destructor of the thread reads it. The destructor then puts
+// back the stack the thread began with, the runtime's to free.
+std::atomic<void*> g_stackAtTheEnd{nullptr};
+stack_t g_stackAtTheStart = {};
+
+TEST(FaultStack, AThreadGetsBackTheAlternateStackItHadBefore) {
+  static pthread_key_t key;
+  ASSERT_EQ(pthread_key_create(&key,
+                               [](void*) {
+                                 stack_t now = {};
+                                 sigaltstack(nullptr, &now);
+                                 g_stackAtTheEnd = (now.ss_flags & SS_DISABLE) ? nullptr : now.ss_sp;
+                                 stack_t start = g_stackAtTheStart;
+                                 start.ss_flags &= SS_DISABLE;
+                                 sigaltstack(&start, nullptr);
+                               }),
+            0);
+  constexpr size_t kOwnSize = 64 * 1024;
+  void* own = mmap(nullptr, kOwnSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(own, MAP_FAILED);
+  void* ours = nullptr;
+  std::thread thread([&] {
+    sigaltstack(nullptr, &g_stackAtTheStart);
+    stack_t before = {};
+    before.ss_sp = own;
+    before.ss_size = kOwnSize;
+    if (sigaltstack(&before, nullptr) != 0) return;
+    pthread_setspecific(key, &key);
+    platform::PrepareFaultStack();
+    stack_t now = {};
+    sigaltstack(nullptr, &now);
+    ours = now.ss_sp;
+  });
+  thread.join();
+  pthread_key_delete(key);
+  munmap(own, kOwnSize);
+  EXPECT_NE(ours, nullptr);
+  EXPECT_NE(ours, own);
+  EXPECT_EQ(g_stackAtTheEnd.load(), own);
 }
 
 }  // namespace

@@ -21,14 +21,18 @@ std::atomic<FaultHandler> g_handler{nullptr};
 constexpr size_t kFaultStackSize = 256 * 1024;
 
 // One alternate stack per thread, with a guard page below it.
+// The thread's alternate stack, and the one it had before (a sanitizer's
+// runtime gives each thread its own and frees it at the thread's end, so it
+// gets it back rather than losing its mapping).
 struct FaultStack {
   void* mapping = nullptr;
   size_t mappingSize = 0;
+  stack_t previous = {};
   ~FaultStack() {
     if (!mapping) return;
-    stack_t none = {};
-    none.ss_flags = SS_DISABLE;
-    sigaltstack(&none, nullptr);
+    stack_t restored = previous;
+    restored.ss_flags &= SS_DISABLE;
+    sigaltstack(&restored, nullptr);
     munmap(mapping, mappingSize);
   }
 };
@@ -180,10 +184,12 @@ void PrepareFaultStack() {
   stack_t stack = {};
   stack.ss_sp = static_cast<char*>(mapping) + page;
   stack.ss_size = kFaultStackSize;
-  if (sigaltstack(&stack, nullptr) != 0) {
+  stack_t previous = {};
+  if (sigaltstack(&stack, &previous) != 0) {
     munmap(mapping, size);
     return;
   }
+  t_faultStack.previous = previous;
   t_faultStack.mapping = mapping;
   t_faultStack.mappingSize = size;
 }
