@@ -2,7 +2,7 @@
 # install (as root, or through sudo) when some are missing. Sourced by
 # tests/run.sh and tools/run-demo.sh.
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+  cmake ninja-build ccache g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libfreetype-dev libpng-dev
   libsodium-dev libmpg123-dev libmp3lame-dev libcurl4-openssl-dev libunwind-dev

@@ -39,11 +39,7 @@ source "$top/tests/packages.sh"
 install_missing_packages
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  launcher=()
-  if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  fi
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 writers=(texts art soundarchives world cdtracks serverdata)
 cmake --build "$build" --target mrv-client mrv-server "${writers[@]/#/mrv-}"

@@ -15,7 +15,7 @@
 #include "platform/video/PngImage.h"
 #include "tests/support/GameBoxResets.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/SourcePath.h"
+#include "tests/support/TreePaths.h"
 #include "tests/support/TempSettingsFolder.h"
 #include "tests/ui/WidgetFixture.h"
 #include "tools/DemoArt.h"

@@ -19,7 +19,7 @@
 #include "tests/support/CloseAllBoxes.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/HexBytes.h"
-#include "tests/support/SourcePath.h"
+#include "tests/support/TreePaths.h"
 #include "tests/support/WorldResets.h"
 #include "tests/ui/BoxManagerFixture.h"
 #include "tools/DemoArt.h"

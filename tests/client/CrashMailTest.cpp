@@ -23,6 +23,7 @@
 #include "tests/support/SmtpSink.h"
 #include "tests/support/TempGameFolder.h"
 #include "tests/support/TempSettingsFolder.h"
+#include "tests/support/TreePaths.h"
 
 namespace {
 
@@ -277,7 +278,10 @@ TEST_F(CrashMailTest, TheRegistrationNamesThePlatformsProgramAndRunsNothing) {
 // The whole road: a client that faults leaves its report, and the next start
 // in the same folder, with its settings read from the store, mails it.
 TEST_F(CrashMailTest, AReportFromAFaultingChildIsMailedByTheNextStart) {
-  ASSERT_EQ(testing_support::RunToEnd({MRV_CRASH_CHILD, "write", game_.Path()}), 1);
+  ASSERT_EQ(
+      testing_support::RunToEnd({testing_support::BuiltProgram("tests/core/crash_child").string(),
+                                 "write", game_.Path()}),
+      1);
   const auto report = platform::ReadGameFile("Client.GP");
   ASSERT_TRUE(report.has_value());
   const std::string reportText(report->begin(), report->end());

@@ -28,7 +28,7 @@
 #include "tests/client/SteppedDrawingThread.h"
 #include "tests/graphics/TextCanvas.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/SourcePath.h"
+#include "tests/support/TreePaths.h"
 #include "tests/ui/BoxFixture.h"
 #include "ui/BoxManager.h"
 #include "ui/GameArt.h"

@@ -15,7 +15,7 @@
 #include "core/ClientConfig.h"
 #include "core/ThreadTimeStats.h"
 #include "platform/threads/Thread.h"
-#include "tests/support/SourcePath.h"
+#include "tests/support/TreePaths.h"
 #include "tools/DemoHelpKeys.h"
 #include "world/Player.h"
 #include "world/VisualObjectList.h"

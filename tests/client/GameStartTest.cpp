@@ -26,7 +26,7 @@
 #include "platform/window/Window.h"
 #include "tests/client/GameStartFixture.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/SourcePath.h"
+#include "tests/support/TreePaths.h"
 #include "tools/DemoArt.h"
 #include "tools/DemoCursors.h"
 #include "tools/PcxWriter.h"

@@ -20,7 +20,7 @@
 #include "platform/window/WindowMessages.h"
 #include "tests/client/DemoTownFixture.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/SourcePath.h"
+#include "tests/support/TreePaths.h"
 #include "tools/DemoArt.h"
 
 namespace {

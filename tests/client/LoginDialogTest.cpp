@@ -17,7 +17,7 @@
 #include "tests/client/DialogFixture.h"
 #include "tests/client/LoginFixture.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/SourcePath.h"
+#include "tests/support/TreePaths.h"
 #include "world/Player.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "tests/client/DemoTownFixture.h"
 #include "tests/graphics/TextCanvas.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/SourcePath.h"
+#include "tests/support/TreePaths.h"
 #include "tools/DemoArt.h"
 #include "tools/LanguageTextWriter.h"
 #include "ui/GameArt.h"

@@ -18,6 +18,7 @@
 #include "platform/process/InstanceLock.h"
 #include "tests/client/ClientFixture.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TreePaths.h"
 
 extern char** environ;
 
@@ -217,15 +218,15 @@ class ClientProgram {
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    char program[] = MRV_CLIENT_PROGRAM;
+    std::string program = testing_support::BuiltProgram("client/mrv-client").string();
     char word[] = "RunMorvane";
-    char* argv[] = {program, word, nullptr};
+    char* argv[] = {program.data(), word, nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, gameFolder.c_str());
     posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    ok_ = posix_spawn(&pid_, program, &actions, nullptr, argv, envp.data()) == 0;
+    ok_ = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
   }
   ~ClientProgram() {

@@ -18,6 +18,7 @@
 #include "tests/support/Eventually.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/support/TempGameFolder.h"
+#include "tests/support/TreePaths.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ constexpr const char* kHeaderEnd = "  Morvane Client Version 1.05  EXCEPTION\r\n
 // when a signal ended it.
 int RunChild(const std::string& mode, const std::string& folder,
              const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> words = {MRV_CRASH_CHILD, mode, folder};
+  std::vector<std::string> words = {
+      testing_support::BuiltProgram("tests/core/crash_child").string(), mode, folder};
   words.insert(words.end(), extra.begin(), extra.end());
   return testing_support::RunToEnd(words);
 }

@@ -12,7 +12,7 @@
 #include "platform/video/VideoPalette.h"
 #include "platform/video/VideoSurface.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/SourcePath.h"
+#include "tests/support/TreePaths.h"
 
 namespace {
 

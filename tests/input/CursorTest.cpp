@@ -18,7 +18,7 @@
 #include "tests/graphics/DisplayFixture.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/InstantClock.h"
-#include "tests/support/SourcePath.h"
+#include "tests/support/TreePaths.h"
 #include "tests/support/TempGameFolder.h"
 #include "tools/DemoArt.h"
 

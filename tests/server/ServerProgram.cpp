@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "tests/support/Eventually.h"
+#include "tests/support/TreePaths.h"
 
 namespace testing_support {
 
@@ -33,7 +34,7 @@ struct Command {
 std::filesystem::path ServerProgram::Path() {
   const char* named = std::getenv("MRV_SERVER_PROGRAM");
   if (named && *named) return named;
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../server/mrv-server";
+  return testing_support::BuiltProgram("server/mrv-server");
 }
 
 ServerProgram::~ServerProgram() {

@@ -6,7 +6,7 @@
 
 #include "platform/video/PngImage.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/SourcePath.h"
+#include "tests/support/TreePaths.h"
 #include "tests/tilemap/TileSetFixture.h"
 #include "tools/DemoArt.h"
 

@@ -6,7 +6,7 @@
 #include "core/LanguageText.h"
 #include "tests/support/CloseAllBoxes.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/SourcePath.h"
+#include "tests/support/TreePaths.h"
 #include "tests/ui/BoxManagerFixture.h"
 #include "tools/DemoArt.h"
 #include "ui/BackdropBox.h"

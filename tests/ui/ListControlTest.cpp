@@ -8,7 +8,7 @@
 #include "platform/video/PngImage.h"
 #include "platform/video/VideoPalette.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/SourcePath.h"
+#include "tests/support/TreePaths.h"
 #include "tests/ui/BoxFixture.h"
 #include "ui/ListControl.h"
 

@@ -11,7 +11,7 @@
 #include "platform/video/VideoPalette.h"
 #include "tests/graphics/TextCanvas.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/SourcePath.h"
+#include "tests/support/TreePaths.h"
 #include "tests/world/ObjectListFixture.h"
 #include "tools/DemoArt.h"
 #include "tools/DemoPicture.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "audio/GameSoundTable.h"
-#include "tests/support/SourcePath.h"
+#include "tests/support/TreePaths.h"
 #include "tests/world/DrawingFixture.h"
 #include "tools/DungeonTorchTable.h"
 #include "world/DungeonTorches.h"

@@ -1,4 +1,4 @@
-#include "tests/support/SourcePath.h"
+#include "tests/support/TreePaths.h"
 
 namespace testing_support {
 
@@ -6,6 +6,10 @@ std::filesystem::path SourceFolderOf(const char* sourceFile) {
   std::filesystem::path file(sourceFile);
   if (file.is_relative()) file = std::filesystem::path(MRV_TEST_BUILD_ROOT) / file;
   return file.lexically_normal().parent_path();
+}
+
+std::filesystem::path BuiltProgram(const char* pathInBuild) {
+  return std::filesystem::path(MRV_TEST_BUILD_ROOT) / pathInBuild;
 }
 
 }  // namespace testing_support
