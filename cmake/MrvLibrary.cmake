@@ -54,10 +54,14 @@ endfunction()
 
 # The test code (the test programs and what they share) is compiled with
 # -Og in the optimised builds: half the compile time of -O2, and still fit
-# for a debugger. The libraries under test keep the build type's flags.
+# for a debugger. The libraries under test keep the build type's flags. In a
+# fuzz build only the libraries need the fuzzer's coverage.
 function(mrv_test_code target)
   mrv_warnings(${target})
   target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+  if(MRV_FUZZ)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # mrv_test_program(NAME core_tests DEPS mrv_core ...): one GoogleTest program
