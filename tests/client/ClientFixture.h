@@ -110,7 +110,7 @@ class ClientFixture : public ::testing::Test {
   // The demo's pictures, sprite packs and sound pack in the game folder.
   void WriteDemoGame() {
     demoGameWritten_ = true;
-    ASSERT_TRUE(WriteDemoClientGameOnce());
+    ASSERT_TRUE(WriteDemoClientGame());
   }
 
   // WinMain on a thread of its own, which becomes the main thread.

@@ -31,13 +31,8 @@
 #include "tests/support/LoginServer.h"
 #include "tests/support/ProcessThreads.h"
 #include "tests/support/ScreenKeys.h"
-#include "tests/support/demo/DemoClientGame.h"
+#include "tests/support/demo/DemoFiles.h"
 #include "tilemap/TileSet.h"
-#include "tools/DemoArt.h"
-#include "tools/DemoSounds.h"
-#include "tools/DemoWorld.h"
-#include "tools/ServerDataWriters.h"
-#include "tools/SoundPackWriter.h"
 
 namespace testing_support {
 
@@ -58,13 +53,8 @@ struct DemoServerData {
 };
 
 inline std::optional<DemoServerData> ReadDemoServerData(std::string* error) {
-  for (const tools::ServerDataWriter& writer : tools::ServerDataWriters())
-    if (!writer.write()) {
-      *error = std::string("cannot write ") + writer.what;
-      return std::nullopt;
-    }
-  if (!server_world::WriteGround(tools::DemoGround())) {
-    *error = "cannot write the ground";
+  if (!WriteDemoServerGame()) {
+    *error = "cannot write the server's data";
     return std::nullopt;
   }
   std::optional<server_world::World> world = server_world::ReadWorld(error);
@@ -166,7 +156,7 @@ inline bool RunClockUntil(platform::ManualClock& clock, const std::function<bool
 // failed.
 inline bool EnterDemoWorld(LoginServer& server, platform::ManualClock& clock,
                            std::future<int>& winMain, uint32_t choose, std::string* failure) {
-  if (!tools::WriteDemoWorlds()) {
+  if (!WriteDemoWorlds()) {
     *failure = "cannot write the demo's worlds";
     return false;
   }

@@ -10,12 +10,15 @@
 #include <string>
 #include <system_error>
 
+#include "client/start/InitGame.h"
 #include "platform/files/GameFiles.h"
+#include "server/ServerWorldFiles.h"
 #include "tests/support/TreePaths.h"
-#include "tests/support/demo/DemoClientGame.h"
 #include "tools/DemoArt.h"
+#include "tools/DemoSounds.h"
 #include "tools/DemoWorld.h"
 #include "tools/ServerDataWriters.h"
+#include "tools/SoundPackWriter.h"
 
 namespace testing_support {
 
@@ -79,10 +82,19 @@ bool WriteInto(const fs::path& folder, bool (*writer)()) {
   return written;
 }
 
+bool ClientFiles() {
+  return tools::WriteDemoPictures() && tools::WriteDemoSpritePacks() &&
+         tools::WriteSoundPack(tools::DemoSounds());
+}
+
 bool AllServerData() {
   for (const tools::ServerDataWriter& writer : tools::ServerDataWriters())
     if (!writer.write()) return false;
   return true;
+}
+
+bool ServerGame() {
+  return AllServerData() && server_world::WriteGround(tools::DemoGround());
 }
 
 }  // namespace
@@ -124,12 +136,19 @@ bool WriteDemoPictures() {
   return WriteOnce("pictures", &tools::WriteDemoPictures);
 }
 
-bool WriteDemoClientGameOnce() {
-  return WriteOnce("client-game", &WriteDemoClientFiles) && SizeDemoSoundPack();
+bool WriteDemoClientGame() {
+  if (!WriteOnce("client-game", &ClientFiles)) return false;
+  std::error_code error;
+  fs::resize_file(platform::GameFolder() + "/Game Files/MRVGameFile.vsb", kSoundPackSize, error);
+  return !error;
 }
 
 bool WriteDemoServerData() {
   return WriteOnce("server-data", &AllServerData);
+}
+
+bool WriteDemoServerGame() {
+  return WriteOnce("server-game", &ServerGame);
 }
 
 }  // namespace testing_support

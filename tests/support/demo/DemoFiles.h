@@ -18,9 +18,14 @@ namespace testing_support {
 [[nodiscard]] bool WriteDemoSpritePacks();
 [[nodiscard]] bool WriteDemoWorlds();
 [[nodiscard]] bool WriteDemoPictures();
-// The demo's pictures, sprite packs and sound pack (WriteDemoClientGame).
-[[nodiscard]] bool WriteDemoClientGameOnce();
-// Every writer of the server's demo data (tools::ServerDataWriters).
+// What a client's start reads after the login: the demo's pictures, sprite
+// packs and sound pack, the last at the size the start requires (what the
+// sounds leave over is a hole).
+[[nodiscard]] bool WriteDemoClientGame();
+// Every file of the server's demo data (tools::ServerDataWriters).
 [[nodiscard]] bool WriteDemoServerData();
+// The server's demo data and its walking files, as an in-process game reads
+// them.
+[[nodiscard]] bool WriteDemoServerGame();
 
 }  // namespace testing_support
