@@ -118,29 +118,39 @@ class InProcessGame {
 // held by a thread at work (the game loop on the drawing thread's box
 // lock) is no sleeper, and a clock moved on under it would turn its
 // clicks into holds and its mouse events stale. A thread that runs on
-// and on holds no step longer than kBusyHoldMs. False after a minute of
-// real time without `done`.
+// and on holds no step longer than kBusyHoldMs. While a step waits, its
+// checks come further apart (0.1 ms at first, 2 ms at the most), so that
+// they leave the processor to the threads they wait for. False after a
+// minute of real time without `done`.
 inline constexpr uint32_t kClockStepMs = 10;
 inline constexpr uint32_t kBusyHoldMs = 200;
 inline bool RunClockUntil(platform::ManualClock& clock, const std::function<bool()>& done,
                           uint32_t stepMs = kClockStepMs, uint32_t paceUs = 200) {
+  constexpr auto kFirstPause = std::chrono::microseconds(100);
+  constexpr auto kLongestPause = std::chrono::microseconds(2000);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   auto busySince = std::chrono::steady_clock::time_point::max();
+  auto pause = kFirstPause;
+  const auto wait = [&] {
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, kLongestPause);
+  };
   while (!done()) {
     const auto now = std::chrono::steady_clock::now();
     if (now > until) return false;
     if (!clock.AllSleepersParked()) {
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      wait();
       continue;
     }
     if (OtherThreadRunnable()) {
       busySince = std::min(busySince, now);
       if (now - busySince < std::chrono::milliseconds(kBusyHoldMs)) {
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        wait();
         continue;
       }
     }
     busySince = std::chrono::steady_clock::time_point::max();
+    pause = kFirstPause;
     clock.Advance(stepMs);
     std::this_thread::sleep_for(std::chrono::microseconds(paceUs));
   }
