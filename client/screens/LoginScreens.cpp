@@ -357,8 +357,9 @@ void LoginScreens::DrawDeleteQuestion() {
   platform::SurfaceDC dc = ScreenDC();
   MenuTextFont->DrawText(dc, 320, 230, kScreenWhite, 0, TheLanguageText.GetText(kDeleteQuestion),
                          kDrawTextCentred);
-  const std::string answers = "(" + std::string(1, ScreenHotKey(kYes)) + "     /     " +
-                              std::string(1, ScreenHotKey(kNo)) + ")";
+  const std::string answers = "(" + std::string(1, static_cast<char>(ScreenHotKey(kYes))) +
+                              "     /     " + std::string(1, static_cast<char>(ScreenHotKey(kNo))) +
+                              ")";
   MenuTextFont->DrawText(dc, 320, 250, kScreenWhite, 0, answers, kDrawTextCentred);
 }
 
