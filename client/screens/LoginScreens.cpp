@@ -215,8 +215,9 @@ void LoginScreens::WatchConnection() {
 }
 
 void LoginScreens::ConnectionLost() {
-  TheGameFlow().ScreenMode = kScreenConnectionError;
+  // The lines before the mode that shows them.
   TheWarningBox.SetLines(kLostFirst, kLostSecond);
+  TheGameFlow().ScreenMode = kScreenConnectionError;
 }
 
 void LoginScreens::SetBrightnessPalette() {
@@ -434,8 +435,8 @@ void LoginScreens::FillList(const login_packets::CharacterList& list) {
     if (TheGameFlow().ScreenMode.load() == kScreenList) {
       TheCreationScreens.StartAtNameEntry();
     } else {
-      TheGameFlow().ScreenMode = kScreenError;
       TheWarningBox.SetLines(TheLanguageText.GetText(kNoCharacters), "");
+      TheGameFlow().ScreenMode = kScreenError;
     }
   }
   // Three slots of 99 bytes: the rest of a longer list or name is not shown.
