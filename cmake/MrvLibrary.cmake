@@ -52,15 +52,31 @@ function(mrv_program)
   endif()
 endfunction()
 
+# The test code (the test programs and what they share) is compiled with
+# -Og in the optimised builds: half the compile time of -O2, and still fit
+# for a debugger. The libraries under test keep the build type's flags. In a
+# fuzz build only the libraries need the fuzzer's coverage.
+function(mrv_test_code target)
+  mrv_warnings(${target})
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+  if(MRV_FUZZ)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
 # mrv_test_program(NAME core_tests DEPS mrv_core ...): one GoogleTest program
 # from every test file in the calling folder, registered with ctest under the
-# program's name as their label (ctest -L core_tests runs only those).
+# program's name as their label (ctest -L core_tests runs only those). Its
+# files share the precompiled header of mrv_test_support.
 function(mrv_test_program)
   cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${ARG_NAME} ${sources})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} mrv_test_support GTest::gtest GTest::gmock)
-  mrv_warnings(${ARG_NAME})
+  mrv_test_code(${ARG_NAME})
+  if(MRV_TEST_PCH)
+    target_precompile_headers(${ARG_NAME} REUSE_FROM mrv_test_support)
+  endif()
   gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT ${MRV_TEST_TIMEOUT} LABELS ${ARG_NAME})
 endfunction()

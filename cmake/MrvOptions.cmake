@@ -2,6 +2,7 @@
 
 option(MRV_BUILD_TESTS "Build the test programs" ON)
 option(MRV_WERROR "Treat compiler warnings as errors" OFF)
+option(MRV_TEST_PCH "Precompile the headers every test file includes (GoogleTest's)" ON)
 
 # AUTO builds the benchmarks when Google Benchmark and ENet are there; ON
 # requires them.

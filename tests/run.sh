@@ -81,7 +81,9 @@ run_suite() {
 run_suite "$build" "$sanitize" ""
 if [ "$sanitized" = yes ]; then
   # clang, so that the fuzz targets are built and run over their corpora too.
-  CC=clang CXX=clang++ run_suite "$build-asan" "address,undefined" "" -DMRV_FUZZ=ON
+  # The benchmarks, which no test runs, are the plain build's alone.
+  CC=clang CXX=clang++ run_suite "$build-asan" "address,undefined" "" -DMRV_FUZZ=ON \
+    -DMRV_BUILD_BENCH=OFF
 fi
 if [ "$threaded" = yes ]; then
   run_suite "$build-thread" "thread" "$threaded_programs"

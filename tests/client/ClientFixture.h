@@ -36,6 +36,7 @@
 #include "tests/support/LoginServer.h"
 #include "tests/support/TempGameFolder.h"
 #include "tests/support/TempSettingsFolder.h"
+#include "tests/support/demo/DemoFiles.h"
 #include "tilemap/TileSet.h"
 #include "tools/DemoArt.h"
 #include "tools/DemoSounds.h"
@@ -109,7 +110,7 @@ class ClientFixture : public ::testing::Test {
   // The demo's pictures, sprite packs and sound pack in the game folder.
   void WriteDemoGame() {
     demoGameWritten_ = true;
-    ASSERT_TRUE(WriteDemoClientGame());
+    ASSERT_TRUE(WriteDemoClientGameOnce());
   }
 
   // WinMain on a thread of its own, which becomes the main thread.

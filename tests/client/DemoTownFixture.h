@@ -18,6 +18,7 @@
 #include "tests/support/ConstantTileRandom.h"
 #include "tests/support/InstantClock.h"
 #include "tests/support/TempGameFolder.h"
+#include "tests/support/demo/DemoFiles.h"
 #include "tilemap/TileSet.h"
 #include "tools/DemoArt.h"
 #include "tools/DemoWorld.h"
@@ -66,18 +67,11 @@ class DemoTownFixture : public GameLoopFixture {
     TheLanguageText.Free();
   }
 
-  // The demo sprite packs and worlds, written once for the test program
-  // and copied into each test's folder.
+  // The demo sprite packs and worlds in the test's game folder.
   void CopyDemoGameFiles() {
-    // Made the game folder on the first call, removed at the program's end.
-    static const TempGameFolder written;
-    static const bool made = tools::WriteDemoSpritePacks() && tools::WriteDemoWorlds();
-    EXPECT_TRUE(made);
     platform::SetGameFolder(folder_.Path());
-    std::error_code ec;
-    std::filesystem::copy(written.HostPath("Game Files"), folder_.HostPath("Game Files"),
-                          std::filesystem::copy_options::recursive, ec);
-    EXPECT_FALSE(ec) << ec.message();
+    EXPECT_TRUE(WriteDemoSpritePacks());
+    EXPECT_TRUE(WriteDemoWorlds());
   }
 
   // The world list as at start, and the sprites it loaded from the packs.

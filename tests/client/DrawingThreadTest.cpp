@@ -22,9 +22,8 @@
 #include "tests/support/Eventually.h"
 #include "tests/support/InstantClock.h"
 #include "tests/support/TempGameFolder.h"
+#include "tests/support/demo/DemoFiles.h"
 #include "tilemap/TileSet.h"
-#include "tools/DemoArt.h"
-#include "tools/DemoWorld.h"
 #include "world/TileSetWorldModel.h"
 
 namespace {
@@ -306,7 +305,7 @@ TEST_F(DrawingThreadTest, AStepRightScrollsInFourFramesToTheViewAFreshTeleportGi
 }
 
 TEST_F(DrawingThreadTest, TheHelpPageTakesTheWorldsPlaceAndAWindowIsNeverFlipped) {
-  ASSERT_TRUE(tools::WriteDemoPictures());
+  ASSERT_TRUE(testing_support::WriteDemoPictures());
   StartResumed();
   struct Case {
     bool help, windowed;

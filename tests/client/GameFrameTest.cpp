@@ -29,6 +29,7 @@
 #include "tests/graphics/TextCanvas.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TreePaths.h"
+#include "tests/support/demo/DemoFiles.h"
 #include "tests/ui/BoxFixture.h"
 #include "ui/BoxManager.h"
 #include "ui/GameArt.h"
@@ -161,7 +162,7 @@ class GameFrameTest : public testing_support::DemoTownFixture {
 TEST_F(GameFrameTest, TheLayersComeInOrderAndTheHelpPageOrAWindowLeaveTheirsOut) {
   FillEveryLayer();
   const SpyWidget widget(drawing_);
-  ASSERT_TRUE(tools::WriteDemoPictures());
+  ASSERT_TRUE(testing_support::WriteDemoPictures());
   const Strings world = {"world wait",     "tile view", "chat line", "speech",      "level up",
                          "messages",       "boxes",     "box drawn", "widget tree", "widget drawn",
                          "widget overlay", "icon",      "cursor"};

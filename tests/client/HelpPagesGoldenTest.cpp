@@ -21,6 +21,7 @@
 #include "tests/client/DemoTownFixture.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TreePaths.h"
+#include "tests/support/demo/DemoFiles.h"
 #include "tools/DemoArt.h"
 
 namespace {
@@ -33,7 +34,7 @@ BoxPoint Middle(const HelpScreen::Button& b) {
 class HelpPagesGoldenTest : public testing_support::DemoTownFixture {
  protected:
   HelpPagesGoldenTest() {
-    EXPECT_TRUE(tools::WriteDemoPictures());
+    EXPECT_TRUE(testing_support::WriteDemoPictures());
     CursorImages::LoadSprites(cursors_);
     Cursor::GetInstance().SetImages(cursors_);
     Cursor::GetInstance().SetClassGrid(nullptr);

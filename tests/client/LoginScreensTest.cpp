@@ -15,6 +15,7 @@
 #include "net/ClientPackets.h"
 #include "platform/video/VideoPalette.h"
 #include "tests/client/LoginScreensFixture.h"
+#include "tests/support/demo/DemoFiles.h"
 #include "tools/LanguageTextWriter.h"
 #include "world/VisualObjectList.h"
 
@@ -453,7 +454,7 @@ TEST_F(LoginScreensGoldenTest, TheMenuTheListTheDeleteQuestionAndTheErrorBox) {
 // The splash of "ISP.PCX" in the game's palette, then the title "MRVOption"
 // in its own once it has faded in.
 TEST_F(LoginScreensGoldenTest, TheSplashAndTheTitle) {
-  ASSERT_TRUE(tools::WriteDemoPictures());
+  ASSERT_TRUE(testing_support::WriteDemoPictures());
   screens_.SetUp();
   ASSERT_TRUE(screens_.Pass());
   ASSERT_EQ(TheGameFlow().ScreenMode.load(), kScreenSplash);

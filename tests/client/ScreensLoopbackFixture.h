@@ -27,6 +27,7 @@
 #include "tests/support/LoginServer.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScreenKeys.h"
+#include "tests/support/demo/DemoFiles.h"
 #include "tools/DemoServerWorld.h"
 #include "tools/DemoWorld.h"
 #include "world/Player.h"
@@ -109,7 +110,7 @@ class ScreensLoopbackFixture : public ClientFixture {
   // the server has been asked for; every tenth frame dumped into frames_.
   void StartAtTheList() {
     WriteDemoGame();
-    ASSERT_TRUE(tools::WriteDemoWorlds());
+    ASSERT_TRUE(testing_support::WriteDemoWorlds());
     std::filesystem::create_directories(frames_);
     env_.Set("MRV_FRAME_DUMP_DIR", frames_.c_str());
     env_.Set("MRV_FRAME_DUMP_EVERY", "10");

@@ -28,8 +28,7 @@
 #include "tests/client/HandlerFixture.h"
 #include "tests/server/ServerProgram.h"
 #include "tests/support/ScreenKeys.h"
-#include "tools/DemoWorld.h"
-#include "tools/ServerDataWriters.h"
+#include "tests/support/demo/DemoFiles.h"
 #include "world/Player.h"
 #include "world/VisualObjectList.h"
 
@@ -51,9 +50,8 @@ class WorldLoopbackFixture : public ClientFixture {
     if (!std::filesystem::exists(ServerProgram::Path()))
       GTEST_SKIP() << "no " << ServerProgram::Path();
     WriteDemoGame();
-    ASSERT_TRUE(tools::WriteDemoWorlds());
-    for (const tools::ServerDataWriter& writer : tools::ServerDataWriters())
-      ASSERT_TRUE(writer.write()) << writer.what;
+    ASSERT_TRUE(testing_support::WriteDemoWorlds());
+    ASSERT_TRUE(WriteDemoServerData());
     ASSERT_EQ(ServerProgram::Run({"--accounts", Accounts(), "--world", game_.Path(),
                                   "--add-account", LoginServer::kAccount},
                                  std::string(LoginServer::kPassword) + "\n"),

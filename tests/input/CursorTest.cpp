@@ -18,8 +18,9 @@
 #include "tests/graphics/DisplayFixture.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/InstantClock.h"
-#include "tests/support/TreePaths.h"
 #include "tests/support/TempGameFolder.h"
+#include "tests/support/TreePaths.h"
+#include "tests/support/demo/DemoFiles.h"
 #include "tools/DemoArt.h"
 
 namespace {
@@ -162,7 +163,7 @@ TEST_F(CursorDraw, FollowingTheMouseShowsTheArrowOfItsDirection) {
 
 TEST_F(CursorDraw, ACustomSpriteIsDrawnAtThePointPlusItsHotSpot) {
   testing_support::TempGameFolder folder;
-  ASSERT_TRUE(tools::WriteDemoSpritePacks());
+  ASSERT_TRUE(testing_support::WriteDemoSpritePacks());
   TheSpritePack.Reset();
   {
     SpriteHandle icon;  // 32 x 32, a disc around (15.5, 15.5)
@@ -198,7 +199,7 @@ TEST(DemoCursors, LoadedFromTheDemoPacksAndDrawn) {
   testing_support::TempGameFolder folder;
   testing_support::DisplayFixture display;
   testing_support::InstantClock clock;
-  ASSERT_TRUE(tools::WriteDemoSpritePacks());
+  ASSERT_TRUE(testing_support::WriteDemoSpritePacks());
   TheSpritePack.Reset();
   CursorImages::Sprites sprites;
   ASSERT_NO_THROW(CursorImages::LoadSprites(sprites));

@@ -31,6 +31,7 @@
 #include "tests/support/LoginServer.h"
 #include "tests/support/ProcessThreads.h"
 #include "tests/support/ScreenKeys.h"
+#include "tests/support/demo/DemoClientGame.h"
 #include "tilemap/TileSet.h"
 #include "tools/DemoArt.h"
 #include "tools/DemoSounds.h"
@@ -39,19 +40,6 @@
 #include "tools/SoundPackWriter.h"
 
 namespace testing_support {
-
-// The demo's pictures, sprite packs and sound pack in the game folder: what
-// a start reads after the login. The sound pack has the size the start
-// requires, what the sounds leave over is a hole.
-inline bool WriteDemoClientGame() {
-  if (!tools::WriteDemoPictures() || !tools::WriteDemoSpritePacks() ||
-      !tools::WriteSoundPack(tools::DemoSounds()))
-    return false;
-  std::error_code error;
-  std::filesystem::resize_file(platform::GameFolder() + "/Game Files/MRVGameFile.vsb",
-                               kSoundPackSize, error);
-  return !error;
-}
 
 // WinMain on a thread of its own, which becomes the main thread.
 inline std::future<int> StartWinMainThread(const std::string& commandLine) {

@@ -8,8 +8,12 @@ std::filesystem::path SourceFolderOf(const char* sourceFile) {
   return file.lexically_normal().parent_path();
 }
 
+std::filesystem::path BuildFolder() {
+  return MRV_TEST_BUILD_ROOT;
+}
+
 std::filesystem::path BuiltProgram(const char* pathInBuild) {
-  return std::filesystem::path(MRV_TEST_BUILD_ROOT) / pathInBuild;
+  return BuildFolder() / pathInBuild;
 }
 
 }  // namespace testing_support

@@ -13,8 +13,9 @@ namespace testing_support {
 // relative name is resolved from there.
 std::filesystem::path SourceFolderOf(const char* sourceFile);
 
-// A program of this build folder, by its path inside it
+// The build folder, and a program of it by its path inside it
 // ("client/mrv-client", "tests/core/crash_child").
+std::filesystem::path BuildFolder();
 std::filesystem::path BuiltProgram(const char* pathInBuild);
 
 }  // namespace testing_support

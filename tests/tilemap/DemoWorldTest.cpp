@@ -10,6 +10,7 @@
 #include "tests/support/GoldenImage.h"
 #include "tests/support/InstantClock.h"
 #include "tests/support/TreePaths.h"
+#include "tests/support/demo/DemoFiles.h"
 #include "tests/tilemap/TileSetFixture.h"
 #include "tools/DemoArt.h"
 #include "tools/DemoWorld.h"
@@ -34,8 +35,8 @@ platform::PngImage Picture(const platform::VideoSurface& surface) {
 class DemoWorldTest : public testing_support::TileSetFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(tools::WriteDemoSpritePacks());
-    ASSERT_TRUE(tools::WriteDemoWorlds());
+    ASSERT_TRUE(testing_support::WriteDemoSpritePacks());
+    ASSERT_TRUE(testing_support::WriteDemoWorlds());
     TheSpritePack.Reset();
     Configure(tiles_);
     tiles_.Create();

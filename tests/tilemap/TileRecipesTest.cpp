@@ -7,6 +7,7 @@
 
 #include "graphics/SpriteHeader.h"
 #include "platform/AsciiCase.h"
+#include "tests/support/demo/DemoFiles.h"
 #include "tests/tilemap/TileSetFixture.h"
 
 namespace {
@@ -157,7 +158,7 @@ TEST(TileRecipesTest, TheNotationIsReadWholeOrRefused) {
 class DemoTileArtTest : public testing_support::TileSetFixture {};
 
 TEST_F(DemoTileArtTest, TheDemoPacksHoldEveryNameALoaderLoads) {
-  ASSERT_TRUE(tools::WriteDemoSpritePacks());
+  ASSERT_TRUE(testing_support::WriteDemoSpritePacks());
   TheSpritePack.Reset();
   std::set<std::string> names = LoadedNames();
   for (const CustomWallSet::Piece& piece :

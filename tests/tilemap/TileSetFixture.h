@@ -14,6 +14,7 @@
 #include "tests/graphics/DisplayFixture.h"
 #include "tests/support/ConstantTileRandom.h"
 #include "tests/support/TempGameFolder.h"
+#include "tests/support/demo/DemoFiles.h"
 #include "tests/tilemap/RecordingGraphics.h"
 #include "tilemap/CustomWallSet.h"
 #include "tilemap/TileCatalogue.h"
@@ -126,7 +127,7 @@ class TileSetFixture : public testing::Test {
   // The demo game folder's sprite packs, the tile set made and every tile
   // id's graphics loaded, drawn with a constant random source.
   void UseDemoArt() {
-    ASSERT_TRUE(tools::WriteDemoSpritePacks());
+    ASSERT_TRUE(testing_support::WriteDemoSpritePacks());
     TheSpritePack.Reset();
     Configure(tiles_);
     tiles_.Create();

@@ -6,6 +6,7 @@
 
 #include "graphics/DirectDrawDisplay.h"
 #include "tests/support/InstantClock.h"
+#include "tests/support/demo/DemoFiles.h"
 #include "tests/tilemap/TileSetFixture.h"
 #include "tools/DemoArt.h"
 #include "tools/DemoWorld.h"
@@ -38,8 +39,8 @@ std::vector<uint8_t> Region(const platform::VideoSurface& surface, const platfor
 class TileWalkTest : public testing_support::TileSetFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(tools::WriteDemoSpritePacks());
-    ASSERT_TRUE(tools::WriteDemoWorlds());
+    ASSERT_TRUE(testing_support::WriteDemoSpritePacks());
+    ASSERT_TRUE(testing_support::WriteDemoWorlds());
     TheSpritePack.Reset();
     for (TileSet* tiles : {&tiles_, &fresh_}) {
       Configure(*tiles);

@@ -16,6 +16,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/video/headless/HeadlessVideoPresenter.h"
 #include "tests/support/WorldResets.h"
+#include "tests/support/demo/DemoFiles.h"
 #include "tests/world/DrawingFixture.h"
 #include "tests/world/RecordingTileMap.h"
 #include "tools/DemoArt.h"
@@ -46,7 +47,7 @@ class CountingHook : public platform::VideoFaultHook {
 class AppearanceCatalogueTest : public testing_support::DrawingFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(tools::WriteDemoSpritePacks());
+    ASSERT_TRUE(testing_support::WriteDemoSpritePacks());
     ASSERT_TRUE(tools::WriteSoundPack(tools::DemoSounds()));
     TheSpritePack.Reset();
     TheSoundPack.Unload();

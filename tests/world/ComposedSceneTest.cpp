@@ -12,6 +12,7 @@
 #include "tests/graphics/TextCanvas.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TreePaths.h"
+#include "tests/support/demo/DemoFiles.h"
 #include "tests/world/ObjectListFixture.h"
 #include "tools/DemoArt.h"
 #include "tools/DemoPicture.h"
@@ -25,7 +26,7 @@ namespace {
 class ComposedSceneTest : public testing_support::ObjectListFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(tools::WriteDemoSpritePacks());
+    ASSERT_TRUE(testing_support::WriteDemoSpritePacks());
     TheSpritePack.Reset();
     const std::vector<uint8_t> rgb = tools::DemoPaletteRgb(100);
     for (size_t i = 0; i < palette_.size(); ++i)

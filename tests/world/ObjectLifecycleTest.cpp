@@ -16,12 +16,12 @@
 #include "graphics/packs/SoundPack.h"
 #include "net/MVNPacket.h"
 #include "platform/process/DebugOutput.h"
+#include "tests/support/demo/DemoFiles.h"
 #include "tests/world/DrawingFixture.h"
 #include "tests/world/FixedFrameDrawing.h"
 #include "tests/world/LinkedServer.h"
 #include "tests/world/ObjectListFixture.h"
 #include "tests/world/RecordingTileMap.h"
-#include "tools/DemoArt.h"
 #include "world/GameViewState.h"
 #include "world/HitGrid.h"
 #include "world/ObjectCatalogue.h"
@@ -165,7 +165,7 @@ TEST_F(LifecycleTest, AnObjectAddedDuringAPendingStepStandsWhereTheViewStillIs) 
 }
 
 TEST_F(LifecycleTest, AnItemTakesItsSpriteAndTheWallPiecesInFrontOfIt) {
-  ASSERT_TRUE(tools::WriteDemoSpritePacks());
+  ASSERT_TRUE(testing_support::WriteDemoSpritePacks());
   TheSpritePack.Reset();
   StartSounds({});
   list_.LoadObjectSprites();

@@ -6,6 +6,7 @@
 #include "audio/GameSoundTable.h"
 #include "core/TraceLog.h"
 #include "platform/AsciiCase.h"
+#include "tests/support/demo/DemoFiles.h"
 #include "tests/world/DrawingFixture.h"
 #include "tools/DemoArt.h"
 #include "tools/DemoObjectArt.h"
@@ -33,7 +34,7 @@ class ObjectSpritesTest : public testing_support::DrawingFixture {
 };
 
 TEST_F(ObjectSpritesTest, TheDemoFolderGivesEveryTypeItsSpriteAndParameters) {
-  ASSERT_TRUE(tools::WriteDemoSpritePacks());
+  ASSERT_TRUE(testing_support::WriteDemoSpritePacks());
   TheSpritePack.Reset();
   VisualObjectList list(WorldTileMap::Standard(), sprites_);
   TraceCapture trace;
@@ -115,7 +116,7 @@ TEST_F(ObjectSpritesTest, ASpriteMissingFromThePacksLeavesOnlyItsEntryEmpty) {
 }
 
 TEST_F(ObjectSpritesTest, TheGlobalListGivesBackItsSpritesAndSoundsBeforeTheirOwnersGo) {
-  ASSERT_TRUE(tools::WriteDemoSpritePacks());
+  ASSERT_TRUE(testing_support::WriteDemoSpritePacks());
   TheSpritePack.Reset();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // The process ends with the list's sprites, a drawing and sounds still held.
