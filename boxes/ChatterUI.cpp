@@ -284,12 +284,12 @@ void ChatterUI::LoadSettings() {
     ignored_.insert(settings.ignored.begin(), settings.ignored.end());
   }
   for (const auto& [channel, password] : settings.channels) JoinChannel(channel, password);
-  // The account's first game here keeps the flag and tells the server nothing.
-  if (settings.pagesAllowed) {
-    const bool on = *settings.pagesAllowed;
-    TheClientConfig.PagesAllowed.store(on ? 1 : 0);
-    SendToServer(client_packets::PagesAllowed{on ? uint8_t{1} : uint8_t{0}});
-  }
+  // The account's first game here takes the setting's default, pages on, as
+  // a key without the value does: a new player is not left unable to page
+  // without knowing why.
+  const bool on = settings.pagesAllowed.value_or(true);
+  TheClientConfig.PagesAllowed.store(on ? 1 : 0);
+  SendToServer(client_packets::PagesAllowed{on ? uint8_t{1} : uint8_t{0}});
   CAutoLock guard(RootBoxUI::GetInstance()->GetUILock());
   ShowPagesButtons();
 }

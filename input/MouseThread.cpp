@@ -97,9 +97,10 @@ bool MouseThread::SetUp() {
     Fail(kDataFormatFailedText, 5, r);
     return false;
   }
-  // In a window the system pointer goes on by itself over the desktop: the
-  // cursor stands where the pointer is, rather than adding up its motion,
-  // which would leave the two apart. Full screen keeps the motion.
+  // Where the system pointer moves by itself (a window over the desktop, or
+  // a screen whose pointer a tablet or a remote desktop places), the cursor
+  // stands where the pointer is, rather than adding up its motion, which
+  // would leave the two apart. A machine that gives only motion keeps it.
   absolute_ = device_->SetAxisMode(InputAxisMode::Absolute) == DI_OK;
   SleepMs(kSetUpPauseMs);
   device_->Acquire();  // not checked: the main window acquires it again on activation

@@ -264,6 +264,8 @@ void GameServer::OnDatagram(platform::SocketAddress from, const uint8_t* bytes, 
   } seen{std::move(tap), from, {}};
   if (seen.tap)
     seen.payload.assign(packet.Data().begin() + MVNPacket::kHeaderSize, packet.Data().end());
+  // An answer to the server's own keep-alive: hearing it was all it was for.
+  if (intact && type == kKeepAlive) return;
   // Logged once handled, when nothing was wrong with it; counted otherwise.
   const std::string arrived = "from " + from.ToString() + ": type " + std::to_string(type) + ", " +
                               std::to_string(length) + " bytes";

@@ -29,7 +29,8 @@ struct ServerOptions {
 // answer would bounce between the two for ever); it sends its own to each
 // logged-in client after a second in which it sent that client nothing. A
 // client the transport forgets (silent for a minute with nothing in flight)
-// takes its peer state with it. Each packet that arrives whole is logged;
+// takes its peer state with it. Each packet that arrives whole is logged,
+// but the answers to its keep-alives, which only tell it the client hears;
 // packets too short, with a checksum mismatch or not holding their layout
 // are counted by kind instead and summed up in one line a second at most.
 class GameServer {

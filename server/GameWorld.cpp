@@ -68,6 +68,7 @@ void GameWorld::Install() {
   React<TimeRequestCompanion>(movement_, &Movement::OnTimeCompanion);
   // The belongings.
   React<BackpackRequest>(inventory_, &Inventory::OnBackpack);
+  React<BackpackClosed>(inventory_, &Inventory::OnBackpackClosed);
   React<EquipmentRequest>(inventory_, &Inventory::OnEquipment);
   React<StatisticsRequest>(inventory_, &Inventory::OnStatistics);
   React<SkillListRequest>(inventory_, &Inventory::OnSkills);

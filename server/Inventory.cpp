@@ -39,6 +39,8 @@ void Inventory::OnBackpack(PeerState& peer, const client_packets::BackpackReques
   if (const std::optional<CharacterRecord> c = PlayedRecord(peer)) SendBackpack(peer, *c, 1);
 }
 
+void Inventory::OnBackpackClosed(PeerState&, const client_packets::BackpackClosed&) {}
+
 void Inventory::OnEquipment(PeerState& peer, const client_packets::EquipmentRequest&) {
   if (const std::optional<CharacterRecord> c = PlayedRecord(peer)) SendEquipment(peer, *c);
 }

@@ -34,6 +34,9 @@ class Inventory {
   Inventory& operator=(const Inventory&) = delete;
 
   void OnBackpack(PeerState& peer, const client_packets::BackpackRequest& request);
+  // Nothing to do: every change of the backpack goes to the client whether
+  // its box is open or not.
+  void OnBackpackClosed(PeerState& peer, const client_packets::BackpackClosed& notice);
   void OnEquipment(PeerState& peer, const client_packets::EquipmentRequest& request);
   void OnStatistics(PeerState& peer, const client_packets::StatisticsRequest& request);
   void OnSkills(PeerState& peer, const client_packets::SkillListRequest& request);

@@ -149,6 +149,11 @@ void InstallLoginService(GameServer& server, std::string messageOfTheDay,
         MVNPacket answer = BuildPacket(login_packets::MessageOfTheDay{motd});
         s.SendTo(peer.address, answer);
       });
+  server.SetHandler(client_packets::LeaveGame::kType,
+                    [](GameServer& s, PeerState& peer, MVNPacket& packet) {
+                      ReadPacket<client_packets::LeaveGame>(packet);
+                      s.ForgetPeer(peer.address);
+                    });
   auto checks = std::make_shared<LoginChecks>(server, accounts);
   server.AddStopStep([checks] { checks->Stop(); });
   server.SetHandler(client_packets::Login::kType,

@@ -26,7 +26,9 @@ struct LoginLimits {
 // the refusal text). A login past the limits is answered 2 (try again) at
 // once, which the client repeats a second later, and counted. The peer keeps
 // the accepted account and the name, version and last word of its last 14;
-// never the password, which no log line holds either. The store must outlive
+// never the password, which no log line holds either. A client that leaves
+// (20) is forgotten, so no keep-alive goes to it any more; a world that
+// plays the game gives the leave its own handler. The store must outlive
 // the server; the checks end when the server stops.
 void InstallLoginService(GameServer& server, std::string messageOfTheDay,
                          const AccountStore& accounts);

@@ -28,12 +28,28 @@
 # The demo keeps its own settings and debugger log (build-folder/demo-settings,
 # the log in its state/), so it never touches the player's own; the server's
 # store (accounts and characters) and log are in build-folder/demo-server.
+# While a demo runs on a build folder, another on the same folder is refused
+# before it changes anything (it ends with 1).
 # Ends with 0 when the client ended normally (its exit code 1, after the quit
 # routine), else with the client's exit code.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(mkdir -p "${1:-$top/build}" && cd "${1:-$top/build}" && pwd)"
 say() { echo "tools/run-demo.sh: $*"; }
+
+# One demo at a time on a build folder: a second would empty the running
+# server's log, give the account a new password and then find the port taken.
+# The lock is taken before anything is built or written, and the server and
+# the client inherit it: it is held for as long as any of them runs.
+state="$build/demo-server"
+mkdir -p "$state"
+chmod 700 "$state"
+exec {lock}>>"$state/lock"
+if ! flock -n "$lock"; then
+  say "a demo is running already on $build (its server's log: $state/server.log);" \
+    "it is left as it is: close its window first" >&2
+  exit 1
+fi
 
 source "$top/tests/packages.sh"
 install_missing_packages
@@ -65,9 +81,6 @@ if [ "$stale" = yes ]; then
   touch "$written"
 fi
 
-state="$build/demo-server"
-mkdir -p "$state"
-chmod 700 "$state"
 # The server plays the demo folder's game ("Server\\Items.txt" and the others),
 # its day starting at mid-morning, so that a newcomer sees the town by daylight
 # (the day then turns as ever: 24 game hours a real hour, dusk at 19 o'clock).

@@ -1,7 +1,5 @@
 #include "client/loop/MainWindow.h"
 
-#include <cctype>
-
 #include "audio/CDAudio.h"
 #include "client/cases/PacketBoxes.h"
 #include "client/loop/DrawingGate.h"
@@ -18,6 +16,7 @@
 #include "input/MouseDevice.h"
 #include "platform/cd/Mci.h"
 #include "platform/process/DebugOutput.h"
+#include "platform/text/Windows1252.h"
 #include "platform/time/Clock.h"
 #include "platform/window/Window.h"
 
@@ -123,7 +122,7 @@ void OnChar(WParam character) {
   if (mode == kScreenNameEntry) {
     LastKey = c;
   } else if (IsTextEntryMode(mode) && ControlKeyDown.load() == 0) {
-    LastKey = static_cast<uint8_t>(std::tolower(c));
+    LastKey = platform::Windows1252Lower(c);
   }
   if (mode == kScreenInGame) OnGameChar(c);
 }

@@ -445,8 +445,9 @@ void CreationScreens::OnCreationAnswer(const login_packets::CreationAnswer& answ
   }
   for (const Refusal& refusal : kRefusals) {
     if (refusal.result != answer.result) continue;
-    TheGameFlow().ScreenMode = kScreenError;
+    // The lines before the mode that shows them.
     TheWarningBox.SetLines(refusal.first, refusal.second);
+    TheGameFlow().ScreenMode = kScreenError;
     return;
   }
 }

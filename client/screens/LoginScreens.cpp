@@ -215,8 +215,9 @@ void LoginScreens::WatchConnection() {
 }
 
 void LoginScreens::ConnectionLost() {
-  TheGameFlow().ScreenMode = kScreenConnectionError;
+  // The lines before the mode that shows them.
   TheWarningBox.SetLines(kLostFirst, kLostSecond);
+  TheGameFlow().ScreenMode = kScreenConnectionError;
 }
 
 void LoginScreens::SetBrightnessPalette() {
@@ -357,8 +358,9 @@ void LoginScreens::DrawDeleteQuestion() {
   platform::SurfaceDC dc = ScreenDC();
   MenuTextFont->DrawText(dc, 320, 230, kScreenWhite, 0, TheLanguageText.GetText(kDeleteQuestion),
                          kDrawTextCentred);
-  const std::string answers = "(" + std::string(1, ScreenHotKey(kYes)) + "     /     " +
-                              std::string(1, ScreenHotKey(kNo)) + ")";
+  const std::string answers = "(" + std::string(1, static_cast<char>(ScreenHotKey(kYes))) +
+                              "     /     " + std::string(1, static_cast<char>(ScreenHotKey(kNo))) +
+                              ")";
   MenuTextFont->DrawText(dc, 320, 250, kScreenWhite, 0, answers, kDrawTextCentred);
 }
 
@@ -433,8 +435,8 @@ void LoginScreens::FillList(const login_packets::CharacterList& list) {
     if (TheGameFlow().ScreenMode.load() == kScreenList) {
       TheCreationScreens.StartAtNameEntry();
     } else {
-      TheGameFlow().ScreenMode = kScreenError;
       TheWarningBox.SetLines(TheLanguageText.GetText(kNoCharacters), "");
+      TheGameFlow().ScreenMode = kScreenError;
     }
   }
   // Three slots of 99 bytes: the rest of a longer list or name is not shown.

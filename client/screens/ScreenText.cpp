@@ -1,12 +1,12 @@
 #include "client/screens/ScreenText.h"
 
-#include <cctype>
 #include <string>
 #include <string_view>
 
 #include "core/LanguageText.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/text/TextFont.h"
+#include "platform/text/Windows1252.h"
 #include "ui/GameArt.h"
 
 TextFont* ScreenFont(int size) {
@@ -39,7 +39,6 @@ void DrawScreenLabel(int size, int x, int y, int text, bool selected) {
   }
 }
 
-char ScreenHotKey(int text) {
-  return static_cast<char>(
-      std::tolower(static_cast<unsigned char>(TheLanguageText.GetHotKey(text))));
+uint8_t ScreenHotKey(int text) {
+  return platform::Windows1252Lower(static_cast<uint8_t>(TheLanguageText.GetHotKey(text)));
 }

@@ -23,5 +23,6 @@ platform::SurfaceDC ScreenDC();
 // and the letter white, side by side; all white when selected, all grey
 // when it has no hot key.
 void DrawScreenLabel(int size, int x, int y, int text, bool selected);
-// The hot-key letter of text n in lower case, as the keys arrive; 0 for none.
-char ScreenHotKey(int text);
+// The hot-key letter of text n in lower case, as the keys arrive (a byte of
+// the game's 8-bit texts); 0 for none.
+uint8_t ScreenHotKey(int text);

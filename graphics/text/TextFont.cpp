@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <string>
 
 #include "core/TraceLog.h"
@@ -54,10 +55,22 @@ int TextFont::GetTextWidth(platform::DeviceContext& dc, std::string_view text) {
 }
 
 int TextFont::GetTextHeight(platform::DeviceContext& dc) {
+  const platform::FontPtr font = font_.load();
   const platform::FontPtr previous = Select(dc);
+  {
+    std::lock_guard<std::mutex> guard(heightMutex_);
+    if (font && font == measuredFont_) return measuredHeight_;
+  }
+  // Traced as it is measured: once a font, not at every text of every frame.
   const int handle = previous ? static_cast<int>(previous->Handle()) : 0;
   platform::OutputDebugText("R : " + std::to_string(handle) + ", GDI_ERROR : -1");
-  return dc.GetTextExtent("X").height;
+  const int height = dc.GetTextExtent("X").height;
+  if (font) {
+    std::lock_guard<std::mutex> guard(heightMutex_);
+    measuredFont_ = font;
+    measuredHeight_ = height;
+  }
+  return height;
 }
 
 int TextFont::DrawText(platform::DeviceContext& dc, int x, int y, uint32_t colour, uint32_t first,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string_view>
 
 #include "platform/text/DeviceContext.h"
@@ -34,7 +35,8 @@ class TextFont {
   platform::FontPtr GetFont() const { return font_.load(); }
 
   int GetTextWidth(platform::DeviceContext& dc, std::string_view text);
-  // The height of the extent of "X".
+  // The height of the extent of "X", measured once a font made (the
+  // measurement sends its trace to the debugger output) and kept.
   int GetTextHeight(platform::DeviceContext& dc);
 
   // Draws one line on a transparent background. The double quote, "{" and
@@ -54,4 +56,8 @@ class TextFont {
   // thread runs on while the fonts go at the end): each use holds a reference.
   platform::SharedSlot<const platform::Font> font_;
   platform::FontDescription logFont_;
+  // The font the height was measured for, and the height.
+  std::mutex heightMutex_;
+  platform::FontPtr measuredFont_;
+  int measuredHeight_ = 0;
 };

@@ -34,11 +34,15 @@ FontPtr DialogFont(const DialogTemplate& dialogTemplate) {
   return library.CreateFont(description);
 }
 
+void DialogBaseUnits(const Font& font, int32_t& x, int32_t& y) {
+  x = std::max(1, (font.TextWidth(kLetters) / 26 + 1) / 2);
+  y = std::max(1, font.Height());
+}
+
 DialogLayout LayOutDialog(const DialogTemplate& dialogTemplate, const Font& font,
                           std::vector<DialogControl>& controls) {
   DialogLayout layout;
-  layout.baseX = std::max(1, (font.TextWidth(kLetters) / 26 + 1) / 2);
-  layout.baseY = std::max(1, font.Height());
+  DialogBaseUnits(font, layout.baseX, layout.baseY);
 
   const int32_t chromeX = 2 * kDialogBorder;
   const int32_t chromeY = 2 * kDialogBorder + kDialogCaptionHeight;
@@ -81,6 +85,41 @@ DialogLayout LayOutDialog(const DialogTemplate& dialogTemplate, const Font& font
     }
   }
   return layout;
+}
+
+std::vector<std::string> WrapText(const Font& font, std::string_view text, int32_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '\n' || text[i] == '\r') {
+      lines.push_back(line);
+      line.clear();
+      i += (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+      continue;
+    }
+    const size_t end = text.find_first_of(" \r\n", i);
+    std::string_view word = text.substr(i, end == std::string_view::npos ? end : end - i);
+    const std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
+    if (font.TextWidth(candidate) <= width) {
+      line = candidate;
+    } else {
+      if (!line.empty()) lines.push_back(line);
+      // A word wider than the whole width is broken where it must be, with
+      // at least one character a line.
+      while (word.size() > 1 && font.TextWidth(word) > width) {
+        size_t fit = 1;
+        while (fit < word.size() && font.TextWidth(word.substr(0, fit + 1)) <= width) ++fit;
+        lines.emplace_back(word.substr(0, fit));
+        word.remove_prefix(fit);
+      }
+      line = std::string(word);
+    }
+    i = end == std::string_view::npos ? text.size() : end;
+    while (i < text.size() && text[i] == ' ') ++i;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
 }
 
 int32_t ListBoxVisibleLines(const DialogControl& list, const Font& font) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dialog/DialogTemplate.h"
@@ -58,11 +59,17 @@ inline constexpr int32_t kScrollBarWidth = 16;
 // The font of a template: "System" is the stock font whatever its size;
 // another face at its point size on a 96-dpi screen.
 FontPtr DialogFont(const DialogTemplate& dialogTemplate);
-// Base units from the font (average width of the letters, cell height),
-// shrunk where the dialog would not fit the frame; the controls' rectangles
-// are filled in.
+// A font's base units: the average width of its letters, its cell height.
+void DialogBaseUnits(const Font& font, int32_t& x, int32_t& y);
+// Base units from the font, shrunk where the dialog would not fit the frame;
+// the controls' rectangles are filled in.
 DialogLayout LayOutDialog(const DialogTemplate& dialogTemplate, const Font& font,
                           std::vector<DialogControl>& controls);
+
+// The lines `text` takes in `width` pixels: its words as far as they fit, a
+// word wider than the width broken where it must be; a line end (CR, LF or
+// both) ends a line.
+std::vector<std::string> WrapText(const Font& font, std::string_view text, int32_t width);
 
 // Lines a list box shows at once.
 int32_t ListBoxVisibleLines(const DialogControl& list, const Font& font);

@@ -102,35 +102,6 @@ class Canvas {
   PixelView view_;
 };
 
-// Words of `text` in lines narrower than `width`; a word wider than the
-// width stands on a line of its own.
-std::vector<std::string> WrapWords(const Font& font, std::string_view text, int32_t width) {
-  std::vector<std::string> lines;
-  std::string line;
-  size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] == '\n' || text[i] == '\r') {
-      lines.push_back(line);
-      line.clear();
-      i += (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-      continue;
-    }
-    const size_t end = text.find_first_of(" \r\n", i);
-    const std::string_view word = text.substr(i, end == std::string_view::npos ? end : end - i);
-    const std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
-    if (!line.empty() && font.TextWidth(candidate) > width) {
-      lines.push_back(line);
-      line = std::string(word);
-    } else {
-      line = candidate;
-    }
-    i += word.size();
-    while (i < text.size() && text[i] == ' ') ++i;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 std::array<PaletteEntry, kPaletteSize> FramePalette(const DialogBitmap* bitmap) {
   std::array<PaletteEntry, kPaletteSize> palette{};
   constexpr uint32_t first = kStandingLowCount, end = kStandingHighFirst;
@@ -231,7 +202,7 @@ class Painter {
 
   void PaintStatic(const DialogControl& c) {
     int32_t y = c.rect.top;
-    for (const std::string& line : WrapWords(font_, c.text, c.rect.Width())) {
+    for (const std::string& line : WrapText(font_, c.text, c.rect.Width())) {
       if (y >= c.rect.bottom) break;
       LabelText(c, c.rect, c.rect.left, y, line);
       y += font_.Height();

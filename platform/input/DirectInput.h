@@ -29,11 +29,11 @@
 // - SDL2 (sdl/SdlInput.cpp): the keyboard state is SDL's, copied on the
 //   video thread and mapped to DirectInput key codes; the mouse takes only the
 //   mouse events out of SDL's queue (the video thread pumps it) and adds them
-//   up between reads, leaving every other event queued for the window. An
-//   acquired mouse uses SDL's relative mode in full screen and grabs nothing
-//   with MRV_WINDOWED=1, where its absolute mode reads the pointer's place
-//   in the picture; the system pointer is hidden while a mouse device
-//   exists (see SystemCursor.h).
+//   up between reads, leaving every other event queued for the window. Its
+//   absolute mode reads the pointer's place in the picture, in a window and
+//   in full screen alike; an acquired mouse keeps the pointer on the
+//   full-screen window and grabs nothing with MRV_WINDOWED=1; the system
+//   pointer is hidden while a mouse device exists (see SystemCursor.h).
 // - Headless (headless/HeadlessInput): a script sets keys, motion (or the
 //   free pointer's place), wheel and buttons, and may make any call fail
 //   with a chosen result.
@@ -56,8 +56,8 @@ class DirectInputDevice {
   // DIERR_INVALIDPARAM; DIERR_ACQUIRED while acquired.
   InputResult SetDataFormat(InputDataFormat format);
   // The mouse's axis mode (SetProperty DIPROP_AXISMODE), relative at first:
-  // DIERR_UNSUPPORTED for absolute while the game holds the system pointer
-  // (full screen: it has no position of its own), DIERR_INVALIDPARAM on the
+  // DIERR_UNSUPPORTED for absolute where the machine gives motion only (no
+  // pointer of its own), DIERR_INVALIDPARAM on the
   // keyboard, DIERR_ACQUIRED while acquired.
   InputResult SetAxisMode(InputAxisMode mode);
   // DIERR_INVALIDPARAM until a data format is set.

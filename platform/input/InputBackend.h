@@ -18,9 +18,8 @@ class InputBackend {
   virtual bool IsAttached(InputGuid device) = 0;
   // The 256-byte keyboard state.
   virtual void ReadKeys(uint8_t* keys) = 0;
-  // Whether the system pointer moves on its own over a desktop (the game in
-  // a window), so that the mouse can read its position; false while the
-  // game holds the pointer (full screen).
+  // Whether the machine has a system pointer whose place the mouse can read;
+  // false where it gives motion only.
   virtual bool PointerIsFree() = 0;
   // Motion, or the pointer's position, by the axis mode (InputTypes.h),
   // the wheel since the last read, and the buttons.

@@ -37,6 +37,22 @@ std::optional<uint8_t> Windows1252Byte(uint32_t codePoint) {
   return std::nullopt;
 }
 
+uint8_t Windows1252Lower(uint8_t byte) {
+  if (byte >= 'A' && byte <= 'Z') return static_cast<uint8_t>(byte + 0x20);
+  // Latin-1's capitals, the multiplication sign between them.
+  if (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7) return static_cast<uint8_t>(byte + 0x20);
+  switch (byte) {
+    case 0x8A:  // S with caron
+    case 0x8C:  // OE
+    case 0x8E:  // Z with caron
+      return static_cast<uint8_t>(byte + 0x10);
+    case 0x9F:  // Y with diaeresis
+      return 0xFF;
+    default:
+      return byte;
+  }
+}
+
 std::string Windows1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -14,6 +14,9 @@ namespace platform {
 uint32_t Windows1252CodePoint(uint8_t byte);
 // The byte of a code point, or nullopt when the code page has none.
 std::optional<uint8_t> Windows1252Byte(uint32_t codePoint);
+// The lower-case letter of a capital of the code page (accented ones too:
+// "\xC9" gives "\xE9"); any other byte as it is.
+uint8_t Windows1252Lower(uint8_t byte);
 
 std::string Windows1252ToUtf8(std::string_view text);
 // Characters without a byte of the code page are left out, and so are the

@@ -39,7 +39,8 @@
 //   text (WM_CHAR, one per Windows-1252 byte). Losing the focus in full
 //   screen loses the display's surfaces. Mouse buttons become WM_LBUTTONDOWN
 //   and WM_LBUTTONUP while no DirectInput mouse reads them. A message box is
-//   SDL's own.
+//   drawn in the window over its picture, its text wrapped to fit
+//   (sdl/SdlMessageBox.h).
 // - Headless (headless/): messages come only from PostMessage; a message box
 //   is recorded (RecordedMessageBoxes), written to standard error and
 //   answered IDOK.

@@ -116,7 +116,7 @@ TEST_F(ChatSettings, AListEndsAtItsFirstGapOrMarkerAndTheSaveRenumbersIt) {
   EXPECT_EQ(Read(kAnn + "\\ChatterChannels", "Channel2"), std::nullopt);
 }
 
-TEST_F(ChatSettings, ThePagesFlagIsToldOnlyWhenTheAccountHasAKey) {
+TEST_F(ChatSettings, ThePagesFlagIsToldAtEachEntryAndANewAccountTakesPages) {
   struct Case {
     const char* name;
     bool accountKey;
@@ -126,8 +126,8 @@ TEST_F(ChatSettings, ThePagesFlagIsToldOnlyWhenTheAccountHasAKey) {
     uint32_t flagAfter;
   };
   const Case cases[] = {
-      {"no account key", false, std::nullopt, 1, {}, 1},
-      {"no account key, off", false, std::nullopt, 0, {}, 0},
+      {"no account key: the default", false, std::nullopt, 0, {"\x00\x59\x01"s}, 1},
+      {"no account key, on before", false, std::nullopt, 1, {"\x00\x59\x01"s}, 1},
       {"a key without the value", true, std::nullopt, 0, {"\x00\x59\x01"s}, 1},
       {"pages off", true, 0, 1, {"\x00\x59\x00"s}, 0},
       {"pages on", true, 5, 0, {"\x00\x59\x01"s}, 1},

@@ -219,7 +219,9 @@ TEST_F(ChatterKeys, TheModeButtonsCycleAndOnlyTheCurrentOneShows) {
     EXPECT_EQ(chat.PageNamePicture()->IsVisible(), paging);
     EXPECT_EQ(chat.MessageLine()->GetFrame(), (platform::Rect{s.lineLeft, 451, 626, 469}));
   }
-  EXPECT_EQ(SentBytes(), std::vector{"\x00\x4B"s});  // only the toggle's channel-list request
+  // Only the pages setting, told as the box is built, and the toggle's
+  // channel-list request.
+  EXPECT_EQ(SentBytes(), (std::vector{"\x00\x59\x01"s, "\x00\x4B"s}));
 }
 
 }  // namespace

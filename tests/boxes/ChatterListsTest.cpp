@@ -23,9 +23,10 @@ TEST_F(ChatBox, TheChannelListSelectsByExactCaseAndForgetsSavedChannelsInAnyCase
   chat.JoinChannel("general", "");
   chat.JoinChannel("Market", "pw");
   chat.JoinChannel("GENERAL", "other");  // saved already: not joined again, password kept
-  EXPECT_EQ(SentBytes(),
-            (std::vector{"\x00\x30\x00\x07general\x00\x00"s, "\x00\x30\x00\x06Market\x00\x02pw"s,
-                         "\x00\x30\x00\x07GENERAL\x00\x05other"s}));
+  // After the pages setting, told as the box is built.
+  EXPECT_EQ(SentBytes(), (std::vector{"\x00\x59\x01"s, "\x00\x30\x00\x07general\x00\x00"s,
+                                      "\x00\x30\x00\x06Market\x00\x02pw"s,
+                                      "\x00\x30\x00\x07GENERAL\x00\x05other"s}));
 
   chat.SetChannelList({{"General", 1}});
   chat.ChannelList()->OnClickAt(150, 90);

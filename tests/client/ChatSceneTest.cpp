@@ -146,6 +146,7 @@ class ChatScene : public testing_support::BoxSceneFixture {
   static ListUI* Users(ChatterUI& chat) { return chat.UserList(); }
   static ListUI* Lines(ChatterUI& chat) { return chat.ChatLines(); }
   static ButtonUI* JoinButton(ChatterUI& chat) { return chat.JoinButton(); }
+  static ButtonUI* PagesOnButton(ChatterUI& chat) { return chat.PagesOnButton(); }
   static ButtonUI* PagesOffButton(ChatterUI& chat) { return chat.PagesOffButton(); }
   static ButtonUI* ChannelModeButton(ChatterUI& chat) { return chat.ChannelModeButton(); }
 
@@ -189,12 +190,18 @@ TEST_F(ChatScene, TheBoxJoinsListsSaysPagesAndSavesTheGuildsPasswordProtected) {
   // The line was the box's: the world did not hear it said.
   EXPECT_TRUE(Received(27, mark).empty());
 
-  // Pages switched on (89), page mode, Aldo's row names the receiver, "hi",
-  // Enter: 29, and his echo is a timed message and a line.
-  mark = ReceivedCount();
-  ClickAt(Middle(&PagesOffButton));
-  ASSERT_TRUE(UntilReceived(89, mark));
-  EXPECT_EQ(Received(89, mark), std::vector<Bytes>{Hex("00 59 01")});
+  // Pages on from the start, the account's first game here: the entry told
+  // the server (89). Switched off and on again with the box's button (89
+  // each time), page mode, Aldo's row names the receiver, "hi", Enter: 29,
+  // and his echo is a timed message and a line.
+  EXPECT_EQ(Received(89, 0), std::vector<Bytes>{Hex("00 59 01")});
+  for (const auto& [button, told] :
+       {std::pair{&PagesOnButton, "00 59 00"}, std::pair{&PagesOffButton, "00 59 01"}}) {
+    mark = ReceivedCount();
+    ClickAt(Middle(button));
+    ASSERT_TRUE(UntilReceived(89, mark));
+    EXPECT_EQ(Received(89, mark), std::vector<Bytes>{Hex(told)});
+  }
   ClickAt(Middle(&ChannelModeButton));
   ASSERT_EQ(Query([] {
               CAutoLock ui(RootBoxUI::GetInstance()->GetUILock());

@@ -3,10 +3,12 @@
 // the client.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "client/cases/PacketDispatcher.h"
 #include "client/cases/PacketTypeStats.h"
@@ -68,6 +70,11 @@ class DispatchOverLoopback : public testing::Test {
     ASSERT_TRUE(accounts.Add("Guest", "right password"));
     InstallLoginService(server, "Hello", accounts);
     log.Attach(server);
+    server.SetReceiveTap(
+        [this](const platform::SocketAddress&, const std::vector<uint8_t>& payload) {
+          if (payload.size() >= 2 && payload[0] == 0 && payload[1] == GameServer::kKeepAlive)
+            ++answers;
+        });
     ASSERT_TRUE(server.Start());
     TheServerConnection.SetHost("127.0.0.1");
     TheServerConnection.SetPort(server.Address().port);
@@ -104,19 +111,14 @@ class DispatchOverLoopback : public testing::Test {
     return platform::SocketAddress(platform::kLoopbackAddress,
                                    TheServerConnection.Transport()->LocalAddress().port);
   }
-  // Keep-alives answered by the client, as the server logged them.
-  size_t AnswersSeen() {
-    const std::string all = log.All();
-    size_t n = 0;
-    for (size_t at = all.find(": type 10, "); at != std::string::npos;
-         at = all.find(": type 10, ", at + 1))
-      ++n;
-    return n;
-  }
+  // Keep-alives answered by the client, as the server took them in (it
+  // logs none of them).
+  size_t AnswersSeen() const { return answers.load(); }
 
   std::shared_ptr<testing_support::RecordingDialog> dialog =
       std::make_shared<testing_support::RecordingDialog>();
   ServerLines log;  // before the server: filled until its threads end
+  std::atomic<size_t> answers{0};
   AccountStore accounts;
   GameServer server{{"127.0.0.1", 0}};
 };

@@ -60,11 +60,13 @@ TEST_F(GameEntryStartTest, TheFirstCharacterIsPlayedAndTheEntryAskedForOnce) {
   ASSERT_TRUE(testing_support::TypeEnterUntil([&] { return Seen() == expected; }));
   EXPECT_EQ(TheGameFlow().ScreenMode.load(), 25);
   EXPECT_EQ(TheServerConnection.DeliveryMode(), ServerConnection::kDeliverToGame);
-  EXPECT_STREQ(ThePlayer.characterName, LoginServer::kAccount);
 
   platform::PostMessage(platform::MainWindow(), platform::WM_CLOSE, 0, 0);
   EXPECT_EQ(WinMainResult(), 1);
   EXPECT_EQ(Seen(), expected);
+  // Read once the client's threads have ended: the game loop names the
+  // player as it asks, after the packet is out.
+  EXPECT_STREQ(ThePlayer.characterName, LoginServer::kAccount);
 }
 
 }  // namespace

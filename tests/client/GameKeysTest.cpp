@@ -213,8 +213,9 @@ TEST_F(GameKeysTest, AShoutOrAPageTheSettingsForbidIsNotSent) {
   TheClientConfig.PagesAllowed = 0;
   Type("/Bob hi\r");
   EXPECT_TRUE(SentPackets().empty());
-  EXPECT_EQ(Messages(), (std::vector<Message>{{"Shouting is turned off.", 0xFFFFFF, 0},
-                                              {"Pages are turned off.", 0xFFFFFF, 0}}));
+  EXPECT_EQ(Messages(), (std::vector<Message>{
+                            {"Shouts are off: the options (Escape) turn them on.", 0xFFFFFF, 0},
+                            {"Pages are off: the options (Escape) turn them on.", 0xFFFFFF, 0}}));
   EXPECT_EQ(Line(), "");
   EXPECT_EQ(LastChatLine, "/Bob hi");
 }

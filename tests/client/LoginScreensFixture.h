@@ -9,6 +9,7 @@
 #include "client/loop/NetworkReceive.h"
 #include "client/screens/CreationScreens.h"
 #include "client/screens/LoginScreens.h"
+#include "client/screens/ScreenText.h"
 #include "client/state/GameLoopState.h"
 #include "client/state/MainPictures.h"
 #include "core/LanguageText.h"
@@ -104,9 +105,7 @@ class LoginScreensFixture : public DemoTownFixture {
     ASSERT_GT(PassUntil([&] { return screens_.FadeDone() && screens_.Brightness() >= 100; }), 0);
   }
   // The hot-key letter of text n, as typed.
-  static uint8_t K(int n) {
-    return static_cast<uint8_t>(std::tolower(TheLanguageText.GetHotKey(n)));
-  }
+  static uint8_t K(int n) { return ScreenHotKey(n); }
   // A left click at (x, y), a double click with `twice`, for the next read;
   // far enough from the last one not to make a double click with it.
   void Click(int x, int y, bool twice = false) {

@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <string>
 
+#include "client/loop/MainWindow.h"
 #include "core/ClientConfig.h"
+#include "core/LanguageText.h"
 #include "graphics/DirectDrawDisplay.h"
 #include "graphics/ScalePalette.h"
 #include "net/ClientPackets.h"
 #include "platform/video/VideoPalette.h"
 #include "tests/client/LoginScreensFixture.h"
 #include "tests/support/demo/DemoFiles.h"
+#include "tools/LanguageTextWriter.h"
 #include "world/VisualObjectList.h"
 
 namespace {
@@ -308,6 +313,48 @@ TEST_F(CharacterListTest, DeleteSendsTheNameThenAsksForTheListAgain) {
   EXPECT_EQ(TheGameFlow().ScreenMode.load(), kScreenList);
   EXPECT_EQ(screens_.Count(), 0u);
   EXPECT_EQ(screens_.Selection(), 0);
+}
+
+// A "Language.Txt" of another language marks letters past ASCII: each acts
+// typed as the player types it, a capital too, through the window procedure.
+TEST_F(CharacterListTest, HotKeyLettersPastAsciiAct) {
+  const std::map<int, std::string> marked = {
+      {3,
+       "_\xC9"
+       "couter"},       // the introduction: E acute
+      {7, "_\xD4ter"},  // delete: O circumflex
+      {26, "_\xD1o"},   // no: N tilde
+      {21, "_\xD8k"},   // back: O stroke
+  };
+  std::string file;
+  for (int n = 1; n <= language_texts::kCount; ++n) {
+    const auto it = marked.find(n);
+    file += (it != marked.end() ? it->second : language_texts::Text(n)) + "\r\n";
+  }
+  TheLanguageText.ReadAll(file);
+  struct Step {
+    const char* name;
+    uint8_t typed;
+    int32_t mode;
+  };
+  const Step steps[] = {
+      {"the introduction by its capital", 0xC9, kScreenIntro},
+      {"Escape", 27, kScreenMenu},
+      {"Enter", 13, kScreenList},
+      {"delete by its small letter", 0xF4, kScreenDelete},
+      {"no", 0xF1, kScreenList},
+      {"back by its capital", 0xD8, kScreenMenu},
+  };
+  screens_.SetUp();
+  ShowMenu();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    (void)WndProc(0, platform::WM_CHAR, step.typed, 0);
+    ASSERT_TRUE(screens_.Pass());
+    if (step.mode == kScreenList) ListArrives({{"Ada", 2, 9}});
+    EXPECT_EQ(TheGameFlow().ScreenMode.load(), step.mode);
+    EXPECT_EQ(LastKey.load(), 0) << "the key found no action";
+  }
 }
 
 TEST_F(LoginScreensPassTest, SilenceTurnsAnyScreenIntoTheConnectionErrorAndAKeyCloses) {

@@ -260,6 +260,9 @@ TEST(MainWindowKeys, TypedKeysReachTheScreensLoweredButInTheNameEntry) {
   const Case cases[] = {
       {"a letter on the menu", 5, 0, WM_CHAR, 'P', 'p'},
       {"a letter on the title", 1, 0, WM_CHAR, 'A', 'a'},
+      // Not the up arrow, which shares the capital's byte.
+      {"an accented capital on the menu", 5, 0, WM_CHAR, 0xC9, 0xE9},
+      {"a capital past Latin-1's", 5, 0, WM_CHAR, 0x8A, 0x9A},
       {"the down arrow on the title", 1, 0, WM_KEYDOWN, vk::kDown, kKeyArrowDown},
       {"Enter on the list", 10, 0, WM_CHAR, 13, 13},
       {"the name entry keeps the case", 6, 0, WM_CHAR, 'A', 'A'},

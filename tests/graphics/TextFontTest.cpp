@@ -74,7 +74,16 @@ TEST_F(TextFontTest, MeasuresScalesAndReportsTheSelectedHandle) {
   EXPECT_EQ(font.GetTextWidth(canvas.Dc(), "abc{"), 32);  // measuring counts every character
   platform::DebugOutputCapture debug;
   EXPECT_EQ(font.GetTextHeight(canvas.Dc()), 16);
-  EXPECT_EQ(debug.All(), "R : " + std::to_string(font.GetFont()->Handle()) + ", GDI_ERROR : -1");
+  const std::string trace = "R : " + std::to_string(font.GetFont()->Handle()) + ", GDI_ERROR : -1";
+  EXPECT_EQ(debug.All(), trace);
+  // The height is kept: the other texts of the frame, and every later
+  // frame, measure and trace nothing; a font made again is measured again.
+  EXPECT_EQ(font.GetTextHeight(canvas.Dc()), 16);
+  EXPECT_EQ(debug.All(), trace);
+  font.DeleteFont();
+  font.Create();
+  EXPECT_EQ(font.GetTextHeight(canvas.Dc()), 16);
+  EXPECT_EQ(debug.All(), trace + trace);  // the first font was the one selected
 
   TextFont scaled(Face("Arial", 32));
   scaled.ScaleSize(22.0 / 32.0);

@@ -1,7 +1,9 @@
-// The mouse thread on the real SDL mouse, the game in a window of a private
-// X server: the pointer moved over the window from outside, as the user
-// moves it, the cursor's place read back from the game's mouse state, and
-// the cursor the game draws there read back from what the X server shows.
+// The mouse thread on the real SDL mouse and the display on the real SDL
+// screen, on a private X server without a window manager: the game in a
+// window, and in full screen. The pointer is moved and clicked from outside,
+// as the user (or a tablet, or a remote desktop) moves it; the cursor's place
+// is read back from the game's mouse state, and what the game draws from
+// what the X server shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "input/Cursor.h"
 #include "input/CursorImages.h"
 #include "input/InputDevice.h"
+#include "input/MouseButtons.h"
 #include "input/MouseDevice.h"
 #include "input/MouseThread.h"
 #include "platform/video/VideoPalette.h"
@@ -49,17 +52,22 @@ int PictureY(int windowY) {
   return std::clamp(static_cast<int>(windowY / kScale), 0, MouseDevice::kMaxY);
 }
 
-class MouseInAWindow : public ::testing::Test {
+// The real mouse and screen on a private X server, the window as the test
+// asks for it (a window, or full screen).
+class RealMouse : public ::testing::Test {
  protected:
+  // False when there is no X server for the test.
+  virtual bool UseDisplay() = 0;
+  virtual bool Windowed() const = 0;
+
   void SetUp() override {
-    if (!testing_support::UseXDisplay(env_, server_, kWindowSize,
-                                      testing_support::XDisplayChoice::PrivateOnly))
+    if (!UseDisplay())
       GTEST_SKIP() << "no Xvfb to start an X server of the test's own on (the test moves the "
                       "pointer, so it leaves a desktop's alone)";
     env_.Set("MRV_HEADLESS", "0");
     TheThreadControl.ResetForTest();
     TheKeyboardDevice.ResetForTest();
-    display_ = std::make_unique<testing_support::DisplayFixture>();
+    display_ = std::make_unique<testing_support::DisplayFixture>(Windowed());
     ASSERT_EQ(display_->Result(), DD_OK);
     // Black, and the cursor's colour.
     const PaletteEntry black{0, 0, 0, PC_NOCOLLAPSE};
@@ -112,6 +120,24 @@ class MouseInAWindow : public ::testing::Test {
     });
   }
 
+  testing_support::ScopedEnv env_;
+  testing_support::PrivateXServer server_;
+  std::unique_ptr<testing_support::DisplayFixture> display_;
+  CursorImages::Sprites sprites_;
+  MouseThread mouse_;
+  bool set_up_ = false;
+  std::unique_ptr<XWindowReader> reader_;  // on the test's X server, once it runs
+  uint64_t window_ = 0;
+};
+
+class MouseInAWindow : public RealMouse {
+ protected:
+  bool UseDisplay() override {
+    return testing_support::UseXDisplay(env_, server_, kWindowSize,
+                                        testing_support::XDisplayChoice::PrivateOnly);
+  }
+  bool Windowed() const override { return true; }
+
   // Draws the cursor at MousePosition, as every frame ends, and shows the
   // frame; false when the window never shows it. `left`, `top`: where the
   // X server shows the cursor's top-left corner, in the picture's pixels.
@@ -137,15 +163,6 @@ class MouseInAWindow : public ::testing::Test {
              std::abs(top - MousePosition.y.load()) <= kTolerance;
     });
   }
-
-  testing_support::ScopedEnv env_;
-  testing_support::PrivateXServer server_;
-  std::unique_ptr<testing_support::DisplayFixture> display_;
-  CursorImages::Sprites sprites_;
-  MouseThread mouse_;
-  bool set_up_ = false;
-  std::unique_ptr<XWindowReader> reader_;  // on the test's X server, once it runs
-  uint64_t window_ = 0;
 };
 
 TEST_F(MouseInAWindow, TheDrawnCursorStandsWhereThePointerIs) {
@@ -178,6 +195,124 @@ TEST_F(MouseInAWindow, TheDrawnCursorStandsWhereThePointerIs) {
   EXPECT_NEAR(MousePosition.y.load(), PictureY(300), kTolerance);
   reader_->MovePointer(window_, 300, 200);
   EXPECT_TRUE(CursorReaches(PictureX(300), PictureY(200)));
+}
+
+}  // namespace
+
+namespace {
+
+// Full screen on a bare X server's 1280 x 1024 screen, with no window manager
+// to carry the full screen out: the picture doubled to 1280 x 960, with bars
+// of 32 rows above and below it.
+constexpr const char* kScreen = "1280x1024x24";
+constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
+constexpr int kFullScale = 2, kFullBar = 32;
+
+class MouseInFullScreen : public RealMouse {
+ protected:
+  bool UseDisplay() override {
+    return testing_support::UsePrivateXScreenFullScreen(env_, server_, kScreen);
+  }
+  bool Windowed() const override { return false; }
+
+  // Where the screen shows the middle of a pixel of the picture, and the
+  // pixel of the picture a place of the screen shows.
+  static int ScreenX(int x) { return x * kFullScale + kFullScale / 2; }
+  static int ScreenY(int y) { return kFullBar + y * kFullScale + kFullScale / 2; }
+  static int PictureOfScreenX(int x) { return std::clamp(x / kFullScale, 0, MouseDevice::kMaxX); }
+  static int PictureOfScreenY(int y) {
+    return std::clamp((y - kFullBar) / kFullScale, 0, MouseDevice::kMaxY);
+  }
+
+  bool CoversTheScreen() {
+    return Eventually([&] {
+      int x = -1, y = -1, width = 0, height = 0;
+      return reader_->Geometry(window_, x, y, width, height) && x == 0 && y == 0 &&
+             width == kScreenWidth && height == kScreenHeight;
+    });
+  }
+};
+
+// A square of a colour of its own in each corner of the picture and a
+// button, and where each shows on the screen.
+struct Mark {
+  const char* name;
+  Rect rect;  // in the picture
+  uint8_t colour;
+  uint32_t rgb;
+};
+constexpr Mark kMarks[] = {
+    {"top left", {0, 0, 32, 32}, 1, 0xFF0000},
+    {"top right", {608, 0, 640, 32}, 2, 0x00FF00},
+    {"bottom left", {0, 448, 32, 480}, 3, 0x0000FF},
+    {"bottom right", {608, 448, 640, 480}, 4, 0xFFFF00},
+    {"the button", {400, 300, 480, 330}, 5, 0x00FFFF},
+};
+constexpr const Mark& kButton = kMarks[4];
+
+TEST_F(MouseInFullScreen, TheWholePictureShowsAndAClickOnADrawnButtonLandsOnIt) {
+  for (const Mark& m : kMarks) {
+    const PaletteEntry e{uint8_t(m.rgb >> 16), uint8_t(m.rgb >> 8), uint8_t(m.rgb), PC_NOCOLLAPSE};
+    ASSERT_EQ(display_->Display().DisplayPalette()->SetEntries(m.colour, 1, &e), DD_OK);
+  }
+  BackSurface->ColorFill(nullptr, 0);
+  for (const Mark& m : kMarks) BackSurface->ColorFill(&m.rect, m.colour);
+  PrimarySurface.Get()->Flip();
+
+  ASSERT_TRUE(CoversTheScreen()) << "the window does not cover the screen";
+  // Each mark whole where the picture, scaled, puts it: its corners' pixels.
+  for (const Mark& m : kMarks) {
+    SCOPED_TRACE(m.name);
+    const int xs[] = {m.rect.left, m.rect.right - 1};
+    const int ys[] = {m.rect.top, m.rect.bottom - 1};
+    EXPECT_TRUE(Eventually([&] {
+      for (int x : xs)
+        for (int y : ys) {
+          uint32_t rgb = 0;
+          if (!reader_->PixelAt(window_, ScreenX(x), ScreenY(y), rgb) || rgb != m.rgb) return false;
+        }
+      return true;
+    }));
+  }
+
+  // The pointer moved onto the button as the screen shows it, and clicked.
+  const int atX = ScreenX((kButton.rect.left + kButton.rect.right) / 2);
+  const int atY = ScreenY((kButton.rect.top + kButton.rect.bottom) / 2);
+  reader_->MovePointer(window_, atX, atY);
+  ASSERT_TRUE(CursorReaches(PictureOfScreenX(atX), PictureOfScreenY(atY)))
+      << "the cursor at " << MousePosition.x.load() << ", " << MousePosition.y.load();
+  reader_->ClickLeft(window_);
+  MouseButtonState seen = MouseButtonState::None;
+  ASSERT_TRUE(Eventually([&] {
+    mouse_.Round();
+    int32_t x = 0, y = 0;
+    MouseButtonState states[MouseButtons::kButtons];
+    MouseDevice::GetButtonStates(x, y, states);
+    if (states[0] != MouseButtonState::None) seen = states[0];
+    return seen == MouseButtonState::Click || seen == MouseButtonState::DragEnded;
+  })) << "no click recognised";
+  int32_t downX = -1, downY = -1;
+  MouseDevice::GetButtonDownPosition(downX, downY, 0);
+  EXPECT_TRUE(downX >= kButton.rect.left && downX < kButton.rect.right &&
+              downY >= kButton.rect.top && downY < kButton.rect.bottom)
+      << "pressed at " << downX << ", " << downY;
+}
+
+// A pointer placed where it goes (a tablet, a remote desktop, a program
+// moving it) moves the cursor there, in full screen as in a window.
+TEST_F(MouseInFullScreen, AnAbsolutePointerMoveMovesTheCursor) {
+  ASSERT_TRUE(CoversTheScreen());
+  EXPECT_EQ(MouseInputDevice.load()->AxisMode(), InputAxisMode::Absolute);
+  const struct {
+    int x, y;  // on the screen
+  } across[] = {{640, 512},  {10, 40}, {1270, 1000}, {200, 900},
+                {1100, 100}, {640, 5}, {640, 1020},  {640, 512}};
+  for (const auto& to : across) {
+    SCOPED_TRACE(testing::Message() << "pointer moved to " << to.x << ", " << to.y);
+    reader_->MovePointer(window_, to.x, to.y);
+    EXPECT_TRUE(CursorReaches(PictureOfScreenX(to.x), PictureOfScreenY(to.y)))
+        << "the cursor at " << MousePosition.x.load() << ", " << MousePosition.y.load();
+  }
 }
 
 }  // namespace

@@ -320,6 +320,34 @@ TEST_F(GameWorldTest, ALeaveSavesAndForgetsThePeerAndARestartKeepsWhatChanged) {
   EXPECT_EQ(hero.y, 1606);
 }
 
+// What a client sends as a matter of course is taken as it comes, with no
+// "no handler": its answers to the keep-alives (not logged at all), a closed
+// backpack, a leave from the screens before it entered.
+TEST_F(GameWorldTest, TheClientsRoutinePacketsAreTakenSilently) {
+  LogIn();
+  client.Send(client_packets::KeepAliveAnswer{});
+  ASSERT_EQ(Enter("Hero").result, 0);
+  client.Send(client_packets::KeepAliveAnswer{});
+  client.Send(client_packets::BackpackClosed{});
+  Settle();
+  EXPECT_NE(log.All().find(": type 83, "), std::string::npos) << log.All();
+
+  TestClient onTheScreens;
+  ASSERT_TRUE(onTheScreens.Connect(server.Address().port));
+  onTheScreens.Send(client_packets::Login{"Other", "other password", 7, 0});
+  ASSERT_TRUE(Eventually([&] { return onTheScreens.Count(14) == 1; }, 30000));
+  onTheScreens.Send(client_packets::CharacterListRequest{});
+  ASSERT_TRUE(Eventually([&] { return onTheScreens.Count(26) == 1; }));
+  onTheScreens.Send(client_packets::LeaveGame{});
+  // Logged once handled.
+  ASSERT_TRUE(Eventually([&] { return log.All().find(": type 20, ") != std::string::npos; }))
+      << log.All();
+  EXPECT_FALSE(server.Peer(onTheScreens.Address()).has_value());
+  EXPECT_TRUE(server.Peer(client.Address()).has_value());
+  EXPECT_EQ(log.All().find("no handler"), std::string::npos) << log.All();
+  EXPECT_EQ(log.All().find("type 10"), std::string::npos) << log.All();
+}
+
 TEST_F(GameWorldTest, APlayingPeerIsSavedOnceSilentForTwoMinutesOrForgotten) {
   LogIn();
   ASSERT_EQ(Enter("Hero").result, 0);

@@ -113,6 +113,22 @@ TEST_F(LoginService, KeepAlivesAreSentToLoggedInClientsOnlyAndNeverAnswered) {
   EXPECT_TRUE(stranger.Of(10).empty());
 }
 
+// A client that leaves is forgotten, and no keep-alive goes to it any more;
+// the answers to the keep-alives it heard before are the server's own
+// business, not the log's.
+TEST_F(LoginService, ALeaveForgetsTheClientAndKeepAliveAnswersAreNotLogged) {
+  client.Send(client_packets::Login{"Guest", "hunter2", 7, 0});
+  ASSERT_TRUE(Eventually([&] { return client.Of(14).size() == 1; }));
+  client.Send(client_packets::KeepAliveAnswer{});
+  client.Send(client_packets::LeaveGame{});
+  // Logged once handled.
+  ASSERT_TRUE(Eventually([&] { return log.All().find(": type 20, ") != std::string::npos; }))
+      << log.All();
+  EXPECT_FALSE(server.Peer(client.Address()).has_value());
+  EXPECT_EQ(log.All().find("no handler"), std::string::npos) << log.All();
+  EXPECT_EQ(log.All().find("type 10"), std::string::npos) << log.All();
+}
+
 // A message of the day is no request: a server that gets another's answers
 // it not, or the two would answer each other for ever (one may take a port
 // a client of the other had).

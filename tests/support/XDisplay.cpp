@@ -14,13 +14,13 @@ extern char** environ;
 
 namespace testing_support {
 
-bool PrivateXServer::Start() {
+bool PrivateXServer::Start(const char* screen) {
   if (access("/usr/bin/Xvfb", X_OK) != 0) return false;
   int ready[2];
   if (pipe(ready) != 0) return false;
   const std::string fd = std::to_string(ready[1]);
-  const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen",  "0",
-                        "1280x720x24", "-nolisten",  "tcp",      "-noreset", nullptr};
+  const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen",  "0",
+                        screen, "-nolisten",  "tcp",      "-noreset", nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, ready[0]);
@@ -57,6 +57,31 @@ void PrivateXServer::Stop() {
   pid_ = -1;
 }
 
+namespace {
+
+// SDL on X, drawing as the sanitizers can follow it.
+void UseSdlOnX(ScopedEnv& env) {
+  env.Set("SDL_VIDEODRIVER", "x11");
+  // The GL driver SDL would load is out of the sanitizers' sight: it is
+  // unloaded before the leak checker can name what it leaked, and its locks
+  // are not the thread sanitizer's to follow. Sanitized runs keep to software.
+  if (kUnderAddressSanitizer || kUnderThreadSanitizer) {
+    env.Set("SDL_RENDER_DRIVER", "software");
+    env.Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
+  }
+}
+
+}  // namespace
+
+bool UsePrivateXScreenFullScreen(ScopedEnv& env, PrivateXServer& server, const char* screen) {
+  if (!server.Start(screen)) return false;
+  env.Set("DISPLAY", server.Display().c_str());
+  UseSdlOnX(env);
+  env.Set("MRV_WINDOWED", nullptr);
+  env.Set("MRV_WINDOW_SIZE", nullptr);
+  return true;
+}
+
 bool UseXDisplay(ScopedEnv& env, PrivateXServer& server, const char* size, XDisplayChoice choice) {
   const char* display = std::getenv("DISPLAY");
   const bool haveDisplay = display && *display && choice != XDisplayChoice::PrivateOnly;
@@ -66,16 +91,9 @@ bool UseXDisplay(ScopedEnv& env, PrivateXServer& server, const char* size, XDisp
     else if (!haveDisplay)
       return false;
   }
-  env.Set("SDL_VIDEODRIVER", "x11");
+  UseSdlOnX(env);
   env.Set("MRV_WINDOWED", "1");
   env.Set("MRV_WINDOW_SIZE", size);
-  // The GL driver SDL would load is out of the sanitizers' sight: it is
-  // unloaded before the leak checker can name what it leaked, and its locks
-  // are not the thread sanitizer's to follow. Sanitized runs keep to software.
-  if (kUnderAddressSanitizer || kUnderThreadSanitizer) {
-    env.Set("SDL_RENDER_DRIVER", "software");
-    env.Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
-  }
   return true;
 }
 

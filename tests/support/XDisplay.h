@@ -18,8 +18,9 @@ class PrivateXServer {
   PrivateXServer(const PrivateXServer&) = delete;
   PrivateXServer& operator=(const PrivateXServer&) = delete;
 
-  // False when there is no Xvfb or it could not start.
-  bool Start();
+  // False when there is no Xvfb or it could not start. `screen` is the
+  // screen's size and depth, as Xvfb takes it.
+  bool Start(const char* screen = "1280x720x24");
   void Stop();
   const std::string& Display() const { return display_; }
 
@@ -38,5 +39,9 @@ enum class XDisplayChoice { ExistingFirst, PrivateFirst, PrivateOnly };
 // has no window manager to carry out a full-screen request.
 bool UseXDisplay(ScopedEnv& env, PrivateXServer& server, const char* size,
                  XDisplayChoice choice = XDisplayChoice::ExistingFirst);
+// A private X server of its own with a screen of `screen` ("1280x1024x24")
+// and no window manager, SDL asked for the game's full screen; false when
+// there is no Xvfb.
+bool UsePrivateXScreenFullScreen(ScopedEnv& env, PrivateXServer& server, const char* screen);
 
 }  // namespace testing_support

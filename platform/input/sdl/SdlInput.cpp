@@ -156,6 +156,7 @@ int ButtonIndex(Uint8 button) {
 // Mouse devices that exist, of every backend object: while there is one, its
 // events are the mouse's, not the window's.
 std::atomic<int> g_mouseDevices{0};
+std::atomic<bool> g_mouseHeld{false};
 
 class SdlInputBackend final : public InputBackend {
  public:
@@ -176,8 +177,10 @@ class SdlInputBackend final : public InputBackend {
     });
   }
 
-  // In a window the pointer is the user's: the game reads its place.
-  bool PointerIsFree() override { return video_->WindowedByRequest(); }
+  // The game reads the pointer's place, in a window and in full screen: a
+  // tablet, a remote desktop or a program moving the pointer gives places,
+  // not motion, and a mouse's motion moves the pointer all the same.
+  bool PointerIsFree() override { return true; }
 
   void ReadMouse(DIMouseState& state, InputAxisMode mode) override {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -234,7 +237,8 @@ class SdlInputBackend final : public InputBackend {
     std::lock_guard<std::mutex> guard(mutex_);
     backlog_.clear();
     for (bool& d : down_) d = false;
-    const bool relative = acquired && !video_->WindowedByRequest();
+    // Full screen the pointer stays on the game's screen.
+    const bool confined = acquired && !video_->WindowedByRequest();
     SdlVideoThread& video = *video_;
     bool pointed = false;
     float logicalX = 0, logicalY = 0;
@@ -243,7 +247,7 @@ class SdlInputBackend final : public InputBackend {
       // queued: they would only crowd the window's events out of SDL's queue.
       SDL_FlushEvents(kFirstMouseEvent, kLastMouseEvent);
       SetMouseEventState(acquired ? SDL_ENABLE : SDL_IGNORE);
-      SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
+      if (video.Window()) SDL_SetWindowGrab(video.Window(), confined ? SDL_TRUE : SDL_FALSE);
       // Where the pointer stands now, for the reads before it moves.
       int x = 0, y = 0;
       SDL_GetMouseState(&x, &y);
@@ -264,6 +268,7 @@ class SdlInputBackend final : public InputBackend {
   // Moves the mouse events out of SDL's queue (which the video thread fills)
   // into the backlog; every other event stays there for the window.
   void TakeMouseEvents() {
+    if (g_mouseHeld.load()) return;
     SDL_Event events[64];
     int n = 0;
     while ((n = SDL_PeepEvents(events, 64, SDL_GETEVENT, kFirstMouseEvent, kLastMouseEvent)) > 0) {
@@ -292,6 +297,10 @@ InputResult SdlInput::Open(std::shared_ptr<InputBackend>& out) {
 
 bool SdlInput::MouseDeviceExists() {
   return g_mouseDevices.load() > 0;
+}
+
+void SdlInput::HoldMouseEvents(bool held) {
+  g_mouseHeld = held;
 }
 
 void SdlInput::ShowPointer(bool shown) {

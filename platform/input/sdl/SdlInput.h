@@ -18,6 +18,9 @@ struct SdlInput {
   // Whether a DirectInput mouse of this backend exists: it then takes every
   // mouse event out of SDL's queue.
   static bool MouseDeviceExists();
+  // While held, the mouse devices take no event out of SDL's queue: a
+  // message box answers them.
+  static void HoldMouseEvents(bool held);
 };
 
 }  // namespace platform

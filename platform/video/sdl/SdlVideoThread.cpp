@@ -1,5 +1,6 @@
 #include "platform/video/sdl/SdlVideoThread.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,31 @@ void WindowSize(int& width, int& height) {
     width = w;
     height = h;
   }
+}
+
+// Room for a window manager's frame (a title bar and the edges) about a
+// window on the screen's usable area.
+constexpr int kFrameAllowance = 48;
+
+// Whether a window of this size, framed, fits the screen's usable area.
+bool FitsTheScreen(int width, int height) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return true;
+  return width <= usable.w && height + kFrameAllowance <= usable.h;
+}
+
+// The window at its first size, centred; maximised where that would not fit
+// framed (a 640 x 480 screen), so that its bottom is never off the screen.
+void PlaceWindow(SDL_Window* window) {
+  int width = 0, height = 0;
+  WindowSize(width, height);
+  if (!FitsTheScreen(width, height)) {
+    SDL_MaximizeWindow(window);
+    return;
+  }
+  SDL_RestoreWindow(window);
+  SDL_SetWindowSize(window, width, height);
+  SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 }  // namespace
@@ -96,8 +122,9 @@ void SdlVideoThread::Main(std::shared_ptr<State> state, std::promise<std::string
   }
   int width = 0, height = 0;
   WindowSize(width, height);
-  state->window = SDL_CreateWindow("Morvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                   height, SDL_WINDOW_RESIZABLE);
+  state->window = SDL_CreateWindow(
+      "Morvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+      SDL_WINDOW_RESIZABLE | (FitsTheScreen(width, height) ? 0 : SDL_WINDOW_MAXIMIZED));
   if (state->window) state->renderer = SDL_CreateRenderer(state->window, -1, 0);
   if (!state->renderer) {
     std::string why = std::string("SDL window: ") + SDL_GetError();
@@ -222,9 +249,28 @@ SDL_Texture* SdlVideoThread::ScreenTexture(uint32_t width, uint32_t height) {
 }
 
 void SdlVideoThread::ApplyFullScreen(bool fullScreen) {
-  if (!state_->window) return;
-  SDL_SetWindowFullscreen(state_->window,
-                          fullScreen && !state_->windowed ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_Window* window = state_->window;
+  if (!window) return;
+  const bool wanted = fullScreen && !state_->windowed;
+  const bool now = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (wanted == now) return;
+  if (!wanted) {
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    PlaceWindow(window);
+    return;
+  }
+  // SDL asks the window manager for the full screen and from then on draws
+  // for the screen's size. With no window manager nobody carries the request
+  // out, and the picture would go into the window as it stood: the window
+  // covers the screen first, as a window manager would make it.
+  SDL_Rect screen;
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &screen) == 0) {
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, screen.x, screen.y);
+    SDL_SetWindowSize(window, screen.w, screen.h);
+  }
+  SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 }  // namespace platform

@@ -28,8 +28,10 @@ namespace platform {
 // resized, so a window that was hidden or covered never stays black until
 // the game draws its next frame, nor once nobody draws any more.
 //
-// The window starts as a 640 x 480 window; ApplyFullScreen(true) makes it
-// cover the desktop unless the environment asks for a window:
+// The window starts as a 640 x 480 window (maximised where that would not
+// fit the screen with a window manager's frame about it); ApplyFullScreen(true)
+// makes it cover the screen, with or without a window manager, unless the
+// environment asks for a window:
 //   MRV_WINDOWED=1              keep a resizable window (the picture is scaled
 //                               into it, kept at 4:3);
 //   MRV_WINDOW_SIZE=<w>x<h>     its size at the start (default 640x480).
@@ -65,6 +67,10 @@ class SdlVideoThread {
   // Clears the window and draws the picture (none before the first) into
   // it, to be presented.
   void DrawScreen();
+  // Whether the window was exposed, shown, restored or resized since the
+  // last look: a task that draws over the picture for a while (a message
+  // box) draws again then.
+  bool TakeExposure() { return state_->exposed.exchange(false); }
 
   // Times the picture was shown again for an exposed, shown, restored or
   // resized window.

@@ -11,6 +11,7 @@
 #include "platform/video/VideoDevice.h"
 #include "platform/video/sdl/SdlVideoThread.h"
 #include "platform/window/Window.h"
+#include "platform/window/sdl/SdlMessageBox.h"
 
 namespace platform {
 
@@ -119,29 +120,7 @@ class SdlWindow final : public WindowBackend {
   }
 
   int ShowMessageBox(std::string_view text, std::string_view caption, uint32_t type) override {
-    const std::string body = Windows1252ToUtf8(text);
-    const std::string title = Windows1252ToUtf8(caption);
-    const bool okCancel = (type & 0xF) == MB_OKCANCEL;
-    SDL_MessageBoxButtonData buttons[2] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"},
-    };
-    int answer = IDOK;
-    video_->Run([&] {
-      SDL_MessageBoxData box{};
-      box.flags = (type & MB_ICONWARNING) == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
-                  : (type & MB_ICONERROR)                   ? SDL_MESSAGEBOX_ERROR
-                                                            : SDL_MESSAGEBOX_INFORMATION;
-      box.window = video_->Window();
-      box.title = title.c_str();
-      box.message = body.c_str();
-      box.numbuttons = okCancel ? 2 : 1;
-      box.buttons = buttons;
-      int pressed = IDOK;
-      // Without a desktop to show it on, the box counts as answered.
-      if (SDL_ShowMessageBox(&box, &pressed) == 0 && pressed >= 0) answer = pressed;
-    });
-    return answer;
+    return ShowSdlMessageBox(*video_, text, caption, type);
   }
 
   DisplayMode Screen() const override { return video_->DesktopMode(); }

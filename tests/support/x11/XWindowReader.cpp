@@ -99,3 +99,38 @@ bool XWindowReader::PointerIn(uint64_t window, int& x, int& y) {
   unsigned int mask = 0;
   return XQueryPointer(display_, window, &root, &child, &rootX, &rootY, &x, &y, &mask) != 0;
 }
+
+void XWindowReader::ClickLeft(uint64_t window) {
+  int x = 0, y = 0;
+  PointerIn(window, x, y);
+  for (const int type : {ButtonPress, ButtonRelease}) {
+    XEvent e{};
+    e.xbutton.type = type;
+    e.xbutton.display = display_;
+    e.xbutton.window = window;
+    e.xbutton.root = DefaultRootWindow(display_);
+    e.xbutton.x = x;
+    e.xbutton.y = y;
+    e.xbutton.button = Button1;
+    e.xbutton.same_screen = True;
+    if (type == ButtonRelease) e.xbutton.state = Button1Mask;
+    XSendEvent(display_, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+               &e);
+  }
+  XSync(display_, False);
+}
+
+bool XWindowReader::Geometry(uint64_t window, int& x, int& y, int& width, int& height) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(display_, window, &a)) return false;
+  Window child = 0;
+  XTranslateCoordinates(display_, window, a.root, 0, 0, &x, &y, &child);
+  width = a.width;
+  height = a.height;
+  return true;
+}
+
+void XWindowReader::ScreenSize(int& width, int& height) {
+  width = DisplayWidth(display_, DefaultScreen(display_));
+  height = DisplayHeight(display_, DefaultScreen(display_));
+}

@@ -39,6 +39,13 @@ class XWindowReader {
   // Where the pointer stands in the window's coordinates; false when it is
   // on another screen.
   bool PointerIn(uint64_t window, int& x, int& y);
+  // A press and a release of the left button where the pointer stands, as
+  // the server sends them to the window.
+  void ClickLeft(uint64_t window);
+  // The window's place on the screen and its size; false when it is gone.
+  bool Geometry(uint64_t window, int& x, int& y, int& width, int& height);
+  // The size of the window's screen.
+  void ScreenSize(int& width, int& height);
 
  private:
   _XDisplay* display_;
